@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// The logged-in user, set by the login and read by every window.
+extern qint32 currentUserId;
+extern QString currentUserName;
+
+// The data source every window works on.
+inline const char* kDataSourceName = "dsnORVEL_X3";
+
+// Opens the connection and shows the login window; false when the program
+// must end (the reason has been shown).
+bool startProgram();
+
+// The exit question: on Yes the connection is released and the program ends
+// at once, no window asked. Returns true when the program is ending.
+bool exitAppli();
+
+// Test seam: what ending the program does.
+void setProgramEndHandler(std::function<void()> handler);

@@ -1,0 +1,10 @@
+#include "app/Session.h"
+#include "platform/Application.h"
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    if (!startProgram())
+        return 1;
+    return app.exec();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Small controls the windows are built from.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+// A label that reports clicks: a transparent click area over artwork, or a
+// captioned label acting as a button.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+    void doubleClicked();
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            emit clicked();
+        QLabel::mouseReleaseEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        emit doubleClicked();
+        QLabel::mouseDoubleClickEvent(e);
+    }
+};
+
+// A text box whose key presses reach its window first (the key code can be
+// swallowed by setting it to 0), and which reports focus changes.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+signals:
+    // keyAscii: 13 for Enter, 8 for Backspace, else the character's code.
+    void KeyPress(int& keyAscii);
+    void KeyDown(int& keyCode, Qt::KeyboardModifiers mods);
+    void GotFocus();
+    void LostFocus();
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusInEvent(e);
+        emit GotFocus();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        emit LostFocus();
+    }
+};

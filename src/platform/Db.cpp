@@ -1,0 +1,407 @@
+#include "platform/Db.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QRegularExpression>
+#include <QDateTime>
+
+namespace {
+const char* kConnection = "quennor";
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.driverText();
+    const QString d = e.databaseText();
+    if (!d.isEmpty() && d != t)
+        t = t.isEmpty() ? d : t + ": " + d;
+    return t.isEmpty() ? QStringLiteral("unknown database error") : t;
+}
+} // namespace
+
+// ---------------------------------------------------------------- Recordset
+
+int Recordset::indexOf(const QString& name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Recordset::field(int i) const
+{
+    if (EOF_())
+        throw DbError(QStringLiteral("No current record."));
+    if (i < 0 || i >= m_names.size())
+        throw DbError(QStringLiteral("Field %1 is not in the result.").arg(i));
+    return m_rows[m_pos][i];
+}
+
+QVariant Recordset::field(const QString& name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Field '%1' is not in the result.").arg(name));
+    return field(i);
+}
+
+static QString variantText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QString s = QString::number(v.toDouble(), 'g', 15);
+        return s;
+    }
+    default:
+        return v.toString();
+    }
+}
+
+QString Recordset::text(int i) const { return variantText(field(i)); }
+QString Recordset::text(const QString& name) const { return variantText(field(name)); }
+
+static double variantNumber(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    if (ok)
+        return d;
+    d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+double Recordset::number(int i) const { return variantNumber(field(i)); }
+double Recordset::number(const QString& name) const { return variantNumber(field(name)); }
+
+static QDate variantDate(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(s, QStringLiteral("dd/MMM/yyyy"));
+    return d;
+}
+
+QDate Recordset::date(int i) const { return variantDate(field(i)); }
+QDate Recordset::date(const QString& name) const { return variantDate(field(name)); }
+
+// ---------------------------------------------------------------- Database
+
+Database& Database::instance()
+{
+    static Database d;
+    return d;
+}
+
+bool Database::open(const QString& dsn, const QString& user, const QString& password, QString* error)
+{
+    close();
+    m_connName = QString::fromLatin1(kConnection);
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connName);
+    c.setDatabaseName(dsn);
+    c.setUserName(user);
+    c.setPassword(password);
+    if (!c.open()) {
+        if (error)
+            *error = errorText(c.lastError());
+        c = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connName);
+        m_connName.clear();
+        return false;
+    }
+    // Which server is behind the data source decides the dialect.
+    QSqlQuery probe(c);
+    m_sqlite = probe.exec(QStringLiteral("select sqlite_version()"));
+    if (m_sqlite) {
+        // Tills wait for each other rather than fail while another one saves.
+        QSqlQuery(c).exec(QStringLiteral("PRAGMA busy_timeout = 30000"));
+        QSqlQuery(c).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    }
+    m_txDepth = 0;
+    return true;
+}
+
+void Database::close()
+{
+    if (m_connName.isEmpty())
+        return;
+    {
+        QSqlDatabase c = QSqlDatabase::database(m_connName, false);
+        if (c.isOpen())
+            c.close();
+    }
+    QSqlDatabase::removeDatabase(m_connName);
+    m_connName.clear();
+    m_txDepth = 0;
+}
+
+bool Database::isOpen() const
+{
+    return !m_connName.isEmpty() && QSqlDatabase::database(m_connName, false).isOpen();
+}
+
+void Database::registerProcedure(const QString& name, Procedure proc)
+{
+    m_procedures.insert(name.toLower(), std::move(proc));
+}
+
+QString Database::translate(const QString& sql) const
+{
+    if (!m_sqlite)
+        return sql;
+    // select [distinct] top(N) ...  ->  select [distinct] ... LIMIT N
+    static const QRegularExpression top(
+        QStringLiteral("^(\\s*select\\s+(?:distinct\\s+)?)top\\s*\\(?\\s*(\\d+)\\s*\\)?\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = top.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    QString rest = sql.mid(m.capturedEnd());
+    QString out = m.captured(1) + rest;
+    while (out.endsWith(' ') || out.endsWith(';'))
+        out.chop(1);
+    return out + QStringLiteral(" LIMIT ") + m.captured(2);
+}
+
+static QVariant bindable(const QVariant& v, bool sqlite)
+{
+    if (!sqlite)
+        return v;
+    // On the embedded database dates and times are kept as ISO text, which
+    // sorts and compares correctly.
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return v;
+    }
+}
+
+bool Database::runProcedure(const QString& sql)
+{
+    static const QRegularExpression call(QStringLiteral("^\\s*(?:exec(?:ute)?\\s+)?(\\w+)\\s*(.*)$"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = call.match(sql);
+    if (!m.hasMatch())
+        return false;
+    const auto it = m_procedures.constFind(m.captured(1).toLower());
+    if (it == m_procedures.constEnd())
+        return false;
+    // Arguments: quoted texts or bare values separated by commas.
+    QStringList args;
+    const QString rest = m.captured(2);
+    int i = 0;
+    while (i < rest.size()) {
+        while (i < rest.size() && (rest[i].isSpace() || rest[i] == ','))
+            ++i;
+        if (i >= rest.size())
+            break;
+        QString a;
+        if (rest[i] == '\'') {
+            ++i;
+            while (i < rest.size()) {
+                if (rest[i] == '\'') {
+                    if (i + 1 < rest.size() && rest[i + 1] == '\'') {
+                        a += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                a += rest[i++];
+            }
+        } else {
+            while (i < rest.size() && rest[i] != ',')
+                a += rest[i++];
+            a = a.trimmed();
+        }
+        args << a;
+    }
+    it.value()(args);
+    return true;
+}
+
+static QSqlQuery prepared(const QString& conn, const QString& sql, const QVariantList& params, bool sqlite)
+{
+    QSqlDatabase c = QSqlDatabase::database(conn, false);
+    if (!c.isOpen())
+        throw DbError(QStringLiteral("The database connection is not open."), sql);
+    QSqlQuery q(c);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(errorText(q.lastError()), sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(params[i], sqlite));
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()), sql);
+    return q;
+}
+
+Recordset Database::query(const QString& sql, const QVariantList& params)
+{
+    if (beforeStatement)
+        beforeStatement(sql);
+    const QString text = translate(sql);
+    if (m_sqlite && params.isEmpty() && runProcedure(text))
+        return {};
+    QSqlQuery q = prepared(m_connName, text, params, m_sqlite);
+    Recordset rs;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        rs.m_names << rec.fieldName(i);
+    const int n = rec.count();
+    while (q.next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = q.value(i);
+        rs.m_rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw DbError(errorText(q.lastError()), sql);
+    return rs;
+}
+
+int Database::exec(const QString& sql, const QVariantList& params)
+{
+    if (beforeStatement)
+        beforeStatement(sql);
+    const QString text = translate(sql);
+    if (m_sqlite && params.isEmpty() && runProcedure(text))
+        return 0;
+    QSqlQuery q = prepared(m_connName, text, params, m_sqlite);
+    return q.numRowsAffected();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    Recordset rs = query(sql, params);
+    if (rs.EOF_() || rs.fieldCount() == 0)
+        return {};
+    return rs.field(0);
+}
+
+static void checkName(const QString& name)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!ident.match(name).hasMatch())
+        throw DbError(QStringLiteral("Invalid table or column name '%1'.").arg(name));
+}
+
+qint64 Database::nextKey(const QString& table, const QString& column)
+{
+    checkName(table);
+    checkName(column);
+    if (m_txDepth == 0)
+        throw DbError(QStringLiteral("A new key of %1 must be taken inside a transaction.").arg(table));
+    const QString lock = m_sqlite ? QString() : QStringLiteral(" with (updlock, holdlock)");
+    const QVariant v = scalar(QStringLiteral("select max(%1) from %2%3").arg(column, table, lock));
+    return v.isNull() ? 1 : v.toLongLong() + 1;
+}
+
+qint64 Database::peekNextKey(const QString& table, const QString& column)
+{
+    checkName(table);
+    checkName(column);
+    const QVariant v = scalar(QStringLiteral("select max(%1) from %2").arg(column, table));
+    return v.isNull() ? 1 : v.toLongLong() + 1;
+}
+
+void Database::begin()
+{
+    if (m_txDepth++ > 0)
+        return;
+    m_txFailed = false;
+    try {
+        if (m_sqlite) {
+            // Take the write lock at once: two tills reading the same maximum
+            // and then both writing would otherwise fail or collide.
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            QSqlDatabase c = QSqlDatabase::database(m_connName, false);
+            if (!c.transaction())
+                throw DbError(errorText(c.lastError()));
+        }
+    } catch (...) {
+        m_txDepth = 0;
+        throw;
+    }
+}
+
+void Database::commit()
+{
+    if (m_txDepth == 0)
+        return;
+    if (--m_txDepth > 0)
+        return;
+    if (m_txFailed) {
+        ++m_txDepth;
+        rollback();
+        throw DbError(QStringLiteral("The transaction was rolled back."));
+    }
+    QSqlDatabase c = QSqlDatabase::database(m_connName, false);
+    if (m_sqlite) {
+        try {
+            exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            QSqlQuery(c).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    } else if (!c.commit()) {
+        const QString why = errorText(c.lastError());
+        c.rollback();
+        throw DbError(why);
+    }
+}
+
+void Database::rollback()
+{
+    if (m_txDepth == 0)
+        return;
+    if (--m_txDepth > 0) {
+        m_txFailed = true;
+        return;
+    }
+    try {
+        if (m_sqlite) {
+            QSqlDatabase c = QSqlDatabase::database(m_connName, false);
+            QSqlQuery(c).exec(QStringLiteral("ROLLBACK"));
+        } else {
+            QSqlDatabase::database(m_connName, false).rollback();
+        }
+    } catch (...) {
+    }
+}
+
+Transaction::Transaction() { Database::instance().begin(); }
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        Database::instance().rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    Database::instance().commit();
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The one database connection of the program and the recordsets read from it.
+//
+// SQL is written in the shop server's dialect (SQL Server). On the embedded
+// SQLite default the layer rewrites `top(N)` into `LIMIT N` and runs our own
+// versions of the stored procedures. Every value that comes from outside the
+// program is passed as a bound parameter (`?` placeholders).
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <QDate>
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, const QString& sql = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql) {}
+    QString message() const { return m_message; }
+    QString sql() const { return m_sql; }
+private:
+    QString m_message;
+    QString m_sql;
+};
+
+// A forward-only result read by position or by (case-insensitive) name.
+// The rows are fetched when the query runs, so the statement is closed at once.
+class Recordset {
+public:
+    Recordset() = default;
+    bool EOF_() const { return m_pos >= m_rows.size(); }
+    bool atEnd() const { return EOF_(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    void MoveNext() { ++m_pos; }
+    int rowCount() const { return int(m_rows.size()); }
+    int fieldCount() const { return int(m_names.size()); }
+    QString fieldName(int i) const { return m_names.value(i); }
+    int indexOf(const QString& name) const;
+
+    QVariant field(int i) const;
+    QVariant field(const QString& name) const;
+    bool isNull(int i) const { return field(i).isNull(); }
+    bool isNull(const QString& name) const { return field(name).isNull(); }
+    // Null reads as an empty text.
+    QString text(int i) const;
+    QString text(const QString& name) const;
+    // The value read as a number (Null and non-numeric read 0).
+    double number(int i) const;
+    double number(const QString& name) const;
+    // A stored date, whether the server returns a date or ISO text.
+    QDate date(int i) const;
+    QDate date(const QString& name) const;
+
+private:
+    friend class Database;
+    QStringList m_names;
+    QVector<QVector<QVariant>> m_rows;
+    int m_pos = 0;
+};
+
+class Database {
+public:
+    static Database& instance();
+
+    // Opens the ODBC data source with the given user and password.
+    // On failure returns false and fills the driver's message.
+    bool open(const QString& dsn, const QString& user, const QString& password, QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    bool isSqlite() const { return m_sqlite; }
+
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    // Runs a statement; returns the number of rows it touched.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or a null value.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // The next key of a table: its maximum plus one (1 for an empty table).
+    // Must run inside a Transaction, which holds the lock that makes the
+    // number unique between tills.
+    qint64 nextKey(const QString& table, const QString& column);
+    // The maximum plus one read outside a transaction, for a provisional
+    // number shown on screen only.
+    qint64 peekNextKey(const QString& table, const QString& column);
+
+    bool inTransaction() const { return m_txDepth > 0; }
+
+    // Our own versions of stored procedures for servers that have none.
+    using Procedure = std::function<void(const QStringList& args)>;
+    void registerProcedure(const QString& name, Procedure proc);
+
+    // The SQL as it goes to the server (exposed for tests).
+    QString translate(const QString& sql) const;
+
+    // Test seam: called before each statement; may throw to inject a failure.
+    std::function<void(const QString& sql)> beforeStatement;
+
+private:
+    friend class Transaction;
+    Database() = default;
+    void begin();
+    void commit();
+    void rollback();
+    bool runProcedure(const QString& sql);
+    QString m_connName;
+    bool m_sqlite = false;
+    int m_txDepth = 0;
+    bool m_txFailed = false;
+    QHash<QString, Procedure> m_procedures;
+};
+
+inline Database& db() { return Database::instance(); }
+
+// One unit of work: begins on construction, rolls back on destruction unless
+// committed. Nested guards join the outer transaction.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+private:
+    bool m_done = false;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// Base of every window: load on first use, modeless Show, Unload that the
+// window may refuse, Escape pressing the cancel button, Enter the default
+// button, and one default instance per window class.
+#include <QWidget>
+#include <QPointer>
+#include <QAbstractButton>
+#include <functional>
+#include <map>
+#include <typeindex>
+
+class QLabel;
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+
+    // Loads the window if needed, shows it and brings it to the front.
+    void Show();
+    // Asks Form_QueryUnload, then runs Form_Unload and releases the window.
+    // Returns false when the window refused to close.
+    bool Unload();
+    bool isLoadedForm() const { return m_loaded; }
+
+    void setCancelButton(QAbstractButton* b) { m_cancel = b; }
+    void setDefaultButton(QAbstractButton* b) { m_default = b; }
+    QAbstractButton* cancelButton() const { return m_cancel; }
+
+    // Places are given in twips (15 twips = 1 pixel).
+    static int tw(int twips) { return twips / 15; }
+    static void place(QWidget* w, int left, int top, int width, int height);
+    void resizeTwips(int width, int height);
+
+    // Runs Form_Load once; used by the default-instance registry.
+    void load();
+
+protected:
+    virtual void Form_Load() {}
+    // Return false to refuse closing.
+    virtual bool Form_QueryUnload() { return true; }
+    virtual void Form_Unload() {}
+
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool m_loaded = false;
+    bool m_unloading = false;
+    bool m_inCloseEvent = false;
+    QPointer<QAbstractButton> m_cancel;
+    QPointer<QAbstractButton> m_default;
+};
+
+namespace forms {
+Form* find(std::type_index t);
+void add(std::type_index t, Form* f);
+void remove(Form* f);
+// Releases every window without running its handlers (program end, tests).
+void releaseAll();
+// True while the program is ending: windows no longer ask anything.
+bool ending();
+void setEnding(bool e);
+
+// Creators of windows that live in other parts of the program; a tile or a
+// command that opens such a window does nothing until one is registered.
+void registerOpener(const QString& name, std::function<void()> open);
+bool open(const QString& name);
+} // namespace forms
+
+// The default instance of a window class, created and loaded on first use.
+template <class T>
+T& form()
+{
+    if (Form* f = forms::find(typeid(T)))
+        return *static_cast<T*>(f);
+    T* f = new T();
+    forms::add(typeid(T), f);
+    f->load();
+    return *f;
+}
+
+template <class T>
+bool formLoaded()
+{
+    return forms::find(typeid(T)) != nullptr;
+}
+

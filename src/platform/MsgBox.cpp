@@ -1,0 +1,51 @@
+#include "platform/MsgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+std::function<MbResult(const MsgBoxCall&)> g_responder;
+}
+
+QString productName() { return QStringLiteral("Quennor"); }
+QString applicationTitle() { return QStringLiteral("Quennor POS"); }
+
+void setMsgBoxResponder(std::function<MbResult(const MsgBoxCall&)> responder) { g_responder = std::move(responder); }
+
+MbResult msgBox(const QString& text, MbIcon icon, MbButtons buttons, const QString& title)
+{
+    const MsgBoxCall call{text, icon, buttons, title};
+    if (g_responder)
+        return g_responder(call);
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case MbIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MbIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MbIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MbIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MbIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    switch (buttons) {
+    case MbButtons::OK: box.setStandardButtons(QMessageBox::Ok); break;
+    case MbButtons::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MbButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MbButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MbResult::Yes;
+    case QMessageBox::No: return MbResult::No;
+    case QMessageBox::Cancel: return MbResult::Cancel;
+    default: return MbResult::OK;
+    }
+}
+
+MbResult msgBoxUntitled(const QString& text, MbIcon icon, MbButtons buttons)
+{
+    return msgBox(text, icon, buttons, applicationTitle());
+}

@@ -1,0 +1,73 @@
+#include "platform/System.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSysInfo>
+#include <QWidget>
+
+namespace sys {
+namespace {
+QString g_nameOverride;
+int g_beeps = 0;
+std::function<QDateTime()> g_now;
+} // namespace
+
+QString computerName()
+{
+    if (!g_nameOverride.isEmpty())
+        return g_nameOverride;
+    return QSysInfo::machineHostName();
+}
+
+void setComputerNameOverride(const QString& name) { g_nameOverride = name; }
+
+QString tillId() { return computerName().left(5).trimmed(); }
+
+void beep()
+{
+    ++g_beeps;
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QApplication::beep();
+}
+
+int beepCount() { return g_beeps; }
+void resetBeepCount() { g_beeps = 0; }
+
+QString shortDate(const QDate& d) { return QLocale::c().toString(d, QString::fromLatin1(kShortDateFormat)); }
+QString timeText(const QTime& t) { return QLocale::c().toString(t, QStringLiteral("hh:mm:ss AP")); }
+QDate parseShortDate(const QString& text)
+{
+    return QLocale::c().toDate(text.trimmed(), QString::fromLatin1(kShortDateFormat));
+}
+
+QDateTime now() { return g_now ? g_now() : QDateTime::currentDateTime(); }
+void setNowOverride(std::function<QDateTime()> f) { g_now = std::move(f); }
+
+void sendKey(Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    // Delivered after the current handler returns, to the control that has
+    // the focus then.
+    QMetaObject::invokeMethod(
+        qApp,
+        [key, mods] {
+            QWidget* w = QApplication::focusWidget();
+            if (!w)
+                return;
+            QKeyEvent press(QEvent::KeyPress, key, mods);
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, mods);
+            QApplication::sendEvent(w, &release);
+        },
+        Qt::QueuedConnection);
+}
+
+void selectAllFocused()
+{
+    sendKey(Qt::Key_Home);
+    sendKey(Qt::Key_End, Qt::ShiftModifier);
+}
+
+} // namespace sys

@@ -1,0 +1,132 @@
+#include "Fixture.h"
+
+#include "app/Session.h"
+#include "platform/Db.h"
+#include "platform/Form.h"
+#include "platform/System.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QQueue>
+#include <QTemporaryDir>
+#include <QDateTime>
+
+namespace testenv {
+namespace {
+QTemporaryDir* g_dir = nullptr;
+QList<MsgBoxCall> g_shown;
+QQueue<MbResult> g_answers;
+int g_ends = 0;
+QString g_template;
+
+void sqliteRun(const QString& file, const QString& sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
+    if (!p.waitForStarted())
+        qFatal("sqlite3 is needed by the tests");
+    p.write(sql.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    const QByteArray err = p.readAllStandardError();
+    if (p.exitCode() != 0 || !err.isEmpty())
+        qFatal("sqlite3 failed: %s", err.constData());
+}
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return QString::fromUtf8(f.readAll());
+}
+} // namespace
+
+QString sourceDir()
+{
+    const QByteArray env = qgetenv("QUENNOR_SOURCE_DIR");
+    return env.isEmpty() ? QStringLiteral(QUENNOR_SOURCE_DIR) : QString::fromLocal8Bit(env);
+}
+
+QString databasePath() { return g_dir->filePath(QStringLiteral("shop.db")); }
+QString odbcIniPath() { return g_dir->filePath(QStringLiteral("odbc.ini")); }
+
+void init()
+{
+    g_dir = new QTemporaryDir();
+    QFile ini(odbcIniPath());
+    ini.open(QIODevice::WriteOnly);
+    ini.write(QStringLiteral("[dsnORVEL_X3]\nDriver=SQLite3\nDatabase=%1\nTimeout=30000\n")
+                  .arg(databasePath())
+                  .toUtf8());
+    ini.close();
+    qputenv("ODBCINI", odbcIniPath().toLocal8Bit());
+    qputenv("QUENNOR_PRINT_DIR", g_dir->filePath(QStringLiteral("printouts")).toLocal8Bit());
+
+    setMsgBoxResponder([](const MsgBoxCall& c) {
+        g_shown.append(c);
+        if (!g_answers.isEmpty())
+            return g_answers.dequeue();
+        switch (c.buttons) {
+        case MbButtons::OK: return MbResult::OK;
+        case MbButtons::OKCancel: return MbResult::Cancel;
+        default: return MbResult::No;
+        }
+    });
+    setProgramEndHandler([] {
+        ++g_ends;
+        forms::releaseAll();
+    });
+    sys::setComputerNameOverride(QStringLiteral("TILL1PC"));
+}
+
+void runSql(const QString& sql) { sqliteRun(databasePath(), sql); }
+
+void freshDatabase(const QString& extraSql, bool withDemo)
+{
+    forms::releaseAll();
+    forms::setEnding(false);
+    db().close();
+    currentUserId = 0;
+    currentUserName.clear();
+    Messages::clear();
+    sys::resetBeepCount();
+
+    if (g_template.isEmpty()) {
+        g_template = g_dir->filePath(QStringLiteral("template.db"));
+        sqliteRun(g_template, readFile(sourceDir() + QStringLiteral("/db/schema.sql")));
+    }
+    QFile::remove(databasePath());
+    QFile::copy(g_template, databasePath());
+    QString sql;
+    if (withDemo)
+        sql += readFile(sourceDir() + QStringLiteral("/db/demo.sql"));
+    sql += extraSql;
+    if (!sql.trimmed().isEmpty())
+        sqliteRun(databasePath(), sql);
+
+    QString why;
+    if (!db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why))
+        qFatal("cannot open the test database: %s", qPrintable(why));
+}
+
+QList<MsgBoxCall>& Messages::shown() { return g_shown; }
+void Messages::answer(MbResult r) { g_answers.enqueue(r); }
+void Messages::clear()
+{
+    g_shown.clear();
+    g_answers.clear();
+}
+QStringList Messages::texts()
+{
+    QStringList t;
+    for (const auto& c : g_shown)
+        t << c.text;
+    return t;
+}
+QString Messages::last() { return g_shown.isEmpty() ? QString() : g_shown.last().text; }
+
+int programEnds() { return g_ends; }
+
+} // namespace testenv

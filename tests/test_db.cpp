@@ -1,0 +1,196 @@
+// The database layer: recordsets, dialect, keys and transactions, and the
+// schema's fit to every statement that inserts by position.
+#include "Fixture.h"
+
+#include "platform/Db.h"
+
+#include <QtTest>
+
+using namespace testenv;
+
+class TestDb : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        freshDatabase(QStringLiteral("create table T(k integer primary key, name text collate nocase, amount numeric, d date);\n"
+                                     "insert into T values(1,'Alpha',1.5,'2026-01-02'),(2,'beta',NULL,NULL),(3,'Gamma',3,'2026-03-04');\n"));
+        db().beforeStatement = nullptr;
+    }
+
+    void recordsetReadsByPositionAndName()
+    {
+        Recordset rs = db().query(QStringLiteral("select k, name, amount, d from T order by k"));
+        QCOMPARE(rs.rowCount(), 3);
+        QCOMPARE(rs.field(0).toInt(), 1);
+        QCOMPARE(rs.text(QStringLiteral("NAME")), QStringLiteral("Alpha"));
+        QCOMPARE(rs.number(QStringLiteral("Amount")), 1.5);
+        QCOMPARE(rs.date(3), QDate(2026, 1, 2));
+        rs.MoveNext();
+        QVERIFY(rs.isNull(QStringLiteral("amount")));
+        QCOMPARE(rs.text(2), QString());
+        QCOMPARE(rs.number(2), 0.0);
+        rs.MoveNext();
+        rs.MoveNext();
+        QVERIFY(rs.EOF_());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.field(0));
+    }
+
+    void boundValuesAreNeverSql()
+    {
+        const QString evil = QStringLiteral("x'); drop table T; --");
+        db().exec(QStringLiteral("insert into T(k, name) values(?, ?)"), {4, evil});
+        QCOMPARE(db().scalar(QStringLiteral("select name from T where k = ?"), {4}).toString(), evil);
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 4);
+    }
+
+    void textComparesWithoutCase()
+    {
+        QCOMPARE(db().scalar(QStringLiteral("select k from T where name = ?"), {QStringLiteral("ALPHA")}).toInt(), 1);
+        QCOMPARE(db().query(QStringLiteral("select k from T where name like ?"), {QStringLiteral("B%")}).rowCount(), 1);
+    }
+
+    void datesAreStoredAsIsoText()
+    {
+        db().exec(QStringLiteral("insert into T(k, d) values(?, ?)"), {5, QDate(2026, 12, 9)});
+        QCOMPARE(db().scalar(QStringLiteral("select d from T where k = 5")).toString(), QStringLiteral("2026-12-09"));
+        QCOMPARE(db().query(QStringLiteral("select k from T where d >= ? order by d"), {QDate(2026, 3, 1)}).rowCount(), 2);
+    }
+
+    void topBecomesLimit_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("top(n)") << "select top(50) * from T order by k" << "select * from T order by k LIMIT 50";
+        QTest::newRow("top n") << "SELECT TOP 2 name from T" << "SELECT name from T LIMIT 2";
+        QTest::newRow("distinct") << "select distinct top (3) name from T" << "select distinct name from T LIMIT 3";
+        QTest::newRow("no top") << "select * from T" << "select * from T";
+        QTest::newRow("column named top") << "select topic from T" << "select topic from T";
+    }
+    void topBecomesLimit()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QCOMPARE(db().translate(sql), expected);
+    }
+
+    void topRunsOnSqlite()
+    {
+        QCOMPARE(db().query(QStringLiteral("select top(2) * from T order by k desc")).rowCount(), 2);
+    }
+
+    void nextKeyIsMaxPlusOneInsideTransaction()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, db().nextKey(QStringLiteral("T"), QStringLiteral("k")));
+        {
+            Transaction tx;
+            QCOMPARE(db().nextKey(QStringLiteral("T"), QStringLiteral("k")), 4);
+            tx.commit();
+        }
+        db().exec(QStringLiteral("delete from T"));
+        Transaction tx;
+        QCOMPARE(db().nextKey(QStringLiteral("T"), QStringLiteral("k")), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, db().nextKey(QStringLiteral("T; drop table T"), QStringLiteral("k")));
+    }
+
+    void peekNextKeyOutsideTransaction()
+    {
+        QCOMPARE(db().peekNextKey(QStringLiteral("T"), QStringLiteral("k")), 4);
+    }
+
+    void failureRollsBackWholeUnit()
+    {
+        try {
+            Transaction tx;
+            db().exec(QStringLiteral("insert into T(k, name) values(10, 'first')"));
+            db().exec(QStringLiteral("update T set amount = 99 where k = 1"));
+            db().exec(QStringLiteral("insert into T(k, name) values(10, 'duplicate key')"));
+            tx.commit();
+            QFAIL("the duplicate key must fail");
+        } catch (const DbError&) {
+        }
+        QVERIFY(!db().inTransaction());
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 3);
+        QCOMPARE(db().scalar(QStringLiteral("select amount from T where k = 1")).toDouble(), 1.5);
+        // The connection keeps working after the failure.
+        Transaction tx;
+        db().exec(QStringLiteral("insert into T(k, name) values(10, 'later')"));
+        tx.commit();
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 4);
+    }
+
+    void injectedFailureRollsBack()
+    {
+        db().beforeStatement = [](const QString& sql) {
+            if (sql.contains(QStringLiteral("amount = 7")))
+                throw DbError(QStringLiteral("injected"));
+        };
+        try {
+            Transaction tx;
+            db().exec(QStringLiteral("insert into T(k, name) values(11, 'x')"));
+            db().exec(QStringLiteral("update T set amount = 7"));
+            tx.commit();
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QStringLiteral("injected"));
+        }
+        db().beforeStatement = nullptr;
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 3);
+    }
+
+    void nestedGuardsJoinOuter()
+    {
+        try {
+            Transaction outer;
+            db().exec(QStringLiteral("insert into T(k) values(20)"));
+            {
+                Transaction inner;
+                db().exec(QStringLiteral("insert into T(k) values(21)"));
+                // leaves without commit: the whole unit must fail
+            }
+            outer.commit();
+            QFAIL("an inner failure must fail the outer commit");
+        } catch (const DbError&) {
+        }
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 3);
+    }
+
+    void storedProcedureCallRunsOurOwn()
+    {
+        QStringList seen;
+        db().registerProcedure(QStringLiteral("sp_Test"), [&](const QStringList& a) { seen = a; });
+        db().exec(QStringLiteral("sp_Test '2026-01-01','it''s', 5"));
+        QCOMPARE(seen, (QStringList{"2026-01-01", "it's", "5"}));
+    }
+
+    void schemaFitsEveryPositionalInsert()
+    {
+        QFile f(sourceDir() + QStringLiteral("/db/positional_inserts.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        int checked = 0;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const QStringList parts = line.split(QRegularExpression(QStringLiteral("\\s+")));
+            const QString table = parts.value(0);
+            const int values = parts.value(1).toInt();
+            Recordset rs = db().query(QStringLiteral("select * from %1 where 1=0").arg(table));
+            QVERIFY2(rs.fieldCount() == values,
+                     qPrintable(QStringLiteral("%1 has %2 columns, its insert gives %3")
+                                    .arg(table).arg(rs.fieldCount()).arg(values)));
+            ++checked;
+        }
+        QVERIFY(checked > 0);
+    }
+
+    void freshDatabaseHasTheSchema()
+    {
+        freshDatabase();
+        for (const char* t : {"App_UserManagement", "App_WarehouseMaster", "POS_PaymentModes", "App_Tax_Master",
+                              "POS_OpeningCash", "POS_ItemSale", "POS_SalesDetailes", "Item_Stock", "ScanMe"})
+            QVERIFY2(db().query(QStringLiteral("select * from %1 where 1=0").arg(QLatin1String(t))).fieldCount() > 0, t);
+    }
+};
+
+QUENNOR_TEST_MAIN(TestDb)
+#include "test_db.moc"
