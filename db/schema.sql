@@ -9,8 +9,6 @@
 -- list.  Their columns stand here in exactly the order of the values those
 -- statements give, and such a table has no column beyond them (no surrogate id).
 -- Positions the program never names carry a descriptive name and a comment.
--- The only extra columns are VIRTUAL generated ones, which an INSERT without a
--- column list does not count.
 --
 -- Letter case.  The shop compares text the way its SQL Server does, without
 -- regard to letter case: every text column is declared COLLATE NOCASE, so that
@@ -184,16 +182,15 @@ CREATE TABLE Item_SubDepartment (
 CREATE INDEX ix_Item_SubDepartment_name ON Item_SubDepartment (SubDepartment);
 
 -- Item groups (merchandise categories).  Written with 6 values by the item
--- group window and by the item master.  CategoryName is a generated copy of
--- the group name, read by the duplicate-code message of the group window.
+-- group window and by the item master.  The group name is MerchandizeCategory
+-- (the duplicate-code message of the group window shows it).
 CREATE TABLE Item_MerchandizeCategory (
     MCID                INTEGER PRIMARY KEY,    -- group id
     MC_Code             TEXT COLLATE NOCASE,    -- group code lob-dept-subdept-number (a bare number for groups made by the item master)
     SubDept_ID          INTEGER,                -- sub-department of the group
     MerchandizeCategory TEXT COLLATE NOCASE,    -- group name, unique by use
     description         TEXT COLLATE NOCASE,    -- group description
-    StatusFlag          INTEGER DEFAULT 1,      -- always 1 (unnamed by the program)
-    CategoryName        TEXT COLLATE NOCASE GENERATED ALWAYS AS (MerchandizeCategory) VIRTUAL
+    StatusFlag          INTEGER DEFAULT 1       -- always 1 (unnamed by the program)
 );
 CREATE INDEX ix_Item_MerchandizeCategory_code ON Item_MerchandizeCategory (MC_Code);
 CREATE INDEX ix_Item_MerchandizeCategory_name ON Item_MerchandizeCategory (MerchandizeCategory);
@@ -624,12 +621,14 @@ FROM Item_SubDepartment;
 -- Group numbers per line of business, taken from the last segment of the
 -- group codes lob-dept-subdept-number, so that each new group in a line of
 -- business gets the next number.  Codes of another form are left out.
+-- The group id is named GroupMCID here, as column names ignore case and
+-- mcId is the group number.
 CREATE VIEW MerchandizeCategory AS
-SELECT MCID,
+SELECT CAST(substr(rest2, instr(rest2, '-') + 1) AS INTEGER) AS mcId,
+       CAST(substr(MC_Code, 1, instr(MC_Code, '-') - 1) AS INTEGER) AS lobid,
        MC_Code,
        SubDept_ID,
-       CAST(substr(MC_Code, 1, instr(MC_Code, '-') - 1) AS INTEGER) AS lobid,
-       CAST(substr(rest2, instr(rest2, '-') + 1) AS INTEGER) AS mcId
+       MCID AS GroupMCID
 FROM (SELECT MCID, MC_Code, SubDept_ID,
              substr(rest1, instr(rest1, '-') + 1) AS rest2
       FROM (SELECT MCID, MC_Code, SubDept_ID,

@@ -405,17 +405,10 @@ private slots:
         const QImage image(path);
         QVERIFY(!image.isNull());
         QCOMPARE(image.width(), image.height());
-        // Printed at (1400, 100) twips at 96 dpi, a code of a VAT payload must
-        // end within the 72 mm printable width of an 80 mm receipt roll.
-        if (text.size() <= 130) {
-            const double rightEdgeMm = (1400 + image.width() * 15.0) / 1440.0 * 25.4;
-            QVERIFY2(rightEdgeMm <= 72.0, qPrintable(QString::number(rightEdgeMm)));
-        }
-        if (text.size() >= 60)
-            QVERIFY2(image.width() >= 120, qPrintable(QString::number(image.width())));
-        // 4 modules of quiet zone, 3 pixels each: the corner is white.
-        QCOMPARE(image.pixel(11, 11), qRgb(255, 255, 255));
-        QCOMPARE(image.pixel(12, 12), qRgb(0, 0, 0));
+        // Two-pixel modules inside a quiet zone of four modules.
+        QCOMPARE(image.pixel(7, 7), qRgb(255, 255, 255));
+        QCOMPARE(image.pixel(8, 8), qRgb(0, 0, 0));
+        QCOMPARE(image.pixel(9, 9), qRgb(0, 0, 0));
 
         const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
         if (zbarimg.isEmpty())
@@ -428,6 +421,44 @@ private slots:
         if (decoded.endsWith(QLatin1Char('\n')))
             decoded.chop(1);
         QCOMPARE(decoded, text);
+    }
+
+    void qrCodeFitsTheReceiptHead()
+    {
+        // The receipt paints the code at (1400, 100) twips and starts its
+        // first rule after five blank lines at 14 pt and one at 10 pt (Courier
+        // New bold). A VAT payload with a 28-letter Arabic seller name must
+        // fit above that rule and inside the 72 mm printable width of an
+        // 80 mm roll.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("1.bmp"));
+        QByteArray tlv;
+        const QList<QByteArray> fields{QStringLiteral("مؤسسة زنتا للتجارة والاقمشة ال").toUtf8(),
+                                       "300000000000003", "2024-02-03 21:05:07", "12345.5", "1610.97"};
+        for (int i = 0; i < fields.size(); ++i)
+            tlv += char(i + 1) + QByteArray(1, char(fields[i].size())) + fields[i];
+        const QString payload = QString::fromLatin1(tlv.toBase64());
+        QVERIFY(payload.size() > 140);
+        QVERIFY(GenerateBMPW(path, payload, 2, 3, 0));
+
+        Printer& pr = printer();
+        pr.setFontName(QStringLiteral("Courier New"));
+        pr.setFontBold(true);
+        pr.setFontSize(14);
+        pr.paintPicture(path, 1400, 100);
+        for (int i = 0; i < 5; ++i)
+            pr.print(2, QString());
+        pr.setFontSize(10);
+        pr.print(2, QString());
+        const double firstRuleTop = pr.currentY();
+        pr.print(2, kUnderscores);
+        QVERIFY(pr.endDoc());
+        const PrintedPicture qr = pr.lastDocument().pictures.value(0);
+        QVERIFY(qr.loaded);
+        QVERIFY2(qr.y + qr.height <= firstRuleTop,
+                 qPrintable(QStringLiteral("%1 > %2").arg(qr.y + qr.height).arg(firstRuleTop)));
+        QVERIFY(qr.x + qr.width <= 72.0 / 25.4 * 1440);
     }
 
     void qrBitmapReplacesAnExistingFile()

@@ -418,7 +418,7 @@ bool Printer::render(PrintedDocument& doc)
             if (painter.isActive())
                 painter.end();
             // Keep the document anyway: it goes to a PDF file below.
-            doc.error = QStringLiteral("The printer \"%1\" could not print the document.").arg(info.printerName());
+            doc.error = QStringLiteral("The printer \"%1\" could not print the document").arg(info.printerName());
         }
     }
 
@@ -461,7 +461,8 @@ bool Printer::render(PrintedDocument& doc)
         return false;
     }
     doc.pdfPath = path;
-    doc.error.clear();
+    if (!doc.error.isEmpty()) // the printer failed: say where the document went
+        doc.error += QStringLiteral("; it was saved as %1.").arg(path);
     return true;
 }
 

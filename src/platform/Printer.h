@@ -13,8 +13,11 @@
 // Every document is laid out once, in twips (1/1440 inch), with fonts
 // measured at a 1440 dpi PDF resolution; the same layout is recorded (tests
 // read it) and rendered. Rendering at endDoc() goes to the system's default
-// printer, or, when the machine has none, to a PDF file in
-// $HOME/Quennor/Printouts (QUENNOR_PRINT_DIR overrides the folder).
+// printer, on its own paper, from the top-left corner of its printable area
+// (a document longer than the page continues on the next page); or, when the
+// machine has none, to a PDF file in $HOME/Quennor/Printouts
+// (QUENNOR_PRINT_DIR overrides the folder) on an 80 mm wide receipt page as
+// long as the document.
 // QUENNOR_PRINT_MODE=record|pdf|auto sets the output mode at start-up.
 #include <QFont>
 #include <QImage>
@@ -123,8 +126,9 @@ public:
                       const QString& source = QString());
 
     // Ends the document: records it and renders it as the output mode says.
-    // Returns false when rendering failed (the document is still recorded,
-    // with the reason in its `error`).
+    // Returns false when the document could not be output at all (it is
+    // still recorded, with the reason in its `error`). When the printer
+    // fails, the document goes to a PDF file instead and `error` says so.
     bool endDoc();
 
     // The print position, twips from the top-left of the printable area.

@@ -11,11 +11,11 @@
 
 namespace {
 constexpr int kMinQuietZone = 4;
-// 96 dpi, the resolution the picture is printed at (its "own size").
+// 96 dpi: the printer prints the picture at its own size from this.
 constexpr int kDotsPerMeter = 3780;
 } // namespace
 
-QImage qrImage(const QString& text, int quietZoneModules, int modulePixels)
+QImage qrImage(const QString& text, int modulePixels, int quietZoneModules)
 {
     const QByteArray bytes = text.toUtf8();
     if (bytes.isEmpty())

@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "platform/Db.h"
 #include "platform/Form.h"
+#include "platform/Printer.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -79,6 +80,7 @@ void init()
         forms::releaseAll();
     });
     sys::setComputerNameOverride(QStringLiteral("TILL1PC"));
+    printer().setOutputMode(Printer::OutputMode::RecordOnly);
 }
 
 void runSql(const QString& sql) { sqliteRun(databasePath(), sql); }
@@ -92,6 +94,7 @@ void freshDatabase(const QString& extraSql, bool withDemo)
     currentUserName.clear();
     Messages::clear();
     sys::resetBeepCount();
+    printer().reset();
 
     if (g_template.isEmpty()) {
         g_template = g_dir->filePath(QStringLiteral("template.db"));
