@@ -1,10 +1,30 @@
 #include "app/Windows.h"
 
+#include "app/frmclosedroppayout.h"
+#include "app/frmdroppayout.h"
 #include "platform/Form.h"
+
+#include <QApplication>
 
 bool openWindow(const QString& name)
 {
     // Each window of the program shows its default instance here.
-    (void)name;
+    if (name == QLatin1String("frmdroppayout")) { form<frmdroppayout>().Show(); return true; }
+    if (name == QLatin1String("frmclosedroppayout")) { form<frmclosedroppayout>().Show(); return true; }
+    // A window registered from another part of the program.
+    return forms::open(name);
+}
+
+bool enableWindow(const QString& name)
+{
+    // Each window that a dialog disables while it is open is enabled here;
+    // any other loaded window is found by its name.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name) {
+            if (auto* f = qobject_cast<Form*>(w); f && f->isLoadedForm()) {
+                f->setEnabled(true);
+                return true;
+            }
+        }
     return false;
 }

@@ -1,0 +1,277 @@
+#include "app/frmclosedroppayout.h"
+
+#include "app/NumberText.h"
+#include "app/Session.h"
+#include "app/TextHelpers.h"
+#include "app/Windows.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/EditGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/System.h"
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimeEdit>
+
+frmclosedroppayout::frmclosedroppayout()
+{
+    setObjectName(QStringLiteral("frmclosedroppayout"));
+    setWindowTitle(QStringLiteral("Cashier Tally Sheet - POS Closing...."));
+    // Fixed border, no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    resizeTwips(9465, 6390);
+    setFixedSize(size());
+
+    auto label = [this](const QString& caption, int left, int top, int width) {
+        auto* l = new QLabel(caption, this);
+        place(l, left, top, width, 315);
+    };
+
+    // The grid comes first, so the window opens with the focus in it.
+    FlxItemDetailes = new EditGrid(this);
+    FlxItemDetailes->setObjectName(QStringLiteral("FlxItemDetailes"));
+    place(FlxItemDetailes, 120, 1680, 9105, 3615);
+
+    label(QStringLiteral("Till Details :"), 120, 240, 1560);
+    txttill = box("txttill", 1800, 240, 1455, 315);
+    txtopencode = box("txtopencode", 3360, 240, 900, 315);
+    label(QStringLiteral("Close ID:"), 4560, 240, 1080);
+    txtopenid = box("txtopenid", 5760, 240, 1455, 315);
+
+    label(QStringLiteral("Close Date:"), 120, 720, 1560);
+    DtpopenDate = new QDateEdit(this);
+    DtpopenDate->setObjectName(QStringLiteral("DtpopenDate"));
+    DtpopenDate->setLocale(QLocale::c());
+    DtpopenDate->setDisplayFormat(QString::fromLatin1(sys::kShortDateFormat));
+    DtpopenDate->setCalendarPopup(true);
+    place(DtpopenDate, 1800, 720, 1455, 315);
+    label(QStringLiteral("Close Time:"), 4560, 720, 1080);
+    dtpopentime = new QTimeEdit(this);
+    dtpopentime->setObjectName(QStringLiteral("dtpopentime"));
+    dtpopentime->setLocale(QLocale::c());
+    dtpopentime->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
+    place(dtpopentime, 5760, 720, 1455, 315);
+
+    label(QStringLiteral("User:"), 120, 1200, 1560);
+    txtuserid = box("txtuserid", 1800, 1200, 600, 315);
+    txtusername = box("txtusername", 2460, 1200, 3675, 315);
+
+    cmdchange = new QPushButton(QStringLiteral("Change"), this);
+    cmdchange->setObjectName(QStringLiteral("cmdchange"));
+    cmdchange->setToolTip(QStringLiteral("Create"));
+    place(cmdchange, 6600, 5460, 1215, 495);
+    cmdCancel = new QPushButton(QStringLiteral("Close"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setToolTip(QStringLiteral("Close Window"));
+    place(cmdCancel, 7920, 5460, 1215, 495);
+    cmdCancel->installEventFilter(this);
+
+    for (TextBox* b : {txttill, txtopencode, txtopenid, txtuserid, txtusername})
+        b->setEnabled(false);
+
+    setTabOrder(FlxItemDetailes, cmdchange);
+    setTabOrder(cmdchange, cmdCancel);
+    setTabOrder(cmdCancel, DtpopenDate);
+    setTabOrder(DtpopenDate, dtpopentime);
+
+    connect(cmdchange, &QPushButton::clicked, this, [this] { cmdchange_click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_click(); });
+}
+
+TextBox* frmclosedroppayout::box(const char* name, int left, int top, int width, int height)
+{
+    auto* b = new TextBox(this);
+    b->setObjectName(QString::fromLatin1(name));
+    place(b, left, top, width, height);
+    return b;
+}
+
+void frmclosedroppayout::Form_Load()
+{
+    move(tw(0), tw(10));
+    txttill->setText(sys::tillId());
+    txtopenid->setText(
+        QString::number(db().peekNextKey(QStringLiteral("POS_ClosingCash"), QStringLiteral("entryID"))));
+    const QDateTime now = sys::now();
+    DtpopenDate->setDate(now.date());
+    dtpopentime->setTime(now.time());
+    // The closing is the logged-in user's: the same id the shift and the
+    // close-down below are keyed on.
+    txtuserid->setText(QString::number(currentUserId));
+    txtusername->setText(currentUserName);
+
+    Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and TillId=? and "
+                                                "Closed=0 order by EntryID"),
+                                 {currentUserId, txttill->text().trimmed()});
+    txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : plainNumber(shift.number(QStringLiteral("EntryID"))));
+
+    configuegrid();
+    Paymentmodewisesales();
+    removeBlankTallyRow();
+    FlxItemDetailes->setCol(ColAmount);
+    FlxItemDetailes->setFocus();
+}
+
+void frmclosedroppayout::configuegrid()
+{
+    EditGrid* g = FlxItemDetailes;
+    g->setRows(2);
+    g->setFormatString(QStringLiteral("Pay Code | Discription") + QString(59, QLatin1Char(' '))
+                       + QStringLiteral("| Actual Amount"));
+    g->setColWidth(ColPayCode, 825);
+    g->setColAlignment(ColPayCode, FlexGrid::flexAlignCenterCenter);
+    g->setColAlignment(ColPayType, FlexGrid::flexAlignLeftCenter);
+    g->setColAlignment(ColAmount, FlexGrid::flexAlignRightCenter);
+    g->setStyleSheet(QStringLiteral("QTableWidget { background: #FFFFF0; color: #000080; }"));
+    // Only the counted amounts are the cashier's to type; the pay codes and
+    // names are written back as they were loaded.
+    g->setEditable(true);
+    g->setColEditable(ColPayCode, false);
+    g->setColEditable(ColPayType, false);
+    g->setColEditable(ColAmount, true);
+}
+
+void frmclosedroppayout::Paymentmodewisesales()
+{
+    EditGrid* g = FlxItemDetailes;
+    Recordset modes = db().query(QStringLiteral("select * from POS_PaymentModes order by PayCode"));
+    for (; !modes.EOF_(); modes.MoveNext()) {
+        g->setRows(g->Rows() + 1);
+        const int r = g->Rows() - 1;
+        g->setRow(r);
+        g->setTextMatrix(r, ColPayCode, plainNumber(modes.number(QStringLiteral("PayCode"))));
+        g->setTextMatrix(r, ColPayType, modes.text(QStringLiteral("PayType")));
+        g->setTextMatrix(r, ColAmount, QStringLiteral("0.00"));
+    }
+}
+
+void frmclosedroppayout::removeBlankTallyRow()
+{
+    EditGrid* g = FlxItemDetailes;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, ColAmount).isEmpty()) {
+            g->RemoveItem(r);
+            return;
+        }
+}
+
+bool frmclosedroppayout::readTally(QList<double>& amounts)
+{
+    EditGrid* g = FlxItemDetailes;
+    amounts.clear();
+    for (int r = 1; r < g->Rows(); ++r) {
+        const QString text = g->TextMatrix(r, ColAmount).trimmed();
+        if (text.isEmpty()) {
+            // An emptied cell counts as nothing counted.
+            amounts << 0.0;
+            continue;
+        }
+        if (!isNumeric(text)) {
+            msgBox(QStringLiteral("The Actual Amount of ") + g->TextMatrix(r, ColPayType).trimmed()
+                       + QStringLiteral(" is not a valid amount, please change the value"),
+                   MbIcon::Information);
+            g->setRow(r);
+            g->setCol(ColAmount);
+            g->setFocus();
+            return false;
+        }
+        QString digits = text;
+        digits.remove(QLatin1Char(','));
+        amounts << round2(val(digits));
+    }
+    return true;
+}
+
+void frmclosedroppayout::cmdchange_click()
+{
+    // Every amount is checked before the question, so nothing can stop the
+    // save half-way for a typing mistake.
+    QList<double> amounts;
+    if (!readTally(amounts))
+        return;
+
+    if (msgBox(QStringLiteral("Are you Sure the Amounts you entered in the tally is currect?; Do you want to save "
+                              "this closing Amount?"),
+               MbIcon::Critical, MbButtons::YesNo)
+        != MbResult::Yes) {
+        FlxItemDetailes->setFocus();
+        return;
+    }
+
+    const QDateTime now = sys::now();
+    DtpopenDate->setDate(now.date());
+    dtpopentime->setTime(now.time());
+    const QString till = txttill->text().trimmed();
+
+    bool noShift = false;
+    try {
+        // The closing, its details and the close-down of the shift are one
+        // unit of work: all written or none.
+        Transaction tx;
+        Recordset open = db().query(QStringLiteral("select * from POS_OpeningCash where UserID = ? and TillID=? and "
+                                                   "closed=0 order by entryid desc"),
+                                    {currentUserId, till});
+        if (open.EOF_()) {
+            noShift = true;
+        } else {
+            const qint64 closingId = db().nextKey(QStringLiteral("POS_ClosingCash"), QStringLiteral("entryID"));
+            txtopenid->setText(QString::number(closingId));
+            db().exec(QStringLiteral("insert into POS_ClosingCash values(?,?,?,?,?,?,1)"),
+                      {closingId, qint64(val(txtopencode->text())), till, currentUserId, DtpopenDate->date(),
+                       dtpopentime->time()});
+            insertToClosingCashDetails(closingId, amounts);
+            db().exec(QStringLiteral("update POS_OpeningCash set Closed = 1 where UserID = ? and TillID=? and "
+                                     "Closed=0"),
+                      {currentUserId, till});
+            tx.commit();
+        }
+    } catch (const DbError& e) {
+        // Nothing of the closing was kept; the tally stays on screen.
+        showDbError(e.message());
+        FlxItemDetailes->setFocus();
+        return;
+    }
+    if (noShift) {
+        msgBox(QStringLiteral("This User Closed the till already; need to open a till to close."),
+               MbIcon::Information);
+        return;
+    }
+
+    Unload();
+    exitAppli();
+}
+
+void frmclosedroppayout::insertToClosingCashDetails(qint64 closingId, const QList<double>& amounts)
+{
+    EditGrid* g = FlxItemDetailes;
+    for (int r = 1; r < g->Rows(); ++r) {
+        const QString code = g->TextMatrix(r, ColPayCode).trimmed();
+        if (code.isEmpty())
+            continue; // no payment mode on this row
+        db().exec(QStringLiteral("insert into POS_ClosingCashDetails values(?,?,?,?,1)"),
+                  {closingId, qint64(val(code)), sqlValue(g->TextMatrix(r, ColPayType)), amounts.value(r - 1)});
+    }
+}
+
+bool frmclosedroppayout::exitAppli() { return ::exitAppli(); }
+
+void frmclosedroppayout::cmdCancel_click() { Unload(); }
+
+void frmclosedroppayout::Form_Unload()
+{
+    openWindow(QStringLiteral("frmItemSale"));
+    enableWindow(QStringLiteral("frmItemSale"));
+}
+
+bool frmclosedroppayout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmdCancel && event->type() == QEvent::Enter)
+        cmdCancel->setStyleSheet(QStringLiteral("color: red;"));
+    return Form::eventFilter(watched, event);
+}
