@@ -3,12 +3,19 @@
 #include "app/frmclosedroppayout.h"
 #include "app/frmdroppayout.h"
 #include "platform/Form.h"
+#include "sale/frmItemSale.h"
 
 #include <QApplication>
 
 bool openWindow(const QString& name)
 {
     // Each window of the program shows its default instance here.
+    if (name == QLatin1String("frmItemSale")) {
+        // A bill is stamped with the user logged in now.
+        form<frmItemSale>().Show();
+        form<frmItemSale>().refreshUserHeader();
+        return true;
+    }
     if (name == QLatin1String("frmdroppayout")) { form<frmdroppayout>().Show(); return true; }
     if (name == QLatin1String("frmclosedroppayout")) { form<frmclosedroppayout>().Show(); return true; }
     // A window registered from another part of the program.
@@ -19,6 +26,12 @@ bool enableWindow(const QString& name)
 {
     // Each window that a dialog disables while it is open is enabled here;
     // any other loaded window is found by its name.
+    if (name == QLatin1String("frmItemSale")) {
+        if (!formLoaded<frmItemSale>())
+            return false;
+        form<frmItemSale>().setEnabled(true);
+        return true;
+    }
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == name) {
             if (auto* f = qobject_cast<Form*>(w); f && f->isLoadedForm()) {

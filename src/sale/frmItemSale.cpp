@@ -1,0 +1,1270 @@
+#include "sale/frmItemSale.h"
+
+#include "app/NumberText.h"
+#include "app/Session.h"
+#include "app/TextHelpers.h"
+#include "app/Windows.h"
+#include "app/frmDashboard.h"
+#include "catalogue/frmFindItem.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/EditGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/System.h"
+#include "sale/frmAlert.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// Key codes of the grid's key-down event.
+constexpr int kEnter = 13;
+constexpr int kCtrl = 17;
+constexpr int kLeft = 37;
+constexpr int kUp = 38;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+constexpr int kDelete = 46;
+
+bool isSeparatorKey(int k) { return k == 110 || k == 188 || k == 190 || k == 191; }
+
+// A code whose first characters read as the given number (66644, 888888).
+bool startsAs(const QString& text, int chars, double number) { return val(text.left(chars)) == number; }
+
+// Calls a function for key presses that reach a control, before the control.
+class KeyDownFilter : public QObject {
+public:
+    KeyDownFilter(QObject* parent, std::function<void(int)> f) : QObject(parent), m_f(std::move(f)) {}
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const int code = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) ? kEnter : k->key();
+            m_f(code);
+        }
+        return QObject::eventFilter(o, e);
+    }
+private:
+    std::function<void(int)> m_f;
+};
+
+QWidget* loadedWindow(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// ====================================================================== layout
+
+frmItemSale::frmItemSale()
+{
+    setObjectName(QStringLiteral("frmItemSale"));
+    setWindowTitle(QStringLiteral("Invoice"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    buildLayout();
+    wireEvents();
+}
+
+QPushButton* frmItemSale::addButton(const char* name, const QString& caption, int index)
+{
+    auto* b = new QPushButton(caption, Frame2);
+    b->setObjectName(QString::fromLatin1(name));
+    place(b, 120, 120 + index * 600, 1815, 480);
+    // The cashier stays in the bill grid when a button is clicked.
+    b->setFocusPolicy(Qt::NoFocus);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(9);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+TextBox* frmItemSale::addBox(QWidget* parent, const char* name, int left, int top, int width, int height,
+                             bool enabled, bool visible)
+{
+    auto* t = new TextBox(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    place(t, left, top, width, height);
+    t->setEnabled(enabled);
+    if (!visible)
+        t->setVisible(false);
+    return t;
+}
+
+QLabel* frmItemSale::addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height)
+{
+    auto* l = new QLabel(text, parent);
+    place(l, left, top, width, height);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(9);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QAction* frmItemSale::addMenuItem(const char* name, const QString& caption, const QKeySequence& key,
+                                  void (frmItemSale::*handler)())
+{
+    QAction* a = mnumenu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    // While the window is disabled (a dialog is open over it) its shortcuts
+    // do not act.
+    connect(a, &QAction::triggered, this, [this, handler] {
+        if (isEnabled())
+            (this->*handler)();
+    });
+    return a;
+}
+
+void frmItemSale::buildLayout()
+{
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    mnumenu = menuBar->addMenu(QStringLiteral("Menu"));
+    mnumenu->setObjectName(QStringLiteral("mnumenu"));
+
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(tw(19020), tw(10425));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->setMenuBar(menuBar);
+    lay->addWidget(client);
+    lay->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Top strip.
+    lblShopName = new QLabel(QStringLiteral("ZENTA FASHION"), client);
+    lblShopName->setObjectName(QStringLiteral("lblShopName"));
+    place(lblShopName, 240, 60, 8000, 480);
+    QFont big(QStringLiteral("Tahoma"));
+    big.setPointSize(18);
+    big.setBold(true);
+    lblShopName->setFont(big);
+    lbltime = new QLabel(QStringLiteral("00.00"), client);
+    lbltime->setObjectName(QStringLiteral("lbltime"));
+    place(lbltime, 12000, 60, 6780, 480);
+    lbltime->setFont(big);
+    lbltime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // The button column.
+    Frame2 = new QFrame(client);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    place(Frame2, 60, 600, 2055, 8040);
+    cmdreprint = addButton("cmdreprint", QStringLiteral("Re Print        - F1"), 0);
+    cmdSave = addButton("cmdSave", QStringLiteral("Tender          - F2"), 1);
+    Cmdsearchitem = addButton("Cmdsearchitem", QStringLiteral("Find Item  -  F3"), 2);
+    cmdCancel = addButton("cmdCancel", QStringLiteral("Cancel           - F4"), 3);
+    CmddropPayout = addButton("CmddropPayout", QStringLiteral("Close Tally     - F5"), 4);
+    cmdscantiems = addButton("cmdscantiems", QStringLiteral("Scan Items    - F6"), 5);
+    cmdrecievecash = addButton("cmdrecievecash", QStringLiteral("Get Cash        - F7"), 6);
+    cmdDelete = addButton("cmdDelete", QStringLiteral("Delete Row    - F8"), 7);
+    cmdClose = addButton("cmdClose", QStringLiteral("Logout          - F9"), 8);
+    CmdListAll = addButton("CmdListAll", QStringLiteral("Edit Qty.    - F11"), 9);
+    cmdpaymode = addButton("cmdpaymode", QStringLiteral("Pay Mode    - F12"), 10);
+    cmdholdrecall = addButton("cmdholdrecall", QStringLiteral("Hold  Ctrl+F1"), 11);
+    cmdreturn = addButton("cmdreturn", QStringLiteral("Return - Ctrl+F11   "), 12);
+    cmdNew = addButton("cmdNew", QStringLiteral("New"), 13);
+    cmdNew->setVisible(false);
+    cmdEdit = addButton("cmdEdit", QStringLiteral("Edit"), 13);
+    cmdEdit->setVisible(false);
+
+    // The bill area. The summary frames come first: clearing the window
+    // empties its boxes in this order, and the order decides what the
+    // amount boxes' change handlers leave behind.
+    Frame1 = new QFrame(client);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    place(Frame1, 2160, 600, 16800, 9780);
+
+    Frame4 = new QGroupBox(QStringLiteral("Net Summery"), Frame1);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    place(Frame4, 240, 7080, 7200, 2580);
+    picCanvas = new QLabel(Frame4);
+    picCanvas->setObjectName(QStringLiteral("picCanvas"));
+    place(picCanvas, 120, 300, 2160, 2160);
+    picCanvas->setFrameShape(QFrame::Box);
+    picCanvas->setAlignment(Qt::AlignCenter);
+    addCaption(Frame4, QStringLiteral("Net Amount"), 2400, 420, 4600, 360);
+    txtNetAmount = addBox(Frame4, "txtNetAmount", 2400, 840, 4680, 1080);
+    txtNetAmount->setReadOnly(true);
+    txtNetAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    {
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPointSizeF(33.75);
+        f.setBold(true);
+        txtNetAmount->setFont(f);
+        txtNetAmount->setStyleSheet(QStringLiteral("color: red;"));
+    }
+    txtNetAmount->setText(QStringLiteral("0.00"));
+
+    Frame5 = new QGroupBox(QStringLiteral("Invoice Summery"), Frame1);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    place(Frame5, 7560, 7080, 8895, 2580);
+    const int l1 = 120, b1 = 2160, l2 = 4440, b2 = 6600, bw = 2100, bh = 345;
+    addCaption(Frame5, QStringLiteral("VAT Amount.   :"), l1, 1020, 2000, bh);
+    txtVATAmount = addBox(Frame5, "txtVATAmount", b1, 1020, bw, bh, false);
+    txtvat_perc = addBox(Frame5, "txtvat_perc", 0, 0, 465, bh, true, false);
+    addCaption(Frame5, QStringLiteral("Span Card Amnt.   :"), l2, 1380, 2100, bh);
+    txtcardamount = addBox(Frame5, "txtcardamount", b2, 1380, bw, bh, false);
+    txtDiscountPer = addBox(Frame5, "txtDiscountPer", 0, 0, 465, bh, true, false);
+    addCaption(Frame5, QStringLiteral("Cash Discount   :"), l2, 300, 2100, bh);
+    TxtCashDiscound = addBox(Frame5, "TxtCashDiscound", b2, 300, bw, bh);
+    TxtCashDiscound->setMaxLength(10);
+    addCaption(Frame5, QStringLiteral("Total Items / Qty.  :"), l1, 300, 2000, bh);
+    txttotitems = addBox(Frame5, "txttotitems", b1, 300, 960, bh, false);
+    addCaption(Frame5, QStringLiteral("Gross Amount   :"), l1, 660, 2000, bh);
+    txtgrossamount = addBox(Frame5, "txtgrossamount", b1, 660, bw, bh, false);
+    addCaption(Frame5, QStringLiteral("Balance Amount   :"), l2, 1020, 2100, bh);
+    txtBalanceAmount = addBox(Frame5, "txtBalanceAmount", b2, 1020, bw, bh);
+    txtBalanceAmount->setReadOnly(true);
+    txttotqty = addBox(Frame5, "txttotqty", b1 + 1140, 300, 960, bh, false);
+    addCaption(Frame5, QStringLiteral("Amount Received   :"), l2, 660, 2100, bh);
+    txtAmoundReceived = addBox(Frame5, "txtAmoundReceived", b2, 660, bw, bh);
+    txtAmoundReceived->setMaxLength(15);
+    for (TextBox* t : {txtVATAmount, txtcardamount, TxtCashDiscound, txttotitems, txtgrossamount, txtBalanceAmount,
+                       txttotqty, txtAmoundReceived})
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TxtAmountinWords = addBox(Frame5, "TxtAmountinWords", 0, 0, 465, bh, true, false);
+    HexCode = addBox(Frame5, "HexCode", 0, 0, 465, bh, true, false);
+    QRCode = addBox(Frame5, "QRCode", 0, 0, 465, bh, true, false);
+
+    // Header, first line.
+    addCaption(Frame1, QStringLiteral("Invoice No   :"), 240, 120, 1500, 360);
+    TxtInVoiceNo = addBox(Frame1, "TxtInVoiceNo", 1800, 120, 1800, 360, false);
+    TxtSalesId = addBox(Frame1, "TxtSalesId", 0, 0, 465, 360, true, false);
+    addCaption(Frame1, QStringLiteral("Invoice Date   :"), 3840, 120, 1500, 360);
+    DtpInvDate = new QDateEdit(Frame1);
+    DtpInvDate->setObjectName(QStringLiteral("DtpInvDate"));
+    DtpInvDate->setLocale(QLocale::c());
+    DtpInvDate->setDisplayFormat(QString::fromLatin1(sys::kShortDateFormat));
+    DtpInvDate->setCalendarPopup(true);
+    place(DtpInvDate, 5400, 120, 1800, 360);
+    dtpinvtime = new QTimeEdit(Frame1);
+    dtpinvtime->setObjectName(QStringLiteral("dtpinvtime"));
+    dtpinvtime->setLocale(QLocale::c());
+    dtpinvtime->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
+    place(dtpinvtime, 7260, 120, 1500, 360);
+    addCaption(Frame1, QStringLiteral("Till Code     :"), 9000, 120, 1500, 360);
+    txttillno = addBox(Frame1, "txttillno", 10560, 120, 1500, 360, false);
+    txtopencode = addBox(Frame1, "txtopencode", 0, 0, 465, 360, true, false);
+
+    // Header, second line.
+    addCaption(Frame1, QStringLiteral("Sales Man  :"), 240, 600, 1500, 360);
+    txtuserid = addBox(Frame1, "txtuserid", 1800, 600, 600, 360, false);
+    txtusername = addBox(Frame1, "txtusername", 2460, 600, 2200, 360, false);
+    addCaption(Frame1, QStringLiteral("Payment Mode:"), 4900, 600, 1500, 360);
+    txtpaymentcode = addBox(Frame1, "txtpaymentcode", 6460, 600, 600, 360, false);
+    txtpaymentmode = addBox(Frame1, "txtpaymentmode", 7120, 600, 1800, 360, false);
+    addCaption(Frame1, QStringLiteral("Customer  :"), 9000, 600, 1500, 360);
+    txtRegNo = addBox(Frame1, "txtRegNo", 0, 0, 465, 360, true, false);
+    txtSoldTo = addBox(Frame1, "txtSoldTo", 10560, 600, 4200, 360, false);
+    txtCustVatNo = addBox(Frame1, "txtCustVatNo", 0, 0, 465, 360, true, false);
+    cmdGo = new QPushButton(QStringLiteral("Go"), Frame1);
+    cmdGo->setObjectName(QStringLiteral("cmdGo"));
+    cmdGo->setFocusPolicy(Qt::NoFocus);
+    place(cmdGo, 14820, 600, 720, 360);
+    txtvatno = addBox(Frame1, "txtvatno", 0, 0, 465, 360, true, false);
+    txtSellerName = addBox(Frame1, "txtSellerName", 0, 0, 465, 360, true, false);
+
+    // The red banner and the bill grid.
+    lblmsg = new QLabel(QStringLiteral("Item Not Found !"), Frame1);
+    lblmsg->setObjectName(QStringLiteral("lblmsg"));
+    place(lblmsg, 240, 1080, 16215, 660);
+    lblmsg->setAlignment(Qt::AlignCenter);
+    {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(18);
+        f.setBold(true);
+        lblmsg->setFont(f);
+    }
+    lblmsg->setStyleSheet(QStringLiteral("color: white; background: red;"));
+    lblmsg->setVisible(false);
+
+    FlxItemDetailes = new EditGrid(Frame1);
+    FlxItemDetailes->setObjectName(QStringLiteral("FlxItemDetailes"));
+    place(FlxItemDetailes, 240, 1800, 16215, 5175);
+    FlxItemDetailes->setFormatString(QStringLiteral(
+        "SNO | ITEM ID |BARCODE       |STYLE CODE    |          DESCRIPTION                                       "
+        "|SALES RATE| QTY  | AMOUNT   |Vat|"));
+    if (FlxItemDetailes->Cols() < 10)
+        FlxItemDetailes->setCols(10);
+    FlxItemDetailes->setColWidth(colSNO, 570);
+    FlxItemDetailes->setRows(2);
+}
+
+void frmItemSale::wireEvents()
+{
+    mnureprint = addMenuItem("mnureprint", QStringLiteral("Re Print"), QKeySequence(Qt::Key_F1),
+                             &frmItemSale::cmdreprint_click);
+    mnutender = addMenuItem("mnutender", QStringLiteral("Tender"), QKeySequence(Qt::Key_F2), &frmItemSale::cmdSave_click);
+    mnureturn = addMenuItem("mnureturn", QStringLiteral("Search Item"), QKeySequence(Qt::Key_F3),
+                            &frmItemSale::Cmdsearchitem_click);
+    mnucancel = addMenuItem("mnucancel", QStringLiteral("Cancel"), QKeySequence(Qt::Key_F4),
+                            &frmItemSale::cmdCancel_Click);
+    mnudroppayout = addMenuItem("mnudroppayout", QStringLiteral("Drop/Recal"), QKeySequence(Qt::Key_F5),
+                                &frmItemSale::CmddropPayout_click);
+    mnuscanitem = addMenuItem("mnuscanitem", QStringLiteral("Scan Item"), QKeySequence(Qt::Key_F6),
+                              &frmItemSale::cmdscantiems_Click);
+    mnugetcash = addMenuItem("mnugetcash", QStringLiteral("Get Cash"), QKeySequence(Qt::Key_F7),
+                             &frmItemSale::cmdrecievecash_click);
+    mnudeleterow = addMenuItem("mnudeleterow", QStringLiteral("Delete Row"), QKeySequence(Qt::Key_F8),
+                               &frmItemSale::cmdDelete_click);
+    mnulogout = addMenuItem("mnulogout", QStringLiteral("logout"), QKeySequence(Qt::Key_F9), &frmItemSale::cmdClose_click);
+    mnueditqty = addMenuItem("mnueditqty", QStringLiteral("Edit Qty"), QKeySequence(Qt::Key_F11),
+                             &frmItemSale::CmdListAll_click);
+    mnupaymode = addMenuItem("mnupaymode", QStringLiteral("Pay Mode"), QKeySequence(Qt::Key_F12),
+                             &frmItemSale::cmdpaymode_click);
+    mnuholdrecall = addMenuItem("mnuholdrecall", QStringLiteral("Hold/Recall"), QKeySequence(Qt::CTRL | Qt::Key_F1),
+                                &frmItemSale::cmdholdrecall_click);
+    mnusalesreturn = addMenuItem("mnusalesreturn", QStringLiteral("return"), QKeySequence(Qt::CTRL | Qt::Key_F11),
+                                 &frmItemSale::cmdreturn_click);
+
+    const auto click = [this](QPushButton* b, void (frmItemSale::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    click(cmdreprint, &frmItemSale::cmdreprint_click);
+    click(cmdSave, &frmItemSale::cmdSave_click);
+    click(Cmdsearchitem, &frmItemSale::Cmdsearchitem_click);
+    click(cmdCancel, &frmItemSale::cmdCancel_Click);
+    click(CmddropPayout, &frmItemSale::CmddropPayout_click);
+    click(cmdscantiems, &frmItemSale::cmdscantiems_Click);
+    click(cmdrecievecash, &frmItemSale::cmdrecievecash_click);
+    click(cmdDelete, &frmItemSale::cmdDelete_click);
+    click(cmdClose, &frmItemSale::cmdClose_click);
+    click(CmdListAll, &frmItemSale::CmdListAll_click);
+    click(cmdpaymode, &frmItemSale::cmdpaymode_click);
+    click(cmdholdrecall, &frmItemSale::cmdholdrecall_click);
+    click(cmdreturn, &frmItemSale::cmdreturn_click);
+    click(cmdGo, &frmItemSale::cmdGo_click);
+
+    connect(FlxItemDetailes, &EditGrid::CellCommit, this,
+            [this](int row, int col) { FlxItemDetailes_CellCommit(row, col); });
+    connect(FlxItemDetailes, &FlexGrid::GotFocus, this, [this] { FlxItemDetailes_GotFocus(); });
+    connect(FlxItemDetailes, &FlexGrid::Click, this, [this] { FlxItemDetailes_Click(); });
+    connect(FlxItemDetailes, &FlexGrid::KeyDown, this,
+            [this](int& keyCode, int shift) { FlxItemDetailes_KeyDown(keyCode, shift); });
+
+    connect(txtgrossamount, &QLineEdit::textChanged, this, [this] { txtgrossamount_Change(); });
+    connect(txtVATAmount, &QLineEdit::textChanged, this, [this] { txtVATAmount_Change(); });
+    connect(txtNetAmount, &QLineEdit::textChanged, this, [this] { txtNetAmount_Change(); });
+    connect(txtAmoundReceived, &QLineEdit::textChanged, this, [this] { txtAmoundReceived_Change(); });
+    connect(txtAmoundReceived, &TextBox::KeyPress, this, [this](int& k) { txtAmoundReceived_KeyPress(k); });
+    connect(txtAmoundReceived, &TextBox::LostFocus, this, [this] { txtAmoundReceived_LostFocus(); });
+    connect(TxtCashDiscound, &QLineEdit::textChanged, this, [this] { TxtCashDiscound_Change(); });
+    connect(TxtCashDiscound, &TextBox::GotFocus, this, [this] { TxtCashDiscound_GotFocus(); });
+    connect(TxtCashDiscound, &TextBox::LostFocus, this, [this] { TxtCashDiscound_LostFocus(); });
+    connect(TxtCashDiscound, &TextBox::KeyPress, this, [this](int& k) { TxtCashDiscound_KeyPress(k); });
+    connect(txtDiscountPer, &QLineEdit::textChanged, this, [this] { txtDiscountPer_Change(); });
+    connect(txtDiscountPer, &TextBox::GotFocus, this, [this] { txtDiscountPer_GotFocus(); });
+    connect(txtDiscountPer, &TextBox::KeyPress, this, [this](int& k) { txtDiscountPer_KeyPress(k); });
+    connect(TxtInVoiceNo, &QLineEdit::textChanged, this, [this] { TxtInVoiceNo_Change(); });
+    connect(TxtInVoiceNo, &TextBox::KeyPress, this, [this](int& k) { TxtInVoiceNo_KeyPress(k); });
+    DtpInvDate->installEventFilter(new KeyDownFilter(this, [this](int code) { DtpInvDate_KeyDown(code); }));
+}
+
+// ====================================================================== lifecycle
+
+void frmItemSale::Form_Load()
+{
+    move(0, tw(10));
+    enable();
+    DtpInvDate->setDate(sys::now().date());
+    QFont gridFont(QStringLiteral("Courier New"));
+    gridFont.setPointSizeF(13.5);
+    FlxItemDetailes->setFont(gridFont);
+    for (int c : {colItemId, colBarcode, colStyleCode})
+        FlxItemDetailes->setColAlignment(c, FlexGrid::flexAlignLeftCenter);
+    for (int c : {colDescription, colSalesRate, colQty})
+        FlxItemDetailes->setColAlignment(c, FlexGrid::flexAlignCenterCenter);
+    FlxItemDetailes->setColAlignment(colAmount, FlexGrid::flexAlignRightCenter);
+    cmdNew_Click();
+}
+
+bool frmItemSale::Form_QueryUnload()
+{
+    // The window stays open while the program runs; only the program's end
+    // (which asks no window) takes it down.
+    return ReadyToClose != 0;
+}
+
+bool frmItemSale::event(QEvent* e)
+{
+    const bool handled = Form::event(e);
+    if ((e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) && isLoadedForm())
+        refreshUserHeader();
+    return handled;
+}
+
+void frmItemSale::refreshUserHeader()
+{
+    if (m_headerUserId == currentUserId && m_headerUserName == currentUserName)
+        return;
+    if (forms::ending() || !db().isOpen())
+        return;
+    try {
+        readTillAndShift();
+        readUser();
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The cashier's details could not be read: ") + e.message(), MbIcon::Critical);
+    }
+}
+
+// ====================================================================== bill start and reset
+
+void frmItemSale::enable()
+{
+    billMode = 0;
+    cmdSave->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    Frame1->setEnabled(false);
+}
+
+void frmItemSale::clearfields()
+{
+    clearTextBoxes(this);
+    setCancelButton(cmdClose);
+    FlxItemDetailes->setRows(1);
+}
+
+void frmItemSale::readTillAndShift()
+{
+    computerName = sys::computerName().left(50);
+    txttillno->setText(sys::tillId());
+    // Several open shifts of one cashier on one till can exist; the one
+    // with the lowest number is taken, whatever the server's row order.
+    Recordset rs = db().query(
+        QStringLiteral("select * from POS_OpeningCash where  UserID=? and TillID=? and Closed=0 order by EntryID"),
+        {currentUserId, txttillno->text().trimmed()});
+    txtopencode->setText(rs.EOF_() ? QStringLiteral("0") : rs.text(QStringLiteral("EntryID")));
+}
+
+void frmItemSale::readUser()
+{
+    Recordset rs = db().query(QStringLiteral("select * from App_UserManagement where Uname=?"),
+                              {sqlValue(currentUserName)});
+    txtuserid->setText(rs.EOF_() ? QString::number(currentUserId) : rs.text(0));
+    txtusername->setText(currentUserName);
+    m_headerUserId = currentUserId;
+    m_headerUserName = currentUserName;
+}
+
+void frmItemSale::redrawPicture()
+{
+    // The picture is drawn over the whole box, so a QR code loaded after a
+    // save always fills it.
+    const QPixmap pm = picCanvas->pixmap();
+    if (pm.isNull())
+        return;
+    const QSize box = picCanvas->contentsRect().size();
+    if (pm.size() != box)
+        picCanvas->setPixmap(pm.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+void frmItemSale::cmdNew_Click()
+{
+    billMode = 1;
+    Valid = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdSave, cmdDelete, cmdCancel, Frame1, Frame2, Frame4, Frame5})
+        w->setEnabled(true);
+    const QDateTime now = sys::now();
+    lbltime->setText(sys::timeText(now.time()));
+    dtpinvtime->setTime(now.time());
+    DtpInvDate->setDate(now.date());
+
+    try {
+        readTillAndShift();
+        Recordset tax = db().query(
+            QStringLiteral("select Tax_Percentage,VAT_NO,Tax_COMPANY from App_Tax_Master where Tax_ID='1'"));
+        if (!tax.EOF_()) {
+            txtvat_perc->setText(nullToEmpty(tax.field(0)));
+            txtvatno->setText(nullToEmpty(tax.field(1)));
+            txtSellerName->setText(nullToEmpty(tax.field(2)));
+        }
+        redrawPicture();
+        readUser();
+        const QString next = QString::number(db().peekNextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("SalesID")));
+        TxtSalesId->setText(next);
+        TxtInVoiceNo->setText(next);
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The new bill could not read its data: ") + e.message(), MbIcon::Critical);
+    }
+
+    txtSoldTo->setText(QStringLiteral("Cash Customer"));
+    txtpaymentmode->setText(QStringLiteral("CASH"));
+    txtRegNo->setText(QStringLiteral("1"));
+    txtpaymentcode->setText(QStringLiteral("1"));
+    setCancelButton(cmdCancel);
+
+    configuegrid();
+    if (FlxItemDetailes->Rows() == 1)
+        FlxItemDetailes->setRows(2);
+    if (FlxItemDetailes->Row() < 1)
+        FlxItemDetailes->setRow(1);
+    FlxItemDetailes->setCol(colBarcode);
+    if (isVisible())
+        FlxItemDetailes->setFocus();
+    FlxItemDetailes->StartEdit();
+    FlxItemDetailes->EditPosition(EditGrid::editSelectAll);
+}
+
+// ====================================================================== grid set-up and helpers
+
+void frmItemSale::configuegrid()
+{
+    FlxItemDetailes->setStyleSheet(QStringLiteral(
+        "QTableView { gridline-color: #404040; selection-background-color: #C04000; background: white; }"
+        "QHeaderView::section { background: #91AFF7; }"));
+    // The VAT of one unit stays out of sight.
+    FlxItemDetailes->setColWidth(colVat, 0);
+    // The cashier types into BARCODE, SALES RATE and QTY; the other cells are
+    // written by the scan, the numbering and the amounts.
+    for (int c = 0; c < FlxItemDetailes->Cols(); ++c)
+        FlxItemDetailes->setColEditable(c, c == colBarcode || c == colSalesRate || c == colQty);
+}
+
+QString frmItemSale::cell(int r, int c) const { return FlxItemDetailes->TextMatrix(r, c); }
+
+void frmItemSale::setCell(int r, int c, const QString& text) { FlxItemDetailes->setTextMatrix(r, c, text); }
+
+void frmItemSale::showBanner(const QString& text)
+{
+    lblmsg->setText(text);
+    lblmsg->setVisible(true);
+}
+
+void frmItemSale::hideBanner()
+{
+    lblmsg->setText(QString());
+    lblmsg->setVisible(false);
+}
+
+void frmItemSale::limitqtynsr()
+{
+    const int c = FlxItemDetailes->Col();
+    if (c != colSalesRate && c != colQty)
+        return;
+    const int r = FlxItemDetailes->Row();
+    const QString t = cell(r, c);
+    if (t.size() > 8)
+        setCell(r, c, t.left(8));
+}
+
+void frmItemSale::AssignSLNo()
+{
+    const QDateTime now = sys::now();
+    lbltime->setText(sys::timeText(now.time()));
+    dtpinvtime->setTime(now.time());
+    for (int i = 1; i < FlxItemDetailes->Rows(); ++i)
+        setCell(i, colSNO, QString::number(i));
+}
+
+bool frmItemSale::removeRowIf(const std::function<bool(int)>& qualifies)
+{
+    for (int i = 1; i < FlxItemDetailes->Rows(); ++i)
+        if (qualifies(i))
+            return FlxItemDetailes->RemoveItem(i);
+    return false;
+}
+
+void frmItemSale::removeBlankRow()
+{
+    removeRowIf([this](int i) { return cell(i, colBarcode).isEmpty() || cell(i, colStyleCode).isEmpty(); });
+}
+
+void frmItemSale::removeUnscannedRow()
+{
+    const bool notLast = FlxItemDetailes->Row() != FlxItemDetailes->Rows() - 1;
+    removeRowIf([this, notLast](int i) {
+        return cell(i, colStyleCode).isEmpty() || (cell(i, colBarcode).isEmpty() && notLast);
+    });
+}
+
+void frmItemSale::removeZeroCodeRow()
+{
+    const bool notLast = FlxItemDetailes->Row() != FlxItemDetailes->Rows() - 1;
+    removeRowIf([this, notLast](int i) {
+        return cell(i, colStyleCode).isEmpty() || (val(cell(i, colBarcode)) == 0 && notLast);
+    });
+}
+
+void frmItemSale::removeEmptyBarcodeRow()
+{
+    if (FlxItemDetailes->Rows() == 1 || FlxItemDetailes->Row() == 0)
+        return;
+    if (removeRowIf([this](int i) { return cell(i, colBarcode).isEmpty(); }))
+        FlxItemDetailes->setRow(FlxItemDetailes->Rows() - 1);
+}
+
+// ====================================================================== Scan Items, focus, click
+
+void frmItemSale::cmdscantiems_Click()
+{
+    EditGrid* g = FlxItemDetailes;
+    if (isVisible() && isEnabled())
+        g->setFocus();
+    if (g->Rows() == 2) {
+        if (g->Row() < 1)
+            g->setRow(1);
+        g->setCol(colBarcode);
+        g->StartEdit();
+        return;
+    }
+    if (!g->Editable())
+        g->setEditable(true);
+    removeUnscannedRow();
+    removeZeroCodeRow();
+    g->setRows(g->Rows() + 1);
+    g->setRow(g->Rows() - 1);
+    g->setCol(colBarcode);
+    g->StartEdit();
+    getTotQtyAmount();
+}
+
+void frmItemSale::FlxItemDetailes_GotFocus()
+{
+    FlxItemDetailes->StartEdit();
+    if (FlxItemDetailes->Col() == colItemId)
+        FlxItemDetailes->setCol(colBarcode);
+}
+
+void frmItemSale::FlxItemDetailes_Click()
+{
+    if (FlxItemDetailes->Rows() < 2)
+        return;
+    FlxItemDetailes->setCol(colBarcode);
+    FlxItemDetailes->StartEdit();
+    FlxItemDetailes->EditPosition(EditGrid::editCaretAtClick);
+}
+
+// ====================================================================== the scan
+
+void frmItemSale::FlxItemDetailes_CellCommit(int row, int col)
+{
+    (void)row;
+    ItemVATAmount = 0;
+    try {
+        if (FlxItemDetailes->Col() == colStyleCode && !cell(FlxItemDetailes->Row(), colBarcode).isEmpty())
+            scanCode(FlxItemDetailes->Row());
+        else
+            commitOtherCell(col);
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The item could not be looked up: ") + e.message(), MbIcon::Critical);
+    }
+}
+
+void frmItemSale::scanCode(int r)
+{
+    const QString code = cell(r, colBarcode);
+    const QString key = sqlSafeText(code);
+    // What the server compares: the same text with its apostrophes single.
+    const QString bound = sqlValue(code);
+
+    const auto firstRow = [](const Recordset& rs) {
+        QVector<QVariant> f;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            f.append(rs.field(i));
+        return f;
+    };
+
+    const QString byBarcode = startsAs(code, 5, 66644) ? bound.left(12) : bound;
+    Recordset rs = db().query(QStringLiteral("SELECT Itemid, stylecode, barcode_no, ItemName, ItemName, Salesrate, "
+                                             "PurchaseRate FROM ScanMe where barcode_no = ? order by Itemid"),
+                              {byBarcode});
+    if (!rs.EOF_()) {
+        barcodeFill(r, code, key, firstRow(rs));
+        return;
+    }
+    rs = db().query(QStringLiteral("SELECT Itemid, itemcode, barcode_no, ItemName, ItemNamearabic, Salesrate FROM "
+                                   "ScanMe where barcode_no = ? order by Itemid"),
+                    {bound.left(12)});
+    if (!rs.EOF_()) {
+        barcodeFill(r, code, key, firstRow(rs));
+        return;
+    }
+    rs = db().query(QStringLiteral("SELECT Itemid, stylecode, barcode_no, ItemName, ItemName, Salesrate, PurchaseRate "
+                                   "FROM ScanMe where stylecode = ? order by Itemid, barcode_no"),
+                    {bound});
+    if (!rs.EOF_()) {
+        styleFill(r, code, key, firstRow(rs));
+        return;
+    }
+    for (int c = colSNO; c <= colAmount; ++c)
+        setCell(r, c, QString());
+    checksAfterScan();
+}
+
+bool frmItemSale::hasPromotion(const QString& styleCode) const
+{
+    Recordset rs = db().query(
+        QStringLiteral("SELECT stylecode, Percentage,PromotionTypeID FROM Promotions where stylecode = ?"),
+        {sqlValue(styleCode)});
+    return !rs.EOF_();
+}
+
+int frmItemSale::foldRepeatedItem(int r, const QString& code, const QString& key, bool barcodeFill)
+{
+    // Every earlier line of the same item folds into the line being filled,
+    // with the sum of their quantities, so nothing is lost when several
+    // such lines stand on the bill (lines from the item finder or a recall
+    // are not folded when written). The line being filled is never removed.
+    qtyexist = 0;
+    QList<int> folded;
+    for (int i = 1; i < FlxItemDetailes->Rows(); ++i) {
+        if (i == r)
+            continue;
+        const QString qty = cell(i, colQty);
+        if (val(qty) == 0)
+            continue;
+        const QString barcode = cell(i, colBarcode);
+        const bool matches = barcodeFill
+            ? (sqlSafeText(barcode) == key || sqlSafeText(barcode) == code.left(12))
+            : sqlSafeText(cell(i, colStyleCode)) == key;
+        if (!matches)
+            continue;
+        if (barcode.trimmed().startsWith(QLatin1String("000")))
+            continue;
+        if (barcodeFill && barcode.size() == 2)
+            continue;
+        if (hasPromotion(cell(i, colStyleCode)))
+            continue;
+        qtyexist += val(qty);
+        folded.append(i);
+    }
+    for (int k = folded.size() - 1; k >= 0; --k) {
+        FlxItemDetailes->RemoveItem(folded[k]);
+        if (folded[k] < r)
+            --r;
+    }
+    return r;
+}
+
+void frmItemSale::barcodeFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f)
+{
+    r = foldRepeatedItem(r, code, key, true);
+    setCell(r, colItemId, nullToEmpty(f.value(0)));
+    if (!startsAs(code, 6, 888888))
+        setCell(r, colBarcode, nullToEmpty(f.value(2)));
+    setCell(r, colStyleCode, nullToEmpty(f.value(1)));
+    if (f.value(4).isNull()) {
+        setCell(r, colDescription, nullToEmpty(f.value(3)));
+        // The line gets no price here; the quantity of folded lines is still
+        // carried so that it is not lost.
+        if (qtyexist != 0)
+            setCell(r, colQty, plainNumber(qtyexist + 1));
+    } else {
+        setCell(r, colDescription, nullToEmpty(f.value(4)));
+        const QString rate = nullToEmpty(f.value(5));
+        ItemVATAmount = round2(val(rate) * val(txtvat_perc->text()) / 100);
+        setCell(r, colVat, plainNumber(ItemVATAmount));
+        setCell(r, colSalesRate, format00(val(rate)));
+        const QString qty = plainNumber(qtyexist + 1);
+        setCell(r, colQty, qty);
+        setCell(r, colAmount, format00(val(qty) * val(cell(r, colSalesRate))));
+        if (val(cell(r, colSalesRate)) == 0) {
+            FlxItemDetailes->setColEditable(colSalesRate, true);
+            FlxItemDetailes->setCol(colSalesRate);
+            FlxItemDetailes->StartEdit();
+            FlxItemDetailes->EditPosition(EditGrid::editSelectAll);
+            return;
+        }
+    }
+    if (!startsAs(cell(r, colBarcode), 6, 888888)) {
+        AssignSLNo();
+        getTotQtyAmount();
+        FlxItemDetailes->setCol(colSalesRate);
+        FlxItemDetailes->StartEdit();
+        FlxItemDetailes->EditPosition(EditGrid::editSelectAll);
+    }
+    AssignSLNo();
+    getTotQtyAmount();
+    txttotitems->setText(QString::number(FlxItemDetailes->Rows() - 1));
+    checksAfterScan();
+}
+
+void frmItemSale::styleFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f)
+{
+    r = foldRepeatedItem(r, code, key, false);
+    setCell(r, colItemId, nullToEmpty(f.value(0)));
+    if (!startsAs(code, 6, 888888))
+        setCell(r, colBarcode, nullToEmpty(f.value(2)));
+    setCell(r, colStyleCode, nullToEmpty(f.value(1)));
+    setCell(r, colDescription, f.value(4).isNull() ? nullToEmpty(f.value(3)) : nullToEmpty(f.value(4)));
+
+    const QString rate = nullToEmpty(f.value(5));
+    if (!f.value(4).isNull() && !f.value(5).isNull() && val(rate) != 0) {
+        ItemVATAmount = round2(val(rate) * val(txtvat_perc->text()) / 100);
+        setCell(r, colVat, plainNumber(ItemVATAmount));
+        setCell(r, colSalesRate, format00(val(rate) + ItemVATAmount));
+    } else {
+        // A price-embedded code: characters 8 to 10 are the riyals and 11 and
+        // 12 the halalas (8888881012345 is 12.34).
+        const QString b = sqlSafeText(cell(r, colBarcode));
+        QString price = QStringLiteral("0.00");
+        if (startsAs(b, 6, 888888) && b.size() >= 8) {
+            const QString text = plainNumber(val(b.mid(7, 3))) + QLatin1Char('.') + b.mid(10, 2);
+            if (isNumeric(text))
+                price = text;
+        }
+        setCell(r, colSalesRate, price);
+    }
+    const QString qty = plainNumber(qtyexist + 1);
+    setCell(r, colQty, qty);
+    setCell(r, colAmount, format00(val(qty) * val(cell(r, colSalesRate))));
+    AssignSLNo();
+    getTotQtyAmount();
+
+    EditGrid* g = FlxItemDetailes;
+    g->setRows(g->Rows() + 1);
+    g->setCol(colItemId);
+    g->StartEdit();
+    g->EditPosition(EditGrid::editSelectAll);
+    cmdscantiems_Click();
+    txttotitems->setText(QString::number(g->Rows() - 1));
+    checksAfterScan();
+}
+
+void frmItemSale::checksAfterScan()
+{
+    EditGrid* g = FlxItemDetailes;
+    const int r = g->Row();
+    if (g->Col() == colStyleCode && sqlSafeText(cell(r, colStyleCode)).isEmpty()) {
+        sys::beep();
+        setEnabled(false);
+        form<frmAlert>().Show();
+        g->setCol(colSalesRate);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editCaretAtStart);
+    }
+    // The price waits selected, so that a price typed in replaces it.
+    const bool styled = !cell(r, colStyleCode).isEmpty();
+    if (val(cell(r, colSalesRate)) == 0 && styled) {
+        showBanner(QString::fromLatin1(kZeroPriceMessage));
+        g->setCol(colSalesRate);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editSelectAll);
+    } else if (val(cell(r, colSalesRate)) != 0 && styled) {
+        g->setCol(colSalesRate);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editSelectAll);
+    }
+}
+
+// ====================================================================== commits of price and quantity
+
+void frmItemSale::setLineVat(int r)
+{
+    ItemVATAmount = round2(val(cell(r, colSalesRate)) * val(txtvat_perc->text()) / 100);
+    setCell(r, colVat, format00(ItemVATAmount));
+}
+
+void frmItemSale::commitOtherCell(int editedCol)
+{
+    EditGrid* g = FlxItemDetailes;
+    const int r = g->Row();
+    const int c = g->Col();
+
+    // The VAT of one unit follows the price the cashier typed.
+    if (editedCol == colSalesRate)
+        setLineVat(r);
+
+    const auto repairPrice = [&] {
+        // The numeric repair takes back the character that made the price
+        // unreadable; a lone "." or "-" becomes "0.".
+        QString t = cell(r, colSalesRate);
+        const QString trimmed = t.trimmed();
+        if (trimmed == QLatin1String(".") || trimmed == QLatin1String("-"))
+            t = QStringLiteral("0.");
+        else if (!t.isEmpty())
+            t.chop(1);
+        setCell(r, colSalesRate, t);
+        g->setCol(colQty);
+        g->StartEdit();
+    };
+
+    if (c == colStyleCode && cell(r, colBarcode).isEmpty()) {
+        // Enter on an empty BARCODE cell: the cashier stays in it.
+        g->setCol(colBarcode);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editCaretAtStart);
+        return;
+    }
+    if (c == colSalesRate && !isNumeric(cell(r, colSalesRate))) {            // A
+        repairPrice();
+        return;
+    }
+    if (c == colAmount && !isNumeric(cell(r, colQty))) {                     // B
+        g->setRows(g->Rows() + 1);
+        g->setCol(colItemId);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editSelectAll);
+        cmdscantiems_Click();
+        return;
+    }
+    if (c == colAmount && !isNumeric(cell(r, colSalesRate))) {               // C
+        repairPrice();
+        return;
+    }
+    if (c == colAmount) {                                                    // D
+        // The quantity is limited before the amount is worked out, so the
+        // two always agree.
+        if (cell(r, colQty).size() > 6)
+            setCell(r, colQty, sqlSafeText(cell(r, colQty).left(6)));
+        setCell(r, colAmount, format00(val(cell(r, colQty)) * val(cell(r, colSalesRate))));
+        AssignSLNo();
+        getTotQtyAmount();
+        hideBanner();
+        removeEmptyBarcodeRow();
+        g->setRows(g->Rows() + 1);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editCaretAtClick);
+        cmdscantiems_Click();
+        return;
+    }
+    if (c == colSalesRate && val(cell(r, colSalesRate)) == 0) {              // E
+        g->setColEditable(colSalesRate, true);
+        return;
+    }
+    if (c == colQty && val(cell(r, colSalesRate)) == 0) {                    // F
+        g->setCol(colSalesRate);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editSelectAll);
+        return;
+    }
+
+    if ((editedCol == colSalesRate || editedCol == colQty) && c == editedCol) {
+        // A price or quantity left with an arrow key or a click: the amount
+        // and the totals follow the text as typed, cut to its 8 characters.
+        if (!cell(r, colBarcode).isEmpty() && !cell(r, colQty).isEmpty()) {
+            limitqtynsr();
+            setCell(r, colAmount, format00(val(cell(r, colQty)) * val(cell(r, colSalesRate))));
+            getTotQtyAmount();
+        }
+        return;
+    }
+    if (editedCol == colSalesRate && c == colQty) {
+        // Enter in the price: on to the quantity, ready to be typed over.
+        g->StartEdit();
+        g->EditPosition(EditGrid::editSelectAll);
+    }
+}
+
+// ====================================================================== grid keys
+
+void frmItemSale::emptyEditedBarcode(int r)
+{
+    EditGrid* g = FlxItemDetailes;
+    if (g->IsEditing() && g->Row() == r && g->Col() == colBarcode) {
+        // Closing the editor keeps what was typed; the cell is then emptied
+        // and opened again.
+        g->setEditable(false);
+        setCell(r, colBarcode, QString());
+        g->setEditable(true);
+        g->StartEdit();
+    } else {
+        setCell(r, colBarcode, QString());
+    }
+}
+
+void frmItemSale::FlxItemDetailes_KeyDown(int& keyCode, int shift)
+{
+    (void)shift;
+    EditGrid* g = FlxItemDetailes;
+    const auto c = [g] { return g->Col(); };
+    const auto r = [g] { return g->Row(); };
+
+    if (c() == colBarcode && keyCode == kUp) {                                          // 1
+        g->setCol(colBarcode);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editCaretAtEnd);
+    }
+    if (c() == colBarcode && isSeparatorKey(keyCode)) {                                 // 2
+        // A separator empties the BARCODE cell and is not typed into it.
+        emptyEditedBarcode(r());
+        g->setCol(colBarcode);
+        keyCode = 0;
+    }
+    if (c() == colStyleCode && isSeparatorKey(keyCode)) {                               // 3
+        setCell(r(), colBarcode, QString());
+        g->setCol(colBarcode);
+        keyCode = 0;
+    }
+    if (c() == colBarcode && !isNumeric(cell(r(), colBarcode))) {                      // 4
+        g->setCol(colBarcode);
+        setCell(r(), colBarcode, QString());
+        return;
+    }
+    if (c() == colStyleCode && !isNumeric(cell(r(), colBarcode))) {                    // 5
+        g->setCol(colBarcode);
+        setCell(r(), colBarcode, QStringLiteral("0"));
+        return;
+    }
+    if (c() == colAmount && !isNumeric(cell(r(), colQty))) {                           // 6
+        g->setCol(colQty);
+        setCell(r(), colQty, QStringLiteral("1"));
+        return;
+    }
+    if (g->Rows() > 1) {
+        if (keyCode == kRight) {                                                        // 7
+            if (c() != colQty && Valid != 1)
+                keyCode = 0;
+        } else if (keyCode == kDelete || keyCode == kCtrl) {                            // 8, 9
+            keyCode = 0;
+        } else if (keyCode == kUp) {                                                    // 10
+            const int row = r();
+            if (!cell(row, colBarcode).isEmpty()) {
+                if (cell(row, colQty).isEmpty())
+                    setCell(row, colQty, QStringLiteral("1"));
+                setCell(row, colAmount, format00(val(cell(row, colQty)) * val(cell(row, colSalesRate))));
+                getTotQtyAmount();
+            }
+            if (c() == colQty || Valid == 1) {
+                if (cell(r(), colQty).isEmpty())
+                    keyCode = 0;
+            } else {
+                keyCode = 0;
+            }
+        } else if (keyCode == kLeft) {                                                  // 11
+            if (c() == colQty) {
+                g->setCol(colSalesRate);
+                g->StartEdit();
+                keyCode = 0;
+            }
+        } else if (keyCode == kDown) {                                                  // 12
+            const int row = r();
+            if (!cell(row, colQty).isEmpty()) {
+                // Cut first, so that the amount is that of the quantity kept.
+                limitqtynsr();
+                setCell(row, colAmount, format00(val(cell(row, colQty)) * val(cell(row, colSalesRate))));
+                getTotQtyAmount();
+            } else if (c() != colQty && Valid != 1) {
+                keyCode = 0;
+            }
+        }
+    }
+    if (keyCode == kEnter && cell(r(), colBarcode).isEmpty() && r() == 2) {            // 13
+        keyCode = 0;
+        g->setCol(colBarcode);
+        g->StartEdit();
+    }
+    if (cell(r(), colBarcode).isEmpty() && keyCode == kEnter) {                        // 14
+        g->setCol(colBarcode);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editCaretAtStart);
+    }
+    if (c() == colQty && keyCode == kEnter) {                                           // 15
+        if (cell(r(), colQty).size() > 6)
+            setCell(r(), colQty, sqlSafeText(cell(r(), colQty).left(6)));
+    } else if (c() == colSalesRate && keyCode == kEnter) {                              // 16
+        setLineVat(r());
+    }
+
+    // Enter on a price or quantity that rests without an open editor (a line
+    // from the item finder, or after an arrow key) confirms it as it stands,
+    // as Enter at the end of typing would.
+    if (keyCode == kEnter && !g->IsEditing() && (c() == colSalesRate || c() == colQty)) {
+        keyCode = 0;
+        const int edited = c();
+        g->setCol(edited + 1);
+        FlxItemDetailes_CellCommit(r(), edited);
+    }
+}
+
+// ====================================================================== totals
+
+void frmItemSale::getTotQtyAmount()
+{
+    qint64 qty = 0; // ten-thousandths
+    double net = 0;
+    double gross = 0;
+    for (int i = 1; i < FlxItemDetailes->Rows(); ++i) {
+        qty += std::llround(val(cell(i, colQty)) * 10000.0);
+        const double amount = val(cell(i, colAmount));
+        net += amount;
+        gross += amount / 1.15;
+    }
+    txttotqty->setText(plainNumber(roundHalfEven2(double(qty) / 10000.0)));
+    txtgrossamount->setText(format00(gross));
+    txtVATAmount->setText(format00(net - gross));
+    txtNetAmount->setText(format00(net));
+}
+
+void frmItemSale::balance()
+{
+    const double paid = val(plainNumber(val(txtAmoundReceived->text()) + val(txtcardamount->text())));
+    const double diff = val(format00(val(txtNetAmount->text()) - paid));
+    txtBalanceAmount->setText(plainNumber(std::fabs(diff)));
+}
+
+void frmItemSale::txtgrossamount_Change()
+{
+    txtVATAmount->setText(QString());
+    if (!txtgrossamount->text().isEmpty())
+        txtVATAmount->setText(
+            format00(roundHalfEven2(val(txtgrossamount->text())) * val(txtvat_perc->text()) / 100));
+    txtNetAmount->setText(format00(val(txtgrossamount->text()) - val(TxtCashDiscound->text()) + val(txtVATAmount->text())));
+}
+
+void frmItemSale::txtNetAmount_Change()
+{
+    const QDateTime now = sys::now();
+    lbltime->setText(sys::timeText(now.time()));
+    dtpinvtime->setTime(now.time());
+    balance();
+}
+
+void frmItemSale::txtAmoundReceived_Change()
+{
+    fixNumericBox(txtAmoundReceived);
+    balance();
+}
+
+void frmItemSale::txtAmoundReceived_KeyPress(int& keyAscii) { enterToTab(keyAscii); }
+
+void frmItemSale::txtAmoundReceived_LostFocus()
+{
+    if (!txtAmoundReceived->text().isEmpty())
+        txtAmoundReceived->setText(format00(val(txtAmoundReceived->text())));
+}
+
+void frmItemSale::TxtCashDiscound_Change()
+{
+    fixNumericBox(TxtCashDiscound);
+    if (val(TxtCashDiscound->text()) > val(txtgrossamount->text()))
+        msgBox(QStringLiteral("Cash Discound Graiterthan Gross Amound "), MbIcon::Information);
+    txtNetAmount->setText(
+        format00(val(txtVATAmount->text()) + val(txtgrossamount->text()) - val(TxtCashDiscound->text())));
+}
+
+void frmItemSale::TxtCashDiscound_GotFocus() { sys::selectAllFocused(); }
+void frmItemSale::TxtCashDiscound_LostFocus() { sys::selectAllFocused(); }
+void frmItemSale::TxtCashDiscound_KeyPress(int& keyAscii) { enterToTab(keyAscii); }
+
+void frmItemSale::txtDiscountPer_Change()
+{
+    fixNumericBox(txtDiscountPer);
+    TxtCashDiscound->setText(format00(val(txtDiscountPer->text()) * val(txtgrossamount->text()) / 100));
+}
+
+void frmItemSale::txtDiscountPer_GotFocus() { sys::selectAllFocused(); }
+void frmItemSale::txtDiscountPer_KeyPress(int& keyAscii) { enterToTab(keyAscii); }
+void frmItemSale::TxtInVoiceNo_Change() { fixNumericBox(TxtInVoiceNo); }
+void frmItemSale::TxtInVoiceNo_KeyPress(int& keyAscii) { enterToTab(keyAscii); }
+void frmItemSale::DtpInvDate_KeyDown(int keyCode) { enterToTab(keyCode); }
+
+// ====================================================================== commands
+
+void frmItemSale::cmdrecievecash_click()
+{
+    EditGrid* g = FlxItemDetailes;
+    if (g->Rows() != 2) {
+        removeBlankRow();
+        const int r = g->Row();
+        if (r >= 1) {
+            // A quantity that is empty or no number counts as 0 and the
+            // cashier is told to correct it.
+            const QString qty = cell(r, colQty);
+            double q = 0;
+            if (isNumeric(qty))
+                q = val(qty);
+            else
+                showBanner(QString::fromLatin1(kInvalidQtyMessage));
+            setCell(r, colAmount, format00(q * val(cell(r, colSalesRate))));
+        }
+        getTotQtyAmount();
+        txtAmoundReceived->setFocus();
+        sys::selectAllFocused();
+        return;
+    }
+    txtAmoundReceived->setFocus();
+}
+
+void frmItemSale::Cmdsearchitem_click()
+{
+    const QString barcode = cell(FlxItemDetailes->Row(), colBarcode);
+    auto& finder = form<frmFindItem>();
+    finder.lblChecker->setText(QString::fromLatin1(frmFindItem::kModeSales));
+    finder.cmbSearchOn->setCurrentIndex(finder.cmbSearchOn->findText(QStringLiteral("Item Name")));
+    finder.txtKeyword->setText(barcode);
+    finder.Show();
+    finder.txtKeyword->setFocus();
+    sys::sendKey(Qt::Key_End);
+}
+
+void frmItemSale::CmddropPayout_click()
+{
+    if (!cell(FlxItemDetailes->Row(), colBarcode).isEmpty() || FlxItemDetailes->Rows() > 2) {
+        msgBoxUntitled(QStringLiteral("Please Cancel or Save the Current Bill to close the tally"), MbIcon::Critical);
+        return;
+    }
+    setEnabled(false);
+    Unload(); // refused: the window stays behind the till closing
+    if (!openWindow(QStringLiteral("frmclosedroppayout")))
+        setEnabled(true);
+}
+
+void frmItemSale::cmdClose_click()
+{
+    EditGrid* g = FlxItemDetailes;
+    if (g->Rows() > 2 || (g->Rows() == 2 && !cell(g->Row(), colSNO).isEmpty())) {
+        msgBox(QStringLiteral("please clear the items or make bill for logout!"), MbIcon::Information);
+        g->setFocus();
+        return;
+    }
+    Unload(); // refused: the window stays behind the tile menu
+    form<frmDashboard>().Show();
+}
+
+void frmItemSale::CmdListAll_click()
+{
+    FlxItemDetailes->EditPosition(EditGrid::editCaretAtEnd);
+    FlxItemDetailes->setCol(colQty);
+    FlxItemDetailes->StartEdit();
+}
+
+void frmItemSale::cmdreturn_click()
+{
+    if (!openWindow(QStringLiteral("frmSalesreturn")))
+        return;
+    if (QWidget* w = loadedWindow(QStringLiteral("frmSalesreturn")))
+        w->setEnabled(true);
+    setEnabled(false);
+}
+
+void frmItemSale::cmdGo_click()
+{
+    if (!openWindow(QStringLiteral("frmFindCustomer")))
+        return;
+    if (QWidget* w = loadedWindow(QStringLiteral("frmFindCustomer")))
+        if (auto* checker = w->findChild<QLabel*>(QStringLiteral("lblChecker")))
+            checker->setText(QStringLiteral("Item Sales"));
+}

@@ -1,0 +1,278 @@
+#pragma once
+// The cashier's sale window: one bill at a time, its header, the bill grid
+// fed by barcode and style code, the running totals and the commands of the
+// till. Other windows of the till (payment dialog, finders, held-bill list,
+// confirmations, alert) read and write the bill through the public controls
+// and procedures below.
+//
+// The handlers are spread over three files:
+//   frmItemSale.cpp         layout, bill start and reset, commands that lead
+//                           to other windows, the bill grid, its keys, the
+//                           totals and Get Cash;
+//   frmItemSale_tender.cpp  Tender, Re Print, Pay Mode, receipt printing;
+//   frmItemSale_hold.cpp    Hold/Recall, Cancel and Delete Row with their
+//                           confirmations.
+#include "platform/Form.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+class EditGrid;
+class QAction;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QKeySequence;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTimeEdit;
+class TextBox;
+
+class frmItemSale : public Form {
+    Q_OBJECT
+public:
+    frmItemSale();
+
+    // Columns of the bill grid.
+    enum GridColumn {
+        colSNO = 0,
+        colItemId = 1,
+        colBarcode = 2,
+        colStyleCode = 3,
+        colDescription = 4,
+        colSalesRate = 5,
+        colQty = 6,
+        colAmount = 7,
+        colVat = 8,
+        colUnused = 9,
+    };
+
+    // Red banner texts.
+    static constexpr const char* kZeroPriceMessage = "You have a Zero Priced Item; Please Enter Price manualy!!";
+    static constexpr const char* kInvalidQtyMessage = "Please Enter A Valid Qty.";
+
+    // ------------------------------------------------------------ state
+    // 1 while a confirmed bill cancel is being carried out.
+    qint16 Valid = 0;
+    // 1 while a bill cancel waits for its confirmation.
+    qint16 cancelbutton = 0;
+    // VAT of one unit of the item last priced in the grid.
+    double ItemVATAmount = 0;
+    // Quantity carried over from the earlier lines of the same item.
+    double qtyexist = 0;
+    // The computer name read at the last bill start.
+    QString computerName;
+    // Close gate: nothing sets it, so every request to close is refused.
+    qint16 ReadyToClose = 0;
+    // 0 idle (only inside the reset), 1 a bill is on screen. Save and hold
+    // act only in mode 1.
+    qint16 billMode = 0;
+
+    // ------------------------------------------------------------ controls
+    QWidget* client;      // the window's area under the menu bar
+    QMenuBar* menuBar;
+    QMenu* mnumenu;       // "Menu"
+    QAction* mnureprint;      // F1  "Re Print"
+    QAction* mnutender;       // F2  "Tender"
+    QAction* mnureturn;       // F3  "Search Item"
+    QAction* mnucancel;       // F4  "Cancel"
+    QAction* mnudroppayout;   // F5  "Drop/Recal"
+    QAction* mnuscanitem;     // F6  "Scan Item"
+    QAction* mnugetcash;      // F7  "Get Cash"
+    QAction* mnudeleterow;    // F8  "Delete Row"
+    QAction* mnulogout;       // F9  "logout"
+    QAction* mnueditqty;      // F11 "Edit Qty"
+    QAction* mnupaymode;      // F12 "Pay Mode"
+    QAction* mnuholdrecall;   // Ctrl+F1  "Hold/Recall"
+    QAction* mnusalesreturn;  // Ctrl+F11 "return"
+
+    QLabel* lblShopName;  // "ZENTA FASHION"
+    QLabel* lbltime;      // the invoice time as text
+
+    // The button column.
+    QFrame* Frame2;
+    QPushButton* cmdreprint;      // "Re Print        - F1"
+    QPushButton* cmdSave;         // "Tender          - F2"
+    QPushButton* Cmdsearchitem;   // "Find Item  -  F3"
+    QPushButton* cmdCancel;       // "Cancel           - F4"
+    QPushButton* CmddropPayout;   // "Close Tally     - F5"
+    QPushButton* cmdscantiems;    // "Scan Items    - F6"
+    QPushButton* cmdrecievecash;  // "Get Cash        - F7"
+    QPushButton* cmdDelete;       // "Delete Row    - F8"
+    QPushButton* cmdClose;        // "Logout          - F9"
+    QPushButton* CmdListAll;      // "Edit Qty.    - F11"
+    QPushButton* cmdpaymode;      // "Pay Mode    - F12"
+    QPushButton* cmdholdrecall;   // "Hold  Ctrl+F1" / "Recall  Ctrl+F1"
+    QPushButton* cmdreturn;       // "Return - Ctrl+F11   "
+    // Hidden buttons the item finder switches after a pick; they do nothing.
+    QPushButton* cmdNew;
+    QPushButton* cmdEdit;
+
+    // The bill area.
+    QFrame* Frame1;
+    TextBox* TxtInVoiceNo;    // invoice number (provisional until saved)
+    TextBox* TxtSalesId;      // hidden: sale id (provisional until saved)
+    QDateEdit* DtpInvDate;    // invoice date
+    QTimeEdit* dtpinvtime;    // invoice time
+    TextBox* txttillno;       // till id
+    TextBox* txtopencode;     // hidden: EntryID of the open shift, or "0"
+    TextBox* txtuserid;       // the cashier's user id
+    TextBox* txtusername;     // the user name as typed at login
+    TextBox* txtpaymentcode;  // pay code, default "1"
+    TextBox* txtpaymentmode;  // pay type, default "CASH"
+    TextBox* txtRegNo;        // hidden: customer code, default "1"
+    TextBox* txtSoldTo;       // customer name, default "Cash Customer"
+    TextBox* txtCustVatNo;    // hidden: the customer's VAT number
+    QPushButton* cmdGo;       // "Go": the customer finder
+    TextBox* txtvat_perc;     // hidden: VAT percentage of the tax row
+    TextBox* txtvatno;        // hidden: the shop's VAT number
+    TextBox* txtSellerName;   // hidden: the seller name
+    QLabel* lblmsg;           // the red banner above the grid
+    EditGrid* FlxItemDetailes;  // the bill lines; row 0 is the header
+
+    QGroupBox* Frame4;        // "Net Summery"
+    QLabel* picCanvas;        // QR picture of the last saved bill
+    TextBox* txtNetAmount;    // net amount, locked
+
+    QGroupBox* Frame5;        // "Invoice Summery"
+    TextBox* txttotitems;
+    TextBox* txttotqty;
+    TextBox* txtgrossamount;
+    TextBox* TxtCashDiscound;
+    TextBox* txtVATAmount;
+    TextBox* txtAmoundReceived;
+    TextBox* txtBalanceAmount;
+    TextBox* txtcardamount;
+    TextBox* txtDiscountPer;  // hidden: discount percentage
+    TextBox* TxtAmountinWords;  // hidden: net amount in words
+    TextBox* HexCode;         // hidden: QR payload as hex text
+    TextBox* QRCode;          // hidden: QR payload as Base64
+
+    // ------------------------------------------------------------ public procedures
+    // Bill start: header, defaults, grid set-up, cursor in the entry row.
+    void cmdNew_Click();
+    // Empties every text box and cuts the grid to its header row.
+    void clearfields();
+    // Idle state, only for the moment before the next bill start.
+    void enable();
+    // A fresh entry row at the bottom of the bill.
+    void cmdscantiems_Click();
+    // Totals of the grid into the quantity, gross, VAT and net boxes.
+    void getTotQtyAmount();
+    // Numbers the lines 1, 2, 3 ... and refreshes the invoice time.
+    void AssignSLNo();
+    void configuegrid();
+    void limitqtynsr();
+    // Cancel (F4) and Delete Row (F8): see frmItemSale_hold.cpp.
+    void cmdCancel_Click();
+    void cmdDelete_click();
+    // Reprint (frmItemSale_tender.cpp).
+    void getDetails();
+    void cristalprintreprint();
+    // Receipt and save (frmItemSale_tender.cpp).
+    void cristalprint();
+    void insertToSalesDetails();
+    void takeStock();
+    // Hold (frmItemSale_hold.cpp).
+    void insertToSalesDetailsHold();
+    void holdBill();
+
+    // Row droppers: each removes the first row that qualifies.
+    void removeBlankRow();
+    void removeUnscannedRow();
+    void removeZeroCodeRow();
+    void removeEmptyBarcodeRow();
+
+    // ------------------------------------------------------------ commands
+    void cmdreprint_click();      // F1, frmItemSale_tender.cpp
+    void cmdSave_click();         // F2, frmItemSale_tender.cpp
+    void Cmdsearchitem_click();   // F3
+    void CmddropPayout_click();   // F5
+    void cmdrecievecash_click();  // F7
+    void cmdClose_click();        // F9
+    void CmdListAll_click();      // F11
+    void cmdpaymode_click();      // F12, frmItemSale_tender.cpp
+    void cmdholdrecall_click();   // Ctrl+F1, frmItemSale_hold.cpp
+    void cmdreturn_click();       // Ctrl+F11
+    void cmdGo_click();
+
+    // ------------------------------------------------------------ grid events
+    // A cell edit that the cashier ended: (row, col) is the edited cell; the
+    // grid's current column has already moved on after Enter.
+    void FlxItemDetailes_CellCommit(int row, int col);
+    void FlxItemDetailes_GotFocus();
+    void FlxItemDetailes_Click();
+    void FlxItemDetailes_KeyDown(int& keyCode, int shift);
+
+    // ------------------------------------------------------------ box events
+    void txtgrossamount_Change();
+    void txtVATAmount_Change() {}
+    void txtNetAmount_Change();
+    void txtAmoundReceived_Change();
+    void txtAmoundReceived_KeyPress(int& keyAscii);
+    void txtAmoundReceived_LostFocus();
+    void TxtCashDiscound_Change();
+    void TxtCashDiscound_GotFocus();
+    void TxtCashDiscound_LostFocus();
+    void TxtCashDiscound_KeyPress(int& keyAscii);
+    void txtDiscountPer_Change();
+    void txtDiscountPer_GotFocus();
+    void txtDiscountPer_KeyPress(int& keyAscii);
+    void TxtInVoiceNo_Change();
+    void TxtInVoiceNo_KeyPress(int& keyAscii);
+    void DtpInvDate_KeyDown(int keyCode);
+
+    // The header shows the user who is logged in now: when another user has
+    // logged in since the last bill start, the till, shift and user boxes are
+    // read again. Runs whenever the window is shown or activated.
+    void refreshUserHeader();
+
+protected:
+    void Form_Load() override;
+    bool Form_QueryUnload() override;
+    bool event(QEvent* e) override;
+
+private:
+    QPushButton* addButton(const char* name, const QString& caption, int index);
+    TextBox* addBox(QWidget* parent, const char* name, int left, int top, int width, int height,
+                    bool enabled = true, bool visible = true);
+    QLabel* addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height);
+    QAction* addMenuItem(const char* name, const QString& caption, const QKeySequence& key,
+                         void (frmItemSale::*handler)());
+    void buildLayout();
+    void wireEvents();
+
+    // Bill start pieces.
+    void readTillAndShift();
+    void readUser();
+    void redrawPicture();
+
+    // The scan of a code committed in the BARCODE cell of row r.
+    void scanCode(int r);
+    void barcodeFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f);
+    void styleFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f);
+    // Folds the earlier lines of the item into row r; returns r's new number.
+    int foldRepeatedItem(int r, const QString& code, const QString& key, bool barcodeFill);
+    bool hasPromotion(const QString& styleCode) const;
+    void checksAfterScan();
+    // The commit of a cell other than a scanned BARCODE.
+    void commitOtherCell(int editedCol);
+    // Removes the first row from the top that qualifies; true when one was removed.
+    bool removeRowIf(const std::function<bool(int)>& qualifies);
+    void setLineVat(int r);
+    void showBanner(const QString& text);
+    void hideBanner();
+    QString cell(int r, int c) const;
+    void setCell(int r, int c, const QString& text);
+    void balance();
+    // Empties the cell being typed into, editor included.
+    void emptyEditedBarcode(int r);
+
+    // The user and till the header was last filled for.
+    qint32 m_headerUserId = -1;
+    QString m_headerUserName;
+};
