@@ -312,6 +312,12 @@ void frmItemSale::buildLayout()
     FlxItemDetailes = new EditGrid(Frame1);
     FlxItemDetailes->setObjectName(QStringLiteral("FlxItemDetailes"));
     place(FlxItemDetailes, 240, 1800, 16215, 5175);
+    // The caption blanks are measured in the grid's designed font, so the ten
+    // columns fit the grid; the lines are then shown a little larger, still
+    // wide enough for a 13-digit barcode.
+    QFont gridFont(QStringLiteral("Courier New"));
+    gridFont.setPointSizeF(9.75);
+    FlxItemDetailes->setFont(gridFont);
     FlxItemDetailes->setFormatString(QStringLiteral(
         "SNO | ITEM ID |BARCODE       |STYLE CODE    |          DESCRIPTION                                       "
         "|SALES RATE| QTY  | AMOUNT   |Vat|"));
@@ -319,6 +325,9 @@ void frmItemSale::buildLayout()
         FlxItemDetailes->setCols(10);
     FlxItemDetailes->setColWidth(colSNO, 570);
     FlxItemDetailes->setRows(2);
+    gridFont.setPointSizeF(10.5);
+    gridFont.setBold(true);
+    FlxItemDetailes->setFont(gridFont);
 }
 
 void frmItemSale::wireEvents()
@@ -398,9 +407,6 @@ void frmItemSale::Form_Load()
     move(0, tw(10));
     enable();
     DtpInvDate->setDate(sys::now().date());
-    QFont gridFont(QStringLiteral("Courier New"));
-    gridFont.setPointSizeF(13.5);
-    FlxItemDetailes->setFont(gridFont);
     for (int c : {colItemId, colBarcode, colStyleCode})
         FlxItemDetailes->setColAlignment(c, FlexGrid::flexAlignLeftCenter);
     for (int c : {colDescription, colSalesRate, colQty})
