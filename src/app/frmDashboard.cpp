@@ -23,7 +23,7 @@ frmDashboard::frmDashboard()
     lblcmditems = tile("lblcmditems", QStringLiteral("Items"), 9120, 1800, 1875, 1995);
     lblcmdopening = tile("lblcmdopening", QStringLiteral("Opening Stock"), 11280, 1920, 1875, 1755);
     lblcmdsalesreturn = tile("lblcmdsalesreturn", QStringLiteral("Sales Return"), 360, 4080, 1875, 1995);
-    lblcmddropamnt = tile("lblcmddropamnt", QStringLiteral("Opening Cash"), 2520, 4080, 1875, 1995);
+    lblcmddropamnt = tile("lblcmddropamnt", QStringLiteral("Drop & Payout\nOpening Cash"), 2520, 4080, 1875, 1995);
     lblcmddrop = tile("lblcmddrop", QStringLiteral("Drop & Payout"), 2520, 3960, 1515, 1275);
     lblcmdreports = tile("lblcmdreports", QStringLiteral("Reports"), 4800, 4200, 1875, 1875);
     lblcmdcategory = tile("lblcmdcategory", QStringLiteral("Item Groups"), 6840, 4320, 2235, 1995);
@@ -104,7 +104,13 @@ void frmDashboard::paintEvent(QPaintEvent*)
     p.setFont(cap);
     int i = 0;
     for (const auto& [label, caption] : m_tiles) {
-        const QRect r = label->geometry().adjusted(4, 4, -4, -4);
+        // The two till-opening tiles open one window and share one picture.
+        if (label == lblcmddrop)
+            continue;
+        QRect area = label->geometry();
+        if (label == lblcmddropamnt)
+            area = area.united(lblcmddrop->geometry());
+        const QRect r = area.adjusted(4, 4, -4, -4);
         const bool exitTile = label == cmdexit;
         p.setPen(Qt::NoPen);
         p.setBrush(exitTile ? QColor(190, 40, 40) : colours[i++ % 6]);
