@@ -1,27 +1,439 @@
 // Tender, Re Print, Pay Mode and the receipt of the sale window.
 #include "sale/frmItemSale.h"
 
-// Tender (F2): checks the bill, saves it with its lines and the stock
-// change, prints the receipt and starts the next bill.
-void frmItemSale::cmdSave_click() {}
+#include "app/AmountInWords.h"
+#include "app/NumberText.h"
+#include "app/Session.h"
+#include "app/TextHelpers.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/EditGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/QrBitmap.h"
+#include "platform/System.h"
+#include "sale/Receipt.h"
+#include "sale/VatQr.h"
+#include "sale/frmpaymentmode.h"
 
-// Re Print (F1): the duplicate of this cashier's last bill on this till.
-void frmItemSale::cmdreprint_click() {}
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimeEdit>
+
+#include <cmath>
+
+namespace {
+
+const QString kNetMessage =
+    QStringLiteral("The Net amount can't be zero or negetive value, please change the values");
+
+// A text read as a number, as the database is given it: a whole number as
+// an integer, anything else to 15 significant digits.
+QVariant number(const QString& text)
+{
+    const double v = val(plainNumber(val(text)));
+    if (v == std::floor(v) && std::fabs(v) < 9e15)
+        return QVariant(qint64(v));
+    return QVariant(v);
+}
+
+// A row of the bill grid that only waits for a code: no item and no barcode.
+bool isEntryRow(const EditGrid* g, int r)
+{
+    return g->TextMatrix(r, frmItemSale::colItemId).isEmpty() && g->TextMatrix(r, frmItemSale::colBarcode).isEmpty();
+}
+
+// A time of day as the database returns it (a time, or its text).
+QTime storedTime(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    const QString s = v.toString().trimmed();
+    QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QLocale::c().toTime(s, QStringLiteral("hh:mm:ss AP"));
+    return t;
+}
+
+// The QR time stamp: date, one blank, 24-hour time, no zone.
+QString qrTimeStamp(const QDate& d, const QTime& t)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace
+
+// ====================================================================== Pay Mode
 
 // Pay Mode (F12): the payment dialog for cash and card.
-void frmItemSale::cmdpaymode_click() {}
+void frmItemSale::cmdpaymode_click()
+{
+    EditGrid* g = FlxItemDetailes;
+    if (g->Rows() == 2) {
+        msgBox(QStringLiteral("please Enter at least one item to Pay"), MbIcon::Information);
+        g->setFocus();
+        return;
+    }
+    cmdNew->setEnabled(false);
+    cmdEdit->setEnabled(false);
+    cmdSave->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    cmdDelete->setEnabled(true);
+    Frame1->setEnabled(true);
+    setCancelButton(cmdCancel);
 
-// The lines of the bill being saved.
-void frmItemSale::insertToSalesDetails() {}
+    // The dialog acts as a modal one: the sale window waits, disabled,
+    // until the dialog goes.
+    setEnabled(false);
+    auto& dialog = form<frmpaymentmode>();
+    dialog.Show();
+    dialog.txtamount->setText(txtNetAmount->text());
+}
 
-// Lowers the stock of every line of the bill being saved.
-void frmItemSale::takeStock() {}
+// ====================================================================== Tender
 
-// The receipt of the bill just saved.
-void frmItemSale::cristalprint() {}
+// Tender (F2): checks the bill, saves it with its lines and the stock
+// change, prints the receipt and starts the next bill.
+void frmItemSale::cmdSave_click()
+{
+    EditGrid* g = FlxItemDetailes;
 
-// The lines of the bill being reprinted.
-void frmItemSale::getDetails() {}
+    // The QR code's time stamp: the bill's last change before Tender.
+    const QString stamp = qrTimeStamp(DtpInvDate->date(), dtpinvtime->time());
 
-// The duplicate receipt.
-void frmItemSale::cristalprintreprint() {}
+    if (g->Rows() == 2 && cell(std::max(g->Row(), 1), colBarcode).isEmpty()) {
+        msgBox(QStringLiteral("please Enter at least one item to Save it"), MbIcon::Information);
+        g->setFocus();
+        return;
+    }
+    if (TxtInVoiceNo->text().isEmpty()) {
+        msgBox(QStringLiteral("please Enter the Invoice Number"), MbIcon::Information);
+        g->setFocus();
+        return;
+    }
+
+    // Only rows that wait for a code are dropped; every line left is
+    // totalled here and stored below, the same lines.
+    for (int r = g->Rows() - 1; r >= 1; --r)
+        if (isEntryRow(g, r) && !g->RemoveItem(r))
+            g->setRows(r); // the only row under the header
+    getTotQtyAmount();
+    txttotitems->setText(plainNumber(g->Rows() - 1));
+
+    for (int r = 1; r < g->Rows(); ++r)
+        if (val(cell(r, colQty)) == 0) {
+            g->setCol(colQty);
+            showBanner(QString::fromLatin1(kInvalidQtyMessage));
+            return;
+        }
+    if (g->Rows() == 1) {
+        msgBox(QStringLiteral("No Item added in the Item List"), MbIcon::Information);
+        return;
+    }
+    if (val(txtNetAmount->text()) <= 0) {
+        msgBox(kNetMessage, MbIcon::Information);
+        txtNetAmount->setFocus();
+        return;
+    }
+    // A cash discount that leaves nothing to pay is refused as well.
+    const QString due = plainNumber(val(txtNetAmount->text()) - val(TxtCashDiscound->text()));
+    if (val(due) <= 0) {
+        msgBox(kNetMessage, MbIcon::Information);
+        TxtCashDiscound->setFocus();
+        sys::selectAllFocused();
+        return;
+    }
+    txtNetAmount->setText(due);
+
+    const double paid = val(plainNumber(val(txtAmoundReceived->text()) + val(txtcardamount->text())));
+    if (val(txtNetAmount->text()) > paid) {
+        msgBox(QStringLiteral("Payment Not Enough."), MbIcon::Information);
+        txtAmoundReceived->setFocus();
+        sys::selectAllFocused();
+        return;
+    }
+
+    if (billMode == 1) {
+        // Header, lines and stock in one transaction: all of them or none.
+        // The numbers are taken inside it, under the lock that keeps two
+        // tills from sharing one.
+        const QString oldShift = txtopencode->text();
+        const QString oldSalesId = TxtSalesId->text();
+        const QString oldInvNo = TxtInVoiceNo->text();
+        const QString oldWords = TxtAmountinWords->text();
+        qint64 invNo = 0;
+        try {
+            Transaction tx;
+            Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and TillId=? "
+                                                        "and Closed=0 order by EntryID"),
+                                         {currentUserId, txttillno->text().trimmed()});
+            txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
+            const qint64 salesId = db().nextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("SalesId"));
+            invNo = db().nextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("InvNo"));
+            TxtSalesId->setText(QString::number(salesId));
+            TxtInVoiceNo->setText(QString::number(invNo));
+            TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
+
+            db().exec(QStringLiteral("insert into POS_ItemSale values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                      {salesId, invNo, DtpInvDate->date(), number(txtRegNo->text()), sqlValue(txtSoldTo->text()),
+                       sqlValue(txttillno->text()), currentUserId, sqlValue(txtpaymentcode->text()),
+                       number(txttotitems->text()), number(txttotqty->text()), number(txtgrossamount->text()),
+                       number(txtVATAmount->text()), number(txtNetAmount->text()), number(TxtCashDiscound->text()),
+                       number(txtAmoundReceived->text()), number(txtBalanceAmount->text()),
+                       number(txtcardamount->text()), TxtAmountinWords->text().trimmed(), dtpinvtime->time(),
+                       number(txtopencode->text())});
+            insertToSalesDetails();
+            takeStock();
+            tx.commit();
+        } catch (const DbError& e) {
+            // Nothing of the bill was stored: it stays on screen as it was,
+            // with its provisional number, for another Tender.
+            txtopencode->setText(oldShift);
+            TxtSalesId->setText(oldSalesId);
+            TxtInVoiceNo->setText(oldInvNo);
+            TxtAmountinWords->setText(oldWords);
+            msgBox(QStringLiteral("The bill could not be saved; nothing of it was stored and it stays on screen. "
+                                  "Please press Tender again.\n\n%1")
+                       .arg(e.message()),
+                   MbIcon::Critical);
+            return;
+        }
+
+        msgBoxUntitled(QStringLiteral("Record Saved; Press Enter Key to Print Bill!"), MbIcon::Information);
+
+        QString hex;
+        const QString payload = makeQRCodeTLV(txtSellerName->text(), txtvatno->text(), stamp, txtNetAmount->text(),
+                                              txtVATAmount->text(), &hex);
+        HexCode->setText(hex);
+        QRCode->setText(payload);
+        const QString path = qrBitmapPath(invNo);
+        QPixmap picture;
+        if (GenerateBMPW(path, payload, 2, 3, 0))
+            picture.load(path);
+        if (picture.isNull()) // the folder cannot be written: the picture is made in memory
+            picture = QPixmap::fromImage(qrImage(payload));
+        picCanvas->setPixmap(picture);
+
+        cristalprint();
+
+        clearfields();
+        enable();
+        cmdNew_Click();
+        g->setCol(colBarcode);
+    }
+    sys::beep();
+}
+
+// The lines of the bill being saved: every row of the grid, in its order.
+void frmItemSale::insertToSalesDetails()
+{
+    for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
+        db().exec(QStringLiteral("insert into POS_SalesDetailes values(?,?,?,?,?,?,1,1)"),
+                  {number(TxtSalesId->text()), number(cell(r, colSNO)), number(cell(r, colItemId)),
+                   sqlValue(cell(r, colBarcode)), number(cell(r, colSalesRate)), number(cell(r, colQty))});
+}
+
+// Lowers the stock of every line of the bill being saved. An item without a
+// stock row is sold without a stock change; stock may go below zero.
+void frmItemSale::takeStock()
+{
+    for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
+        db().exec(QStringLiteral("update Item_Stock set ItemQty = ItemQty - ? where Item_ID = ? and barcode_no=?"),
+                  {number(cell(r, colQty)), number(cell(r, colItemId).trimmed()), cell(r, colBarcode).trimmed()});
+}
+
+// ====================================================================== receipts
+
+namespace {
+
+ReceiptData receiptOf(frmItemSale& w)
+{
+    ReceiptData d;
+    d.invoiceNo = w.TxtInVoiceNo->text();
+    d.sellerVatNo = w.txtvatno->text();
+    d.custCode = w.txtRegNo->text();
+    d.custName = w.txtSoldTo->text();
+    d.custVatNo = w.txtCustVatNo->text();
+    d.invDate = w.DtpInvDate->date();
+    d.invTime = w.lbltime->text();
+    d.userId = currentUserId;
+    d.userName = currentUserName;
+    EditGrid* g = w.FlxItemDetailes;
+    for (int r = 1; r < g->Rows(); ++r)
+        d.lines.append({g->TextMatrix(r, frmItemSale::colItemId), g->TextMatrix(r, frmItemSale::colStyleCode),
+                        g->TextMatrix(r, frmItemSale::colDescription), g->TextMatrix(r, frmItemSale::colSalesRate),
+                        g->TextMatrix(r, frmItemSale::colQty), g->TextMatrix(r, frmItemSale::colAmount)});
+    d.totQty = w.txttotqty->text();
+    d.totItems = w.txttotitems->text();
+    d.gross = w.txtgrossamount->text();
+    d.vat = w.txtVATAmount->text();
+    d.discount = w.TxtCashDiscound->text();
+    d.net = w.txtNetAmount->text();
+    d.received = w.txtAmoundReceived->text();
+    d.card = w.txtcardamount->text();
+    d.payCode = w.txtpaymentcode->text();
+    d.payType = w.txtpaymentmode->text();
+    if (!d.invoiceNo.isEmpty())
+        d.qrPath = qrBitmapPath(qint64(val(d.invoiceNo)));
+    return d;
+}
+
+} // namespace
+
+// The receipt of the bill just saved, with the QR code the save made.
+void frmItemSale::cristalprint()
+{
+    ReceiptData d = receiptOf(*this);
+    d.qrImage = picCanvas->pixmap().toImage();
+    printReceipt(d, ReceiptKind::Original);
+}
+
+// The duplicate receipt of the bill loaded by Re Print. Its QR code is the
+// bill's own: the bitmap made when it was saved, or, when that file is
+// gone, one made again from the bill as stored (and kept in its place).
+void frmItemSale::cristalprintreprint()
+{
+    ReceiptData d = receiptOf(*this);
+    if (!d.qrPath.isEmpty() && !QFileInfo::exists(d.qrPath)) {
+        const QString payload = makeQRCodeTLV(txtSellerName->text(), txtvatno->text(),
+                                              qrTimeStamp(DtpInvDate->date(), dtpinvtime->time()),
+                                              plainNumber(val(txtNetAmount->text())), txtVATAmount->text());
+        if (!GenerateBMPW(d.qrPath, payload, 2, 3, 0))
+            d.qrImage = qrImage(payload);
+    }
+    printReceipt(d, ReceiptKind::Duplicate);
+}
+
+// ====================================================================== Re Print
+
+// Re Print (F1): the duplicate of this cashier's last bill on this till.
+void frmItemSale::cmdreprint_click()
+{
+    EditGrid* g = FlxItemDetailes;
+    // Only an empty bill makes way for a reprint: a line on the grid, even
+    // the only one, stays until it is saved or cleared.
+    const bool lineOnGrid = g->Rows() == 2 && (!cell(1, colItemId).isEmpty() || !cell(1, colBarcode).isEmpty());
+    if (g->Rows() >= 3 || lineOnGrid) {
+        msgBox(QStringLiteral("please clear the items or make bill for reprint!"), MbIcon::Information);
+        g->setFocus();
+        return;
+    }
+
+    Recordset bill;
+    try {
+        const QVariant last =
+            db().scalar(QStringLiteral("select max(SalesID) from POS_ItemSale  where UserID = ? and TillID=?"),
+                        {currentUserId, sqlValue(txttillno->text())});
+        if (!last.isNull())
+            bill = db().query(QStringLiteral("select * from POS_ItemSale  where SalesId = ?"), {last});
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The last bill could not be read; nothing was printed.\n\n%1").arg(e.message()),
+               MbIcon::Critical);
+        return;
+    }
+    if (bill.EOF_()) {
+        msgBox(QStringLiteral("There is no bill of yours on this till to reprint."), MbIcon::Information);
+        g->setFocus();
+        return;
+    }
+
+    g->setRows(1);
+    try {
+        // Each box's own change behaviour runs as it is written.
+        TxtSalesId->setText(bill.text(QStringLiteral("SalesId")));
+        TxtInVoiceNo->setText(bill.text(QStringLiteral("InvNo")));
+        txtRegNo->setText(bill.text(QStringLiteral("custcode")));
+        txtSoldTo->setText(bill.text(QStringLiteral("custname")));
+        DtpInvDate->setDate(bill.date(QStringLiteral("InvDate")));
+        txttotitems->setText(bill.text(QStringLiteral("TotItems")));
+        txttotqty->setText(plainNumber(roundHalfEven2(bill.number(QStringLiteral("TotQty")))));
+        txtNetAmount->setText(format00(bill.number(QStringLiteral("NetAmount"))));
+        txtgrossamount->setText(format00(bill.number(QStringLiteral("GrosAmount"))));
+        txtVATAmount->setText(format00(bill.number(QStringLiteral("VatAmount"))));
+        TxtCashDiscound->setText(QLatin1Char(' ') + format00(bill.number(QStringLiteral("CashDiscound"))));
+        txtAmoundReceived->setText(format00(roundHalfEven2(bill.number(QStringLiteral("AmountRecieved")))));
+        txtBalanceAmount->setText(format00(bill.number(QStringLiteral("BalanceAmount"))));
+        if (val(TxtCashDiscound->text()) > 0 && val(txtgrossamount->text()) != 0)
+            txtDiscountPer->setText(format00(val(TxtCashDiscound->text()) * 100 / val(txtgrossamount->text())));
+        txtcardamount->setText(format00(bill.number(QStringLiteral("Cardamount"))));
+
+        if (!bill.isNull(QStringLiteral("Payment"))) {
+            Recordset mode = db().query(QStringLiteral("select * from POS_PaymentModes where PayCode=?"),
+                                        {bill.field(QStringLiteral("Payment"))});
+            if (!mode.EOF_()) {
+                txtpaymentcode->setText(mode.text(QStringLiteral("PayCode")));
+                txtpaymentmode->setText(mode.text(QStringLiteral("PayType")));
+            }
+        }
+
+        // The duplicate shows the bill as it was sold: its customer, with the
+        // customer's VAT number, and its own time.
+        txtSoldTo->setText(bill.text(QStringLiteral("custname")));
+        Recordset customer = db().query(QStringLiteral("select email from POS_CustomerMaster where custcode=?"),
+                                        {bill.field(QStringLiteral("custcode"))});
+        txtCustVatNo->setText(customer.EOF_() ? QString() : customer.text(0));
+
+        getDetails();
+        txtgrossamount->setText(format00(bill.number(QStringLiteral("GrosAmount"))));
+        txtVATAmount->setText(format00(bill.number(QStringLiteral("VatAmount"))));
+        txtNetAmount->setText(format00(bill.number(QStringLiteral("NetAmount"))));
+
+        const QTime sold = storedTime(bill.field(QStringLiteral("InvTime")));
+        if (sold.isValid()) {
+            dtpinvtime->setTime(sold);
+            lbltime->setText(sys::timeText(sold));
+        }
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The last bill could not be read; nothing was printed.\n\n%1").arg(e.message()),
+               MbIcon::Critical);
+        clearfields();
+        enable();
+        cmdNew_Click();
+        return;
+    }
+
+    msgBoxUntitled(QStringLiteral("Press Enter Key to Print Bill!"), MbIcon::Information);
+    cristalprintreprint();
+
+    clearfields();
+    enable();
+    cmdNew_Click();
+    g->setFocus();
+    g->setCol(colBarcode);
+}
+
+// The lines of the bill being reprinted, in their order. A line whose item
+// has left the catalogue is still shown, without its code and name.
+void frmItemSale::getDetails()
+{
+    EditGrid* g = FlxItemDetailes;
+    g->setRows(1);
+    Recordset rs = db().query(
+        QStringLiteral("select Sal.SLNO, Sal.ItemId, Sal.BatchNo, Med.itemcode, Med.ItemName, Sal.SalesRate, "
+                       "Sal.SalesQty from POS_SalesDetailes As Sal left join Item_Master as Med "
+                       "on Med.Itemid=Sal.ItemId where Sal.salesid = ? order by Sal.SLNO"),
+        {number(TxtSalesId->text())});
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const int r = g->Rows();
+        g->setRows(r + 1);
+        const QString rate = format00(rs.number(5));
+        setCell(r, colSNO, plainNumber(rs.number(0)));
+        setCell(r, colItemId, nullToEmpty(rs.field(1)));
+        setCell(r, colBarcode, nullToEmpty(rs.field(2)));
+        setCell(r, colStyleCode, nullToEmpty(rs.field(3)));
+        setCell(r, colDescription, nullToEmpty(rs.field(4)));
+        setCell(r, colSalesRate, rate);
+        setCell(r, colQty, nullToEmpty(rs.field(6)));
+        setCell(r, colAmount, plainNumber(rs.number(6) * val(rate)));
+    }
+    setEnabled(true);
+}

@@ -1,0 +1,1072 @@
+// Tender, the payment dialog, the VAT QR code, the receipt and its duplicate:
+// bills rung up on the real sale window over the demo shop, stored with
+// their lines and stock, printed, and reprinted.
+#include "Fixture.h"
+
+#include "app/AmountInWords.h"
+#include "app/NumberText.h"
+#include "app/Session.h"
+#include "app/Windows.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/EditGrid.h"
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+#include "platform/Printer.h"
+#include "platform/System.h"
+#include "sale/Receipt.h"
+#include "sale/VatQr.h"
+#include "sale/frmItemSale.h"
+#include "sale/frmpaymentmode.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QtTest>
+
+using namespace testenv;
+
+namespace {
+
+// Demo items (prices include VAT; the tax row is 15 per cent).
+const QString kMilk = QStringLiteral("6281000010013");  // item 1, MLK001 Fresh Milk 1L 5.75, stock 120
+const QString kBread = QStringLiteral("6281000010099"); // item 9, BRD001 Arabic Bread 2.30, stock 100
+const QString kRice = QStringLiteral("6281000010174");  // item 17, RCE005 Basmati Rice 5kg 49.45, stock 40
+
+const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
+const QString kNetMessage =
+    QStringLiteral("The Net amount can't be zero or negetive value, please change the values");
+const QString kU = QStringLiteral("__________________________________");
+const QString kH = QStringLiteral("----------------------------------");
+
+// The shop as the tests find it: an earlier bill of the administrator on
+// another till (sale 99, invoice 120), an open shift of the cashier on this
+// till, a customer with a VAT number, and an item whose style code is empty.
+const char* kFixture =
+    "INSERT INTO POS_ItemSale VALUES (99, 120, '2026-12-01', 1, 'Cash Customer', 'TILL9', 1, '1', 1, 1,"
+    " 5, 0.75, 5.75, 0, 5.75, 0, 0, 'Five riyals seventy five halalas only.', '10:00:00', 0, 1, 1);\n"
+    "INSERT INTO POS_SalesDetailes VALUES (99, 1, 1, '6281000010013', 5.75, 1, 1, 1);\n"
+    "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n"
+    "INSERT INTO POS_CustomerMaster (custcode, custname, email) VALUES (7, 'Fahad Al Qahtani', '300111222300003');\n"
+    "INSERT INTO Item_Master (itemid, itemcode, itemname, itemnameArabic, SalesRate, CostRate, EAN_Code) VALUES"
+    " (201, NULL, 'Gift Wrap', NULL, 3.45, 1, '2000000000201');\n"
+    "INSERT INTO Item_Stock (Item_ID, barcode_no, ItemQty, WarehouseID) VALUES (201, '2000000000201', 10, 1);\n";
+
+const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
+
+frmItemSale& sale() { return form<frmItemSale>(); }
+EditGrid* grid() { return sale().FlxItemDetailes; }
+QString cell(int r, int c) { return grid()->TextMatrix(r, c); }
+
+frmItemSale& openSale()
+{
+    if (currentUserId == 0) {
+        currentUserId = 2;
+        currentUserName = QStringLiteral("cashier");
+    }
+    openWindow(QStringLiteral("frmItemSale"));
+    auto& w = sale();
+    w.activateWindow();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+void scan(const QString& code)
+{
+    QTest::keyClicks(grid(), code);
+    QTest::keyClick(grid(), Qt::Key_Return);
+}
+
+// A barcode line: Enter takes the price, Enter the quantity.
+void scanAndConfirm(const QString& code)
+{
+    scan(code);
+    QTest::keyClick(grid(), Qt::Key_Return);
+    QTest::keyClick(grid(), Qt::Key_Return);
+}
+
+// A line written straight into row r, as the item finder or a recall
+// writes it.
+void writeLine(int r, const QStringList& cells)
+{
+    if (grid()->Rows() <= r)
+        grid()->setRows(r + 1);
+    for (int c = 0; c < cells.size(); ++c)
+        grid()->setTextMatrix(r, c, cells[c]);
+}
+
+void press(QWidget* w, Qt::Key key)
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, key);
+}
+
+// The demo bill: milk twice by its style code (folded into one line at
+// the price plus VAT), bread and rice by barcode.
+void ringUpDemoBill()
+{
+    scan(QStringLiteral("MLK001"));
+    scan(QStringLiteral("MLK001"));
+    scanAndConfirm(kBread);
+    scanAndConfirm(kRice);
+}
+
+// Every column of a table's rows, in order, as texts.
+QList<QStringList> rows(const QString& sql, const QVariantList& params = {})
+{
+    QList<QStringList> out;
+    Recordset rs = db().query(sql, params);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        QStringList r;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            if (rs.isNull(i))
+                r << QStringLiteral("<null>");
+            else if (rs.field(i).typeId() == QMetaType::QTime) // stored as HH:mm:ss
+                r << rs.field(i).toTime().toString(QStringLiteral("HH:mm:ss"));
+            else
+                r << rs.text(i);
+        out << r;
+    }
+    return out;
+}
+
+double stockOf(int item)
+{
+    return db().scalar(QStringLiteral("select ItemQty from Item_Stock where Item_ID=?"), {item}).toDouble();
+}
+
+int count(const QString& table)
+{
+    return db().scalar(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+// What an independent reader finds in a QR bitmap.
+QString decodeQr(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The payload bytes built by hand, field by field.
+QByteArray tlv(const QList<QByteArray>& values)
+{
+    QByteArray b;
+    for (int i = 0; i < values.size(); ++i)
+        b += char(i + 1) + QByteArray(1, char(values[i].size())) + values[i];
+    return b;
+}
+
+// The printed items of a document in order: "size|column|text".
+QStringList items(const PrintedDocument& doc)
+{
+    QStringList out;
+    for (const PrintedLine& l : doc.lines)
+        for (const PrintedItem& it : l.items)
+            out << QStringLiteral("%1|%2|%3").arg(it.size).arg(it.column).arg(it.text);
+    return out;
+}
+
+// Expected items of one size: pairs of column and text.
+void add(QStringList& out, double size, const QList<QPair<int, QString>>& cols)
+{
+    for (const auto& c : cols)
+        out << QStringLiteral("%1|%2|%3").arg(size).arg(c.first).arg(c.second);
+}
+
+struct Figures {
+    QString arabic; // empty: no Arabic line
+    QString description;
+    QString style, qty, rate, amount;
+};
+
+// The receipt as laid out, with the given values, item for item.
+QStringList expectedReceipt(const QMap<QString, QString>& v, const QList<Figures>& lines, bool duplicate)
+{
+    QStringList e;
+    for (int i = 0; i < (duplicate ? 8 : 5); ++i)
+        add(e, 14, {{2, ""}});
+    if (duplicate) {
+        add(e, 10, {{8, "DUPLICATE SALES BILL"}});
+        add(e, 12, {{8, QStringLiteral("نسخه أضافيه ")}});
+    }
+    add(e, 10, {{2, ""}, {2, kU}, {2, QStringLiteral(" مؤسسة زنتا للتجارة ")}});
+    add(e, 12, {{8, "SALES INVOICE"}, {6, QStringLiteral(" الفاتورة مبيعات")}});
+    add(e, 16, {{2, kU}});
+    add(e, 9, {{2, "(Main Road, Block Five, Ground Floor)"}, {4, "(Opp. Central Market)"}, {2, kH},
+               {2, "Phone No:( 0500000000 )"}});
+    if (duplicate)
+        add(e, 9, {{2, "VAT No : "}, {14, v["vatno"]}});
+    else
+        add(e, 9, {{2, "VAT No"}, {15, v["vatno"]}});
+    add(e, 9, {{2, kU}, {2, "Cust No"}, {10, v["custcode"]}, {2, "Customer"}, {10, v["custname"]},
+               {2, "Cust VAT No"}, {13, v["custvat"]}, {2, kU},
+               {5, QStringLiteral("التاريخ ")}, {20, " - "}, {23, v["date"]},
+               {5, QStringLiteral(" الوقت ")}, {20, " - "}, {23, v["time"]},
+               {5, "User Id/UserName "}, {24, v["userid"]}, {30, v["username"]}, {2, kU},
+               {2, QStringLiteral("النوع")}, {duplicate ? 12 : 10, QStringLiteral(" الكمية ")},
+               {20, QStringLiteral("السعر")}, {28, QStringLiteral("المجموع")}});
+    if (duplicate)
+        add(e, 9, {{2, "ITEM "}, {14, "QTY"}, {20, "PRICE"}, {28, "TOTAL"}});
+    else
+        add(e, 9, {{2, "ITEM "}, {13, "QTY"}, {20, "PRICE"}, {30, "AMT"}});
+    add(e, 9, {{2, kU}});
+    for (const Figures& f : lines) {
+        if (!f.arabic.isEmpty())
+            add(e, 9, {{2, f.arabic}});
+        if (!f.description.isEmpty())
+            add(e, 9, {{2, f.description + " (VAT 15%)"}});
+        add(e, 9, {{2, f.style}, {12, f.qty}, {20, f.rate}, {28, f.amount}});
+    }
+    add(e, 9, {{2, kH}, {3, QStringLiteral("نوع الفاتورة :مبيعات")},
+               {3, QStringLiteral("فاتورة رقم")}, {15, "="}, {18, v["invno"]},
+               {1, QStringLiteral("عدد الاصناف :/اجمالي كمية :")}, {26, v["qty"]}, {28, "/" + v["items"]}});
+    const double sz = duplicate ? 12 : 9;
+    add(e, sz, {{10, "Gross "}, {18, "="}, {22, v["gross"]}});
+    add(e, sz, {{10, duplicate ? "VAT" : "VAT 15%"}, {18, "="}, {22, v["vat"]}});
+    add(e, sz, {{10, "Discount"}, {18, "="}, {22, v["discount"]}});
+    add(e, 12, {{10, QStringLiteral("المجموع")}, {18, "="}, {22, v["net"]}});
+    add(e, 9, {{15, QStringLiteral("المدفوع")}, {22, "="}, {25, v["received"]},
+               {15, QStringLiteral("الباقي")}, {22, "="}, {25, v["balance"]}});
+    if (v.contains("card"))
+        add(e, 9, {{15, QStringLiteral("الشبكة")}, {22, "="}, {25, v["card"]}});
+    add(e, 9, {{15, QStringLiteral("طريقة الدفع")}, {28, "="}, {30, v["paytype"]},
+               {5, QStringLiteral("نقداً      =")}});
+    if (duplicate)
+        add(e, 9, {{2, kU}});
+    add(e, duplicate ? 8 : 9, {{6, "Welcome to  ZENTA FASHION"}, {4, "For Exchange keep this invoice"}});
+    return e;
+}
+
+// Pays through the payment dialog: the mode picked by typing `search` and
+// Enter twice, then the card and cash amounts.
+void payByDialog(const QString& search, const QString& card, const QString& cash)
+{
+    auto& w = sale();
+    press(&w, Qt::Key_F12);
+    QVERIFY(formLoaded<frmpaymentmode>());
+    auto& d = form<frmpaymentmode>();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCoreApplication::processEvents();
+    if (!search.isEmpty()) {
+        QTest::keyClicks(d.txtPayment, search);
+        QTest::keyClick(d.txtPayment, Qt::Key_Return);
+        QTest::keyClick(d.flxPayment, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    d.txtamount->setText(card);
+    d.txtcashamount->setText(cash);
+    QTest::mouseClick(d.cmdOk, Qt::LeftButton);
+    QTRY_VERIFY(!formLoaded<frmpaymentmode>());
+}
+
+} // namespace
+
+class TestTender : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_qrDir;
+
+    QString qrPath(int invNo) const { return m_qrDir.filePath(QStringLiteral("%1.bmp").arg(invNo)); }
+
+private slots:
+    void initTestCase()
+    {
+        sys::setNowOverride([] { return kNow; });
+        setQrCodeFolder(m_qrDir.path());
+    }
+
+    void init()
+    {
+        if (!qEnvironmentVariableIsEmpty("QUENNOR_TENDER_CHILD"))
+            return;
+        freshDatabase(QString::fromUtf8(kFixture), true);
+        printer().setOutputMode(Printer::OutputMode::RecordOnly);
+        db().beforeStatement = nullptr;
+        for (const QString& f : QDir(m_qrDir.path()).entryList(QDir::Files))
+            QFile::remove(m_qrDir.filePath(f));
+    }
+
+    // ------------------------------------------------------------ the main road
+
+    void demoBillPaidCashAndCard()
+    {
+        auto& w = openSale();
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("100"));
+        ringUpDemoBill();
+        QCOMPARE(grid()->Rows(), 5); // three lines and the entry row
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("64.97"));
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("56.50"));
+        QCOMPARE(w.txtVATAmount->text(), QStringLiteral("8.47"));
+
+        payByDialog(QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("30"));
+        QVERIFY(w.isEnabled());
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        QCOMPARE(w.txtpaymentmode->text(), QStringLiteral("CARD"));
+        QCOMPARE(w.txtcardamount->text(), QStringLiteral("40"));
+        QCOMPARE(w.txtAmoundReceived->text(), QStringLiteral("30"));
+        QCOMPARE(w.txtBalanceAmount->text(), QStringLiteral("5.03"));
+
+        Messages::clear();
+        press(&w, Qt::Key_F2);
+
+        // The message has no title of its own: the application's shows.
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(Messages::shown().first().title, applicationTitle());
+        QCOMPARE(Messages::shown().first().icon, MbIcon::Information);
+        QCOMPARE(sys::beepCount(), 1);
+
+        // The header, every column.
+        QCOMPARE(rows(QStringLiteral("select * from POS_ItemSale where SalesId=100")),
+                 (QList<QStringList>{{"100", "121", "2026-12-05", "1", "Cash Customer", "TILL1", "2", "2", "3", "4",
+                                      "56.5", "8.47", "64.97", "0", "30", "5.03", "40",
+                                      amountInWords(64.97), "09:05:07", "5", "1", "1"}}));
+        QCOMPARE(amountInWords(64.97), QStringLiteral("Sixty four riyals and ninety seven halalas only."));
+        // The lines, every column, in the bill's order.
+        QCOMPARE(rows(QStringLiteral("select * from POS_SalesDetailes where SalesId=100 order by SLNO")),
+                 (QList<QStringList>{{"100", "1", "1", kMilk, "6.61", "2", "1", "1"},
+                                     {"100", "2", "9", kBread, "2.3", "1", "1", "1"},
+                                     {"100", "3", "17", kRice, "49.45", "1", "1", "1"}}));
+        // The stock, every column of the rows sold from.
+        QCOMPARE(rows(QStringLiteral("select * from Item_Stock where Item_ID in (1, 9, 17) order by Item_ID")),
+                 (QList<QStringList>{{"1", kMilk, "118", "1", "2027-03-15"},
+                                     {"9", kBread, "99", "1", "2027-03-08"},
+                                     {"17", kRice, "39", "1", "2028-01-31"}}));
+        QCOMPARE(count(QStringLiteral("AC_Voucher")), 0);
+
+        // The QR bitmap of invoice 121 holds the Base64 of these exact bytes.
+        const QByteArray bytes = tlv({"Quennor Market", "310123456700003", "2026-12-05 09:05:07", "64.97", "8.47"});
+        QCOMPARE(decodeQr(qrPath(121)), QString::fromLatin1(bytes.toBase64()));
+
+        // The receipt, item by item at its columns, with the QR picture.
+        const PrintedDocument doc = printer().lastDocument();
+        QCOMPARE(printer().documents().size(), 1);
+        QCOMPARE(doc.pictures.size(), 1);
+        QCOMPARE(doc.pictures[0].source, qrPath(121));
+        QVERIFY(doc.pictures[0].loaded);
+        QCOMPARE(doc.pictures[0].x, 1400.0);
+        QCOMPARE(doc.pictures[0].y, 100.0);
+        const QMap<QString, QString> v{
+            {"vatno", "310123456700003"}, {"custcode", "1"}, {"custname", "Cash Customer"}, {"custvat", ""},
+            {"date", "05/Dec/2026"}, {"time", "09:05:07 AM"}, {"userid", " 2 "}, {"username", "cashier"},
+            {"invno", "121"}, {"qty", "4"}, {"items", "3"}, {"gross", "56.50"}, {"vat", "8.47"},
+            {"discount", ""}, {"net", "64.97"}, {"received", "30"}, {"balance", "5.03"}, {"card", "40.00"},
+            {"paytype", "CARD"}};
+        const QList<Figures> lines{
+            {QStringLiteral("حليب طازج 1 لتر"), "Fresh Milk 1L", "MLK001", "2.00", "6.61", "13.22"},
+            {QStringLiteral("خبز عربي"), "Arabic Bread", "BRD001", "1.00", "2.30", "2.30"},
+            {QStringLiteral("أرز بسمتي 5 كيلو"), "Basmati Rice 5kg", "RCE005", "1.00", "49.45", "49.45"}};
+        QCOMPARE(items(doc), expectedReceipt(v, lines, false));
+        for (const PrintedLine& l : doc.lines)
+            for (const PrintedItem& it : l.items) {
+                QCOMPARE(it.fontName, QStringLiteral("Courier New"));
+                QVERIFY(it.bold);
+            }
+        // Each item takes three lines; the figures stand on one line.
+        const int fig = doc.findLine(QStringLiteral("MLK001"));
+        QVERIFY(fig > 1);
+        QCOMPARE(doc.lines[fig].items.size(), 4);
+        QCOMPARE(doc.lines[fig - 1].text(), QStringLiteral("Fresh Milk 1L (VAT 15%)"));
+        QCOMPARE(doc.lines[fig - 2].text(), QStringLiteral("حليب طازج 1 لتر"));
+        QCOMPARE(doc.lines[fig].itemAt(12)->text, QStringLiteral("2.00"));
+
+        // The next bill: fresh, with the next provisional number; the QR
+        // picture of the bill just saved stays in the box.
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("101"));
+        QCOMPARE(w.TxtSalesId->text(), QStringLiteral("101"));
+        QCOMPARE(grid()->Rows(), 2);
+        QCOMPARE(grid()->Col(), 2);
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("0.00"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtpaymentmode->text(), QStringLiteral("CASH"));
+        QVERIFY(!w.picCanvas->pixmap().isNull());
+        QCOMPARE(w.billMode, qint16(1));
+    }
+
+    void cashDiscountAndFirstBill()
+    {
+        // No bill yet on the till: numbering starts at 1 for both numbers.
+        runSql(QStringLiteral("delete from POS_ItemSale; delete from POS_SalesDetailes; delete from POS_OpeningCash;"));
+        auto& w = openSale();
+        scan(QStringLiteral("MLK001"));
+        scanAndConfirm(kRice);
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("56.06"));
+        w.TxtCashDiscound->setText(QStringLiteral("6.06"));
+        w.txtAmoundReceived->setText(QStringLiteral("50"));
+        Messages::clear();
+        w.cmdSave->click();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        // The net is stored after the discount, gross and VAT before it.
+        QCOMPARE(rows(QStringLiteral("select SalesId, InvNo, GrosAmount, VatAmount, NetAmount, CashDiscound, "
+                                     "AmountRecieved, BalanceAmount, Cardamount, Payment, ShiftEntryID, "
+                                     "AmountInWords from POS_ItemSale")),
+                 (QList<QStringList>{{"1", "1", "48.75", "7.31", "50", "6.06", "50", "0", "0", "1", "0",
+                                      "Fifty riyals only."}}));
+        // The QR total is the discounted net as plain text, its VAT the
+        // VAT before the discount.
+        const QByteArray bytes = tlv({"Quennor Market", "310123456700003", "2026-12-05 09:05:07", "50", "7.31"});
+        QCOMPARE(decodeQr(qrPath(1)), QString::fromLatin1(bytes.toBase64()));
+        const PrintedDocument doc = printer().lastDocument();
+        const int net = doc.findLine(QStringLiteral("المجموع"), doc.findLine(QStringLiteral("Discount")));
+        QCOMPARE(doc.lines[net].itemAt(22)->text, QStringLiteral("50"));
+        QCOMPARE(doc.lines[doc.findLine(QStringLiteral("Discount"))].itemAt(22)->text, QStringLiteral("6.06"));
+        // Pay code 1: the card line shows 0.00.
+        QCOMPARE(doc.lines[doc.findLine(QStringLiteral("الشبكة"))].itemAt(25)->text, QStringLiteral("0.00"));
+    }
+
+    // ------------------------------------------------------------ refusals
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("empty bill") << "empty" << "please Enter at least one item to Save it" << "FlxItemDetailes";
+        QTest::newRow("no invoice number") << "noinvoice" << "please Enter the Invoice Number" << "FlxItemDetailes";
+        QTest::newRow("only entry rows") << "entryrows" << "No Item added in the Item List" << "";
+        QTest::newRow("net zero") << "netzero" << kNetMessage << "txtNetAmount";
+        QTest::newRow("discount takes the whole net") << "discount" << kNetMessage << "TxtCashDiscound";
+        QTest::newRow("cash a halala short") << "short" << "Payment Not Enough." << "txtAmoundReceived";
+    }
+    void refusals()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        auto& w = openSale();
+        if (setup == QLatin1String("noinvoice")) {
+            scanAndConfirm(kBread);
+            w.TxtInVoiceNo->clear();
+        } else if (setup == QLatin1String("entryrows")) {
+            grid()->setRows(3);
+        } else if (setup == QLatin1String("netzero")) {
+            writeLine(1, {"1", "9", kBread, "BRD001", "Arabic Bread", "0", "1", "0.00", "0"});
+            w.getTotQtyAmount();
+        } else if (setup == QLatin1String("discount")) {
+            scanAndConfirm(kBread);
+            w.TxtCashDiscound->setText(QStringLiteral("2.30"));
+            w.txtAmoundReceived->setText(QStringLiteral("10"));
+        } else if (setup == QLatin1String("short")) {
+            scanAndConfirm(kBread);
+            w.txtAmoundReceived->setText(QStringLiteral("2.29"));
+        }
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        Messages::clear();
+        w.cmdSave->click();
+        QCOMPARE(Messages::texts(), QStringList{message});
+        QCOMPARE(Messages::shown().first().title, productName());
+        QCOMPARE(Messages::shown().first().icon, MbIcon::Information);
+        if (!focus.isEmpty()) {
+            // The grid's cell editor counts as the grid.
+            QWidget* f = QApplication::focusWidget();
+            while (f && f->objectName() != focus)
+                f = f->parentWidget();
+            QVERIFY2(f, qPrintable(QApplication::focusWidget()->objectName()));
+        }
+        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 1);
+        QCOMPARE(count(QStringLiteral("POS_SalesDetailes")), 1);
+        QCOMPARE(stockOf(9), 100.0);
+        QCOMPARE(sys::beepCount(), 0);
+        QVERIFY(printer().documents().isEmpty());
+        if (setup == QLatin1String("discount"))
+            // The net is not discounted into the negative.
+            QCOMPARE(w.txtNetAmount->text(), QStringLiteral("2.30"));
+    }
+
+    void quantityZeroShowsBanner()
+    {
+        auto& w = openSale();
+        scanAndConfirm(kBread);
+        scanAndConfirm(kMilk);
+        grid()->setTextMatrix(1, 6, QStringLiteral("0"));
+        Messages::clear();
+        w.cmdSave->click();
+        QVERIFY(Messages::shown().isEmpty());
+        QVERIFY(w.lblmsg->isVisible());
+        QCOMPARE(w.lblmsg->text(), QStringLiteral("Please Enter A Valid Qty."));
+        QCOMPARE(grid()->Col(), 6);
+        // The entry row is gone, the lines stay.
+        QCOMPARE(grid()->Rows(), 3);
+        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 1);
+    }
+
+    void paymentTestRoundsTheSum()
+    {
+        // 0.7 + 0.1 against 0.80 passes: the sum is taken to 15 digits.
+        auto& w = openSale();
+        writeLine(1, {"1", "9", kBread, "BRD001", "Arabic Bread", "0.80", "1", "0.80", "0.12"});
+        w.getTotQtyAmount();
+        w.txtAmoundReceived->setText(QStringLiteral("0.7"));
+        w.txtcardamount->setText(QStringLiteral("0.1"));
+        Messages::clear();
+        w.cmdSave->click();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+    }
+
+    // ------------------------------------------------------------ faults mended
+
+    void everyTotalledLineIsStored()
+    {
+        // Lines without a style code (from the finder or a recall) are bill
+        // lines: they are totalled and stored, none dropped.
+        auto& w = openSale();
+        scanAndConfirm(kBread);
+        const int r = grid()->Rows() - 1;
+        writeLine(r, {"2", "201", "2000000000201", "", "Gift Wrap", "3.45", "1", "3.45", "0.52"});
+        writeLine(r + 1, {"3", "201", "2000000000201", "", "Gift Wrap", "3.45", "2", "6.90", "0.52"});
+        writeLine(r + 2, {}); // the entry row
+        w.getTotQtyAmount();
+        w.txtAmoundReceived->setText(QStringLiteral("20"));
+        Messages::clear();
+        w.cmdSave->click();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(rows(QStringLiteral("select TotItems, TotQty, NetAmount from POS_ItemSale where SalesId=100")),
+                 (QList<QStringList>{{"3", "4", "12.65"}}));
+        QCOMPARE(rows(QStringLiteral("select SLNO, ItemId, SalesQty from POS_SalesDetailes where SalesId=100 "
+                                     "order by SLNO")),
+                 (QList<QStringList>{{"1", "9", "1"}, {"2", "201", "1"}, {"3", "201", "2"}}));
+        QCOMPARE(stockOf(201), 7.0);
+    }
+
+    void failureMidSaveLeavesNoHalfBill_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("occurrence");
+        QTest::newRow("header") << "insert into POS_ItemSale" << 1;
+        QTest::newRow("second line") << "insert into POS_SalesDetailes" << 2;
+        QTest::newRow("last stock update") << "update Item_Stock" << 3;
+        QTest::newRow("commit") << "COMMIT" << 1;
+    }
+    void failureMidSaveLeavesNoHalfBill()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, occurrence);
+        auto& w = openSale();
+        ringUpDemoBill();
+        w.txtAmoundReceived->setText(QStringLiteral("100"));
+        int seen = 0;
+        db().beforeStatement = [&](const QString& sql) {
+            if (sql.startsWith(statement) && ++seen == occurrence)
+                throw DbError(QStringLiteral("disk I/O error"), sql);
+        };
+        Messages::clear();
+        w.cmdSave->click();
+        db().beforeStatement = nullptr;
+
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::shown().first().icon, MbIcon::Critical);
+        QCOMPARE(Messages::last(),
+                 QStringLiteral("The bill could not be saved; nothing of it was stored and it stays on screen. "
+                                "Please press Tender again.\n\ndisk I/O error"));
+        // Nothing of the bill reached the database.
+        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 1);
+        QCOMPARE(count(QStringLiteral("POS_SalesDetailes")), 1);
+        QCOMPARE(stockOf(1), 120.0);
+        QCOMPARE(stockOf(9), 100.0);
+        QCOMPARE(stockOf(17), 40.0);
+        QVERIFY(printer().documents().isEmpty());
+        QCOMPARE(sys::beepCount(), 0);
+        QVERIFY(!QFile::exists(qrPath(121)));
+        // The bill is still on screen with its provisional number.
+        QCOMPARE(grid()->Rows(), 4);
+        QCOMPARE(cell(3, 2), kRice);
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("100"));
+        QCOMPARE(w.TxtSalesId->text(), QStringLiteral("100"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("64.97"));
+
+        // Tender again: the whole bill is stored once.
+        Messages::clear();
+        w.cmdSave->click();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 2);
+        QCOMPARE(count(QStringLiteral("POS_SalesDetailes")), 4);
+        QCOMPARE(stockOf(1), 118.0);
+        QCOMPARE(stockOf(17), 39.0);
+    }
+
+    void barcodeWithApostropheIsBound()
+    {
+        // A code the server would have choked on is stored and its stock
+        // deducted like any other.
+        runSql(QStringLiteral("INSERT INTO Item_Master (itemid, itemcode, itemname, SalesRate, EAN_Code) VALUES "
+                              "(202, 'ODD''1', 'Odd Code', 5, 'AB''12');"
+                              "INSERT INTO Item_Stock (Item_ID, barcode_no, ItemQty) VALUES (202, 'AB''12', 4);"));
+        auto& w = openSale();
+        writeLine(1, {"1", "202", "AB'12", "ODD'1", "Odd Code", "5.00", "1", "5.00", "0.75"});
+        w.getTotQtyAmount();
+        w.txtAmoundReceived->setText(QStringLiteral("5"));
+        Messages::clear();
+        w.cmdSave->click();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(rows(QStringLiteral("select BatchNo from POS_SalesDetailes where SalesId=100")),
+                 (QList<QStringList>{{"AB'12"}}));
+        QCOMPARE(stockOf(202), 3.0);
+        // The receipt prints the style code as the shop's texts have it.
+        const PrintedDocument doc = printer().lastDocument();
+        QCOMPARE(doc.lines[doc.findLine(QStringLiteral("ODD''1"))].itemAt(2)->text, QStringLiteral("ODD''1"));
+    }
+
+    void longSellerNameIsCutInQr()
+    {
+        const QString name = QString(200, QChar(0x0628)); // 200 Arabic letters, 400 bytes
+        runSql(QStringLiteral("update App_Tax_Master set Tax_COMPANY='%1';").arg(name));
+        auto& w = openSale();
+        scanAndConfirm(kBread);
+        w.txtAmoundReceived->setText(QStringLiteral("5"));
+        w.cmdSave->click();
+        QCOMPARE(Messages::last(), kSaved);
+        const QByteArray bytes =
+            tlv({QString(127, QChar(0x0628)).toUtf8(), "310123456700003", "2026-12-05 09:05:07", "2.3", "0.30"});
+        QCOMPARE(static_cast<unsigned char>(bytes.at(1)), static_cast<unsigned char>(254));
+        QCOMPARE(decodeQr(qrPath(121)), QString::fromLatin1(bytes.toBase64()));
+    }
+
+    // ------------------------------------------------------------ payment dialog
+
+    void payModeOnEmptyBillRefused()
+    {
+        auto& w = openSale();
+        press(&w, Qt::Key_F12);
+        QCOMPARE(Messages::texts(), QStringList{"please Enter at least one item to Pay"});
+        QVERIFY(!formLoaded<frmpaymentmode>());
+        QVERIFY(w.isEnabled());
+    }
+
+    void payModeDialog()
+    {
+        auto& w = openSale();
+        scanAndConfirm(kRice);
+        scanAndConfirm(kMilk);
+        press(&w, Qt::Key_F12);
+        auto& d = form<frmpaymentmode>();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(d.isVisible());
+        QVERIFY(!w.isEnabled());
+        QCOMPARE(d.windowTitle(), QStringLiteral("Span Card Details"));
+        // The whole amount due proposed as card, nothing as cash.
+        QCOMPARE(d.txtamount->text(), QStringLiteral("55.20"));
+        QCOMPARE(d.txtcashamount->text(), QStringLiteral("0"));
+        QVERIFY(!d.flxPayment->isVisible());
+
+        const auto listed = [&d] {
+            QStringList l;
+            for (int r = 1; r < d.flxPayment->Rows(); ++r)
+                l << d.flxPayment->TextMatrix(r, 0) + "=" + d.flxPayment->TextMatrix(r, 1);
+            return l;
+        };
+        d.txtPayment->setText(QStringLiteral("ca"));
+        QCOMPARE(listed(), (QStringList{"1=CASH", "2=CARD"}));
+        QVERIFY(d.flxPayment->isVisible());
+        d.txtPayment->setText(QStringLiteral("%"));
+        QCOMPARE(listed(), (QStringList{"1=CASH", "2=CARD"}));
+        d.txtPayment->setText(QStringLiteral("o'x"));
+        QCOMPARE(listed(), QStringList());
+        d.txtPayment->setText(QStringLiteral("2"));
+        QCOMPARE(listed(), QStringList{"2=CARD"});
+        // Enter in the type box goes into the list, Enter there picks.
+        QTest::keyClick(d.txtPayment, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.flxPayment));
+        QTest::keyClick(d.flxPayment, Qt::Key_Return);
+        QCOMPARE(d.txtPayment->text(), QStringLiteral("CARD"));
+        QCOMPARE(d.txtpaycode->text(), QStringLiteral("2"));
+        QVERIFY(!d.flxPayment->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.txtamount));
+
+        // A card amount leaves the rest as cash.
+        d.txtamount->setText(QStringLiteral("50"));
+        QCOMPARE(d.txtcashamount->text(), QStringLiteral("5.2"));
+        d.txtamount->setText(QStringLiteral("60"));
+        QCOMPARE(d.txtcashamount->text(), QStringLiteral("-4.8"));
+        d.txtamount->setText(QStringLiteral("50"));
+        d.txtcashamount->setText(QStringLiteral("10"));
+        // An emptied amount is refused.
+        d.txtamount->clear();
+        QCOMPARE(d.txtcashamount->text(), QStringLiteral("55.2"));
+        Messages::clear();
+        d.cmdOk->click();
+        QCOMPARE(Messages::texts(), QStringList{"Please Enter a Valid Amount."});
+        QVERIFY(formLoaded<frmpaymentmode>());
+        d.txtamount->setText(QStringLiteral("50"));
+        d.txtcashamount->setText(QStringLiteral("10"));
+        d.cmdOk->click();
+        QTRY_VERIFY(!formLoaded<frmpaymentmode>());
+        QVERIFY(w.isEnabled());
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        QCOMPARE(w.txtpaymentmode->text(), QStringLiteral("CARD"));
+        QCOMPARE(w.txtcardamount->text(), QStringLiteral("50"));
+        QCOMPARE(w.txtAmoundReceived->text(), QStringLiteral("10"));
+        QCOMPARE(w.txtBalanceAmount->text(), QStringLiteral("4.8"));
+        QCOMPARE(w.cancelButton(), static_cast<QAbstractButton*>(w.cmdCancel));
+    }
+
+    void payModeKeepsBillModeWithoutPick_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("nothing typed") << "";
+        QTest::newRow("type edited after a pick") << "CARDX";
+    }
+    void payModeKeepsBillModeWithoutPick()
+    {
+        QFETCH(QString, typed);
+        auto& w = openSale();
+        scanAndConfirm(kRice);
+        press(&w, Qt::Key_F12);
+        auto& d = form<frmpaymentmode>();
+        if (!typed.isEmpty()) {
+            d.txtPayment->setText(QStringLiteral("2"));
+            QTest::keyClick(d.txtPayment, Qt::Key_Return);
+            QTest::keyClick(d.flxPayment, Qt::Key_Return);
+            QCOMPARE(d.txtpaycode->text(), QStringLiteral("2"));
+            d.txtPayment->setText(typed);
+            // The code of the earlier pick no longer stands.
+            QVERIFY(d.txtpaycode->text().isEmpty());
+        }
+        d.cmdOk->click();
+        QTRY_VERIFY(!formLoaded<frmpaymentmode>());
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtpaymentmode->text(), QStringLiteral("CASH"));
+        QCOMPARE(w.txtcardamount->text(), QStringLiteral("49.45"));
+        QCOMPARE(w.txtAmoundReceived->text(), QStringLiteral("0"));
+        QCOMPARE(w.txtBalanceAmount->text(), QStringLiteral("0"));
+        w.cmdSave->click();
+        QCOMPARE(rows(QStringLiteral("select Payment, AmountRecieved, Cardamount from POS_ItemSale where SalesId=100")),
+                 (QList<QStringList>{{"1", "0", "49.45"}}));
+    }
+
+    void payModeCloseWritesNothing()
+    {
+        auto& w = openSale();
+        scanAndConfirm(kRice);
+        press(&w, Qt::Key_F12);
+        auto& d = form<frmpaymentmode>();
+        d.txtamount->setText(QStringLiteral("20"));
+        d.cmdCancel->click();
+        QTRY_VERIFY(!formLoaded<frmpaymentmode>());
+        QVERIFY(w.isEnabled());
+        QVERIFY(w.txtcardamount->text().isEmpty());
+        QVERIFY(w.txtAmoundReceived->text().isEmpty());
+        // The close box does the same.
+        press(&w, Qt::Key_F12);
+        QVERIFY(!w.isEnabled());
+        form<frmpaymentmode>().close();
+        QTRY_VERIFY(!formLoaded<frmpaymentmode>());
+        QVERIFY(w.isEnabled());
+    }
+
+    // ------------------------------------------------------------ receipt layout
+
+    void receiptVariants()
+    {
+        // Straight from the receipt layout, on the demo shop's item view.
+        ReceiptData d;
+        d.invoiceNo = QStringLiteral("7");
+        d.sellerVatNo = QStringLiteral("310123456700003");
+        d.custCode = QStringLiteral("1");
+        d.custName = QStringLiteral("Cash Customer");
+        d.invDate = QDate(2026, 12, 5);
+        d.invTime = QStringLiteral("09:05:07 AM");
+        d.userId = 2;
+        d.userName = QStringLiteral("cashier");
+        d.lines = {{"1", "[MLK]'1", "حليب طازج 1 لتر", "5.75", "1", "5.75"}, // Arabic equal to the description
+                   {"9999", "X", "Gone", "1", "2", "2.00"},                       // no row in the item view
+                   {"201", "", "Gift Wrap", "3.45", "1", "3.45"},                  // Arabic name null
+                   {"", "", "", "", "", ""}};                                       // empty item id: item 0
+        d.totQty = QStringLiteral("4");
+        d.totItems = QStringLiteral("4");
+        d.gross = QStringLiteral("9.78");
+        d.vat = QStringLiteral("1.42");
+        d.net = QStringLiteral("11.2");
+        d.received = QStringLiteral("5");
+        d.card = QStringLiteral("10");
+        d.payCode = QStringLiteral("0");
+        d.payType = QString();
+        QVERIFY(printReceipt(d, ReceiptKind::Original));
+        const QStringList all = items(printer().lastDocument());
+        const int start = all.indexOf(QStringLiteral("9|30|AMT")) + 2;
+        QCOMPARE(all.mid(start, 12),
+                 (QStringList{QStringLiteral("9|2|حليب طازج 1 لتر (VAT 15%)"),
+                              "9|2|(MLK)''1", "9|12|1.00", "9|20|5.75", "9|28|5.75",
+                              "9|2|X", "9|12|2.00", "9|20|1.00", "9|28|2.00",
+                              "9|2|Gift Wrap (VAT 15%)", "9|2|", "9|12|1.00"}));
+        // A line without an item id is looked up as item 0: figures only.
+        QCOMPARE(all.mid(start + 13, 5), (QStringList{"9|28|3.45", "9|2|", "9|12|0.00", "9|20|0.00", "9|28|0.00"}));
+        // Pay code 0: no card line, and the change leaves the card out.
+        QVERIFY(!all.contains(QStringLiteral("9|15|الشبكة")));
+        QVERIFY(all.contains(QStringLiteral("9|25|-6.20")));
+        QCOMPARE(receiptBalance(d), QStringLiteral("-6.20"));
+        d.payCode = QStringLiteral("2");
+        QCOMPARE(receiptBalance(d), QStringLiteral("3.80"));
+
+        // No invoice number: nothing printed.
+        const int docs = printer().documents().size();
+        d.invoiceNo.clear();
+        Messages::clear();
+        QVERIFY(!printReceipt(d, ReceiptKind::Original));
+        QCOMPARE(Messages::texts(), QStringList{"Please Select a Customer bill."});
+        QCOMPARE(printer().documents().size(), docs);
+    }
+
+    void longFiguresMoveDownByColumnRule()
+    {
+        // A text that runs past the next item's column sends that item to
+        // the next line, at its column.
+        ReceiptData d;
+        d.invoiceNo = QStringLiteral("1");
+        d.totQty = QStringLiteral("12345");
+        d.totItems = QStringLiteral("3");
+        d.payCode = QStringLiteral("1");
+        d.lines = {{"1", "ABCDEFGHIJK", "Long Code", "5", "1", "5"}};
+        printReceipt(d, ReceiptKind::Original);
+        const PrintedDocument doc = printer().lastDocument();
+        const int style = doc.findLine(QStringLiteral("ABCDEFGHIJK"));
+        QCOMPARE(doc.lines[style].items.size(), 1);
+        QCOMPARE(doc.lines[style + 1].items.size(), 3);
+        QCOMPARE(doc.lines[style + 1].items[0].column, 12);
+        QCOMPARE(doc.lines[style + 1].items[0].text, QStringLiteral("1.00"));
+        const int count = doc.findLine(QStringLiteral("12345"));
+        QCOMPARE(doc.lines[count].items.last().column, 26);
+        QCOMPARE(doc.lines[count + 1].items.size(), 1);
+        QCOMPARE(doc.lines[count + 1].items[0].column, 28);
+        QCOMPARE(doc.lines[count + 1].items[0].text, QStringLiteral("/3"));
+    }
+
+    void receiptAsPdfShowsArabic()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        auto& w = openSale();
+        ringUpDemoBill();
+        w.txtAmoundReceived->setText(QStringLiteral("100"));
+        printer().setOutputMode(Printer::OutputMode::Pdf);
+        w.cmdSave->click();
+        printer().setOutputMode(Printer::OutputMode::RecordOnly);
+        const QString pdf = printer().lastDocument().pdfPath;
+        QVERIFY(QFile::exists(pdf));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(60000));
+        const QString raw = QString::fromUtf8(p.readAllStandardOutput());
+        // Arabic comes out of the PDF as joined letter shapes (initial,
+        // medial and final forms), one glyph after the other in reading
+        // order: compared letter by letter, without blanks and direction marks.
+        bool shaped = false;
+        for (QChar c : raw)
+            shaped = shaped || (c.unicode() >= 0xFE70 && c.unicode() <= 0xFEFC);
+        QVERIFY(shaped);
+        QString text;
+        for (QChar c : raw.normalized(QString::NormalizationForm_KC))
+            if (!c.isSpace() && !(c.unicode() >= 0x202A && c.unicode() <= 0x202E))
+                text += c;
+        for (QString t : {QStringLiteral("SALES INVOICE"), QStringLiteral("مؤسسة زنتا للتجارة"),
+                          QStringLiteral("الفاتورة مبيعات"), QStringLiteral("حليب طازج"),
+                          QStringLiteral("طريقة الدفع"), QStringLiteral("Fresh Milk 1L (VAT 15%)")}) {
+            t.remove(QLatin1Char(' '));
+            QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" missing in:\n") + raw));
+        }
+    }
+
+    // ------------------------------------------------------------ reprint
+
+    void reprintOfLastBill()
+    {
+        auto& w = openSale();
+        // A bill sold to a named customer, paid part cash, part card.
+        ringUpDemoBill();
+        w.txtRegNo->setText(QStringLiteral("7"));
+        w.txtSoldTo->setText(QStringLiteral("Fahad Al Qahtani"));
+        w.txtCustVatNo->setText(QStringLiteral("300111222300003"));
+        payByDialog(QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("30"));
+        w.TxtCashDiscound->setText(QStringLiteral("4.97"));
+        w.cmdSave->click();
+        QCOMPARE(Messages::last(), kSaved);
+        const QString qrText = decodeQr(qrPath(121));
+        QVERIFY(!qrText.isEmpty());
+
+        // Later, another bill of another cashier on this till, and one of
+        // this cashier on another till: neither is this cashier's last here.
+        runSql(QStringLiteral(
+            "INSERT INTO POS_ItemSale VALUES (150, 150, '2026-12-05', 1, 'X', 'TILL1', 1, '1', 1, 1, 1, 0.15, "
+            "1.15, 0, 1.15, 0, 0, 'x', '11:00:00', 0, 1, 1);"
+            "INSERT INTO POS_ItemSale VALUES (151, 151, '2026-12-05', 1, 'X', 'TILL2', 2, '1', 1, 1, 1, 0.15, "
+            "1.15, 0, 1.15, 0, 0, 'x', '11:00:00', 0, 1, 1);"));
+        // The later clock shows that the duplicate keeps the bill's time.
+        sys::setNowOverride([] { return kNow.addSecs(3600); });
+        printer().clearDocuments();
+        Messages::clear();
+        press(&w, Qt::Key_F1);
+        sys::setNowOverride([] { return kNow; });
+
+        QCOMPARE(Messages::texts(), QStringList{"Press Enter Key to Print Bill!"});
+        QCOMPARE(Messages::shown().first().title, applicationTitle());
+        QCOMPARE(printer().documents().size(), 1);
+        const PrintedDocument doc = printer().lastDocument();
+        // The bill's own QR code.
+        QCOMPARE(doc.pictures.size(), 1);
+        QCOMPARE(doc.pictures[0].source, qrPath(121));
+        QVERIFY(doc.pictures[0].loaded);
+        const QMap<QString, QString> v{
+            {"vatno", "310123456700003"}, {"custcode", "7"}, {"custname", "Fahad Al Qahtani"},
+            {"custvat", "300111222300003"}, {"date", "05/Dec/2026"}, {"time", "09:05:07 AM"}, {"userid", " 2 "},
+            {"username", "cashier"}, {"invno", "121"}, {"qty", "4"}, {"items", "3"}, {"gross", "56.50"},
+            {"vat", "8.47"}, {"discount", "4.97"}, {"net", "60.00"}, {"received", "30.00"}, {"balance", "10.00"},
+            {"card", "40.00"}, {"paytype", "CARD"}};
+        const QList<Figures> lines{
+            {QStringLiteral("حليب طازج 1 لتر"), "Fresh Milk 1L", "MLK001", "2.00", "6.61", "13.22"},
+            {QStringLiteral("خبز عربي"), "Arabic Bread", "BRD001", "1.00", "2.30", "2.30"},
+            {QStringLiteral("أرز بسمتي 5 كيلو"), "Basmati Rice 5kg", "RCE005", "1.00", "49.45", "49.45"}};
+        QCOMPARE(items(doc), expectedReceipt(v, lines, true));
+        // The footer is small and plain.
+        const PrintedLine& last = doc.lines.last();
+        QCOMPARE(last.items[0].size, 8.0);
+        QVERIFY(!last.items[0].bold);
+
+        // Nothing written, and a fresh bill after it.
+        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 4);
+        QCOMPARE(grid()->Rows(), 2);
+        QCOMPARE(grid()->Col(), 2);
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("152"));
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Cash Customer"));
+        QCOMPARE(w.txtpaymentmode->text(), QStringLiteral("CASH"));
+
+        // With the bitmap gone, the QR code is made again from the stored
+        // bill and kept in its place.
+        QFile::remove(qrPath(121));
+        w.cmdreprint->click();
+        QCOMPARE(printer().lastDocument().pictures[0].source, qrPath(121));
+        QVERIFY(printer().lastDocument().pictures[0].loaded);
+        const QByteArray rebuilt =
+            tlv({"Quennor Market", "310123456700003", "2026-12-05 09:05:07", "60", "8.47"});
+        QCOMPARE(decodeQr(qrPath(121)), QString::fromLatin1(rebuilt.toBase64()));
+    }
+
+    void reprintKeepsLinesOfItemsGoneFromCatalogue()
+    {
+        auto& w = openSale();
+        scanAndConfirm(kBread);
+        scanAndConfirm(kMilk);
+        w.txtAmoundReceived->setText(QStringLiteral("10"));
+        w.cmdSave->click();
+        runSql(QStringLiteral("delete from Item_Master where itemid=9;"));
+        w.cmdreprint->click();
+        QCOMPARE(Messages::last(), QStringLiteral("Press Enter Key to Print Bill!"));
+        const QStringList all = items(printer().lastDocument());
+        // The line is there, its figures under an empty style code.
+        QVERIFY(all.contains(QStringLiteral("9|2| (VAT 15%)")));
+        QVERIFY(all.contains(QStringLiteral("9|20|2.30")));
+        QVERIFY(all.contains(QStringLiteral("9|2|MLK001")));
+    }
+
+    void reprintRefusals_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no bill of this cashier on this till")
+            << "none" << "There is no bill of yours on this till to reprint.";
+        QTest::newRow("lines on the bill") << "lines" << "please clear the items or make bill for reprint!";
+        QTest::newRow("one line waiting for its price") << "oneline" << "please clear the items or make bill for reprint!";
+    }
+    void reprintRefusals()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        auto& w = openSale();
+        if (setup == QLatin1String("lines")) {
+            scanAndConfirm(kBread);
+        } else if (setup == QLatin1String("oneline")) {
+            scan(kBread);
+            QCOMPARE(grid()->Rows(), 2);
+        }
+        const int rows = grid()->Rows();
+        Messages::clear();
+        w.cmdreprint->click();
+        QCOMPARE(Messages::texts(), QStringList{message});
+        QCOMPARE(Messages::shown().first().title, productName());
+        QVERIFY(printer().documents().isEmpty());
+        QCOMPARE(grid()->Rows(), rows);
+        if (setup != QLatin1String("none"))
+            QCOMPARE(cell(1, 2), kBread);
+    }
+
+    // ------------------------------------------------------------ two tills at once
+
+    void twoTillsSaveAtOnce()
+    {
+        const int bills = 40;
+        QList<QProcess*> children;
+        for (const QString& till : {QStringLiteral("TILL1PC"), QStringLiteral("TILL2PC")}) {
+            auto* p = new QProcess(this);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QUENNOR_TENDER_CHILD"), odbcIniPath());
+            env.insert(QStringLiteral("QUENNOR_CHILD_TILL"), till);
+            env.insert(QStringLiteral("QUENNOR_CHILD_BILLS"), QString::number(bills));
+            env.insert(QStringLiteral("QUENNOR_QR_DIR"), m_qrDir.path());
+            p->setProcessEnvironment(env);
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            children << p;
+        }
+        for (QProcess* p : children)
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("childSavesBills")});
+        for (QProcess* p : children) {
+            QVERIFY(p->waitForFinished(300000));
+            QVERIFY2(p->exitCode() == 0, p->readAll().constData());
+        }
+
+        // Every bill whole, each number once.
+        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 1 + 2 * bills);
+        QCOMPARE(db().scalar(QStringLiteral("select count(distinct SalesId) from POS_ItemSale")).toInt(), 1 + 2 * bills);
+        QCOMPARE(db().scalar(QStringLiteral("select count(distinct InvNo) from POS_ItemSale")).toInt(), 1 + 2 * bills);
+        QCOMPARE(db().scalar(QStringLiteral("select min(SalesId) from POS_ItemSale where SalesId <> 99")).toInt(), 100);
+        QCOMPARE(db().scalar(QStringLiteral("select max(SalesId) from POS_ItemSale")).toInt(), 99 + 2 * bills);
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from POS_ItemSale where TillID='TILL2'")).toInt(), bills);
+        QCOMPARE(rows(QStringLiteral("select count(*) from POS_SalesDetailes d where not exists "
+                                     "(select 1 from POS_ItemSale s where s.SalesId = d.SalesId)")),
+                 (QList<QStringList>{{"0"}}));
+        QCOMPARE(rows(QStringLiteral("select count(*) from (select SalesId from POS_SalesDetailes where SalesId <> 99 "
+                                     "group by SalesId having count(*) = 2 and sum(SalesQty) = 3)")),
+                 (QList<QStringList>{{QString::number(2 * bills)}}));
+        // Stock is the start less everything sold.
+        QCOMPARE(stockOf(1), 120.0 - 2 * bills);
+        QCOMPARE(stockOf(9), 100.0 - 2 * 2 * bills);
+    }
+
+    // Runs only in the child processes started above: one till saving bills.
+    void childSavesBills()
+    {
+        const QByteArray ini = qgetenv("QUENNOR_TENDER_CHILD");
+        if (ini.isEmpty())
+            QSKIP("runs in a child process");
+        qputenv("ODBCINI", ini);
+        setQrCodeFolder(QString());
+        sys::setComputerNameOverride(qEnvironmentVariable("QUENNOR_CHILD_TILL"));
+        QVERIFY(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString()));
+        currentUserId = 2;
+        currentUserName = QStringLiteral("cashier");
+        auto& w = openSale();
+        const int bills = qEnvironmentVariableIntValue("QUENNOR_CHILD_BILLS");
+        for (int i = 0; i < bills; ++i) {
+            scanAndConfirm(kMilk);
+            scanAndConfirm(kBread);
+            grid()->setTextMatrix(2, 6, QStringLiteral("2"));
+            grid()->setTextMatrix(2, 7, QStringLiteral("4.60"));
+            w.getTotQtyAmount();
+            w.txtAmoundReceived->setText(QStringLiteral("20"));
+            Messages::clear();
+            w.cmdSave->click();
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+            QCOMPARE(grid()->Rows(), 2);
+        }
+    }
+};
+
+QUENNOR_TEST_MAIN(TestTender)
+#include "test_tender.moc"
