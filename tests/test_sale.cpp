@@ -15,6 +15,7 @@
 #include "platform/System.h"
 #include "sale/frmAlert.h"
 #include "sale/frmItemSale.h"
+#include "sale/frmconfirmadminuser.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -981,9 +982,12 @@ private slots:
         QTest::keyClick(grid(), Qt::Key_Escape);
         QCOMPARE(cancel.count(), 1);
         QCOMPARE(cell(1, 2), QStringLiteral("12"));
+        // Cancel asks for a supervisor; leave that question unanswered.
+        form<frmconfirmadminuser>().cmdExit->click();
         w.txtAmoundReceived->setFocus();
         QTest::keyClick(w.txtAmoundReceived, Qt::Key_Escape);
         QCOMPARE(cancel.count(), 2);
+        form<frmconfirmadminuser>().cmdExit->click();
         w.clearfields();
         QTest::keyClick(w.txtAmoundReceived, Qt::Key_Escape);
         QCOMPARE(logout.count(), 1);

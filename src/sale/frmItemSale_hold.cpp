@@ -1,18 +1,203 @@
 // Hold/Recall, Cancel and Delete Row of the sale window.
 #include "sale/frmItemSale.h"
 
-// Hold/Recall (Ctrl+F1): holds the bill or opens the held-bill list.
-void frmItemSale::cmdholdrecall_click() {}
+#include "app/AmountInWords.h"
+#include "app/NumberText.h"
+#include "app/Session.h"
+#include "app/TextHelpers.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/EditGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/System.h"
+#include "sale/frmSearchHold.h"
+#include "sale/frmconfirmadminuser.h"
+#include "sale/frmrowdeleteuser.h"
 
-// Saves the bill on screen as a held bill.
-void frmItemSale::holdBill() {}
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
 
-// The lines of the bill being held.
-void frmItemSale::insertToSalesDetailsHold() {}
+namespace {
 
-// Cancel (F4): throws the bill away once a user has confirmed it.
-void frmItemSale::cmdCancel_Click() {}
+// The two captions of the Hold/Recall button: the only record of what its
+// next click does.
+const QString kHoldCaption = QStringLiteral("Hold  Ctrl+F1");
+const QString kRecallCaption = QStringLiteral("Recall  Ctrl+F1");
+
+void setCaption(QPushButton* b, const QString& caption, const QColor& colour)
+{
+    b->setText(caption);
+    QPalette p = b->palette();
+    p.setColor(QPalette::ButtonText, colour);
+    b->setPalette(p);
+}
+
+// A box's text read as a number, as the database is given it: a whole
+// number as an integer, anything else to 15 significant digits.
+QVariant number(const QString& text)
+{
+    const double v = val(plainNumber(val(text)));
+    if (v == double(qint64(v)))
+        return QVariant(qint64(v));
+    return QVariant(v);
+}
+
+} // namespace
+
+// Hold/Recall (Ctrl+F1): holds the bill or opens the held-bill list. The
+// button changes over at every click, whatever came of it.
+void frmItemSale::cmdholdrecall_click()
+{
+    billMode = 1;
+    if (cmdholdrecall->text() == kHoldCaption) {
+        // A recalled bill leaves the held list as it comes back, so a bill on
+        // screen is never on hold already; its provisional sale number says
+        // nothing about the held numbers, which count on their own.
+        holdBill();
+        setCaption(cmdholdrecall, kRecallCaption, QColor(0xFF, 0x00, 0x00));
+    } else {
+        frmSearchHold::openList(txttillno->text(), qint64(val(txtuserid->text())), txtusername->text());
+        setCaption(cmdholdrecall, kHoldCaption, QColor(0x00, 0x80, 0x00));
+    }
+}
+
+// Saves the bill on screen as a held bill: header and lines in one unit of
+// work, under hold numbers of their own. A check that fails, or a failure of
+// the database, leaves the bill on screen and nothing stored.
+void frmItemSale::holdBill()
+{
+    EditGrid* g = FlxItemDetailes;
+    if (g->Rows() == 2 && cell(g->Row(), colBarcode).isEmpty()) {
+        msgBox(QStringLiteral("please Enter at least one item to hold it"), MbIcon::Information);
+        g->setFocus();
+        return;
+    }
+    if (TxtInVoiceNo->text().isEmpty()) {
+        msgBox(QStringLiteral("please Enter the Invoice Number"), MbIcon::Information);
+        return;
+    }
+    // The entry row goes once, before the totals: the lines stored are the
+    // lines totalled.
+    removeBlankRow();
+    getTotQtyAmount();
+    for (int i = 1; i < g->Rows(); ++i)
+        if (val(cell(i, colQty)) == 0) {
+            g->setCol(colQty);
+            showBanner(QString::fromLatin1(kInvalidQtyMessage));
+            return;
+        }
+    for (int i = 1; i < g->Rows(); ++i)
+        if (val(cell(i, colSalesRate)) == 0) {
+            g->setFocus();
+            g->setCol(colSalesRate);
+            showBanner(QStringLiteral("Please Enter A Valid Sales Rate."));
+            return;
+        }
+    if (g->Rows() == 1) {
+        msgBox(QStringLiteral("No Item added in the Item List"), MbIcon::Information);
+        return;
+    }
+    if (val(txtNetAmount->text()) <= 0) {
+        msgBox(QStringLiteral("The Net amount can't be zero or negetive value, please change the values"),
+               MbIcon::Information);
+        txtNetAmount->setFocus();
+        return;
+    }
+
+    // What the store overwrites on screen, put back if it fails.
+    const QString before[] = {TxtSalesId->text(), TxtInVoiceNo->text(), txtopencode->text(),
+                              TxtAmountinWords->text(), txttotitems->text()};
+    try {
+        Transaction tx;
+        Recordset shift = db().query(
+            QStringLiteral("select * from POS_OpeningCash where  userid=? and TillId=? and Closed=0 order by EntryID"),
+            {currentUserId, txttillno->text().trimmed()});
+        txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
+        TxtSalesId->setText(QString::number(db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("SalesId"))));
+        TxtInVoiceNo->setText(QString::number(db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("InvNo"))));
+        TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
+        // The item count is that of the lines stored.
+        txttotitems->setText(QString::number(g->Rows() - 1));
+
+        db().exec(QStringLiteral("insert into POS_ItemSaleHold values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                  {number(TxtSalesId->text()), number(TxtInVoiceNo->text()), DtpInvDate->date(),
+                   sqlValue(txttillno->text()), number(txtuserid->text()), sqlValue(txtpaymentcode->text()),
+                   number(txttotitems->text()), number(txttotqty->text()), number(txtgrossamount->text()),
+                   number(txtVATAmount->text()), number(txtNetAmount->text()), number(TxtCashDiscound->text()),
+                   number(txtAmoundReceived->text()), number(txtBalanceAmount->text()), number(txtcardamount->text()),
+                   TxtAmountinWords->text().trimmed(), dtpinvtime->time(), number(txtopencode->text())});
+        insertToSalesDetailsHold();
+        tx.commit();
+    } catch (const DbError& e) {
+        TxtSalesId->setText(before[0]);
+        TxtInVoiceNo->setText(before[1]);
+        txtopencode->setText(before[2]);
+        TxtAmountinWords->setText(before[3]);
+        txttotitems->setText(before[4]);
+        msgBox(QStringLiteral("The bill could not be held; it is still on screen and nothing was stored.\n")
+                   + e.message(),
+               MbIcon::Critical);
+        return;
+    }
+
+    msgBoxUntitled(QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!"), MbIcon::Information);
+    clearfields();
+    enable();
+    cmdNew_Click();
+    g->setFocus();
+    g->setCol(colBarcode);
+    sys::beep();
+}
+
+// The lines of the bill being held, under the hold number in TxtSalesId.
+// Runs inside the hold's unit of work (on its own it is one by itself);
+// a failure raises DbError.
+void frmItemSale::insertToSalesDetailsHold()
+{
+    Transaction tx;
+    const QVariant holdNo = number(TxtSalesId->text());
+    for (int i = 1; i < FlxItemDetailes->Rows(); ++i)
+        db().exec(QStringLiteral("insert into POS_SalesDetailesHold values(?,?,?,?,?,?,1,1)"),
+                  {holdNo, number(cell(i, colSNO)), number(cell(i, colItemId)), sqlValue(cell(i, colBarcode)),
+                   number(cell(i, colSalesRate)), number(cell(i, colQty))});
+    tx.commit();
+}
+
+// Cancel (F4): throws the bill away once a user has confirmed it. The
+// confirmation sets Valid and calls back here to carry out the cancel.
+void frmItemSale::cmdCancel_Click()
+{
+    if (!FlxItemDetailes->Editable())
+        FlxItemDetailes->setEditable(true);
+    cancelbutton = 1;
+    if (Valid != 1) {
+        setEnabled(false);
+        form<frmconfirmadminuser>().Show();
+        return;
+    }
+    clearfields();
+    enable();
+    hideBanner();
+    cmdNew_Click();
+    FlxItemDetailes->setFocus();
+    FlxItemDetailes->setCol(colBarcode);
+    getTotQtyAmount();
+    Valid = 0;
+    cancelbutton = 0;
+}
 
 // Delete Row (F8): removes the current line once an administrator has
-// confirmed it.
-void frmItemSale::cmdDelete_click() {}
+// confirmed it. The line itself is handed to the confirmation, so exactly
+// that line goes, however the rows are tidied meanwhile.
+void frmItemSale::cmdDelete_click()
+{
+    setEnabled(false);
+    auto& confirm = form<frmrowdeleteuser>();
+    confirm.Show();
+    confirm.markLine(FlxItemDetailes, FlxItemDetailes->Row());
+    cmdscantiems_Click();
+    FlxItemDetailes->setCol(colBarcode);
+    FlxItemDetailes->StartEdit();
+}

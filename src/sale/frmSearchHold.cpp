@@ -1,0 +1,412 @@
+#include "sale/frmSearchHold.h"
+
+#include "app/NumberText.h"
+#include "app/TextHelpers.h"
+#include "app/Windows.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/EditGrid.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/System.h"
+#include "sale/frmItemSale.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+
+// The held lines with what the sale grid shows of their items. The joins are
+// outer joins, so a line whose item or sales point has gone is still read
+// (and the recall can refuse instead of losing it).
+const char* kLinesSql =
+    "select Sal.SLNO, Sal.ItemId, Sal.BatchNo, Sal.SalesRate, Sal.SalesQty, "
+    "Med.itemcode, Med.ItemName, Med.Itemid as FoundItem, War.warehouseid as FoundSalesPoint "
+    "from POS_SalesDetailesHold As Sal "
+    "left join Item_Master as Med on Med.Itemid=Sal.ItemId "
+    "left join App_WarehouseMaster as War on War.warehouseid=Sal.Wid "
+    "where Sal.salesid = ? order by Sal.SLNO";
+
+QFont headerFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(12);
+    f.setBold(true);
+    return f;
+}
+
+// A key as the database compares it: a whole number binds as a number.
+QVariant numberParam(const QString& text)
+{
+    const double v = val(text);
+    if (v == double(qint64(v)))
+        return QVariant(qint64(v));
+    return QVariant(v);
+}
+
+// True when the sale grid holds a bill line (a typed but uncommitted code in
+// the entry row is not a line yet).
+bool saleHasLines()
+{
+    if (!formLoaded<frmItemSale>())
+        return false;
+    EditGrid* g = form<frmItemSale>().FlxItemDetailes;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (!g->TextMatrix(r, frmItemSale::colSNO).trimmed().isEmpty()
+            || !g->TextMatrix(r, frmItemSale::colItemId).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+frmSearchHold::frmSearchHold()
+{
+    setObjectName(QStringLiteral("frmSearchHold"));
+    setWindowTitle(QStringLiteral("Search Holded Invoices"));
+    // Fixed single border with a close box, no minimise or maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFixedSize(tw(13350), tw(7515));
+
+    // The upper frame: header strip, ruled line, list.
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    place(Frame1, 120, 60, 13095, 6300);
+
+    const auto strip = [this](const char* name, const QString& text, int left, int width, bool value) {
+        auto* l = new QLabel(text, Frame1);
+        if (name)
+            l->setObjectName(QString::fromLatin1(name));
+        place(l, left, 120, width, 360);
+        l->setFont(headerFont());
+        if (value)
+            l->setStyleSheet(QStringLiteral("color: #C00000;"));
+        return l;
+    };
+    strip(nullptr, QStringLiteral("Till ID"), 120, 1000, false);
+    lblTillID = strip("lblTillID", QStringLiteral("TILLID"), 1200, 2000, true);
+    strip(nullptr, QStringLiteral("User Description"), 3600, 2100, false);
+    lblUser = strip("lblUser", QStringLiteral("UserID"), 5800, 900, true);
+    lblusername = strip("lblusername", QStringLiteral("UserID"), 6800, 4000, true);
+
+    auto* rule = new QFrame(Frame1);
+    rule->setObjectName(QStringLiteral("Line1"));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Plain);
+    place(rule, 120, 600, 12855, 30);
+
+    flxItemDetails = new FlexGrid(Frame1);
+    flxItemDetails->setObjectName(QStringLiteral("flxItemDetails"));
+    place(flxItemDetails, 120, 720, 12855, 5235);
+    flxItemDetails->setFormatString(QStringLiteral(
+        "SalesID|Invoice No| Sales Date | Till Code     | User Info                     | Payment Info           "
+        "|  Total Items | Total Qty | Tendered | Balance  "));
+    flxItemDetails->setRows(1);
+
+    // The lower frame with the two buttons.
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    place(Frame2, 120, 6420, 13095, 780);
+    cmdFind = new QPushButton(QStringLiteral("Remove"), Frame2);
+    cmdFind->setObjectName(QStringLiteral("cmdFind"));
+    place(cmdFind, 9000, 120, 1815, 480);
+    cmdClose = new QPushButton(QStringLiteral("Close"), Frame2);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    place(cmdClose, 11040, 120, 1815, 480);
+
+    connect(flxItemDetails, &FlexGrid::DblClick, this, [this] { flxItemDetails_DblClick(); });
+    connect(flxItemDetails, &FlexGrid::KeyPress, this, [this](int& k) { flxItemDetails_KeyPress(k); });
+    connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+}
+
+void frmSearchHold::Form_Load()
+{
+    move(tw(45), tw(330));
+    flxItemDetails->setEnabled(true);
+    flxItemDetails->setColWidth(colSalesId, 0);
+    flxItemDetails->setColAlignment(colSalesId, FlexGrid::flexAlignCenterTop);
+    for (int c : {colInvNo, colDate, colTill})
+        flxItemDetails->setColAlignment(c, FlexGrid::flexAlignLeftCenter);
+    flxItemDetails->setColAlignment(colUser, FlexGrid::flexAlignCenterTop);
+    flxItemDetails->setColAlignment(colPayment, FlexGrid::flexAlignRightCenter);
+}
+
+frmSearchHold& frmSearchHold::openList(const QString& tillId, qint64 userId, const QString& userName)
+{
+    auto& list = form<frmSearchHold>();
+    list.lblTillID->setText(tillId);
+    list.lblUser->setText(plainNumber(double(userId)));
+    list.lblusername->setText(userName);
+    list.Show();
+    list.getsalesid();
+    list.flxItemDetails->setFocus();
+    return list;
+}
+
+void frmSearchHold::getsalesid()
+{
+    FlexGrid* g = flxItemDetails;
+    g->setRows(1);
+    Recordset rs;
+    try {
+        // The user name and pay type come with each held bill; a held bill
+        // whose user or pay code has no row shows those columns empty.
+        rs = db().query(QStringLiteral(
+                            "select h.SalesId, h.InvNo, h.InvDate, h.TillID, h.TotItems, h.TotQty, h.NetAmount, "
+                            "h.BalanceAmount, u.username, p.PayType "
+                            "from POS_ItemSaleHold h "
+                            "left join App_UserManagement u on u.Id = h.UserID "
+                            "left join POS_PaymentModes p on p.PayCode = h.Payment "
+                            "where h.TillID = ? and h.userID = ? order by h.SalesId"),
+                        {lblTillID->text().trimmed(), numberParam(lblUser->text())});
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The held invoices could not be read: ") + e.message(), MbIcon::Critical);
+        return;
+    }
+    g->setRedraw(false);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const int r = g->Rows();
+        g->setRows(r + 1);
+        g->setTextMatrix(r, colSalesId, nullToEmpty(rs.field(QStringLiteral("SalesId"))));
+        g->setTextMatrix(r, colInvNo, nullToEmpty(rs.field(QStringLiteral("InvNo"))));
+        const QDate d = rs.date(QStringLiteral("InvDate"));
+        g->setTextMatrix(r, colDate, d.isValid() ? sys::shortDate(d) : QString());
+        g->setTextMatrix(r, colTill, nullToEmpty(rs.field(QStringLiteral("TillID"))));
+        g->setTextMatrix(r, colUser, nullToEmpty(rs.field(QStringLiteral("username"))));
+        g->setTextMatrix(r, colPayment, nullToEmpty(rs.field(QStringLiteral("PayType"))));
+        g->setTextMatrix(r, colItems, plainNumber(rs.number(QStringLiteral("TotItems"))));
+        g->setTextMatrix(r, colQty, plainNumber(roundHalfEven2(rs.number(QStringLiteral("TotQty")))));
+        g->setTextMatrix(r, colTendered, format00(rs.number(QStringLiteral("NetAmount"))));
+        g->setTextMatrix(r, colBalance, format00(rs.number(QStringLiteral("BalanceAmount"))));
+    }
+    g->setRedraw(true);
+    if (g->Rows() > 1 && g->Row() < 1)
+        g->setRow(1);
+}
+
+QString frmSearchHold::currentSalesId() const
+{
+    const FlexGrid* g = flxItemDetails;
+    if (g->Rows() < 2)
+        return {};
+    const int r = g->Row() < 1 ? 1 : g->Row();
+    return g->TextMatrix(r, colSalesId).trimmed();
+}
+
+Recordset frmSearchHold::queryLines(const QVariant& salesId)
+{
+    return db().query(QString::fromLatin1(kLinesSql), {salesId});
+}
+
+void frmSearchHold::loadLines(Recordset lines)
+{
+    auto& sale = form<frmItemSale>();
+    EditGrid* g = sale.FlxItemDetailes;
+    g->setRows(1);
+    for (; !lines.EOF_(); lines.MoveNext()) {
+        const int r = g->Rows();
+        g->setRows(r + 1);
+        g->setTextMatrix(r, frmItemSale::colSNO, plainNumber(lines.number(QStringLiteral("SLNO"))));
+        g->setTextMatrix(r, frmItemSale::colItemId, nullToEmpty(lines.field(QStringLiteral("ItemId"))));
+        g->setTextMatrix(r, frmItemSale::colBarcode, nullToEmpty(lines.field(QStringLiteral("BatchNo"))));
+        g->setTextMatrix(r, frmItemSale::colStyleCode, nullToEmpty(lines.field(QStringLiteral("itemcode"))));
+        g->setTextMatrix(r, frmItemSale::colDescription, nullToEmpty(lines.field(QStringLiteral("ItemName"))));
+        const QString rate = format00(lines.number(QStringLiteral("SalesRate")));
+        g->setTextMatrix(r, frmItemSale::colSalesRate, rate);
+        const QString qty = nullToEmpty(lines.field(QStringLiteral("SalesQty")));
+        g->setTextMatrix(r, frmItemSale::colQty, qty);
+        g->setTextMatrix(r, frmItemSale::colAmount, plainNumber(val(qty) * val(rate)));
+    }
+    sale.setEnabled(true);
+}
+
+void frmSearchHold::getDetailsHold()
+{
+    const QString id = currentSalesId();
+    if (id.isEmpty())
+        return;
+    try {
+        loadLines(queryLines(numberParam(id)));
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The held lines could not be read: ") + e.message(), MbIcon::Critical);
+    }
+}
+
+void frmSearchHold::flxItemDetails_DblClick()
+{
+    if (flxItemDetails->Rows() < 2)
+        return;
+    recallHeldBill();
+}
+
+void frmSearchHold::flxItemDetails_KeyPress(int& keyAscii)
+{
+    if (keyAscii != 13)
+        return;
+    keyAscii = 0;
+    if (flxItemDetails->Rows() < 2)
+        return;
+    recallHeldBill();
+}
+
+void frmSearchHold::recallHeldBill()
+{
+    // A bill being rung up is never overwritten: it is saved, held or
+    // cancelled first.
+    if (saleHasLines()) {
+        msgBox(QString::fromLatin1(kBillInProgressMessage), MbIcon::Information);
+        return;
+    }
+
+    const QString id = currentSalesId();
+    const int listRow = flxItemDetails->Row() < 1 ? 1 : flxItemDetails->Row();
+    const QString invNo = flxItemDetails->TextMatrix(listRow, colInvNo);
+    if (id.isEmpty())
+        return;
+
+    // Read the held bill and take it off hold in one unit of work. The sale
+    // window is written only once the held rows are gone for good, so a bill
+    // is never both on hold and on the till, and never lost. Nothing is asked
+    // while the unit of work holds the database.
+    enum class Outcome { Recalled, Gone, LinesMissing };
+    Outcome outcome = Outcome::Gone;
+    QStringList missing;
+    Recordset head;
+    Recordset lines;
+    Recordset payMode;
+    try {
+        Transaction tx;
+        head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where SalesId = ?"), {numberParam(id)});
+        if (!head.EOF_()) {
+            lines = queryLines(numberParam(id));
+            // Every held line must come back whole: a line whose item (or its
+            // style code) or sales point has gone cannot stand on the bill.
+            for (Recordset l = lines; !l.EOF_(); l.MoveNext())
+                if (l.isNull(QStringLiteral("FoundItem")) || l.isNull(QStringLiteral("FoundSalesPoint"))
+                    || l.text(QStringLiteral("itemcode")).trimmed().isEmpty())
+                    missing << plainNumber(l.number(QStringLiteral("SLNO")));
+            if (!missing.isEmpty()) {
+                outcome = Outcome::LinesMissing;
+            } else {
+                payMode = db().query(QStringLiteral("select * from POS_PaymentModes where PayCode=?"),
+                                     {numberParam(head.text(QStringLiteral("Payment")))});
+                // Another till may have taken the bill meanwhile: only the
+                // till whose delete finds the header recalls it.
+                if (db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {numberParam(id)})
+                    > 0) {
+                    db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"),
+                              {numberParam(id)});
+                    tx.commit();
+                    outcome = Outcome::Recalled;
+                }
+            }
+        }
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The held invoice could not be recalled; it stays on hold.\n") + e.message(),
+               MbIcon::Critical);
+        return;
+    }
+    if (outcome == Outcome::Gone) {
+        msgBox(QStringLiteral("Held Invoice No: ") + invNo + QStringLiteral(" is no longer on hold."),
+               MbIcon::Information);
+        getsalesid();
+        return;
+    }
+    if (outcome == Outcome::LinesMissing) {
+        msgBox(QStringLiteral("Held Invoice No: ") + invNo
+                   + QStringLiteral(" can't be recalled: the item or sales point of line(s) ")
+                   + missing.join(QStringLiteral(", "))
+                   + QStringLiteral(" is no longer in the master list. Remove it and ring the bill again."),
+               MbIcon::Exclamation);
+        return;
+    }
+
+    // The header into the sale window, in the order its boxes expect: each
+    // write runs that box's own change behaviour.
+    auto& sale = form<frmItemSale>();
+    sale.FlxItemDetailes->setRows(1);
+    sale.TxtSalesId->setText(head.text(QStringLiteral("SalesId")));
+    sale.TxtInVoiceNo->setText(head.text(QStringLiteral("InvNo")));
+    const QDate d = head.date(QStringLiteral("InvDate"));
+    if (d.isValid())
+        sale.DtpInvDate->setDate(d);
+    sale.txttotitems->setText(plainNumber(head.number(QStringLiteral("TotItems"))));
+    sale.txttotqty->setText(plainNumber(roundHalfEven2(head.number(QStringLiteral("TotQty")))));
+    sale.txtNetAmount->setText(format00(head.number(QStringLiteral("NetAmount"))));
+    sale.txtgrossamount->setText(format00(head.number(QStringLiteral("GrosAmount"))));
+    sale.txtVATAmount->setText(format00(head.number(QStringLiteral("VatAmount"))));
+    sale.TxtCashDiscound->setText(QLatin1Char(' ') + format00(head.number(QStringLiteral("CashDiscound"))));
+    sale.txtAmoundReceived->setText(format00(round2(head.number(QStringLiteral("AmountRecieved")))));
+    sale.txtBalanceAmount->setText(format00(head.number(QStringLiteral("BalanceAmount"))));
+    const double discount = val(sale.TxtCashDiscound->text());
+    const double gross = val(sale.txtgrossamount->text());
+    if (discount > 0 && gross != 0)
+        sale.txtDiscountPer->setText(format00(discount * 100 / gross));
+    sale.txtcardamount->setText(format00(head.number(QStringLiteral("Cardamount"))));
+    if (!payMode.EOF_()) {
+        sale.txtpaymentcode->setText(payMode.text(QStringLiteral("PayCode")));
+        sale.txtpaymentmode->setText(payMode.text(QStringLiteral("PayType")));
+    }
+    // A held bill keeps no customer: it comes back as the cash customer,
+    // code and VAT number included.
+    sale.txtSoldTo->setText(QStringLiteral("Cash Customer").toUpper());
+    sale.txtRegNo->setText(QStringLiteral("1"));
+    sale.txtCustVatNo->setText(QString());
+    loadLines(lines);
+
+    msgBox(QString::fromLatin1(kRecalledMessage) + plainNumber(val(invNo)), MbIcon::Information);
+
+    // The list goes (which brings the sale window back); the bill gets its
+    // entry row with the cursor in BARCODE.
+    Unload();
+    EditGrid* g = sale.FlxItemDetailes;
+    g->setRows(g->Rows() + 1);
+    g->setRow(g->Rows() - 1);
+    if (sale.isVisible())
+        g->setFocus();
+    g->setCol(frmItemSale::colBarcode);
+    g->StartEdit();
+    g->EditPosition(EditGrid::editCaretAtClick);
+    sale.cmdscantiems_Click();
+}
+
+void frmSearchHold::cmdFind_Click()
+{
+    const QString id = currentSalesId();
+    if (id.isEmpty())
+        return;
+    try {
+        Transaction tx;
+        db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {numberParam(id)});
+        db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"), {numberParam(id)});
+        tx.commit();
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The held invoice could not be removed; it stays on hold.\n") + e.message(),
+               MbIcon::Critical);
+    }
+    getsalesid();
+}
+
+void frmSearchHold::cmdClose_Click()
+{
+    // The sales-return window is enabled again only when it is open.
+    enableWindow(QStringLiteral("frmSalesreturn"));
+    Unload();
+}
+
+void frmSearchHold::Form_Unload()
+{
+    // However the list goes, the sale window is back and usable.
+    auto& sale = form<frmItemSale>();
+    sale.Show();
+    sale.setEnabled(true);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The held-bill list: the bills one cashier has held on one till. A double
+// click or Enter recalls the chosen bill into the sale window (and takes it
+// off hold); Remove takes it off hold without recalling it.
+//
+// Whoever opens the list (the sale window's Hold/Recall button, the purchase
+// window's hold/recall button) writes the till id, the user id and the user
+// name into the three labels, shows the list, calls getsalesid and gives the
+// list the focus; openList() does exactly that. A recall always fills the
+// sale window, and closing the list always brings the sale window back.
+#include "platform/Form.h"
+
+#include <QString>
+
+class FlexGrid;
+class QFrame;
+class QLabel;
+class QPushButton;
+class Recordset;
+
+class frmSearchHold : public Form {
+    Q_OBJECT
+public:
+    frmSearchHold();
+
+    // List columns.
+    enum ListColumn {
+        colSalesId = 0,   // hidden: the hold number every action uses
+        colInvNo = 1,
+        colDate = 2,
+        colTill = 3,
+        colUser = 4,
+        colPayment = 5,
+        colItems = 6,
+        colQty = 7,
+        colTendered = 8,
+        colBalance = 9,
+    };
+
+    static constexpr const char* kRecalledMessage = "You are successfully recalled holded Invoice No: ";
+    static constexpr const char* kBillInProgressMessage = "please clear the items or make bill for recall!";
+
+    QFrame* Frame1;        // the upper frame with the header strip
+    QLabel* lblTillID;     // input: the till id
+    QLabel* lblUser;       // input: the user id as number text
+    QLabel* lblusername;   // input: the user name (shown only)
+    FlexGrid* flxItemDetails;
+    QFrame* Frame2;        // the lower frame with the buttons
+    QPushButton* cmdFind;  // "Remove"
+    QPushButton* cmdClose; // "Close"
+
+    // The opening steps every caller takes: labels, show, fill, focus.
+    static frmSearchHold& openList(const QString& tillId, qint64 userId, const QString& userName);
+
+    // Fills the list with the held bills of the till and user in the labels.
+    void getsalesid();
+    // Loads the lines of the held bill on the list's current row into the
+    // sale grid (the bill stays on hold).
+    void getDetailsHold();
+
+    // Recall: double click, or Enter, on the list.
+    void flxItemDetails_DblClick();
+    void flxItemDetails_KeyPress(int& keyAscii);
+    // Remove: takes the chosen bill off hold without asking.
+    void cmdFind_Click();
+    // Close: back to the sale window.
+    void cmdClose_Click();
+
+protected:
+    void Form_Load() override;
+    void Form_Unload() override;
+
+private:
+    void recallHeldBill();
+    // The hold number on the list's current row ("" when the list is empty).
+    QString currentSalesId() const;
+    // Writes held lines into the sale grid after its header row.
+    static void loadLines(Recordset lines);
+    static Recordset queryLines(const QVariant& salesId);
+};
