@@ -1,7 +1,7 @@
 #include "platform/Form.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -129,6 +129,15 @@ void Form::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Escape && m_cancel && m_cancel->isEnabled() && m_cancel->isVisible()) {
         m_cancel->click();
         return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // Enter presses the button that has the focus, as on the shop's
+        // other desktop programs.
+        if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            b && b->window() == this && b->isEnabled()) {
+            b->click();
+            return;
+        }
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_default && m_default->isEnabled()) {
         m_default->click();

@@ -547,9 +547,13 @@ void frmItemSale::cmdNew_Click()
 
 void frmItemSale::configuegrid()
 {
-    FlxItemDetailes->setStyleSheet(QStringLiteral(
+    // The look is set once: setting a style sheet again re-polishes the grid
+    // and its captions lose their font.
+    static const QString look = QStringLiteral(
         "QTableView { gridline-color: #404040; selection-background-color: #C04000; background: white; }"
-        "QHeaderView::section { background: #91AFF7; }"));
+        "QHeaderView::section { background: #91AFF7; }");
+    if (FlxItemDetailes->styleSheet() != look)
+        FlxItemDetailes->setStyleSheet(look);
     // The VAT of one unit stays out of sight.
     FlxItemDetailes->setColWidth(colVat, 0);
     // The cashier types into BARCODE, SALES RATE and QTY; the other cells are
