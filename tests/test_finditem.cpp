@@ -77,8 +77,7 @@ QStringList row(int r)
 // The sale window of the demo cashier, shown, with its entry row current.
 frmItemSale& openSale()
 {
-    currentUserId = 2;
-    currentUserName = QStringLiteral("cashier");
+    logInAs(2, QStringLiteral("cashier"));
     auto& s = form<frmItemSale>();
     s.Show();
     QApplication::setActiveWindow(&s);

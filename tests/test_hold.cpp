@@ -1,6 +1,7 @@
 // Holding and recalling bills, the held-bill list, and the two supervisor
 // confirmations of the sale window: cancelling a bill and deleting a line.
 #include "Fixture.h"
+#include "SaleDriver.h"
 
 #include "app/AmountInWords.h"
 #include "app/NumberText.h"
@@ -48,57 +49,8 @@ const char* kFixture =
     " (3, 'o''brien', 'it''s', 'Pat O''Brien', '2'),"
     " (4, 'boss', 'Boss[1]', 'Second Admin', '1');\n";
 
-frmItemSale& sale() { return form<frmItemSale>(); }
-EditGrid* grid() { return sale().FlxItemDetailes; }
-QString cell(int r, int c) { return grid()->TextMatrix(r, c); }
-
-frmItemSale& openSale()
-{
-    currentUserId = 2;
-    currentUserName = QStringLiteral("cashier");
-    openWindow(QStringLiteral("frmItemSale"));
-    auto& w = sale();
-    w.activateWindow();
-    QCoreApplication::processEvents();
-    return w;
-}
-
-// A barcode typed into the entry row: the price is taken with Enter, then
-// the quantity (typed over when given) with Enter.
-void ring(const QString& barcode, const QString& qty = {})
-{
-    QTest::keyClicks(grid(), barcode);
-    QTest::keyClick(grid(), Qt::Key_Return);
-    QTest::keyClick(grid(), Qt::Key_Return);
-    if (!qty.isEmpty())
-        QTest::keyClicks(grid(), qty);
-    QTest::keyClick(grid(), Qt::Key_Return);
-}
-
-int count(const QString& sql) { return db().scalar(sql).toInt(); }
-int heldBills() { return count(QStringLiteral("select count(*) from POS_ItemSaleHold")); }
-int heldLines() { return count(QStringLiteral("select count(*) from POS_SalesDetailesHold")); }
-
-// The rows of a query, each as its fields' texts joined by "|".
-QStringList rows(const QString& sql)
-{
-    QStringList out;
-    for (Recordset rs = db().query(sql); !rs.EOF_(); rs.MoveNext()) {
-        QStringList f;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            f << rs.text(i);
-        out << f.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-QStringList line(int r, int last = 7)
-{
-    QStringList l;
-    for (int c = 0; c <= last; ++c)
-        l << cell(r, c);
-    return l;
-}
+int heldBills() { return countRows(QStringLiteral("POS_ItemSaleHold")); }
+int heldLines() { return countRows(QStringLiteral("POS_SalesDetailesHold")); }
 
 // The bill's lines as numbered item id and barcode, entry row aside.
 QStringList billItems()
@@ -108,12 +60,6 @@ QStringList billItems()
         if (!cell(r, 1).isEmpty())
             l << cell(r, 0) + QLatin1Char(':') + cell(r, 1);
     return l;
-}
-
-QStringList totals()
-{
-    auto& w = sale();
-    return {w.txttotqty->text(), w.txtgrossamount->text(), w.txtVATAmount->text(), w.txtNetAmount->text()};
 }
 
 QStringList listColumn(int c)
@@ -170,9 +116,9 @@ private slots:
     {
         auto& w = openSale();
         QCOMPARE(w.cmdholdrecall->text(), kHold);
-        ring(kMilk, QStringLiteral("2"));
-        ring(kBread);
-        ring(kRice);
+        scanAndConfirm(kMilk, QStringLiteral("2"));
+        scanAndConfirm(kBread);
+        scanAndConfirm(kRice);
         QCOMPARE(totals(), (QStringList{"4", "55.00", "8.25", "63.25"}));
         const QDate day = w.DtpInvDate->date();
 
@@ -181,16 +127,16 @@ private slots:
         QCOMPARE(Messages::texts(), QStringList{kHoldedMessage});
         QCOMPARE(Messages::shown().last().icon, MbIcon::Information);
         QCOMPARE(Messages::shown().last().title, applicationTitle());
-        QCOMPARE(rows(QStringLiteral("select SalesId, InvNo, InvDate, TillID, UserID, Payment, TotItems, TotQty,"
-                                     " GrosAmount, VatAmount, NetAmount, CashDiscound, AmountRecieved, BalanceAmount,"
-                                     " Cardamount, AmountInWords, ShiftEntryID, CompanyID, StatusFlag"
-                                     " from POS_ItemSaleHold")),
+        QCOMPARE(rowTexts(QStringLiteral("select SalesId, InvNo, InvDate, TillID, UserID, Payment, TotItems, TotQty,"
+                                         " GrosAmount, VatAmount, NetAmount, CashDiscound, AmountRecieved, BalanceAmount,"
+                                         " Cardamount, AmountInWords, ShiftEntryID, CompanyID, StatusFlag"
+                                         " from POS_ItemSaleHold")),
                  QStringList{QStringLiteral("1|1|%1|TILL1|2|1|3|4|55|8.25|63.25|0|0|63.25|0|%2|5|1|1")
                                  .arg(day.toString(Qt::ISODate), amountInWords(63.25))});
-        QCOMPARE(rows(QStringLiteral("select * from POS_SalesDetailesHold order by SLNO")),
+        QCOMPARE(rowTexts(QStringLiteral("select * from POS_SalesDetailesHold order by SLNO")),
                  (QStringList{"1|1|1|" + kMilk + "|5.75|2|1|1", "1|2|9|" + kBread + "|2.3|1|1|1",
                               "1|3|17|" + kRice + "|49.45|1|1|1"}));
-        QCOMPARE(count(QStringLiteral("select count(*) from POS_ItemSale")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
         // A fresh bill under a new provisional sale number; the button recalls next.
         QCOMPARE(grid()->Rows(), 2);
         QCOMPARE(cell(1, 2), QString());
@@ -203,7 +149,7 @@ private slots:
         QCOMPARE(captionColour(), QColor(0xFF, 0, 0));
 
         // The next customer.
-        ring(kBread, QStringLiteral("3"));
+        scanAndConfirm(kBread, QStringLiteral("3"));
         Messages::clear();
         w.cmdholdrecall->click();
         QVERIFY(formLoaded<frmSearchHold>());
@@ -230,7 +176,7 @@ private slots:
         list.cmdClose->click();
         QVERIFY(!formLoaded<frmSearchHold>());
         w.cmdholdrecall->click();
-        QCOMPARE(rows(QStringLiteral("select SalesId, InvNo, TotItems, NetAmount from POS_ItemSaleHold order by 1")),
+        QCOMPARE(rowTexts(QStringLiteral("select SalesId, InvNo, TotItems, NetAmount from POS_ItemSaleHold order by 1")),
                  (QStringList{"1|1|3|63.25", "2|2|1|6.9"}));
         w.cmdholdrecall->click();
         auto& list2 = form<frmSearchHold>();
@@ -243,15 +189,15 @@ private slots:
         QCOMPARE(Messages::shown().last().title, productName());
         QVERIFY(!formLoaded<frmSearchHold>());
         // Its held rows are gone; the other held bill stays.
-        QCOMPARE(rows(QStringLiteral("select SalesId from POS_ItemSaleHold")), QStringList{"2"});
-        QCOMPARE(rows(QStringLiteral("select distinct SalesId from POS_SalesDetailesHold")), QStringList{"2"});
+        QCOMPARE(rowTexts(QStringLiteral("select SalesId from POS_ItemSaleHold")), QStringList{"2"});
+        QCOMPARE(rowTexts(QStringLiteral("select distinct SalesId from POS_SalesDetailesHold")), QStringList{"2"});
         // The sale window holds the recalled bill and a fresh entry row.
         QVERIFY(w.isVisible() && w.isEnabled());
         QCOMPARE(grid()->Rows(), 5);
-        QCOMPARE(line(1), (QStringList{"1", "1", kMilk, "MLK001", "Fresh Milk 1L", "5.75", "2", "11.5"}));
-        QCOMPARE(line(2), (QStringList{"2", "9", kBread, "BRD001", "Arabic Bread", "2.30", "1", "2.3"}));
-        QCOMPARE(line(3), (QStringList{"3", "17", kRice, "RCE005", "Basmati Rice 5kg", "49.45", "1", "49.45"}));
-        QCOMPARE(line(4), QStringList(8));
+        QCOMPARE(line(1, 7), (QStringList{"1", "1", kMilk, "MLK001", "Fresh Milk 1L", "5.75", "2", "11.5"}));
+        QCOMPARE(line(2, 7), (QStringList{"2", "9", kBread, "BRD001", "Arabic Bread", "2.30", "1", "2.3"}));
+        QCOMPARE(line(3, 7), (QStringList{"3", "17", kRice, "RCE005", "Basmati Rice 5kg", "49.45", "1", "49.45"}));
+        QCOMPARE(line(4, 7), QStringList(8));
         QCOMPARE(grid()->Row(), 4);
         QCOMPARE(grid()->Col(), 2);
         QVERIFY(grid()->IsEditing());
@@ -268,9 +214,9 @@ private slots:
     {
         auto& w = openSale();
         const auto ringBill = [] {
-            ring(kMilk, QStringLiteral("2"));
-            ring(kBread);
-            ring(kRice);
+            scanAndConfirm(kMilk, QStringLiteral("2"));
+            scanAndConfirm(kBread);
+            scanAndConfirm(kRice);
         };
         const auto tender = [&w] {
             w.txtAmoundReceived->setText(QStringLiteral("70"));
@@ -279,12 +225,12 @@ private slots:
         // One bill rung and tendered at once...
         ringBill();
         tender();
-        QCOMPARE(count(QStringLiteral("select count(*) from POS_ItemSale")), 2);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 2);
         // ...and the same bill held, another customer served, then recalled
         // and tendered.
         ringBill();
         w.cmdholdrecall->click();
-        ring(kBread);
+        scanAndConfirm(kBread);
         w.txtAmoundReceived->setText(QStringLiteral("5"));
         w.cmdSave->click();
         w.cmdholdrecall->click();
@@ -298,17 +244,17 @@ private slots:
             "select InvDate, custcode, upper(custname), TillID, UserID, Payment, TotItems, TotQty, GrosAmount,"
             " VatAmount, NetAmount, CashDiscound, AmountRecieved, BalanceAmount, Cardamount, AmountInWords,"
             " ShiftEntryID, CompanyID, StatusFlag from POS_ItemSale where SalesId = %1");
-        const QStringList atOnce = rows(header.arg(100));
+        const QStringList atOnce = rowTexts(header.arg(100));
         QCOMPARE(atOnce.size(), 1);
-        QCOMPARE(rows(header.arg(102)), atOnce);
+        QCOMPARE(rowTexts(header.arg(102)), atOnce);
         const QString lines =
             QStringLiteral("select SLNO, ItemId, BatchNo, SalesRate, SalesQty from POS_SalesDetailes"
                            " where SalesId = %1 order by SLNO");
-        QCOMPARE(rows(lines.arg(100)).size(), 3);
-        QCOMPARE(rows(lines.arg(102)), rows(lines.arg(100)));
+        QCOMPARE(rowTexts(lines.arg(100)).size(), 3);
+        QCOMPARE(rowTexts(lines.arg(102)), rowTexts(lines.arg(100)));
         // Stock went down for both bills and the bread between them.
-        QCOMPARE(rows(QStringLiteral("select Item_ID, ItemQty from Item_Stock where Item_ID in (1, 9, 17)"
-                                     " order by Item_ID")),
+        QCOMPARE(rowTexts(QStringLiteral("select Item_ID, ItemQty from Item_Stock where Item_ID in (1, 9, 17)"
+                                         " order by Item_ID")),
                  (QStringList{"1|116", "9|97", "17|38"}));
     }
 
@@ -318,7 +264,7 @@ private slots:
         // equal the sale number on screen is another bill.
         runSql(heldBill(7, 100, QStringLiteral("TILL2"), 1, QStringLiteral("1")));
         auto& w = openSale();
-        ring(kMilk);
+        scanAndConfirm(kMilk);
         const int before = heldBills();
         Messages::clear();
         w.cmdholdrecall->click();
@@ -344,14 +290,14 @@ private slots:
         QFETCH(QString, banner);
         auto& w = openSale();
         if (kind == 1) {
-            ring(kMilk, QStringLiteral("0"));
+            scanAndConfirm(kMilk, QStringLiteral("0"));
         } else if (kind == 2) {
-            ring(kBread);
-            ring(kMilk);
+            scanAndConfirm(kBread);
+            scanAndConfirm(kMilk);
             grid()->setTextMatrix(2, 5, QStringLiteral("0.00")); // a price taken back to nothing
         } else if (kind == 3) {
-            ring(kMilk);
-            ring(kBread, QStringLiteral("-3"));
+            scanAndConfirm(kMilk);
+            scanAndConfirm(kBread, QStringLiteral("-3"));
         }
         const int before = heldBills();
         Messages::clear();
@@ -374,12 +320,12 @@ private slots:
     void negativeQuantityHeldAsIs()
     {
         auto& w = openSale();
-        ring(kRice);
-        ring(kMilk, QStringLiteral("-1"));
+        scanAndConfirm(kRice);
+        scanAndConfirm(kMilk, QStringLiteral("-1"));
         w.cmdholdrecall->click();
-        QCOMPARE(rows(QStringLiteral("select SLNO, SalesQty from POS_SalesDetailesHold order by SLNO")),
+        QCOMPARE(rowTexts(QStringLiteral("select SLNO, SalesQty from POS_SalesDetailesHold order by SLNO")),
                  (QStringList{"1|1", "2|-1"}));
-        QCOMPARE(rows(QStringLiteral("select NetAmount from POS_ItemSaleHold")), QStringList{"43.7"});
+        QCOMPARE(rowTexts(QStringLiteral("select NetAmount from POS_ItemSaleHold")), QStringList{"43.7"});
     }
 
     void storedItemCountIsStoredLines()
@@ -389,14 +335,14 @@ private slots:
         auto& w = openSale();
         QTest::keyClicks(grid(), QStringLiteral("MLK001"));
         QTest::keyClick(grid(), Qt::Key_Return);
-        ring(kBread);
+        scanAndConfirm(kBread);
         QTest::keyClicks(grid(), QStringLiteral("RCE005"));
         QTest::keyClick(grid(), Qt::Key_Return);
         QCOMPARE(w.txttotitems->text(), QStringLiteral("4"));
         w.cmdholdrecall->click();
         QCOMPARE(Messages::texts(), QStringList{kHoldedMessage});
         QCOMPARE(heldLines(), 3);
-        QCOMPARE(rows(QStringLiteral("select TotItems from POS_ItemSaleHold")), QStringList{"3"});
+        QCOMPARE(rowTexts(QStringLiteral("select TotItems from POS_ItemSaleHold")), QStringList{"3"});
     }
 
     void holdNumbersAreTheHoldTablesOwn()
@@ -406,7 +352,7 @@ private slots:
         runSql(QStringLiteral("UPDATE POS_OpeningCash SET Closed = 1;"));
         auto& w = openSale();
         const auto holdOne = [&](const QString& barcode) {
-            ring(barcode);
+            scanAndConfirm(barcode);
             if (w.cmdholdrecall->text() != kHold) {
                 w.cmdholdrecall->click();
                 form<frmSearchHold>().cmdClose->click();
@@ -415,7 +361,7 @@ private slots:
         };
         holdOne(kMilk);
         holdOne(kBread);
-        QCOMPARE(rows(QStringLiteral("select SalesId, InvNo, ShiftEntryID from POS_ItemSaleHold order by 1")),
+        QCOMPARE(rowTexts(QStringLiteral("select SalesId, InvNo, ShiftEntryID from POS_ItemSaleHold order by 1")),
                  (QStringList{"1|1|0", "2|2|0"}));
         w.cmdholdrecall->click();
         form<frmSearchHold>().flxItemDetails->setRow(2);
@@ -423,9 +369,9 @@ private slots:
         QCOMPARE(billItems(), QStringList{"1:9"});
         // The recalled bill is put back on hold: it takes number 2 again.
         w.cmdholdrecall->click();
-        QCOMPARE(rows(QStringLiteral("select SalesId, InvNo from POS_ItemSaleHold order by 1")),
+        QCOMPARE(rowTexts(QStringLiteral("select SalesId, InvNo from POS_ItemSaleHold order by 1")),
                  (QStringList{"1|1", "2|2"}));
-        QCOMPARE(rows(QStringLiteral("select SalesId, ItemId from POS_SalesDetailesHold order by 1")),
+        QCOMPARE(rowTexts(QStringLiteral("select SalesId, ItemId from POS_SalesDetailesHold order by 1")),
                  (QStringList{"1|1", "2|9"}));
     }
 
@@ -442,10 +388,10 @@ private slots:
         QFETCH(QString, failing);
         QFETCH(int, nth);
         auto& w = openSale();
-        ring(kMilk, QStringLiteral("2"));
-        ring(kBread);
-        ring(kRice);
-        const QStringList bill = {line(1).join('|'), line(2).join('|'), line(3).join('|')};
+        scanAndConfirm(kMilk, QStringLiteral("2"));
+        scanAndConfirm(kBread);
+        scanAndConfirm(kRice);
+        const QStringList bill = {line(1, 7).join('|'), line(2, 7).join('|'), line(3, 7).join('|')};
         int seen = 0;
         db().beforeStatement = [&](const QString& sql) {
             if (sql.contains(failing, Qt::CaseInsensitive) && ++seen == nth)
@@ -463,7 +409,7 @@ private slots:
         QVERIFY(Messages::last().contains(QStringLiteral("disk full")));
         QCOMPARE(sys::beepCount(), 0);
         // The bill is still on screen, under its provisional number.
-        QCOMPARE((QStringList{line(1).join('|'), line(2).join('|'), line(3).join('|')}), bill);
+        QCOMPARE((QStringList{line(1, 7).join('|'), line(2, 7).join('|'), line(3, 7).join('|')}), bill);
         QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("100"));
         QCOMPARE(w.TxtSalesId->text(), QStringLiteral("100"));
 
@@ -471,7 +417,7 @@ private slots:
         w.cmdholdrecall->click();
         form<frmSearchHold>().cmdClose->click();
         w.cmdholdrecall->click();
-        QCOMPARE(rows(QStringLiteral("select SalesId, TotItems from POS_ItemSaleHold")), QStringList{"1|3"});
+        QCOMPARE(rowTexts(QStringLiteral("select SalesId, TotItems from POS_ItemSaleHold")), QStringList{"1|3"});
         QCOMPARE(heldLines(), 3);
     }
 
@@ -522,17 +468,14 @@ private slots:
         Messages::clear();
         list.cmdFind->click();
         QVERIFY(Messages::shown().isEmpty());
-        QCOMPARE(rows(QStringLiteral("select SalesId from POS_ItemSaleHold order by 1")), (QStringList{"1", "3"}));
-        QCOMPARE(rows(QStringLiteral("select distinct SalesId from POS_SalesDetailesHold order by 1")),
+        QCOMPARE(rowTexts(QStringLiteral("select SalesId from POS_ItemSaleHold order by 1")), (QStringList{"1", "3"}));
+        QCOMPARE(rowTexts(QStringLiteral("select distinct SalesId from POS_SalesDetailesHold order by 1")),
                  (QStringList{"1", "3"}));
         QCOMPARE(listColumn(1), (QStringList{"1", "3"}));
         QVERIFY(formLoaded<frmSearchHold>());
 
         // A failure half-way removes nothing.
-        db().beforeStatement = [](const QString& sql) {
-            if (sql.startsWith(QStringLiteral("delete from POS_SalesDetailesHold")))
-                throw DbError(QStringLiteral("locked"));
-        };
+        failStatement(QStringLiteral("delete from POS_SalesDetailesHold"), QStringLiteral("locked"));
         list.flxItemDetails->setRow(1);
         list.cmdFind->click();
         db().beforeStatement = nullptr;
@@ -662,10 +605,7 @@ private slots:
                + heldLine(1, 2, 9, kBread, "2.3", "1"));
         auto& w = openSale();
         auto& list = frmSearchHold::openList(QStringLiteral("TILL1"), 2, QStringLiteral("cashier"));
-        db().beforeStatement = [&](const QString& sql) {
-            if (sql.startsWith(failing))
-                throw DbError(QStringLiteral("locked"));
-        };
+        failStatement(failing, QStringLiteral("locked"));
         list.flxItemDetails_DblClick();
         db().beforeStatement = nullptr;
         QCOMPARE(Messages::shown().size(), 1);
@@ -712,8 +652,7 @@ private slots:
         // The purchase window opens the list the same way, with no sale
         // window loaded: the recall fills a new sale window and shows it.
         runSql(heldBill(1, 4, "TILL1", 2, "1") + heldLine(1, 1, 17, kRice, "49.45", "2"));
-        currentUserId = 2;
-        currentUserName = QStringLiteral("cashier");
+        logInAs(2, QStringLiteral("cashier"));
         QVERIFY(!formLoaded<frmItemSale>());
         auto& list = frmSearchHold::openList(QStringLiteral("TILL1"), 2, QStringLiteral("cashier"));
         QVERIFY(!formLoaded<frmItemSale>());
@@ -753,8 +692,8 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, passes);
         auto& w = openSale();
-        ring(kMilk, QStringLiteral("2"));
-        ring(kRice);
+        scanAndConfirm(kMilk, QStringLiteral("2"));
+        scanAndConfirm(kRice);
         w.mnucancel->trigger();
         QVERIFY(!w.isEnabled());
         QCOMPARE(w.cancelbutton, qint16(1));
@@ -778,7 +717,7 @@ private slots:
             QCOMPARE(w.Valid, qint16(0));
             QCOMPARE(w.cancelbutton, qint16(0));
             QCOMPARE(grid()->Col(), 2);
-            QCOMPARE(count(QStringLiteral("select count(*) from POS_ItemSale")), 1);
+            QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
         } else {
             QCOMPARE(Messages::texts(), QStringList{kInvalid});
             QCOMPARE(Messages::shown().last().icon, MbIcon::None);
@@ -801,7 +740,7 @@ private slots:
     {
         QFETCH(bool, closeBox);
         auto& w = openSale();
-        ring(kBread);
+        scanAndConfirm(kBread);
         w.cmdCancel->click();
         auto& dlg = form<frmconfirmadminuser>();
         dlg.txtusername->setText(QStringLiteral("cashier"));
@@ -839,8 +778,8 @@ private slots:
     void passwordsMaskedAndNeverInStatements()
     {
         auto& w = openSale();
-        ring(kMilk);
-        ring(kBread);
+        scanAndConfirm(kMilk);
+        scanAndConfirm(kBread);
         QStringList statements;
         db().beforeStatement = [&](const QString& sql) { statements << sql; };
         w.cmdCancel->click();
@@ -891,9 +830,9 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, passes);
         auto& w = openSale();
-        ring(kMilk);
-        ring(kBread);
-        ring(kRice);
+        scanAndConfirm(kMilk);
+        scanAndConfirm(kBread);
+        scanAndConfirm(kRice);
         grid()->setRow(2);
         w.mnudeleterow->trigger();
         QVERIFY(!w.isEnabled());
@@ -931,9 +870,9 @@ private slots:
         // tidies the bill; the numbers move up, yet the line that was
         // current is the one removed.
         auto& w = openSale();
-        ring(kMilk);
-        ring(kBread);
-        ring(kRice);
+        scanAndConfirm(kMilk);
+        scanAndConfirm(kBread);
+        scanAndConfirm(kRice);
         grid()->AddItem(QStringLiteral("\t\t999"), 2);
         w.AssignSLNo();
         QCOMPARE(cell(3, 1), QStringLiteral("9"));
@@ -959,7 +898,7 @@ private slots:
         form<frmrowdeleteuser>().cmdGrand->click();
         QVERIFY(!formLoaded<frmrowdeleteuser>());
         QCOMPARE(grid()->Rows(), 2);
-        QCOMPARE(line(1), QStringList(8));
+        QCOMPARE(line(1, 7), QStringList(8));
         QCOMPARE(cell(1, 8), QStringLiteral("0.86"));
         QCOMPARE(totals(), (QStringList{"0", "0.00", "0.00", "0.00"}));
         QVERIFY(w.isEnabled());
@@ -968,8 +907,8 @@ private slots:
     void deleteRowOnEntryRowRemovesNothing()
     {
         auto& w = openSale();
-        ring(kMilk);
-        ring(kBread);
+        scanAndConfirm(kMilk);
+        scanAndConfirm(kBread);
         QCOMPARE(grid()->Row(), 3);
         w.cmdDelete->click();
         auto& dlg = form<frmrowdeleteuser>();

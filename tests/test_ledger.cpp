@@ -30,11 +30,6 @@ Recordset ledger(qint64 id)
 {
     return db().query(QStringLiteral("select * from AC_SubGroups where Ledgerid=?"), {id});
 }
-
-int count(const QString& table)
-{
-    return db().scalar(QStringLiteral("select count(*) from ") + table).toInt();
-}
 } // namespace
 
 class TestLedger : public QObject {
@@ -69,8 +64,8 @@ private slots:
         QCOMPARE(nextVoucherNo(), 42);
         QCOMPARE(nextVoucherNo(), 42);
         // Reading a number writes nothing.
-        QCOMPARE(count(QStringLiteral("AC_Voucher")), 1);
-        QCOMPARE(count(QStringLiteral("AC_SubGroups")), 4);
+        QCOMPARE(countRows(QStringLiteral("AC_Voucher")), 1);
+        QCOMPARE(countRows(QStringLiteral("AC_SubGroups")), 4);
     }
 
     void voucherRowAndLastVoucherNoCarriedIntoNextLedger()
@@ -172,7 +167,7 @@ private slots:
         QFETCH(QString, storedAmount);
         const qint64 vno = postVoucher(date, debited, credited, amount, narration, type, transNo, wid, wid1);
         QCOMPARE(vno, 1);
-        QCOMPARE(count(QStringLiteral("AC_Voucher")), 1);
+        QCOMPARE(countRows(QStringLiteral("AC_Voucher")), 1);
         Recordset v = voucher(vno);
         QCOMPARE(v.date("VDate"), date);
         QCOMPARE(v.number("ByAspect"), double(debited));
@@ -261,7 +256,7 @@ private slots:
             tx.commit();
         }
         QVERIFY(!db().inTransaction());
-        QCOMPARE(count(QStringLiteral("AC_Voucher")), 2);
+        QCOMPARE(countRows(QStringLiteral("AC_Voucher")), 2);
         QCOMPARE(ledger(41).number("opening"), 300.0);
         QCOMPARE(voucher(42).number("TransNo"), 13.0);
     }
@@ -275,16 +270,13 @@ private slots:
                         1);
             // No commit: the caller's save failed further on.
         }
-        QCOMPARE(count(QStringLiteral("AC_SubGroups")), 4);
-        QCOMPARE(count(QStringLiteral("AC_Voucher")), 0);
+        QCOMPARE(countRows(QStringLiteral("AC_SubGroups")), 4);
+        QCOMPARE(countRows(QStringLiteral("AC_Voucher")), 0);
     }
 
     void failingVoucherUndoesTheCallersLedger()
     {
-        db().beforeStatement = [](const QString& sql) {
-            if (sql.startsWith(QLatin1String("insert into ac_voucher")))
-                throw DbError(QStringLiteral("disk full"), sql);
-        };
+        failStatement(QStringLiteral("insert into ac_voucher"), QStringLiteral("disk full"));
         bool failed = false;
         try {
             Transaction tx;
@@ -299,8 +291,8 @@ private slots:
         db().beforeStatement = nullptr;
         QVERIFY(failed);
         QVERIFY(!db().inTransaction());
-        QCOMPARE(count(QStringLiteral("AC_SubGroups")), 4);
-        QCOMPARE(count(QStringLiteral("AC_Voucher")), 0);
+        QCOMPARE(countRows(QStringLiteral("AC_SubGroups")), 4);
+        QCOMPARE(countRows(QStringLiteral("AC_Voucher")), 0);
         // The connection works on afterwards.
         QCOMPARE(createLedger(QStringLiteral("Next"), 4, 0, 10, 1, QDate(2026, 12, 5), 1), 41);
     }

@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(Messages::shown().first().title, QStringLiteral("Quennor"));
         QCOMPARE(currentUserId, 0);
         QVERIFY(!formLoaded<frmDashboard>());
-        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focused);
+        QTRY_COMPARE(focusedName(), focused);
         // The failing box's text is selected for retyping.
         auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QTRY_COMPARE(box->selectedText(), box->text());

@@ -2,6 +2,7 @@
 // folding of repeated items, the item-not-found alert, the grid keys, the
 // totals and VAT, and the commands that lead to other windows.
 #include "Fixture.h"
+#include "SaleDriver.h"
 
 #include "app/Session.h"
 #include "app/Windows.h"
@@ -56,42 +57,25 @@ const char* kFixture =
 
 QString sqlRows(const QString& sql) { return QString::fromUtf8(kFixture) + sql; }
 
-frmItemSale& sale() { return form<frmItemSale>(); }
-EditGrid* grid() { return sale().FlxItemDetailes; }
-QString cell(int r, int c) { return grid()->TextMatrix(r, c); }
-
-void logInAs(qint32 id, const QString& name)
+// Columns of a table of bill states: a code typed into the entry row but not
+// committed, a scanned line on the bill, and whether the command goes ahead.
+void billStateColumns()
 {
-    currentUserId = id;
-    currentUserName = name;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("withLine");
+    QTest::addColumn<bool>("allowed");
 }
 
-// Opens the window as the demo cashier, ready to scan.
-frmItemSale& openSale()
+// The sale window with the bill state of the current table row.
+frmItemSale& openSaleInBillState()
 {
-    if (currentUserId == 0)
-        logInAs(2, QStringLiteral("cashier"));
-    openWindow(QStringLiteral("frmItemSale"));
-    auto& w = sale();
-    w.activateWindow();
-    QCoreApplication::processEvents();
+    QFETCH(QString, typed);
+    QFETCH(bool, withLine);
+    auto& w = openSale();
+    if (withLine)
+        scanAndConfirm(kMilk);
+    QTest::keyClicks(grid(), typed);
     return w;
-}
-
-// Types a code into the BARCODE cell the cursor stands on and presses Enter.
-void scan(const QString& code)
-{
-    QTest::keyClicks(grid(), code);
-    QTest::keyClick(grid(), Qt::Key_Return);
-}
-
-// A barcode line waits in SALES RATE: Enter takes the price, Enter the
-// quantity, and the bill gets its next entry row.
-void scanAndConfirm(const QString& code)
-{
-    scan(code);
-    QTest::keyClick(grid(), Qt::Key_Return);
-    QTest::keyClick(grid(), Qt::Key_Return);
 }
 
 // A line as the item finder writes it into the current row.
@@ -111,21 +95,6 @@ void finderLine(const QString& id, const QString& barcode, const QString& style,
     sale().getTotQtyAmount();
     // The cashier confirms the quantity; the bill gets its next entry row.
     QTest::keyClick(grid(), Qt::Key_Return);
-}
-
-QStringList line(int r)
-{
-    QStringList l;
-    for (int c = 0; c <= 8; ++c)
-        l << cell(r, c);
-    return l;
-}
-
-// Quantity, gross, VAT and net of the totals area.
-QStringList totals()
-{
-    auto& w = sale();
-    return {w.txttotqty->text(), w.txtgrossamount->text(), w.txtVATAmount->text(), w.txtNetAmount->text()};
 }
 
 } // namespace
@@ -502,9 +471,7 @@ private slots:
         if (byMenu) {
             alert.mnuScanmedetailed->trigger();
         } else {
-            alert.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&alert));
-            QTest::keyClick(&alert, Qt::Key_F6);
+            press(&alert, Qt::Key_F6);
         }
         QVERIFY(!formLoaded<frmAlert>());
         QVERIFY(w.isEnabled());
@@ -818,9 +785,7 @@ private slots:
     void getCashOnEmptyBillOnlyMovesCursor()
     {
         auto& w = openSale();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(&w, Qt::Key_F7);
+        press(&w, Qt::Key_F7);
         QCOMPARE(grid()->Rows(), 2);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtAmoundReceived));
         QTest::keyClicks(w.txtAmoundReceived, QStringLiteral("50"));
@@ -831,9 +796,7 @@ private slots:
     {
         auto& w = openSale();
         scan(kMilk);
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(&w, Qt::Key_F11);
+        press(&w, Qt::Key_F11);
         QCOMPARE(grid()->Col(), 6);
         QVERIFY(grid()->IsEditing());
     }
@@ -842,9 +805,7 @@ private slots:
     {
         auto& w = openSale();
         QTest::keyClicks(grid(), QStringLiteral("Fresh"));
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(&w, Qt::Key_F3);
+        press(&w, Qt::Key_F3);
         QWidget* finder = nullptr;
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->objectName() == QStringLiteral("frmFindItem") && t->isVisible())
@@ -886,25 +847,16 @@ private slots:
 
     void logout_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("withLine");
-        QTest::addColumn<bool>("allowed");
+        billStateColumns();
         QTest::newRow("empty entry row") << QString() << false << true;
         QTest::newRow("barcode typed, not committed") << kMilk << false << true;
         QTest::newRow("one scanned item") << QString() << true << false;
     }
     void logout()
     {
-        QFETCH(QString, typed);
-        QFETCH(bool, withLine);
         QFETCH(bool, allowed);
-        auto& w = openSale();
-        if (withLine)
-            scanAndConfirm(kMilk);
-        QTest::keyClicks(grid(), typed);
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(&w, Qt::Key_F9);
+        auto& w = openSaleInBillState();
+        press(&w, Qt::Key_F9);
         QCOMPARE(formLoaded<frmDashboard>() && form<frmDashboard>().isVisible(), allowed);
         // The sale window stays open either way.
         QVERIFY(formLoaded<frmItemSale>());
@@ -921,22 +873,15 @@ private slots:
 
     void closeTally_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("withLine");
-        QTest::addColumn<bool>("allowed");
+        billStateColumns();
         QTest::newRow("empty bill") << QString() << false << true;
         QTest::newRow("barcode typed") << kMilk << false << false;
         QTest::newRow("lines on the bill") << QString() << true << false;
     }
     void closeTally()
     {
-        QFETCH(QString, typed);
-        QFETCH(bool, withLine);
         QFETCH(bool, allowed);
-        auto& w = openSale();
-        if (withLine)
-            scanAndConfirm(kMilk);
-        QTest::keyClicks(grid(), typed);
+        auto& w = openSaleInBillState();
         w.CmddropPayout_click();
         QVERIFY(formLoaded<frmItemSale>());
         if (allowed) {

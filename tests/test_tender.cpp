@@ -2,6 +2,7 @@
 // bills rung up on the real sale window over the demo shop, stored with
 // their lines and stock, printed, and reprinted.
 #include "Fixture.h"
+#include "SaleDriver.h"
 
 #include "app/AmountInWords.h"
 #include "app/NumberText.h"
@@ -61,37 +62,6 @@ const char* kFixture =
 
 const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
 
-frmItemSale& sale() { return form<frmItemSale>(); }
-EditGrid* grid() { return sale().FlxItemDetailes; }
-QString cell(int r, int c) { return grid()->TextMatrix(r, c); }
-
-frmItemSale& openSale()
-{
-    if (currentUserId == 0) {
-        currentUserId = 2;
-        currentUserName = QStringLiteral("cashier");
-    }
-    openWindow(QStringLiteral("frmItemSale"));
-    auto& w = sale();
-    w.activateWindow();
-    QCoreApplication::processEvents();
-    return w;
-}
-
-void scan(const QString& code)
-{
-    QTest::keyClicks(grid(), code);
-    QTest::keyClick(grid(), Qt::Key_Return);
-}
-
-// A barcode line: Enter takes the price, Enter the quantity.
-void scanAndConfirm(const QString& code)
-{
-    scan(code);
-    QTest::keyClick(grid(), Qt::Key_Return);
-    QTest::keyClick(grid(), Qt::Key_Return);
-}
-
 // A line written straight into row r, as the item finder or a recall
 // writes it.
 void writeLine(int r, const QStringList& cells)
@@ -100,13 +70,6 @@ void writeLine(int r, const QStringList& cells)
         grid()->setRows(r + 1);
     for (int c = 0; c < cells.size(); ++c)
         grid()->setTextMatrix(r, c, cells[c]);
-}
-
-void press(QWidget* w, Qt::Key key)
-{
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    QTest::keyClick(w, key);
 }
 
 // The demo bill: milk twice by its style code (folded into one line at
@@ -119,33 +82,9 @@ void ringUpDemoBill()
     scanAndConfirm(kRice);
 }
 
-// Every column of a table's rows, in order, as texts.
-QList<QStringList> rows(const QString& sql, const QVariantList& params = {})
-{
-    QList<QStringList> out;
-    Recordset rs = db().query(sql, params);
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        QStringList r;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            if (rs.isNull(i))
-                r << QStringLiteral("<null>");
-            else if (rs.field(i).typeId() == QMetaType::QTime) // stored as HH:mm:ss
-                r << rs.field(i).toTime().toString(QStringLiteral("HH:mm:ss"));
-            else
-                r << rs.text(i);
-        out << r;
-    }
-    return out;
-}
-
 double stockOf(int item)
 {
     return db().scalar(QStringLiteral("select ItemQty from Item_Stock where Item_ID=?"), {item}).toDouble();
-}
-
-int count(const QString& table)
-{
-    return db().scalar(QStringLiteral("select count(*) from ") + table).toInt();
 }
 
 // What an independent reader finds in a QR bitmap.
@@ -326,22 +265,22 @@ private slots:
         QCOMPARE(sys::beepCount(), 1);
 
         // The header, every column.
-        QCOMPARE(rows(QStringLiteral("select * from POS_ItemSale where SalesId=100")),
+        QCOMPARE(rowFields(QStringLiteral("select * from POS_ItemSale where SalesId=100")),
                  (QList<QStringList>{{"100", "121", "2026-12-05", "1", "Cash Customer", "TILL1", "2", "2", "3", "4",
                                       "56.5", "8.47", "64.97", "0", "30", "5.03", "40",
                                       amountInWords(64.97), "09:05:07", "5", "1", "1"}}));
         QCOMPARE(amountInWords(64.97), QStringLiteral("Sixty four riyals and ninety seven halalas only."));
         // The lines, every column, in the bill's order.
-        QCOMPARE(rows(QStringLiteral("select * from POS_SalesDetailes where SalesId=100 order by SLNO")),
+        QCOMPARE(rowFields(QStringLiteral("select * from POS_SalesDetailes where SalesId=100 order by SLNO")),
                  (QList<QStringList>{{"100", "1", "1", kMilk, "6.61", "2", "1", "1"},
                                      {"100", "2", "9", kBread, "2.3", "1", "1", "1"},
                                      {"100", "3", "17", kRice, "49.45", "1", "1", "1"}}));
         // The stock, every column of the rows sold from.
-        QCOMPARE(rows(QStringLiteral("select * from Item_Stock where Item_ID in (1, 9, 17) order by Item_ID")),
+        QCOMPARE(rowFields(QStringLiteral("select * from Item_Stock where Item_ID in (1, 9, 17) order by Item_ID")),
                  (QList<QStringList>{{"1", kMilk, "118", "1", "2027-03-15"},
                                      {"9", kBread, "99", "1", "2027-03-08"},
                                      {"17", kRice, "39", "1", "2028-01-31"}}));
-        QCOMPARE(count(QStringLiteral("AC_Voucher")), 0);
+        QCOMPARE(countRows(QStringLiteral("AC_Voucher")), 0);
 
         // The QR bitmap of invoice 121 holds the Base64 of these exact bytes.
         const QByteArray bytes = tlv({"Quennor Market", "310123456700003", "2026-12-05 09:05:07", "64.97", "8.47"});
@@ -406,9 +345,9 @@ private slots:
         w.cmdSave->click();
         QCOMPARE(Messages::texts(), QStringList{kSaved});
         // The net is stored after the discount, gross and VAT before it.
-        QCOMPARE(rows(QStringLiteral("select SalesId, InvNo, GrosAmount, VatAmount, NetAmount, CashDiscound, "
-                                     "AmountRecieved, BalanceAmount, Cardamount, Payment, ShiftEntryID, "
-                                     "AmountInWords from POS_ItemSale")),
+        QCOMPARE(rowFields(QStringLiteral("select SalesId, InvNo, GrosAmount, VatAmount, NetAmount, CashDiscound, "
+                                          "AmountRecieved, BalanceAmount, Cardamount, Payment, ShiftEntryID, "
+                                          "AmountInWords from POS_ItemSale")),
                  (QList<QStringList>{{"1", "1", "48.75", "7.31", "50", "6.06", "50", "0", "0", "1", "0",
                                       "Fifty riyals only."}}));
         // The QR total is the discounted net as plain text, its VAT the
@@ -473,8 +412,8 @@ private slots:
                 f = f->parentWidget();
             QVERIFY2(f, qPrintable(QApplication::focusWidget()->objectName()));
         }
-        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 1);
-        QCOMPARE(count(QStringLiteral("POS_SalesDetailes")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_SalesDetailes")), 1);
         QCOMPARE(stockOf(9), 100.0);
         QCOMPARE(sys::beepCount(), 0);
         QVERIFY(printer().documents().isEmpty());
@@ -497,7 +436,7 @@ private slots:
         QCOMPARE(grid()->Col(), 6);
         // The entry row is gone, the lines stay.
         QCOMPARE(grid()->Rows(), 3);
-        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
     }
 
     void paymentTestRoundsTheSum()
@@ -530,10 +469,10 @@ private slots:
         Messages::clear();
         w.cmdSave->click();
         QCOMPARE(Messages::texts(), QStringList{kSaved});
-        QCOMPARE(rows(QStringLiteral("select TotItems, TotQty, NetAmount from POS_ItemSale where SalesId=100")),
+        QCOMPARE(rowFields(QStringLiteral("select TotItems, TotQty, NetAmount from POS_ItemSale where SalesId=100")),
                  (QList<QStringList>{{"3", "4", "12.65"}}));
-        QCOMPARE(rows(QStringLiteral("select SLNO, ItemId, SalesQty from POS_SalesDetailes where SalesId=100 "
-                                     "order by SLNO")),
+        QCOMPARE(rowFields(QStringLiteral("select SLNO, ItemId, SalesQty from POS_SalesDetailes where SalesId=100 "
+                                          "order by SLNO")),
                  (QList<QStringList>{{"1", "9", "1"}, {"2", "201", "1"}, {"3", "201", "2"}}));
         QCOMPARE(stockOf(201), 7.0);
     }
@@ -554,11 +493,7 @@ private slots:
         auto& w = openSale();
         ringUpDemoBill();
         w.txtAmoundReceived->setText(QStringLiteral("100"));
-        int seen = 0;
-        db().beforeStatement = [&](const QString& sql) {
-            if (sql.startsWith(statement) && ++seen == occurrence)
-                throw DbError(QStringLiteral("disk I/O error"), sql);
-        };
+        failStatement(statement, QStringLiteral("disk I/O error"), occurrence);
         Messages::clear();
         w.cmdSave->click();
         db().beforeStatement = nullptr;
@@ -569,8 +504,8 @@ private slots:
                  QStringLiteral("The bill could not be saved; nothing of it was stored and it stays on screen. "
                                 "Please press Tender again.\n\ndisk I/O error"));
         // Nothing of the bill reached the database.
-        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 1);
-        QCOMPARE(count(QStringLiteral("POS_SalesDetailes")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_SalesDetailes")), 1);
         QCOMPARE(stockOf(1), 120.0);
         QCOMPARE(stockOf(9), 100.0);
         QCOMPARE(stockOf(17), 40.0);
@@ -588,8 +523,8 @@ private slots:
         Messages::clear();
         w.cmdSave->click();
         QCOMPARE(Messages::texts(), QStringList{kSaved});
-        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 2);
-        QCOMPARE(count(QStringLiteral("POS_SalesDetailes")), 4);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 2);
+        QCOMPARE(countRows(QStringLiteral("POS_SalesDetailes")), 4);
         QCOMPARE(stockOf(1), 118.0);
         QCOMPARE(stockOf(17), 39.0);
     }
@@ -608,7 +543,7 @@ private slots:
         Messages::clear();
         w.cmdSave->click();
         QCOMPARE(Messages::texts(), QStringList{kSaved});
-        QCOMPARE(rows(QStringLiteral("select BatchNo from POS_SalesDetailes where SalesId=100")),
+        QCOMPARE(rowFields(QStringLiteral("select BatchNo from POS_SalesDetailes where SalesId=100")),
                  (QList<QStringList>{{"AB'12"}}));
         QCOMPARE(stockOf(202), 3.0);
         // The receipt prints the style code as the shop's texts have it.
@@ -739,7 +674,7 @@ private slots:
         QCOMPARE(w.txtAmoundReceived->text(), QStringLiteral("0"));
         QCOMPARE(w.txtBalanceAmount->text(), QStringLiteral("0"));
         w.cmdSave->click();
-        QCOMPARE(rows(QStringLiteral("select Payment, AmountRecieved, Cardamount from POS_ItemSale where SalesId=100")),
+        QCOMPARE(rowFields(QStringLiteral("select Payment, AmountRecieved, Cardamount from POS_ItemSale where SalesId=100")),
                  (QList<QStringList>{{"1", "0", "49.45"}}));
     }
 
@@ -931,7 +866,7 @@ private slots:
         QVERIFY(!last.items[0].bold);
 
         // Nothing written, and a fresh bill after it.
-        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 4);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 4);
         QCOMPARE(grid()->Rows(), 2);
         QCOMPARE(grid()->Col(), 2);
         QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("152"));
@@ -1022,17 +957,17 @@ private slots:
         }
 
         // Every bill whole, each number once.
-        QCOMPARE(count(QStringLiteral("POS_ItemSale")), 1 + 2 * bills);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1 + 2 * bills);
         QCOMPARE(db().scalar(QStringLiteral("select count(distinct SalesId) from POS_ItemSale")).toInt(), 1 + 2 * bills);
         QCOMPARE(db().scalar(QStringLiteral("select count(distinct InvNo) from POS_ItemSale")).toInt(), 1 + 2 * bills);
         QCOMPARE(db().scalar(QStringLiteral("select min(SalesId) from POS_ItemSale where SalesId <> 99")).toInt(), 100);
         QCOMPARE(db().scalar(QStringLiteral("select max(SalesId) from POS_ItemSale")).toInt(), 99 + 2 * bills);
         QCOMPARE(db().scalar(QStringLiteral("select count(*) from POS_ItemSale where TillID='TILL2'")).toInt(), bills);
-        QCOMPARE(rows(QStringLiteral("select count(*) from POS_SalesDetailes d where not exists "
-                                     "(select 1 from POS_ItemSale s where s.SalesId = d.SalesId)")),
+        QCOMPARE(rowFields(QStringLiteral("select count(*) from POS_SalesDetailes d where not exists "
+                                          "(select 1 from POS_ItemSale s where s.SalesId = d.SalesId)")),
                  (QList<QStringList>{{"0"}}));
-        QCOMPARE(rows(QStringLiteral("select count(*) from (select SalesId from POS_SalesDetailes where SalesId <> 99 "
-                                     "group by SalesId having count(*) = 2 and sum(SalesQty) = 3)")),
+        QCOMPARE(rowFields(QStringLiteral("select count(*) from (select SalesId from POS_SalesDetailes where SalesId <> 99 "
+                                          "group by SalesId having count(*) = 2 and sum(SalesQty) = 3)")),
                  (QList<QStringList>{{QString::number(2 * bills)}}));
         // Stock is the start less everything sold.
         QCOMPARE(stockOf(1), 120.0 - 2 * bills);
@@ -1049,8 +984,7 @@ private slots:
         setQrCodeFolder(QString());
         sys::setComputerNameOverride(qEnvironmentVariable("QUENNOR_CHILD_TILL"));
         QVERIFY(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString()));
-        currentUserId = 2;
-        currentUserName = QStringLiteral("cashier");
+        logInAs(2, QStringLiteral("cashier"));
         auto& w = openSale();
         const int bills = qEnvironmentVariableIntValue("QUENNOR_CHILD_BILLS");
         for (int i = 0; i < bills; ++i) {

@@ -50,12 +50,6 @@ void disableSaleWindow()
     saleWindow()->setEnabled(false);
 }
 
-void logIn(qint32 id, const QString& name)
-{
-    currentUserId = id;
-    currentUserName = name;
-}
-
 QString openShift(int entryId, int userId, int closed = 0, const QString& till = QStringLiteral("TILL1"))
 {
     return QStringLiteral("insert into POS_OpeningCash values(%1,'%2',%3,'2026-12-02','08:00:00',100,0,100,%4,1);\n")
@@ -64,29 +58,6 @@ QString openShift(int entryId, int userId, int closed = 0, const QString& till =
         .arg(userId)
         .arg(closed);
 }
-
-int count(const QString& table, const QString& where = {})
-{
-    return db()
-        .scalar(QStringLiteral("select count(*) from ") + table + (where.isEmpty() ? QString() : " where " + where))
-        .toInt();
-}
-
-QStringList rowTexts(const QString& sql)
-{
-    Recordset rs = db().query(sql);
-    QStringList out;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        QStringList cells;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            cells << (rs.field(i).typeId() == QMetaType::QTime ? rs.field(i).toTime().toString(QStringLiteral("HH:mm:ss"))
-                                                               : rs.text(i));
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-QString focusedName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
 void checkMessage(int index, const QString& text, MbIcon icon, MbButtons buttons = MbButtons::OK)
 {
@@ -117,7 +88,7 @@ private slots:
     void init()
     {
         freshDatabase({}, true);
-        logIn(2, QStringLiteral("cashier"));
+        logInAs(2, QStringLiteral("cashier"));
         printer().clearDocuments();
         db().beforeStatement = nullptr;
     }
@@ -208,7 +179,7 @@ private slots:
         QCOMPARE(Messages::shown().size(), 1);
         checkMessage(0, message, MbIcon::Information);
         QTRY_COMPARE(focusedName(), focused);
-        QCOMPARE(count(QStringLiteral("POS_OpeningCash")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash")), 0);
         QVERIFY(formLoaded<frmdroppayout>());
         QVERIFY(!saleWindow());
     }
@@ -266,7 +237,7 @@ private slots:
     void openingUserIsTheLoggedInUser()
     {
         runSql(QStringLiteral("insert into App_UserManagement values(70000,'bigid','pw','Big Id',2);\n"));
-        logIn(70000, QStringLiteral("BigId"));
+        logInAs(70000, QStringLiteral("BigId"));
         auto& w = form<frmdroppayout>();
         w.Show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -297,7 +268,7 @@ private slots:
         else
             w.cmdCancel->click();
         QTRY_VERIFY(!formLoaded<frmdroppayout>());
-        QCOMPARE(count(QStringLiteral("POS_OpeningCash")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash")), 0);
         QVERIFY(saleWindow()->isVisible());
         QVERIFY(saleWindow()->isEnabled());
         QVERIFY(Messages::shown().isEmpty());
@@ -338,10 +309,7 @@ private slots:
 
     void openingDatabaseFailureKeepsTheWindow()
     {
-        db().beforeStatement = [](const QString& sql) {
-            if (sql.startsWith(QLatin1String("insert into POS_OpeningCash")))
-                throw DbError(QStringLiteral("disk I/O error"), sql);
-        };
+        failStatement(QStringLiteral("insert into POS_OpeningCash"), QStringLiteral("disk I/O error"));
         auto& w = form<frmdroppayout>();
         w.txtdropamount->setText(QStringLiteral("100"));
         w.cmdchange->click();
@@ -349,13 +317,13 @@ private slots:
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY(Messages::last().contains(QStringLiteral("disk I/O error")));
         QCOMPARE(Messages::shown().first().icon, MbIcon::Critical);
-        QCOMPARE(count(QStringLiteral("POS_OpeningCash")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash")), 0);
         QVERIFY(formLoaded<frmdroppayout>());
         QCOMPARE(w.txtdropamount->text(), QStringLiteral("100"));
         QVERIFY(!db().inTransaction());
         // Another try succeeds.
         w.cmdchange->click();
-        QCOMPARE(count(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 1);
     }
 
     // ------------------------------------------------------------ till closing
@@ -478,8 +446,8 @@ private slots:
         QVERIFY(!saleWindow());
         // The closing was kept.
         QVERIFY(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString()));
-        QCOMPARE(count(QStringLiteral("POS_ClosingCash")), 1);
-        QCOMPARE(count(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_ClosingCash")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 0);
     }
 
     void closingAmounts_data()
@@ -536,9 +504,9 @@ private slots:
         QCOMPARE(w.FlxItemDetailes->Row(), row);
         QCOMPARE(w.FlxItemDetailes->Col(), 2);
         QTRY_COMPARE(focusedName(), QStringLiteral("FlxItemDetailes"));
-        QCOMPARE(count(QStringLiteral("POS_ClosingCash")), 0);
-        QCOMPARE(count(QStringLiteral("POS_ClosingCashDetails")), 0);
-        QCOMPARE(count(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_ClosingCash")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_ClosingCashDetails")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 1);
         QVERIFY(formLoaded<frmclosedroppayout>());
     }
 
@@ -553,9 +521,9 @@ private slots:
         Messages::answer(MbResult::No);
         w.cmdchange->click();
         QCOMPARE(Messages::texts(), QStringList{kConfirm});
-        QCOMPARE(count(QStringLiteral("POS_ClosingCash")), 0);
-        QCOMPARE(count(QStringLiteral("POS_ClosingCashDetails")), 0);
-        QCOMPARE(count(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_ClosingCash")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_ClosingCashDetails")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 1);
         QVERIFY(formLoaded<frmclosedroppayout>());
         QTRY_COMPARE(focusedName(), QStringLiteral("FlxItemDetailes"));
         QCOMPARE(w.FlxItemDetailes->TextMatrix(1, 2), QStringLiteral("10"));
@@ -571,8 +539,8 @@ private slots:
         QCOMPARE(Messages::shown().size(), 2);
         checkMessage(0, kConfirm, MbIcon::Critical, MbButtons::YesNo);
         checkMessage(1, kNoShift, MbIcon::Information);
-        QCOMPARE(count(QStringLiteral("POS_ClosingCash")), 0);
-        QCOMPARE(count(QStringLiteral("POS_ClosingCashDetails")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_ClosingCash")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_ClosingCashDetails")), 0);
         QVERIFY(formLoaded<frmclosedroppayout>());
         QVERIFY(!db().inTransaction());
     }
@@ -585,7 +553,7 @@ private slots:
         Messages::answer(MbResult::Yes);
         w.cmdchange->click();
         QCOMPARE(rowTexts(QStringLiteral("select entryID, OpenEntryID from POS_ClosingCash")), QStringList{"1|0"});
-        QCOMPARE(count(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 0);
     }
 
     void closingCloseWritesNothing_data()
@@ -608,8 +576,8 @@ private slots:
             w.cmdCancel->click();
         QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
         QVERIFY(Messages::shown().isEmpty());
-        QCOMPARE(count(QStringLiteral("POS_ClosingCash")), 0);
-        QCOMPARE(count(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_ClosingCash")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 1);
         QVERIFY(saleWindow()->isVisible());
         QVERIFY(saleWindow()->isEnabled());
     }
@@ -642,9 +610,9 @@ private slots:
         QCOMPARE(Messages::shown().at(1).icon, MbIcon::Critical);
         QVERIFY(Messages::last().contains(QStringLiteral("the server went away")));
         QVERIFY(!db().inTransaction());
-        QCOMPARE(count(QStringLiteral("POS_ClosingCash")), 0);
-        QCOMPARE(count(QStringLiteral("POS_ClosingCashDetails")), 0);
-        QCOMPARE(count(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_ClosingCash")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_ClosingCashDetails")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 1);
         QVERIFY(formLoaded<frmclosedroppayout>());
         QCOMPARE(w.FlxItemDetailes->TextMatrix(1, 2), QStringLiteral("150.5"));
         QCOMPARE(programEnds(), ends);

@@ -246,3 +246,12 @@ double roundHalfEven2(double value)
         return value;
     return toDouble(roundDecimal(toDecimal15(value), 2, Halves::ToEven));
 }
+
+QVariant boundNumber(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 9e15)
+        return QVariant(qint64(value));
+    return QVariant(value);
+}
+
+QVariant numberParam(const QString& text) { return boundNumber(val(plainNumber(val(text)))); }

@@ -7,6 +7,7 @@
 // so 2.675 rounds to 2.68 and 1.005 to 1.01.
 
 #include <QString>
+#include <QVariant>
 
 // Reads a text as a number from its start: blanks are skipped wherever they
 // stand ("1 2" reads 12), then an optional sign, digits and at most one point
@@ -37,3 +38,13 @@ double round2(double value);
 // Rounds to two decimals, halves to the even digit (quantities):
 // 1.125 gives 1.12, 2.135 gives 2.14.
 double roundHalfEven2(double value);
+
+// A number as the database is given it: a whole number as an integer, so
+// that a key or code compares equal on every server; anything else (and a
+// whole number too large for an exact integer) as a double.
+QVariant boundNumber(double value);
+
+// A box's or a grid cell's text as the database is given it: read with val,
+// taken to 15 significant digits as plainNumber writes it, then bound as
+// boundNumber binds it.
+QVariant numberParam(const QString& text);

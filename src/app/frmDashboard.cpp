@@ -49,11 +49,7 @@ frmDashboard::frmDashboard()
 
 ClickLabel* frmDashboard::tile(const char* name, const QString& caption, int l, int t, int w, int h)
 {
-    auto* c = new ClickLabel(this);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setCursor(Qt::PointingHandCursor);
-    c->setToolTip(caption);
-    place(c, l, t, w, h);
+    ClickLabel* c = addClickArea(name, caption, l, t, w, h);
     m_tiles.append({c, caption});
     return c;
 }

@@ -10,21 +10,6 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProxyStyle>
-
-namespace {
-// Shows every password character as "?".
-class QuestionMarkStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption* opt, const QWidget* w, QStyleHintReturn* ret) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '?';
-        return QProxyStyle::styleHint(hint, opt, w, ret);
-    }
-};
-} // namespace
 
 frmIntro::frmIntro()
 {
@@ -34,31 +19,16 @@ frmIntro::frmIntro()
     resizeTwips(12600, 8010);
     setFixedSize(size());
 
-    txtUserName = new TextBox(this);
-    txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    txtUserName = addTextBox("txtUserName", 9360, 3240, 2160, 255);
     txtUserName->setFrame(false);
-    place(txtUserName, 9360, 3240, 2160, 255);
 
-    txtPassword = new TextBox(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword = addTextBox("txtPassword", 9360, 3960, 2145, 195);
     txtPassword->setFrame(false);
-    txtPassword->setEchoMode(QLineEdit::Password);
-    auto* style = new QuestionMarkStyle();
-    style->setParent(txtPassword);
-    txtPassword->setStyle(style);
-    place(txtPassword, 9360, 3960, 2145, 195);
+    // Every password character shows as "?".
+    setPasswordCharacter(txtPassword, QLatin1Char('?'));
 
-    LBLGO = new ClickLabel(this);
-    LBLGO->setObjectName(QStringLiteral("LBLGO"));
-    LBLGO->setCursor(Qt::PointingHandCursor);
-    LBLGO->setToolTip(QStringLiteral("Log in"));
-    place(LBLGO, 11160, 4320, 435, 435);
-
-    cmdexit = new ClickLabel(this);
-    cmdexit->setObjectName(QStringLiteral("cmdexit"));
-    cmdexit->setCursor(Qt::PointingHandCursor);
-    cmdexit->setToolTip(QStringLiteral("Exit"));
-    place(cmdexit, 1920, 4200, 1875, 435);
+    LBLGO = addClickArea("LBLGO", QStringLiteral("Log in"), 11160, 4320, 435, 435);
+    cmdexit = addClickArea("cmdexit", QStringLiteral("Exit"), 1920, 4200, 1875, 435);
 
     setTabOrder(txtUserName, txtPassword);
 

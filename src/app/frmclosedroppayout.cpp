@@ -12,65 +12,22 @@
 #include "platform/System.h"
 
 #include <QDateEdit>
-#include <QDateTime>
-#include <QEvent>
-#include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
 
 frmclosedroppayout::frmclosedroppayout()
+    : TillWindow("frmclosedroppayout", QStringLiteral("Cashier Tally Sheet - POS Closing...."), 6390)
 {
-    setObjectName(QStringLiteral("frmclosedroppayout"));
-    setWindowTitle(QStringLiteral("Cashier Tally Sheet - POS Closing...."));
-    // Fixed border, no minimise or maximise button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    resizeTwips(9465, 6390);
-    setFixedSize(size());
-
-    auto label = [this](const QString& caption, int left, int top, int width) {
-        auto* l = new QLabel(caption, this);
-        place(l, left, top, width, 315);
-    };
-
     // The grid comes first, so the window opens with the focus in it.
     FlxItemDetailes = new EditGrid(this);
     FlxItemDetailes->setObjectName(QStringLiteral("FlxItemDetailes"));
     place(FlxItemDetailes, 120, 1680, 9105, 3615);
 
-    label(QStringLiteral("Till Details :"), 120, 240, 1560);
-    txttill = box("txttill", 1800, 240, 1455, 315);
-    txtopencode = box("txtopencode", 3360, 240, 900, 315);
-    label(QStringLiteral("Close ID:"), 4560, 240, 1080);
-    txtopenid = box("txtopenid", 5760, 240, 1455, 315);
+    addHeader(QStringLiteral("Close"), 4560);
+    // The shift being closed, beside the till.
+    txtopencode = addTextBox("txtopencode", 3360, 240, 900, 315);
 
-    label(QStringLiteral("Close Date:"), 120, 720, 1560);
-    DtpopenDate = new QDateEdit(this);
-    DtpopenDate->setObjectName(QStringLiteral("DtpopenDate"));
-    DtpopenDate->setLocale(QLocale::c());
-    DtpopenDate->setDisplayFormat(QString::fromLatin1(sys::kShortDateFormat));
-    DtpopenDate->setCalendarPopup(true);
-    place(DtpopenDate, 1800, 720, 1455, 315);
-    label(QStringLiteral("Close Time:"), 4560, 720, 1080);
-    dtpopentime = new QTimeEdit(this);
-    dtpopentime->setObjectName(QStringLiteral("dtpopentime"));
-    dtpopentime->setLocale(QLocale::c());
-    dtpopentime->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
-    place(dtpopentime, 5760, 720, 1455, 315);
-
-    label(QStringLiteral("User:"), 120, 1200, 1560);
-    txtuserid = box("txtuserid", 1800, 1200, 600, 315);
-    txtusername = box("txtusername", 2460, 1200, 3675, 315);
-
-    cmdchange = new QPushButton(QStringLiteral("Change"), this);
-    cmdchange->setObjectName(QStringLiteral("cmdchange"));
-    cmdchange->setToolTip(QStringLiteral("Create"));
-    place(cmdchange, 6600, 5460, 1215, 495);
-    cmdCancel = new QPushButton(QStringLiteral("Close"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setToolTip(QStringLiteral("Close Window"));
-    place(cmdCancel, 7920, 5460, 1215, 495);
-    cmdCancel->installEventFilter(this);
+    addChangeAndClose(5460);
 
     for (TextBox* b : {txttill, txtopencode, txtopenid, txtuserid, txtusername})
         b->setEnabled(false);
@@ -79,17 +36,6 @@ frmclosedroppayout::frmclosedroppayout()
     setTabOrder(cmdchange, cmdCancel);
     setTabOrder(cmdCancel, DtpopenDate);
     setTabOrder(DtpopenDate, dtpopentime);
-
-    connect(cmdchange, &QPushButton::clicked, this, [this] { cmdchange_click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_click(); });
-}
-
-TextBox* frmclosedroppayout::box(const char* name, int left, int top, int width, int height)
-{
-    auto* b = new TextBox(this);
-    b->setObjectName(QString::fromLatin1(name));
-    place(b, left, top, width, height);
-    return b;
 }
 
 void frmclosedroppayout::Form_Load()
@@ -98,9 +44,7 @@ void frmclosedroppayout::Form_Load()
     txttill->setText(sys::tillId());
     txtopenid->setText(
         QString::number(db().peekNextKey(QStringLiteral("POS_ClosingCash"), QStringLiteral("entryID"))));
-    const QDateTime now = sys::now();
-    DtpopenDate->setDate(now.date());
-    dtpopentime->setTime(now.time());
+    showNow();
     // The closing is the logged-in user's: the same id the shift and the
     // close-down below are keyed on.
     txtuserid->setText(QString::number(currentUserId));
@@ -204,9 +148,7 @@ void frmclosedroppayout::cmdchange_click()
         return;
     }
 
-    const QDateTime now = sys::now();
-    DtpopenDate->setDate(now.date());
-    dtpopentime->setTime(now.time());
+    showNow();
     const QString till = txttill->text().trimmed();
 
     bool noShift = false;
@@ -262,16 +204,3 @@ void frmclosedroppayout::insertToClosingCashDetails(qint64 closingId, const QLis
 bool frmclosedroppayout::exitAppli() { return ::exitAppli(); }
 
 void frmclosedroppayout::cmdCancel_click() { Unload(); }
-
-void frmclosedroppayout::Form_Unload()
-{
-    openWindow(QStringLiteral("frmItemSale"));
-    enableWindow(QStringLiteral("frmItemSale"));
-}
-
-bool frmclosedroppayout::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cmdCancel && event->type() == QEvent::Enter)
-        cmdCancel->setStyleSheet(QStringLiteral("color: red;"));
-    return Form::eventFilter(watched, event);
-}

@@ -12,10 +12,7 @@
 #include "platform/System.h"
 
 #include <QDateEdit>
-#include <QDateTime>
-#include <QEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
 
@@ -24,54 +21,19 @@ const char* kBoldBlue = "QLineEdit { color: blue; font-weight: bold; }";
 }
 
 frmdroppayout::frmdroppayout()
+    : TillWindow("frmdroppayout", QStringLiteral("Drop & Payout - Opening Cash..."), 3585)
 {
-    setObjectName(QStringLiteral("frmdroppayout"));
-    setWindowTitle(QStringLiteral("Drop & Payout - Opening Cash..."));
-    // Fixed border, no minimise or maximise button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    resizeTwips(9465, 3585);
-    setFixedSize(size());
-
-    label(QStringLiteral("Till Details :"), 120, 240, 1560, 315);
-    txttill = box("txttill", 1800, 240, 1455, 315);
-    lblOpenID = label(QStringLiteral("Open ID:"), 3480, 240, 1080, 315);
+    lblOpenID = addHeader(QStringLiteral("Open"), 3480);
     lblOpenID->setObjectName(QStringLiteral("lblOpenID"));
-    txtopenid = box("txtopenid", 4680, 240, 1455, 315);
 
-    label(QStringLiteral("Open Date:"), 120, 720, 1560, 315);
-    DtpopenDate = new QDateEdit(this);
-    DtpopenDate->setObjectName(QStringLiteral("DtpopenDate"));
-    DtpopenDate->setLocale(QLocale::c());
-    DtpopenDate->setDisplayFormat(QString::fromLatin1(sys::kShortDateFormat));
-    DtpopenDate->setCalendarPopup(true);
-    place(DtpopenDate, 1800, 720, 1455, 315);
-    label(QStringLiteral("Open Time:"), 3480, 720, 1080, 315);
-    dtpopentime = new QTimeEdit(this);
-    dtpopentime->setObjectName(QStringLiteral("dtpopentime"));
-    dtpopentime->setLocale(QLocale::c());
-    dtpopentime->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
-    place(dtpopentime, 4680, 720, 1455, 315);
+    addLabel(QStringLiteral("Opening/Drop Amount :"), 120, 1800, 2160, 315);
+    txtdropamount = addTextBox("txtdropamount", 2400, 1800, 1800, 315);
+    addLabel(QStringLiteral("Payout Amount"), 120, 2280, 2160, 315);
+    txtpayoutamount = addTextBox("txtpayoutamount", 2400, 2280, 1800, 315);
+    addLabel(QStringLiteral("Balance Amount"), 120, 2760, 2160, 315);
+    txtBalanceAmount = addTextBox("txtBalanceAmount", 2400, 2760, 1800, 315);
 
-    label(QStringLiteral("User:"), 120, 1200, 1560, 315);
-    txtuserid = box("txtuserid", 1800, 1200, 600, 315);
-    txtusername = box("txtusername", 2460, 1200, 3675, 315);
-
-    label(QStringLiteral("Opening/Drop Amount :"), 120, 1800, 2160, 315);
-    txtdropamount = box("txtdropamount", 2400, 1800, 1800, 315);
-    label(QStringLiteral("Payout Amount"), 120, 2280, 2160, 315);
-    txtpayoutamount = box("txtpayoutamount", 2400, 2280, 1800, 315);
-    label(QStringLiteral("Balance Amount"), 120, 2760, 2160, 315);
-    txtBalanceAmount = box("txtBalanceAmount", 2400, 2760, 1800, 315);
-
-    cmdchange = new QPushButton(QStringLiteral("Change"), this);
-    cmdchange->setObjectName(QStringLiteral("cmdchange"));
-    cmdchange->setToolTip(QStringLiteral("Create"));
-    place(cmdchange, 6600, 2640, 1215, 495);
-    cmdCancel = new QPushButton(QStringLiteral("Close"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setToolTip(QStringLiteral("Close Window"));
-    place(cmdCancel, 7920, 2640, 1215, 495);
-    cmdCancel->installEventFilter(this);
+    addChangeAndClose(2640);
 
     for (TextBox* b : {txttill, txtopenid, txtdropamount, txtpayoutamount, txtBalanceAmount})
         b->setStyleSheet(QString::fromLatin1(kBoldBlue));
@@ -98,32 +60,12 @@ frmdroppayout::frmdroppayout()
     connect(txtusername, &TextBox::GotFocus, this, [this] { lblOpenID->setStyleSheet(QStringLiteral("color: blue;")); });
     connect(txtusername, &TextBox::LostFocus, this,
             [this] { lblOpenID->setStyleSheet(QStringLiteral("color: black;")); });
-
-    connect(cmdchange, &QPushButton::clicked, this, [this] { cmdchange_click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_click(); });
-}
-
-TextBox* frmdroppayout::box(const char* name, int left, int top, int width, int height)
-{
-    auto* b = new TextBox(this);
-    b->setObjectName(QString::fromLatin1(name));
-    place(b, left, top, width, height);
-    return b;
-}
-
-QLabel* frmdroppayout::label(const QString& caption, int left, int top, int width, int height)
-{
-    auto* l = new QLabel(caption, this);
-    place(l, left, top, width, height);
-    return l;
 }
 
 void frmdroppayout::Form_Load()
 {
     move(tw(0), tw(10));
-    const QDateTime now = sys::now();
-    DtpopenDate->setDate(now.date());
-    dtpopentime->setTime(now.time());
+    showNow();
     txtopenid->setText(QString::number(db().peekNextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"))));
     txttill->setText(sys::tillId());
     txtuserid->setText(QString::number(currentUserId));
@@ -166,9 +108,7 @@ void frmdroppayout::cmdchange_click()
         return;
     }
 
-    const QDateTime now = sys::now();
-    DtpopenDate->setDate(now.date());
-    dtpopentime->setTime(now.time());
+    showNow();
 
     try {
         Transaction tx;
@@ -200,17 +140,4 @@ void frmdroppayout::exitAppli()
         forms::remove(this);
         deleteLater();
     }
-}
-
-void frmdroppayout::Form_Unload()
-{
-    openWindow(QStringLiteral("frmItemSale"));
-    enableWindow(QStringLiteral("frmItemSale"));
-}
-
-bool frmdroppayout::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cmdCancel && event->type() == QEvent::Enter)
-        cmdCancel->setStyleSheet(QStringLiteral("color: red;"));
-    return Form::eventFilter(watched, event);
 }

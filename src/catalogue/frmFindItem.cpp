@@ -56,14 +56,6 @@ QString withoutTrailingBlanks(QString text)
     return text;
 }
 
-QFrame* makeFrame(QWidget* parent, const char* name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QLatin1String(name));
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
 } // namespace
 
 frmFindItem::frmFindItem()
@@ -84,24 +76,28 @@ frmFindItem::frmFindItem()
     arial9Bold.setBold(true);
     const QFont tahoma(QStringLiteral("Tahoma"), 8);
 
+    // The window's parts are framed panels.
+    const auto panel = [this](const char* name, int left, int top, int width, int height, QWidget* parent = nullptr) {
+        QFrame* f = addFrame(name, left, top, width, height, parent);
+        f->setFrameShape(QFrame::StyledPanel);
+        return f;
+    };
+
     // Top band: holds only hidden controls.
-    Frame4 = makeFrame(this, "Frame4");
+    Frame4 = panel("Frame4", -15, -120, 15030, 825);
     Frame4->setAutoFillBackground(true);
     QPalette white = Frame4->palette();
     white.setColor(QPalette::Window, Qt::white);
     Frame4->setPalette(white);
-    place(Frame4, -15, -120, 15030, 825);
 
     lblChecker = new QLabel(Frame4);
     lblChecker->setObjectName(QStringLiteral("lblChecker"));
     lblChecker->hide();
 
     // Search bar and result list.
-    Frame2 = makeFrame(this, "Frame2");
-    place(Frame2, 105, 705, 13845, 6510);
+    Frame2 = panel("Frame2", 105, 705, 13845, 6510);
 
-    Frame5 = makeFrame(Frame2, "Frame5");
-    place(Frame5, 120, 120, 13605, 780);
+    Frame5 = panel("Frame5", 120, 120, 13605, 780, Frame2);
 
     Label1 = new QLabel(QStringLiteral("Search On  :"), Frame5);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -123,11 +119,9 @@ frmFindItem::frmFindItem()
     Label2->move(tw(4260), tw(345));
     Label2->adjustSize();
 
-    txtKeyword = new TextBox(Frame5);
-    txtKeyword->setObjectName(QStringLiteral("txtKeyword"));
+    txtKeyword = addTextBox("txtKeyword", 5250, 270, 7875, 360, Frame5);
     txtKeyword->setFont(arial9);
     txtKeyword->setToolTip(QStringLiteral("* character can be used for your search"));
-    place(txtKeyword, 5250, 270, 7875, 360);
 
     flxItemDetails = new FlexGrid(Frame2);
     flxItemDetails->setObjectName(QStringLiteral("flxItemDetails"));
@@ -140,28 +134,20 @@ frmFindItem::frmFindItem()
     place(flxItemDetails, 120, 990, 13575, 5355);
 
     // Button bar.
-    Frame1 = makeFrame(this, "Frame1");
-    place(Frame1, 105, 7215, 13845, 765);
+    Frame1 = panel("Frame1", 105, 7215, 13845, 765);
 
-    cmdSelect = new QPushButton(QStringLiteral("&Select"), Frame1);
-    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect = addButton("cmdSelect", QStringLiteral("&Select"), 5565, 210, 1260, 435, Frame1);
     cmdSelect->setToolTip(QStringLiteral("Select Item"));
-    cmdSelect->setFont(tahoma);
-    cmdSelect->setAutoDefault(false);
-    place(cmdSelect, 5565, 210, 1260, 435);
-
-    cmdClose = new QPushButton(QStringLiteral("Cl&ose"), Frame1);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose = addButton("cmdClose", QStringLiteral("Cl&ose"), 6810, 210, 1260, 435, Frame1);
     cmdClose->setToolTip(QStringLiteral("Close Window"));
-    cmdClose->setFont(tahoma);
-    cmdClose->setAutoDefault(false);
-    place(cmdClose, 6810, 210, 1260, 435);
+    for (QPushButton* b : {cmdSelect, cmdClose}) {
+        b->setFont(tahoma);
+        b->setAutoDefault(false);
+    }
 
-    txtvat_perc = new TextBox(Frame1);
-    txtvat_perc->setObjectName(QStringLiteral("txtvat_perc"));
+    txtvat_perc = addTextBox("txtvat_perc", 0, 0, 465, 345, Frame1);
     txtvat_perc->setAlignment(Qt::AlignRight);
     txtvat_perc->setMaxLength(10);
-    place(txtvat_perc, 0, 0, 465, 345);
     txtvat_perc->hide();
 
     // Escape anywhere closes the finder; there is no default button, so

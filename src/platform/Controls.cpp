@@ -1,5 +1,39 @@
 #include "platform/Controls.h"
 
+#include <QProxyStyle>
+
+namespace {
+// Draws the password mask of a box with a chosen character.
+class PasswordCharacterStyle : public QProxyStyle {
+public:
+    explicit PasswordCharacterStyle(QChar c) : m_char(c) {}
+    int styleHint(StyleHint hint, const QStyleOption* opt, const QWidget* w, QStyleHintReturn* ret) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return m_char.unicode();
+        return QProxyStyle::styleHint(hint, opt, w, ret);
+    }
+private:
+    QChar m_char;
+};
+} // namespace
+
+QFont boldFont(const char* family, double pointSize)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPointSizeF(pointSize);
+    f.setBold(true);
+    return f;
+}
+
+void setPasswordCharacter(QLineEdit* box, QChar c)
+{
+    box->setEchoMode(QLineEdit::Password);
+    auto* style = new PasswordCharacterStyle(c);
+    style->setParent(box);
+    box->setStyle(style);
+}
+
 void TextBox::keyPressEvent(QKeyEvent* e)
 {
     int code = e->key();

@@ -4,6 +4,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+// A bold font of the given family and size in points.
+QFont boldFont(const char* family, double pointSize);
+
+// Masks a box for a password: every character typed shows as c ("*", "?").
+// The style that draws the mask belongs to the box and goes with it.
+void setPasswordCharacter(QLineEdit* box, QChar c);
+
 // A label that reports clicks: a transparent click area over artwork, or a
 // captioned label acting as a button.
 class ClickLabel : public QLabel {

@@ -1,5 +1,7 @@
 #include "platform/Db.h"
 
+#include "platform/System.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -81,7 +83,7 @@ static double variantNumber(const QVariant& v)
 double Recordset::number(int i) const { return variantNumber(field(i)); }
 double Recordset::number(const QString& name) const { return variantNumber(field(name)); }
 
-static QDate variantDate(const QVariant& v)
+QDate storedDate(const QVariant& v)
 {
     if (v.isNull())
         return {};
@@ -92,12 +94,12 @@ static QDate variantDate(const QVariant& v)
     const QString s = v.toString().trimmed();
     QDate d = QDate::fromString(s.left(10), Qt::ISODate);
     if (!d.isValid())
-        d = QDate::fromString(s, QStringLiteral("dd/MMM/yyyy"));
+        d = sys::parseShortDate(s);
     return d;
 }
 
-QDate Recordset::date(int i) const { return variantDate(field(i)); }
-QDate Recordset::date(const QString& name) const { return variantDate(field(name)); }
+QDate Recordset::date(int i) const { return storedDate(field(i)); }
+QDate Recordset::date(const QString& name) const { return storedDate(field(name)); }
 
 // ---------------------------------------------------------------- Database
 

@@ -28,6 +28,11 @@ private:
 
 // A forward-only result read by position or by (case-insensitive) name.
 // The rows are fetched when the query runs, so the statement is closed at once.
+// A stored date, whether the server returns a date, a date and time, or
+// its text (ISO, or "dd/MMM/yyyy" with English months). Null, and a text
+// that is no date, give an invalid date.
+QDate storedDate(const QVariant& v);
+
 class Recordset {
 public:
     Recordset() = default;
@@ -50,7 +55,7 @@ public:
     // The value read as a number (Null and non-numeric read 0).
     double number(int i) const;
     double number(const QString& name) const;
-    // A stored date, whether the server returns a date or ISO text.
+    // The value read as a date (see storedDate).
     QDate date(int i) const;
     QDate date(const QString& name) const;
 

@@ -1,10 +1,21 @@
 #include "platform/Form.h"
 
+#include "platform/Controls.h"
+#include "platform/System.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateEdit>
+#include <QFrame>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
 
 namespace forms {
 namespace {
@@ -108,6 +119,80 @@ void Form::place(QWidget* w, int left, int top, int width, int height)
 }
 
 void Form::resizeTwips(int width, int height) { resize(tw(width), tw(height)); }
+
+QWidget* Form::addClientArea(QMenuBar* menuBar, int width, int height)
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(tw(width), tw(height));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->setMenuBar(menuBar);
+    lay->addWidget(client);
+    lay->setSizeConstraint(QLayout::SetFixedSize);
+    return client;
+}
+
+namespace {
+// A new control on the window (or the given part of it), named and placed.
+template <class W, class... Args>
+W* newControl(Form* window, QWidget* parent, const char* name, int left, int top, int width, int height,
+              Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)..., parent ? parent : window);
+    if (name)
+        w->setObjectName(QString::fromLatin1(name));
+    Form::place(w, left, top, width, height);
+    return w;
+}
+} // namespace
+
+TextBox* Form::addTextBox(const char* name, int left, int top, int width, int height, QWidget* parent)
+{
+    return newControl<TextBox>(this, parent, name, left, top, width, height);
+}
+
+QPushButton* Form::addButton(const char* name, const QString& caption, int left, int top, int width, int height,
+                             QWidget* parent)
+{
+    return newControl<QPushButton>(this, parent, name, left, top, width, height, caption);
+}
+
+QLabel* Form::addLabel(const QString& text, int left, int top, int width, int height, QWidget* parent,
+                       const char* name)
+{
+    return newControl<QLabel>(this, parent, name, left, top, width, height, text);
+}
+
+ClickLabel* Form::addClickArea(const char* name, const QString& tip, int left, int top, int width, int height)
+{
+    auto* c = newControl<ClickLabel>(this, nullptr, name, left, top, width, height);
+    c->setCursor(Qt::PointingHandCursor);
+    c->setToolTip(tip);
+    return c;
+}
+
+QFrame* Form::addFrame(const char* name, int left, int top, int width, int height, QWidget* parent)
+{
+    return newControl<QFrame>(this, parent, name, left, top, width, height);
+}
+
+QDateEdit* Form::addDatePicker(const char* name, int left, int top, int width, int height, QWidget* parent)
+{
+    auto* d = newControl<QDateEdit>(this, parent, name, left, top, width, height);
+    d->setLocale(QLocale::c());
+    d->setDisplayFormat(QString::fromLatin1(sys::kShortDateFormat));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QTimeEdit* Form::addTimePicker(const char* name, int left, int top, int width, int height, QWidget* parent)
+{
+    auto* t = newControl<QTimeEdit>(this, parent, name, left, top, width, height);
+    t->setLocale(QLocale::c());
+    t->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
+    return t;
+}
 
 void Form::closeEvent(QCloseEvent* e)
 {

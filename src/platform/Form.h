@@ -9,7 +9,14 @@
 #include <map>
 #include <typeindex>
 
+class QDateEdit;
+class QFrame;
 class QLabel;
+class QMenuBar;
+class QPushButton;
+class QTimeEdit;
+class ClickLabel;
+class TextBox;
 
 class Form : public QWidget {
     Q_OBJECT
@@ -41,6 +48,30 @@ protected:
     // Return false to refuse closing.
     virtual bool Form_QueryUnload() { return true; }
     virtual void Form_Unload() {}
+
+    // A window with a menu bar: the bar stands above a client area of the
+    // given size in twips, and the window keeps the size of both. Returns
+    // the client area, which the controls are placed on.
+    QWidget* addClientArea(QMenuBar* menuBar, int width, int height);
+
+    // Controls placed in twips on the window, or on the given frame of it.
+    // The name becomes the control's objectName, which tests and the window
+    // code find it by.
+    TextBox* addTextBox(const char* name, int left, int top, int width, int height, QWidget* parent = nullptr);
+    QPushButton* addButton(const char* name, const QString& caption, int left, int top, int width, int height,
+                           QWidget* parent = nullptr);
+    // A caption; most have no name of their own.
+    QLabel* addLabel(const QString& text, int left, int top, int width, int height, QWidget* parent = nullptr,
+                     const char* name = nullptr);
+    // A clickable area over the window's artwork, with a hand cursor and the
+    // given tip.
+    ClickLabel* addClickArea(const char* name, const QString& tip, int left, int top, int width, int height);
+    QFrame* addFrame(const char* name, int left, int top, int width, int height, QWidget* parent = nullptr);
+    // A date picker showing "dd/MMM/yyyy" with English months, and a
+    // calendar drop-down.
+    QDateEdit* addDatePicker(const char* name, int left, int top, int width, int height, QWidget* parent = nullptr);
+    // A time picker showing "hh:mm:ss AM".
+    QTimeEdit* addTimePicker(const char* name, int left, int top, int width, int height, QWidget* parent = nullptr);
 
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

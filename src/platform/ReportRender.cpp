@@ -44,11 +44,10 @@ QString sqlErrorText(const QSqlError& e)
     return t.isEmpty() ? QStringLiteral("unknown database error") : t;
 }
 
-bool numberOf(const QVariant& v, double* out)
+// The value types that are numbers (a flag counts as 1 or 0).
+bool isNumberType(int typeId)
 {
-    if (v.isNull() || !v.isValid())
-        return false;
-    switch (v.typeId()) {
+    switch (typeId) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -58,16 +57,25 @@ bool numberOf(const QVariant& v, double* out)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool numberOf(const QVariant& v, double* out)
+{
+    if (v.isNull() || !v.isValid())
+        return false;
+    if (isNumberType(v.typeId())) {
         *out = v.toDouble();
         return true;
-    default: {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if (ok)
-            *out = d;
-        return ok;
     }
-    }
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    if (ok)
+        *out = d;
+    return ok;
 }
 
 // Rounds half away from zero at the given decimals; values stored in binary
@@ -97,19 +105,6 @@ QString plainNumber(double v)
     return s;
 }
 
-QDate dateOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    const QString s = v.toString().trimmed();
-    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-    if (!d.isValid())
-        d = sys::parseShortDate(s);
-    return d;
-}
-
 QDateTime dateTimeOf(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime)
@@ -121,11 +116,26 @@ QDateTime dateTimeOf(const QVariant& v)
     if (!dt.isValid())
         dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid()) {
-        const QDate d = dateOf(v);
+        const QDate d = storedDate(v);
         if (d.isValid())
             dt = QDateTime(d, QTime(0, 0));
     }
     return dt;
+}
+
+// Widens the columns a..b that a text too wide for its own column stands
+// in, over empty neighbours only, while the text is still wider than them:
+// a right-aligned text grows to the left, any other to the right.
+template <class Wider>
+void spillOver(const QStringList& cells, int columns, bool growLeft, int& a, int& b, const Wider& wider)
+{
+    if (growLeft) {
+        while (a > 0 && cells.value(a - 1).isEmpty() && wider())
+            --a;
+    } else {
+        while (b + 1 < columns && cells.value(b + 1).isEmpty() && wider())
+            ++b;
+    }
 }
 
 QString textOf(const QVariant& v)
@@ -170,7 +180,7 @@ QString formatValue(const QVariant& v, ValueFormat f)
     case ValueFormat::Plain:
         return numberOf(v, &d) ? plainNumber(d) : textOf(v);
     case ValueFormat::Date: {
-        const QDate dt = dateOf(v);
+        const QDate dt = storedDate(v);
         return dt.isValid() ? sys::shortDate(dt) : textOf(v);
     }
     case ValueFormat::Time: {
@@ -315,15 +325,8 @@ QString ReportDocument::plain(const ReportLine& line) const
         const Align align = i == label ? Align::Left : columns[i].align;
         int a = i, b = i;
         auto spanW = [&] { return start[b] + width[b] - start[a]; };
-        if (t.size() > width[i]) {
-            if (align == Align::Right) {
-                while (a > 0 && cells.value(a - 1).isEmpty() && t.size() > spanW())
-                    --a;
-            } else {
-                while (b + 1 < n && cells.value(b + 1).isEmpty() && t.size() > spanW())
-                    ++b;
-            }
-        }
+        if (t.size() > width[i])
+            spillOver(cells, n, align == Align::Right, a, b, [&] { return t.size() > spanW(); });
         const int w = spanW();
         const QString shown = t.left(w);
         int pos = start[a];
@@ -556,19 +559,12 @@ QString expand(const QVector<TextPart>& parts, const QVector<QVariant>& row, con
 
 FieldType fieldTypeOf(QMetaType::Type t)
 {
+    if (isNumberType(t))
+        return FieldType::Number;
     switch (t) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::UChar:
     case QMetaType::SChar:
-    case QMetaType::Bool:
         return FieldType::Number;
     case QMetaType::QString:
         return FieldType::Text;
@@ -772,7 +768,9 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
         body.append(ReportLine{b, quint8(level), pendingBreak, packed});
         pendingBreak = false;
     };
-    auto totalsLine = [&](const Totals& tt, const QString& label) {
+    // A line of totals: the sums and counts in their columns, and in every
+    // other column what other(c) gives.
+    auto totalsRow = [&](const Totals& tt, const auto& other) {
         QString s;
         for (int c = 0; c < nCols; ++c) {
             if (c > 0)
@@ -781,26 +779,20 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
                 s += formatValue(tt.sum[c], colFmt[c]);
             else if (isCount[c])
                 s += QString::number(tt.count[c]);
-            else if (c == labelCol)
-                s += label;
+            else
+                s += other(c);
         }
         return s;
+    };
+    auto totalsLine = [&](const Totals& tt, const QString& label) {
+        return totalsRow(tt, [&](int c) { return c == labelCol ? label : QString(); });
     };
     auto closeGroup = [&](int g) {
         const Totals& tt = totals[g];
         if (t.groups[g].fold) {
-            QString s;
-            for (int c = 0; c < nCols; ++c) {
-                if (c > 0)
-                    s += kSep;
-                if (isSum[c])
-                    s += formatValue(tt.sum[c], colFmt[c]);
-                else if (isCount[c])
-                    s += QString::number(tt.count[c]);
-                else
-                    s += formatValue(first[colIdx[c]], colFmt[c]);
-            }
-            put(Band::Detail, g, s);
+            // The group stands as one line: its totals, and the first row's
+            // values in the other columns.
+            put(Band::Detail, g, totalsRow(tt, [&](int c) { return formatValue(first[colIdx[c]], colFmt[c]); }));
             ++doc->detailRows;
             return;
         }
@@ -919,35 +911,33 @@ void paintPage(QPainter& p, const ReportDocument& d, int page)
             p.drawText(QRectF(m, y, width, h), Qt::AlignRight | Qt::AlignVCenter, l.cell(1));
             continue;
         }
+        // A band of one text across the page: its font and place.
+        const auto oneText = [&](const QFont& font, Qt::Alignment align) {
+            p.setFont(font);
+            p.drawText(QRectF(m, y, width, h), align, l.cell(0));
+        };
+        const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
+        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
         switch (l.band) {
         case Band::Company:
-            p.setFont(f.company);
-            p.drawText(QRectF(m, y, width, h), Qt::AlignHCenter | Qt::AlignVCenter, l.cell(0));
+            oneText(f.company, centred);
             break;
         case Band::Title:
-            p.setFont(f.title);
-            p.drawText(QRectF(m, y, width, h), Qt::AlignHCenter | Qt::AlignVCenter, l.cell(0));
+            oneText(f.title, centred);
             break;
         case Band::Period:
-            p.setFont(f.normal);
-            p.drawText(QRectF(m, y, width, h), Qt::AlignHCenter | Qt::AlignVCenter, l.cell(0));
+        case Band::NoData:
+            oneText(f.normal, centred);
             break;
         case Band::PageTitle:
-            p.setFont(f.bold);
-            p.drawText(QRectF(m, y, width, h), Qt::AlignLeft | Qt::AlignVCenter, l.cell(0));
+            oneText(f.bold, left);
             break;
         case Band::GroupHeader:
-            p.setFont(f.bold);
-            p.drawText(QRectF(m, y, width, h), Qt::AlignLeft | Qt::AlignBottom, l.cell(0));
+            oneText(f.bold, Qt::AlignLeft | Qt::AlignBottom);
             break;
         case Band::GroupFooter:
         case Band::SummaryFooter:
-            p.setFont(f.normal);
-            p.drawText(QRectF(m, y, width, h), Qt::AlignLeft | Qt::AlignVCenter, l.cell(0));
-            break;
-        case Band::NoData:
-            p.setFont(f.normal);
-            p.drawText(QRectF(m, y, width, h), Qt::AlignHCenter | Qt::AlignVCenter, l.cell(0));
+            oneText(f.normal, left);
             break;
         case Band::Blank:
         case Band::PageFooter:
@@ -984,15 +974,8 @@ void paintPage(QPainter& p, const ReportDocument& d, int page)
                 int a = i, b = i;
                 const double tw = fm.horizontalAdvance(text);
                 auto spanW = [&] { return d.columns[b].x + d.columns[b].w - d.columns[a].x; };
-                if (tw > d.columns[i].w) {
-                    if (align == Align::Right) {
-                        while (a > 0 && cells.value(a - 1).isEmpty() && tw > spanW())
-                            --a;
-                    } else {
-                        while (b + 1 < n && cells.value(b + 1).isEmpty() && tw > spanW())
-                            ++b;
-                    }
-                }
+                if (tw > d.columns[i].w)
+                    spillOver(cells, n, align == Align::Right, a, b, [&] { return tw > spanW(); });
                 Qt::Alignment al = Qt::AlignVCenter;
                 al |= align == Align::Right ? Qt::AlignRight : align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
                 // Clipped to its cells: a long text never runs over a neighbour.

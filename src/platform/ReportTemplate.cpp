@@ -51,12 +51,10 @@ bool yes(const QString& v)
     return s == QLatin1String("yes") || s == QLatin1String("true") || s == QLatin1String("1");
 }
 
-// "Table", "Table as Alias" or "Table Alias".
-bool parseTableRef(const QString& text, TemplateTable* t)
+// Reads the table (first capture) and its alias (second capture, the
+// table's own name when there is none) from a text the pattern matches.
+bool matchTable(const QRegularExpression& re, const QString& text, TemplateTable* t)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:as\\s+)?([A-Za-z_][A-Za-z0-9_]*))?$"),
-        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch())
         return false;
@@ -65,18 +63,22 @@ bool parseTableRef(const QString& text, TemplateTable* t)
     return true;
 }
 
+// "Table", "Table as Alias" or "Table Alias".
+bool parseTableRef(const QString& text, TemplateTable* t)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:as\\s+)?([A-Za-z_][A-Za-z0-9_]*))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return matchTable(re, text, t);
+}
+
 bool parseJoin(const QString& text, TemplateTable* t)
 {
     static const QRegularExpression re(
         QStringLiteral("^(?:(?:left|inner|left\\s+outer)\\s+)?join\\s+([A-Za-z_][A-Za-z0-9_]*)"
                        "(?:\\s+(?:as\\s+)?(?!on\\b)([A-Za-z_][A-Za-z0-9_]*))?\\s+on\\s+\\S.*$"),
         QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return false;
-    t->table = m.captured(1);
-    t->alias = m.captured(2).isEmpty() ? t->table : m.captured(2);
-    return true;
+    return matchTable(re, text, t);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "sale/frmAlert.h"
 
+#include "platform/Controls.h"
 #include "sale/frmItemSale.h"
 
 #include <QAction>
@@ -7,7 +8,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QVBoxLayout>
 
 frmAlert::frmAlert()
 {
@@ -27,29 +27,16 @@ frmAlert::frmAlert()
     addAction(mnuScanmedetailed);
     connect(mnuScanmedetailed, &QAction::triggered, this, [this] { mnuScanmedetailed_Click(); });
 
-    auto* client = new QWidget(this);
-    client->setFixedSize(tw(5490), tw(1590));
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    lay->setMenuBar(menuBar);
-    lay->addWidget(client);
-    lay->setSizeConstraint(QLayout::SetFixedSize);
+    QWidget* client = addClientArea(menuBar, 5490, 1590);
 
-    Frame2 = new QFrame(client);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    place(Frame2, 0, 0, 5490, 1590);
+    Frame2 = addFrame("Frame2", 0, 0, 5490, 1590, client);
     Frame2->setStyleSheet(QStringLiteral("QFrame#Frame2 { background: red; }"));
 
-    lblfinmsg = new QLabel(QStringLiteral("Invalid Item Scaned Press F6 To Continue!"), Frame2);
-    lblfinmsg->setObjectName(QStringLiteral("lblfinmsg"));
-    place(lblfinmsg, 218, 308, 5055, 975);
+    lblfinmsg = addLabel(QStringLiteral("Invalid Item Scaned Press F6 To Continue!"), 218, 308, 5055, 975, Frame2,
+                         "lblfinmsg");
     lblfinmsg->setAlignment(Qt::AlignCenter);
     lblfinmsg->setWordWrap(true);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(18);
-    f.setBold(true);
-    lblfinmsg->setFont(f);
+    lblfinmsg->setFont(boldFont("Arial", 18));
     lblfinmsg->setStyleSheet(QStringLiteral("color: white; background: red;"));
 }
 

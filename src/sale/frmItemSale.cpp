@@ -27,7 +27,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -91,26 +90,19 @@ frmItemSale::frmItemSale()
     wireEvents();
 }
 
-QPushButton* frmItemSale::addButton(const char* name, const QString& caption, int index)
+QPushButton* frmItemSale::addSideButton(const char* name, const QString& caption, int index)
 {
-    auto* b = new QPushButton(caption, Frame2);
-    b->setObjectName(QString::fromLatin1(name));
-    place(b, 120, 120 + index * 600, 1815, 480);
+    auto* b = addButton(name, caption, 120, 120 + index * 600, 1815, 480, Frame2);
     // The cashier stays in the bill grid when a button is clicked.
     b->setFocusPolicy(Qt::NoFocus);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(9);
-    f.setBold(true);
-    b->setFont(f);
+    b->setFont(boldFont("Tahoma", 9));
     return b;
 }
 
 TextBox* frmItemSale::addBox(QWidget* parent, const char* name, int left, int top, int width, int height,
                              bool enabled, bool visible)
 {
-    auto* t = new TextBox(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    place(t, left, top, width, height);
+    auto* t = addTextBox(name, left, top, width, height, parent);
     t->setEnabled(enabled);
     if (!visible)
         t->setVisible(false);
@@ -119,12 +111,8 @@ TextBox* frmItemSale::addBox(QWidget* parent, const char* name, int left, int to
 
 QLabel* frmItemSale::addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height)
 {
-    auto* l = new QLabel(text, parent);
-    place(l, left, top, width, height);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(9);
-    f.setBold(true);
-    l->setFont(f);
+    auto* l = addLabel(text, left, top, width, height, parent);
+    l->setFont(boldFont("Tahoma", 9));
     return l;
 }
 
@@ -152,78 +140,54 @@ void frmItemSale::buildLayout()
     mnumenu = menuBar->addMenu(QStringLiteral("Menu"));
     mnumenu->setObjectName(QStringLiteral("mnumenu"));
 
-    client = new QWidget(this);
+    client = addClientArea(menuBar, 19020, 10425);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(tw(19020), tw(10425));
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    lay->setMenuBar(menuBar);
-    lay->addWidget(client);
-    lay->setSizeConstraint(QLayout::SetFixedSize);
 
     // Top strip.
-    lblShopName = new QLabel(QStringLiteral("ZENTA FASHION"), client);
-    lblShopName->setObjectName(QStringLiteral("lblShopName"));
-    place(lblShopName, 240, 60, 8000, 480);
-    QFont big(QStringLiteral("Tahoma"));
-    big.setPointSize(18);
-    big.setBold(true);
+    const QFont big = boldFont("Tahoma", 18);
+    lblShopName = addLabel(QStringLiteral("ZENTA FASHION"), 240, 60, 8000, 480, client, "lblShopName");
     lblShopName->setFont(big);
-    lbltime = new QLabel(QStringLiteral("00.00"), client);
-    lbltime->setObjectName(QStringLiteral("lbltime"));
-    place(lbltime, 12000, 60, 6780, 480);
+    lbltime = addLabel(QStringLiteral("00.00"), 12000, 60, 6780, 480, client, "lbltime");
     lbltime->setFont(big);
     lbltime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // The button column.
-    Frame2 = new QFrame(client);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    place(Frame2, 60, 600, 2055, 8040);
-    cmdreprint = addButton("cmdreprint", QStringLiteral("Re Print        - F1"), 0);
-    cmdSave = addButton("cmdSave", QStringLiteral("Tender          - F2"), 1);
-    Cmdsearchitem = addButton("Cmdsearchitem", QStringLiteral("Find Item  -  F3"), 2);
-    cmdCancel = addButton("cmdCancel", QStringLiteral("Cancel           - F4"), 3);
-    CmddropPayout = addButton("CmddropPayout", QStringLiteral("Close Tally     - F5"), 4);
-    cmdscantiems = addButton("cmdscantiems", QStringLiteral("Scan Items    - F6"), 5);
-    cmdrecievecash = addButton("cmdrecievecash", QStringLiteral("Get Cash        - F7"), 6);
-    cmdDelete = addButton("cmdDelete", QStringLiteral("Delete Row    - F8"), 7);
-    cmdClose = addButton("cmdClose", QStringLiteral("Logout          - F9"), 8);
-    CmdListAll = addButton("CmdListAll", QStringLiteral("Edit Qty.    - F11"), 9);
-    cmdpaymode = addButton("cmdpaymode", QStringLiteral("Pay Mode    - F12"), 10);
-    cmdholdrecall = addButton("cmdholdrecall", QStringLiteral("Hold  Ctrl+F1"), 11);
-    cmdreturn = addButton("cmdreturn", QStringLiteral("Return - Ctrl+F11   "), 12);
-    cmdNew = addButton("cmdNew", QStringLiteral("New"), 13);
+    Frame2 = addFrame("Frame2", 60, 600, 2055, 8040, client);
+    cmdreprint = addSideButton("cmdreprint", QStringLiteral("Re Print        - F1"), 0);
+    cmdSave = addSideButton("cmdSave", QStringLiteral("Tender          - F2"), 1);
+    Cmdsearchitem = addSideButton("Cmdsearchitem", QStringLiteral("Find Item  -  F3"), 2);
+    cmdCancel = addSideButton("cmdCancel", QStringLiteral("Cancel           - F4"), 3);
+    CmddropPayout = addSideButton("CmddropPayout", QStringLiteral("Close Tally     - F5"), 4);
+    cmdscantiems = addSideButton("cmdscantiems", QStringLiteral("Scan Items    - F6"), 5);
+    cmdrecievecash = addSideButton("cmdrecievecash", QStringLiteral("Get Cash        - F7"), 6);
+    cmdDelete = addSideButton("cmdDelete", QStringLiteral("Delete Row    - F8"), 7);
+    cmdClose = addSideButton("cmdClose", QStringLiteral("Logout          - F9"), 8);
+    CmdListAll = addSideButton("CmdListAll", QStringLiteral("Edit Qty.    - F11"), 9);
+    cmdpaymode = addSideButton("cmdpaymode", QStringLiteral("Pay Mode    - F12"), 10);
+    cmdholdrecall = addSideButton("cmdholdrecall", QStringLiteral("Hold  Ctrl+F1"), 11);
+    cmdreturn = addSideButton("cmdreturn", QStringLiteral("Return - Ctrl+F11   "), 12);
+    cmdNew = addSideButton("cmdNew", QStringLiteral("New"), 13);
     cmdNew->setVisible(false);
-    cmdEdit = addButton("cmdEdit", QStringLiteral("Edit"), 13);
+    cmdEdit = addSideButton("cmdEdit", QStringLiteral("Edit"), 13);
     cmdEdit->setVisible(false);
 
     // The bill area. The summary frames come first: clearing the window
     // empties its boxes in this order, and the order decides what the
     // amount boxes' change handlers leave behind.
-    Frame1 = new QFrame(client);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 2160, 600, 16800, 9780);
+    Frame1 = addFrame("Frame1", 2160, 600, 16800, 9780, client);
 
     Frame4 = new QGroupBox(QStringLiteral("Net Summery"), Frame1);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     place(Frame4, 240, 7080, 7200, 2580);
-    picCanvas = new QLabel(Frame4);
-    picCanvas->setObjectName(QStringLiteral("picCanvas"));
-    place(picCanvas, 120, 300, 2160, 2160);
+    picCanvas = addLabel(QString(), 120, 300, 2160, 2160, Frame4, "picCanvas");
     picCanvas->setFrameShape(QFrame::Box);
     picCanvas->setAlignment(Qt::AlignCenter);
     addCaption(Frame4, QStringLiteral("Net Amount"), 2400, 420, 4600, 360);
     txtNetAmount = addBox(Frame4, "txtNetAmount", 2400, 840, 4680, 1080);
     txtNetAmount->setReadOnly(true);
     txtNetAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    {
-        QFont f(QStringLiteral("Tahoma"));
-        f.setPointSizeF(33.75);
-        f.setBold(true);
-        txtNetAmount->setFont(f);
-        txtNetAmount->setStyleSheet(QStringLiteral("color: red;"));
-    }
+    txtNetAmount->setFont(boldFont("Tahoma", 33.75));
+    txtNetAmount->setStyleSheet(QStringLiteral("color: red;"));
     txtNetAmount->setText(QStringLiteral("0.00"));
 
     Frame5 = new QGroupBox(QStringLiteral("Invoice Summery"), Frame1);
@@ -262,17 +226,8 @@ void frmItemSale::buildLayout()
     TxtInVoiceNo = addBox(Frame1, "TxtInVoiceNo", 1800, 120, 1800, 360, false);
     TxtSalesId = addBox(Frame1, "TxtSalesId", 0, 0, 465, 360, true, false);
     addCaption(Frame1, QStringLiteral("Invoice Date   :"), 3840, 120, 1500, 360);
-    DtpInvDate = new QDateEdit(Frame1);
-    DtpInvDate->setObjectName(QStringLiteral("DtpInvDate"));
-    DtpInvDate->setLocale(QLocale::c());
-    DtpInvDate->setDisplayFormat(QString::fromLatin1(sys::kShortDateFormat));
-    DtpInvDate->setCalendarPopup(true);
-    place(DtpInvDate, 5400, 120, 1800, 360);
-    dtpinvtime = new QTimeEdit(Frame1);
-    dtpinvtime->setObjectName(QStringLiteral("dtpinvtime"));
-    dtpinvtime->setLocale(QLocale::c());
-    dtpinvtime->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
-    place(dtpinvtime, 7260, 120, 1500, 360);
+    DtpInvDate = addDatePicker("DtpInvDate", 5400, 120, 1800, 360, Frame1);
+    dtpinvtime = addTimePicker("dtpinvtime", 7260, 120, 1500, 360, Frame1);
     addCaption(Frame1, QStringLiteral("Till Code     :"), 9000, 120, 1500, 360);
     txttillno = addBox(Frame1, "txttillno", 10560, 120, 1500, 360, false);
     txtopencode = addBox(Frame1, "txtopencode", 0, 0, 465, 360, true, false);
@@ -288,24 +243,15 @@ void frmItemSale::buildLayout()
     txtRegNo = addBox(Frame1, "txtRegNo", 0, 0, 465, 360, true, false);
     txtSoldTo = addBox(Frame1, "txtSoldTo", 10560, 600, 4200, 360, false);
     txtCustVatNo = addBox(Frame1, "txtCustVatNo", 0, 0, 465, 360, true, false);
-    cmdGo = new QPushButton(QStringLiteral("Go"), Frame1);
-    cmdGo->setObjectName(QStringLiteral("cmdGo"));
+    cmdGo = addButton("cmdGo", QStringLiteral("Go"), 14820, 600, 720, 360, Frame1);
     cmdGo->setFocusPolicy(Qt::NoFocus);
-    place(cmdGo, 14820, 600, 720, 360);
     txtvatno = addBox(Frame1, "txtvatno", 0, 0, 465, 360, true, false);
     txtSellerName = addBox(Frame1, "txtSellerName", 0, 0, 465, 360, true, false);
 
     // The red banner and the bill grid.
-    lblmsg = new QLabel(QStringLiteral("Item Not Found !"), Frame1);
-    lblmsg->setObjectName(QStringLiteral("lblmsg"));
-    place(lblmsg, 240, 1080, 16215, 660);
+    lblmsg = addLabel(QStringLiteral("Item Not Found !"), 240, 1080, 16215, 660, Frame1, "lblmsg");
     lblmsg->setAlignment(Qt::AlignCenter);
-    {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSize(18);
-        f.setBold(true);
-        lblmsg->setFont(f);
-    }
+    lblmsg->setFont(boldFont("Arial", 18));
     lblmsg->setStyleSheet(QStringLiteral("color: white; background: red;"));
     lblmsg->setVisible(false);
 

@@ -177,6 +177,13 @@ public:
     void cristalprint();
     void insertToSalesDetails();
     void takeStock();
+    // The bill's figures as its stored header row holds them, from the item
+    // count on: items, quantity, gross, VAT, net, discount, amount received,
+    // balance, card amount, amount in words, time and shift.
+    QVariantList billFigures() const;
+    // Every row of the bill grid as a line of the bill numbered in
+    // TxtSalesId, written into the given lines table.
+    void insertBillLines(const QString& table);
     // Hold (frmItemSale_hold.cpp).
     void insertToSalesDetailsHold();
     void holdBill();
@@ -237,7 +244,8 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    QPushButton* addButton(const char* name, const QString& caption, int index);
+    // A button of the button column, in the given place from the top.
+    QPushButton* addSideButton(const char* name, const QString& caption, int index);
     TextBox* addBox(QWidget* parent, const char* name, int left, int top, int width, int height,
                     bool enabled = true, bool visible = true);
     QLabel* addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height);

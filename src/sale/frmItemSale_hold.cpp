@@ -34,16 +34,6 @@ void setCaption(QPushButton* b, const QString& caption, const QColor& colour)
     b->setPalette(p);
 }
 
-// A box's text read as a number, as the database is given it: a whole
-// number as an integer, anything else to 15 significant digits.
-QVariant number(const QString& text)
-{
-    const double v = val(plainNumber(val(text)));
-    if (v == double(qint64(v)))
-        return QVariant(qint64(v));
-    return QVariant(v);
-}
-
 } // namespace
 
 // Hold/Recall (Ctrl+F1): holds the bill or opens the held-bill list. The
@@ -122,12 +112,10 @@ void frmItemSale::holdBill()
         txttotitems->setText(QString::number(g->Rows() - 1));
 
         db().exec(QStringLiteral("insert into POS_ItemSaleHold values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                  {number(TxtSalesId->text()), number(TxtInVoiceNo->text()), DtpInvDate->date(),
-                   sqlValue(txttillno->text()), number(txtuserid->text()), sqlValue(txtpaymentcode->text()),
-                   number(txttotitems->text()), number(txttotqty->text()), number(txtgrossamount->text()),
-                   number(txtVATAmount->text()), number(txtNetAmount->text()), number(TxtCashDiscound->text()),
-                   number(txtAmoundReceived->text()), number(txtBalanceAmount->text()), number(txtcardamount->text()),
-                   TxtAmountinWords->text().trimmed(), dtpinvtime->time(), number(txtopencode->text())});
+                  QVariantList{numberParam(TxtSalesId->text()), numberParam(TxtInVoiceNo->text()),
+                               DtpInvDate->date(), sqlValue(txttillno->text()), numberParam(txtuserid->text()),
+                               sqlValue(txtpaymentcode->text())}
+                      + billFigures());
         insertToSalesDetailsHold();
         tx.commit();
     } catch (const DbError& e) {
@@ -157,11 +145,7 @@ void frmItemSale::holdBill()
 void frmItemSale::insertToSalesDetailsHold()
 {
     Transaction tx;
-    const QVariant holdNo = number(TxtSalesId->text());
-    for (int i = 1; i < FlxItemDetailes->Rows(); ++i)
-        db().exec(QStringLiteral("insert into POS_SalesDetailesHold values(?,?,?,?,?,?,1,1)"),
-                  {holdNo, number(cell(i, colSNO)), number(cell(i, colItemId)), sqlValue(cell(i, colBarcode)),
-                   number(cell(i, colSalesRate)), number(cell(i, colQty))});
+    insertBillLines(QStringLiteral("POS_SalesDetailesHold"));
     tx.commit();
 }
 

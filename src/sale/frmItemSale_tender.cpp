@@ -23,22 +23,11 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
-#include <cmath>
 
 namespace {
 
 const QString kNetMessage =
     QStringLiteral("The Net amount can't be zero or negetive value, please change the values");
-
-// A text read as a number, as the database is given it: a whole number as
-// an integer, anything else to 15 significant digits.
-QVariant number(const QString& text)
-{
-    const double v = val(plainNumber(val(text)));
-    if (v == std::floor(v) && std::fabs(v) < 9e15)
-        return QVariant(qint64(v));
-    return QVariant(v);
-}
 
 // A row of the bill grid that only waits for a code: no item and no barcode.
 bool isEntryRow(const EditGrid* g, int r)
@@ -184,13 +173,10 @@ void frmItemSale::cmdSave_click()
             TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
 
             db().exec(QStringLiteral("insert into POS_ItemSale values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                      {salesId, invNo, DtpInvDate->date(), number(txtRegNo->text()), sqlValue(txtSoldTo->text()),
-                       sqlValue(txttillno->text()), currentUserId, sqlValue(txtpaymentcode->text()),
-                       number(txttotitems->text()), number(txttotqty->text()), number(txtgrossamount->text()),
-                       number(txtVATAmount->text()), number(txtNetAmount->text()), number(TxtCashDiscound->text()),
-                       number(txtAmoundReceived->text()), number(txtBalanceAmount->text()),
-                       number(txtcardamount->text()), TxtAmountinWords->text().trimmed(), dtpinvtime->time(),
-                       number(txtopencode->text())});
+                      QVariantList{salesId, invNo, DtpInvDate->date(), numberParam(txtRegNo->text()),
+                                   sqlValue(txtSoldTo->text()), sqlValue(txttillno->text()), currentUserId,
+                                   sqlValue(txtpaymentcode->text())}
+                          + billFigures());
             insertToSalesDetails();
             takeStock();
             tx.commit();
@@ -233,22 +219,36 @@ void frmItemSale::cmdSave_click()
     sys::beep();
 }
 
-// The lines of the bill being saved: every row of the grid, in its order.
-void frmItemSale::insertToSalesDetails()
+QVariantList frmItemSale::billFigures() const
 {
-    for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
-        db().exec(QStringLiteral("insert into POS_SalesDetailes values(?,?,?,?,?,?,1,1)"),
-                  {number(TxtSalesId->text()), number(cell(r, colSNO)), number(cell(r, colItemId)),
-                   sqlValue(cell(r, colBarcode)), number(cell(r, colSalesRate)), number(cell(r, colQty))});
+    return {numberParam(txttotitems->text()),       numberParam(txttotqty->text()),
+            numberParam(txtgrossamount->text()),    numberParam(txtVATAmount->text()),
+            numberParam(txtNetAmount->text()),      numberParam(TxtCashDiscound->text()),
+            numberParam(txtAmoundReceived->text()), numberParam(txtBalanceAmount->text()),
+            numberParam(txtcardamount->text()),     TxtAmountinWords->text().trimmed(),
+            dtpinvtime->time(),                     numberParam(txtopencode->text())};
 }
+
+void frmItemSale::insertBillLines(const QString& table)
+{
+    const QVariant billNo = numberParam(TxtSalesId->text());
+    for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
+        db().exec(QStringLiteral("insert into ") + table + QStringLiteral(" values(?,?,?,?,?,?,1,1)"),
+                  {billNo, numberParam(cell(r, colSNO)), numberParam(cell(r, colItemId)),
+                   sqlValue(cell(r, colBarcode)), numberParam(cell(r, colSalesRate)), numberParam(cell(r, colQty))});
+}
+
+// The lines of the bill being saved: every row of the grid, in its order.
+void frmItemSale::insertToSalesDetails() { insertBillLines(QStringLiteral("POS_SalesDetailes")); }
 
 // Lowers the stock of every line of the bill being saved. An item without a
 // stock row is sold without a stock change; stock may go below zero.
 void frmItemSale::takeStock()
 {
     for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
-        db().exec(QStringLiteral("update Item_Stock set ItemQty = ItemQty - ? where Item_ID = ? and barcode_no=?"),
-                  {number(cell(r, colQty)), number(cell(r, colItemId).trimmed()), cell(r, colBarcode).trimmed()});
+        db().exec(
+            QStringLiteral("update Item_Stock set ItemQty = ItemQty - ? where Item_ID = ? and barcode_no=?"),
+            {numberParam(cell(r, colQty)), numberParam(cell(r, colItemId).trimmed()), cell(r, colBarcode).trimmed()});
 }
 
 // ====================================================================== receipts
@@ -421,7 +421,7 @@ void frmItemSale::getDetails()
         QStringLiteral("select Sal.SLNO, Sal.ItemId, Sal.BatchNo, Med.itemcode, Med.ItemName, Sal.SalesRate, "
                        "Sal.SalesQty from POS_SalesDetailes As Sal left join Item_Master as Med "
                        "on Med.Itemid=Sal.ItemId where Sal.salesid = ? order by Sal.SLNO"),
-        {number(TxtSalesId->text())});
+        {numberParam(TxtSalesId->text())});
     for (; !rs.EOF_(); rs.MoveNext()) {
         const int r = g->Rows();
         g->setRows(r + 1);

@@ -30,22 +30,8 @@ const char* kLinesSql =
     "left join App_WarehouseMaster as War on War.warehouseid=Sal.Wid "
     "where Sal.salesid = ? order by Sal.SLNO";
 
-QFont headerFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(12);
-    f.setBold(true);
-    return f;
-}
-
 // A key as the database compares it: a whole number binds as a number.
-QVariant numberParam(const QString& text)
-{
-    const double v = val(text);
-    if (v == double(qint64(v)))
-        return QVariant(qint64(v));
-    return QVariant(v);
-}
+QVariant keyParam(const QString& text) { return boundNumber(val(text)); }
 
 // True when the sale grid holds a bill line (a typed but uncommitted code in
 // the entry row is not a line yet).
@@ -77,16 +63,11 @@ frmSearchHold::frmSearchHold()
     setFixedSize(tw(13350), tw(7515));
 
     // The upper frame: header strip, ruled line, list.
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 120, 60, 13095, 6300);
+    Frame1 = addFrame("Frame1", 120, 60, 13095, 6300);
 
     const auto strip = [this](const char* name, const QString& text, int left, int width, bool value) {
-        auto* l = new QLabel(text, Frame1);
-        if (name)
-            l->setObjectName(QString::fromLatin1(name));
-        place(l, left, 120, width, 360);
-        l->setFont(headerFont());
+        QLabel* l = addLabel(text, left, 120, width, 360, Frame1, name);
+        l->setFont(boldFont("Arial", 12));
         if (value)
             l->setStyleSheet(QStringLiteral("color: #C00000;"));
         return l;
@@ -97,11 +78,9 @@ frmSearchHold::frmSearchHold()
     lblUser = strip("lblUser", QStringLiteral("UserID"), 5800, 900, true);
     lblusername = strip("lblusername", QStringLiteral("UserID"), 6800, 4000, true);
 
-    auto* rule = new QFrame(Frame1);
-    rule->setObjectName(QStringLiteral("Line1"));
+    QFrame* rule = addFrame("Line1", 120, 600, 12855, 30, Frame1);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Plain);
-    place(rule, 120, 600, 12855, 30);
 
     flxItemDetails = new FlexGrid(Frame1);
     flxItemDetails->setObjectName(QStringLiteral("flxItemDetails"));
@@ -112,15 +91,9 @@ frmSearchHold::frmSearchHold()
     flxItemDetails->setRows(1);
 
     // The lower frame with the two buttons.
-    Frame2 = new QFrame(this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    place(Frame2, 120, 6420, 13095, 780);
-    cmdFind = new QPushButton(QStringLiteral("Remove"), Frame2);
-    cmdFind->setObjectName(QStringLiteral("cmdFind"));
-    place(cmdFind, 9000, 120, 1815, 480);
-    cmdClose = new QPushButton(QStringLiteral("Close"), Frame2);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    place(cmdClose, 11040, 120, 1815, 480);
+    Frame2 = addFrame("Frame2", 120, 6420, 13095, 780);
+    cmdFind = addButton("cmdFind", QStringLiteral("Remove"), 9000, 120, 1815, 480, Frame2);
+    cmdClose = addButton("cmdClose", QStringLiteral("Close"), 11040, 120, 1815, 480, Frame2);
 
     connect(flxItemDetails, &FlexGrid::DblClick, this, [this] { flxItemDetails_DblClick(); });
     connect(flxItemDetails, &FlexGrid::KeyPress, this, [this](int& k) { flxItemDetails_KeyPress(k); });
@@ -167,7 +140,7 @@ void frmSearchHold::getsalesid()
                             "left join App_UserManagement u on u.Id = h.UserID "
                             "left join POS_PaymentModes p on p.PayCode = h.Payment "
                             "where h.TillID = ? and h.userID = ? order by h.SalesId"),
-                        {lblTillID->text().trimmed(), numberParam(lblUser->text())});
+                        {lblTillID->text().trimmed(), keyParam(lblUser->text())});
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The held invoices could not be read: ") + e.message(), MbIcon::Critical);
         return;
@@ -235,7 +208,7 @@ void frmSearchHold::getDetailsHold()
     if (id.isEmpty())
         return;
     try {
-        loadLines(queryLines(numberParam(id)));
+        loadLines(queryLines(keyParam(id)));
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The held lines could not be read: ") + e.message(), MbIcon::Critical);
     }
@@ -285,9 +258,9 @@ void frmSearchHold::recallHeldBill()
     Recordset payMode;
     try {
         Transaction tx;
-        head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where SalesId = ?"), {numberParam(id)});
+        head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where SalesId = ?"), {keyParam(id)});
         if (!head.EOF_()) {
-            lines = queryLines(numberParam(id));
+            lines = queryLines(keyParam(id));
             // Every held line must come back whole: a line whose item (or its
             // style code) or sales point has gone cannot stand on the bill.
             for (Recordset l = lines; !l.EOF_(); l.MoveNext())
@@ -298,13 +271,13 @@ void frmSearchHold::recallHeldBill()
                 outcome = Outcome::LinesMissing;
             } else {
                 payMode = db().query(QStringLiteral("select * from POS_PaymentModes where PayCode=?"),
-                                     {numberParam(head.text(QStringLiteral("Payment")))});
+                                     {keyParam(head.text(QStringLiteral("Payment")))});
                 // Another till may have taken the bill meanwhile: only the
                 // till whose delete finds the header recalls it.
-                if (db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {numberParam(id)})
+                if (db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {keyParam(id)})
                     > 0) {
                     db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"),
-                              {numberParam(id)});
+                              {keyParam(id)});
                     tx.commit();
                     outcome = Outcome::Recalled;
                 }
@@ -386,8 +359,8 @@ void frmSearchHold::cmdFind_Click()
         return;
     try {
         Transaction tx;
-        db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {numberParam(id)});
-        db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"), {numberParam(id)});
+        db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {keyParam(id)});
+        db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"), {keyParam(id)});
         tx.commit();
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The held invoice could not be removed; it stays on hold.\n") + e.message(),

@@ -20,15 +20,6 @@
 
 namespace {
 const char* kBoxStyle = "QLineEdit { color: blue; font-weight: bold; font-family: Arial; }";
-
-// A number bound as an integer when it is a whole number, so that a code
-// compares equal on every server.
-QVariant boundNumber(double v)
-{
-    if (v == std::floor(v) && std::fabs(v) < 9e15)
-        return QVariant(qint64(v));
-    return QVariant(v);
-}
 } // namespace
 
 frmpaymentmode::frmpaymentmode()
@@ -44,40 +35,41 @@ frmpaymentmode::frmpaymentmode()
     pal.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
     setPalette(pal);
 
-    Band = new QFrame(this);
-    Band->setObjectName(QStringLiteral("Band"));
-    place(Band, 0, 0, 6390, 600);
+    Band = addFrame("Band", 0, 0, 6390, 600);
     Band->setAutoFillBackground(true);
     QPalette band = Band->palette();
     band.setColor(QPalette::Window, palette().color(QPalette::Base));
     Band->setPalette(band);
 
-    addLabel(QStringLiteral("Payment Type:"), 240, 840, 1680, 360);
-    txtPayment = addBox("txtPayment", 2040, 840, 3960, 360);
-    txtpaycode = addBox("txtpaycode", 5040, 840, 960, 360);
+    // The captions are bold in the window's own font.
+    const auto caption = [this](const QString& text, int top) {
+        QLabel* l = addLabel(text, 240, top, 1680, 360);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    };
+    caption(QStringLiteral("Payment Type:"), 840);
+    txtPayment = addTextBox("txtPayment", 2040, 840, 3960, 360);
+    txtpaycode = addTextBox("txtpaycode", 5040, 840, 960, 360);
     txtpaycode->setVisible(false);
     txtpaycode->setEnabled(false);
     txtpaycode->setFocusPolicy(Qt::NoFocus);
-    addLabel(QStringLiteral("Amount :"), 240, 1380, 1680, 360);
-    txtamount = addBox("txtamount", 2040, 1380, 2400, 360);
-    addLabel(QStringLiteral("Card No/Desc    :"), 240, 1920, 1680, 360);
-    txtdiscription = addBox("txtdiscription", 2040, 1920, 3960, 360);
-    addLabel(QStringLiteral("Cash Amount :"), 240, 2460, 1680, 360);
-    txtcashamount = addBox("txtcashamount", 2040, 2460, 2400, 360);
+    caption(QStringLiteral("Amount :"), 1380);
+    txtamount = addTextBox("txtamount", 2040, 1380, 2400, 360);
+    caption(QStringLiteral("Card No/Desc    :"), 1920);
+    txtdiscription = addTextBox("txtdiscription", 2040, 1920, 3960, 360);
+    caption(QStringLiteral("Cash Amount :"), 2460);
+    txtcashamount = addTextBox("txtcashamount", 2040, 2460, 2400, 360);
+    for (TextBox* b : {txtPayment, txtpaycode, txtamount, txtdiscription, txtcashamount})
+        b->setStyleSheet(QString::fromLatin1(kBoxStyle));
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 240, 3000, 5760, 780);
+    Frame1 = addFrame("Frame1", 240, 3000, 5760, 780);
     Frame1->setMouseTracking(true);
     Frame1->installEventFilter(this);
-    cmdOk = new QPushButton(QStringLiteral("Change"), Frame1);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk = addButton("cmdOk", QStringLiteral("Change"), 2400, 120, 1560, 540, Frame1);
     cmdOk->setToolTip(QStringLiteral("Create"));
-    place(cmdOk, 2400, 120, 1560, 540);
-    cmdCancel = new QPushButton(QStringLiteral("Close"), Frame1);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel = addButton("cmdCancel", QStringLiteral("Close"), 4080, 120, 1560, 540, Frame1);
     cmdCancel->setToolTip(QStringLiteral("Close Window"));
-    place(cmdCancel, 4080, 120, 1560, 540);
     cmdOk->installEventFilter(this);
     cmdCancel->installEventFilter(this);
 
@@ -106,25 +98,6 @@ frmpaymentmode::frmpaymentmode()
     connect(txtdiscription, &TextBox::KeyPress, this, [](int& k) { enterToTab(k); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-}
-
-TextBox* frmpaymentmode::addBox(const char* name, int left, int top, int width, int height)
-{
-    auto* b = new TextBox(this);
-    b->setObjectName(QString::fromLatin1(name));
-    place(b, left, top, width, height);
-    b->setStyleSheet(QString::fromLatin1(kBoxStyle));
-    return b;
-}
-
-QLabel* frmpaymentmode::addLabel(const QString& caption, int left, int top, int width, int height)
-{
-    auto* l = new QLabel(caption, this);
-    place(l, left, top, width, height);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
 }
 
 void frmpaymentmode::Form_Load()

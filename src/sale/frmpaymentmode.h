@@ -8,7 +8,6 @@
 
 class FlexGrid;
 class QFrame;
-class QLabel;
 class QPushButton;
 class TextBox;
 
@@ -46,8 +45,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TextBox* addBox(const char* name, int left, int top, int width, int height);
-    QLabel* addLabel(const QString& caption, int left, int top, int width, int height);
     bool listHasDataRow() const;
     void focusList();
     // True while a pick writes the type box, so the write keeps the code.

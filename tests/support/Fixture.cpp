@@ -6,12 +6,15 @@
 #include "platform/Printer.h"
 #include "platform/System.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QQueue>
 #include <QTemporaryDir>
 #include <QDateTime>
+
+#include <memory>
 
 namespace testenv {
 namespace {
@@ -131,5 +134,61 @@ QStringList Messages::texts()
 QString Messages::last() { return g_shown.isEmpty() ? QString() : g_shown.last().text; }
 
 int programEnds() { return g_ends; }
+
+void failStatement(const QString& start, const QString& message, int nth)
+{
+    auto seen = std::make_shared<int>(0);
+    db().beforeStatement = [=](const QString& sql) {
+        if (sql.startsWith(start) && (++*seen == nth || nth == 0))
+            throw DbError(message, sql);
+    };
+}
+
+void logInAs(qint32 id, const QString& name)
+{
+    currentUserId = id;
+    currentUserName = name;
+}
+
+QString focusedName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+QStringList fieldTexts(const Recordset& rs, const QString& nullText)
+{
+    QStringList out;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        if (rs.isNull(i))
+            out << nullText;
+        else if (rs.field(i).typeId() == QMetaType::QTime) // stored as HH:mm:ss
+            out << rs.field(i).toTime().toString(QStringLiteral("HH:mm:ss"));
+        else
+            out << rs.text(i);
+    return out;
+}
+
+QStringList rowTexts(const QString& sql, const QVariantList& params)
+{
+    QStringList out;
+    for (Recordset rs = db().query(sql, params); !rs.EOF_(); rs.MoveNext())
+        out << fieldTexts(rs).join(QLatin1Char('|'));
+    return out;
+}
+
+QList<QStringList> rowFields(const QString& sql, const QVariantList& params)
+{
+    QList<QStringList> out;
+    for (Recordset rs = db().query(sql, params); !rs.EOF_(); rs.MoveNext())
+        out << fieldTexts(rs, QStringLiteral("<null>"));
+    return out;
+}
+
+int countRows(const QString& table, const QString& where)
+{
+    return db()
+        .scalar(QStringLiteral("select count(*) from ") + table + (where.isEmpty() ? QString() : " where " + where))
+        .toInt();
+}
 
 } // namespace testenv

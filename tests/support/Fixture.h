@@ -9,6 +9,9 @@
 #include <QList>
 #include <QString>
 #include <QTest>
+#include <QVariantList>
+
+class Recordset;
 
 namespace testenv {
 
@@ -39,6 +42,27 @@ struct Messages {
 
 // How many times the program asked to end.
 int programEnds();
+
+// Makes the database fail every statement whose text begins with `start`,
+// or only the nth of them (counted from 1) when nth is given, with the given
+// message. Cleared by setting db().beforeStatement to nullptr.
+void failStatement(const QString& start, const QString& message, int nth = 0);
+
+// The current user as a login leaves it.
+void logInAs(qint32 id, const QString& name);
+
+// The object name of the control that has the focus ("" when none has).
+QString focusedName();
+
+// The rows of a query as the tests compare them. A field reads as its text
+// (Recordset::text), a time of day as "HH:mm:ss", and Null as nullText.
+QStringList fieldTexts(const Recordset& rs, const QString& nullText = {});
+// Every row, its fields joined by "|" (Null as "").
+QStringList rowTexts(const QString& sql, const QVariantList& params = {});
+// Every row as its list of fields (Null as "<null>").
+QList<QStringList> rowFields(const QString& sql, const QVariantList& params = {});
+// How many rows a table holds, or how many meet the condition.
+int countRows(const QString& table, const QString& where = {});
 
 } // namespace testenv
 

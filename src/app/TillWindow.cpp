@@ -1,0 +1,70 @@
+#include "app/TillWindow.h"
+
+#include "app/Windows.h"
+#include "platform/System.h"
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+
+TillWindow::TillWindow(const char* name, const QString& title, int height)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(title);
+    // Fixed border, no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    resizeTwips(9465, height);
+    setFixedSize(size());
+}
+
+QLabel* TillWindow::addHeader(const QString& word, int right)
+{
+    addLabel(QStringLiteral("Till Details :"), 120, 240, 1560, 315);
+    txttill = addTextBox("txttill", 1800, 240, 1455, 315);
+    QLabel* idCaption = addLabel(word + QStringLiteral(" ID:"), right, 240, 1080, 315);
+    txtopenid = addTextBox("txtopenid", right + 1200, 240, 1455, 315);
+
+    addLabel(word + QStringLiteral(" Date:"), 120, 720, 1560, 315);
+    DtpopenDate = addDatePicker("DtpopenDate", 1800, 720, 1455, 315);
+    addLabel(word + QStringLiteral(" Time:"), right, 720, 1080, 315);
+    dtpopentime = addTimePicker("dtpopentime", right + 1200, 720, 1455, 315);
+
+    addLabel(QStringLiteral("User:"), 120, 1200, 1560, 315);
+    txtuserid = addTextBox("txtuserid", 1800, 1200, 600, 315);
+    txtusername = addTextBox("txtusername", 2460, 1200, 3675, 315);
+    return idCaption;
+}
+
+void TillWindow::addChangeAndClose(int top)
+{
+    cmdchange = addButton("cmdchange", QStringLiteral("Change"), 6600, top, 1215, 495);
+    cmdchange->setToolTip(QStringLiteral("Create"));
+    cmdCancel = addButton("cmdCancel", QStringLiteral("Close"), 7920, top, 1215, 495);
+    cmdCancel->setToolTip(QStringLiteral("Close Window"));
+    cmdCancel->installEventFilter(this);
+    connect(cmdchange, &QPushButton::clicked, this, [this] { cmdchange_click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_click(); });
+}
+
+void TillWindow::showNow()
+{
+    const QDateTime now = sys::now();
+    DtpopenDate->setDate(now.date());
+    dtpopentime->setTime(now.time());
+}
+
+void TillWindow::Form_Unload()
+{
+    openWindow(QStringLiteral("frmItemSale"));
+    enableWindow(QStringLiteral("frmItemSale"));
+}
+
+bool TillWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmdCancel && event->type() == QEvent::Enter)
+        cmdCancel->setStyleSheet(QStringLiteral("color: red;"));
+    return Form::eventFilter(watched, event);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// What the till opening and the till closing windows share: a fixed window
+// 9465 twips wide, the till, entry number, date, time and user boxes, the
+// "Change" and "Close" buttons (Close turns red under the mouse), the date
+// and time taken from the clock, and the sale window shown and enabled
+// whenever the window closes.
+#include "platform/Form.h"
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTimeEdit;
+class TextBox;
+
+class TillWindow : public Form {
+    Q_OBJECT
+public:
+    TextBox* txttill = nullptr;
+    TextBox* txtopenid = nullptr;
+    QDateEdit* DtpopenDate = nullptr;
+    QTimeEdit* dtpopentime = nullptr;
+    TextBox* txtuserid = nullptr;
+    TextBox* txtusername = nullptr;
+    QPushButton* cmdchange = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    // The window with its name, title and height in twips.
+    TillWindow(const char* name, const QString& title, int height);
+
+    // The header rows: till and entry number, date and time, user. word
+    // names the entry ("Open", "Close"); the captions of the right-hand
+    // column stand at `right`, their boxes 1200 twips on. Returns the entry
+    // number's caption.
+    QLabel* addHeader(const QString& word, int right);
+    // "Change" and "Close" at the right, their top in twips.
+    void addChangeAndClose(int top);
+    virtual void cmdchange_click() = 0;
+    virtual void cmdCancel_click() = 0;
+
+    // The date and time boxes show the clock's date and time.
+    void showNow();
+
+    void Form_Unload() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Driving the sale window the way a cashier does: opened as the demo
+// cashier, codes typed into the bill grid's entry row and confirmed with
+// Enter, and the grid and totals read back.
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+class EditGrid;
+class QWidget;
+class frmItemSale;
+
+namespace testenv {
+
+frmItemSale& sale();
+EditGrid* grid();
+QString cell(int r, int c);
+
+// Opens the sale window (as the demo cashier unless someone is logged in),
+// ready to scan.
+frmItemSale& openSale();
+
+// Types a code into the BARCODE cell the cursor stands on and presses Enter.
+void scan(const QString& code);
+
+// A barcode line waits in SALES RATE: Enter takes the price, then the
+// quantity (typed over when given) is taken with Enter, and the bill gets its
+// next entry row.
+void scanAndConfirm(const QString& code, const QString& qty = {});
+
+// The cells of a grid row from SNO up to the given column (VAT unless told).
+QStringList line(int r, int last = 8);
+
+// Quantity, gross, VAT and net of the totals area.
+QStringList totals();
+
+// Brings the window to the front and presses a key on it.
+void press(QWidget* w, Qt::Key key);
+
+} // namespace testenv
