@@ -440,6 +440,40 @@ private slots:
         QVERIFY(s.isVisible() && s.isEnabled());
     }
 
+    void pickedLineIsConfirmedAndLaterScansFoldIntoIt()
+    {
+        // A pick from the entry row, confirmed with Enter, becomes a numbered
+        // line of the bill; scanning the same barcode afterwards folds it
+        // into one line at the bottom with the quantities added.
+        auto& s = openSale();
+        EditGrid* g = s.FlxItemDetailes;
+        auto& f = findFromSale(s, QStringLiteral("fresh milk 1"));
+        pressEnter(f.txtKeyword);
+        pressEnter(f.flxItemDetails);
+        QVERIFY(!formLoaded<frmFindItem>());
+        QCOMPARE(g->Col(), int(frmItemSale::colQty));
+
+        pressEnter(g);
+        QCOMPARE(g->Rows(), 3);
+        QCOMPARE(g->TextMatrix(1, frmItemSale::colSNO), QStringLiteral("1"));
+        QCOMPARE(billRow(s, 1).mid(0, 7), (QStringList{"1", "6281000010013", "MLK001", "Fresh Milk 1L", "5.75", "1",
+                                                       "5.75"}));
+        QCOMPARE(g->Row(), 2);
+        QCOMPARE(g->Col(), int(frmItemSale::colBarcode));
+
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClicks(g, QStringLiteral("6281000010013"));
+            pressEnter(g); // the scan: the line waits in SALES RATE
+            pressEnter(g); // the price
+            pressEnter(g); // the quantity: the next entry row
+        }
+        QCOMPARE(g->Rows(), 3);
+        QCOMPARE(billRow(s, 1).mid(0, 7), (QStringList{"1", "6281000010013", "MLK001", "Fresh Milk 1L", "5.75", "3",
+                                                       "17.25"}));
+        QCOMPARE(s.txttotqty->text(), QStringLiteral("3"));
+        QCOMPARE(s.txtNetAmount->text(), QStringLiteral("17.25"));
+    }
+
     void pickReplacesTheItemOfTheCurrentRowAndTotalsCountEveryRow()
     {
         auto& s = openSale();

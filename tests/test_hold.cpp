@@ -282,6 +282,7 @@ private slots:
         QTest::newRow("sales rate 0") << 2 << QString() << "Please Enter A Valid Sales Rate.";
         QTest::newRow("lines adding up below zero")
             << 3 << "The Net amount can't be zero or negetive value, please change the values" << QString();
+        QTest::newRow("no invoice number") << 4 << "please Enter the Invoice Number" << QString();
     }
     void holdRefusals()
     {
@@ -298,11 +299,18 @@ private slots:
         } else if (kind == 3) {
             scanAndConfirm(kMilk);
             scanAndConfirm(kBread, QStringLiteral("-3"));
+        } else if (kind == 4) {
+            scanAndConfirm(kMilk);
+            w.TxtInVoiceNo->setText(QString());
         }
         const int before = heldBills();
         Messages::clear();
         w.cmdholdrecall->click();
         QCOMPARE(Messages::texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) {
+            QCOMPARE(Messages::shown().last().icon, MbIcon::Information);
+            QCOMPARE(Messages::shown().last().title, productName());
+        }
         QCOMPARE(w.lblmsg->isVisible(), !banner.isEmpty());
         if (!banner.isEmpty()) {
             QCOMPARE(w.lblmsg->text(), banner);

@@ -66,6 +66,9 @@ private slots:
         QTest::newRow("database cannot be opened")
             << QStringLiteral("[dsnORVEL_X3]\nDriver=SQLite3\nDatabase=/nonexistent/dir/shop.db\nNoCreat=1\n");
         QTest::newRow("driver missing") << QStringLiteral("[dsnORVEL_X3]\nDriver=/nonexistent/libnone.so\n");
+        // The driver creates a missing database file empty: no shop in it.
+        QTest::newRow("database without the shop's tables")
+            << QStringLiteral("[dsnORVEL_X3]\nDriver=SQLite3\nDatabase=@DIR@/empty.db\n");
     }
     void startupFailureShowsMessageAndNoWindow()
     {
@@ -76,7 +79,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("odbc.ini"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(ini.toUtf8());
+        f.write(ini.replace(QStringLiteral("@DIR@"), dir.path()).toUtf8());
         f.close();
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -901,6 +901,38 @@ private slots:
         QVERIFY(all.contains(QStringLiteral("9|2|MLK001")));
     }
 
+    void reprintOfPlainCashBill()
+    {
+        // A bill without discount, paid in cash: the duplicate shows the
+        // stored zero discount with its sign place, the amounts as "0.00"
+        // texts and, for pay code 1, the card line.
+        auto& w = openSale();
+        scanAndConfirm(kBread);
+        w.txtAmoundReceived->setText(QStringLiteral("5"));
+        w.cmdSave->click();
+        printer().clearDocuments();
+        w.cmdreprint->click();
+        QCOMPARE(printer().documents().size(), 1);
+        const QStringList all = items(printer().lastDocument());
+        const int gross = all.indexOf(QStringLiteral("12|10|Gross "));
+        QVERIFY(gross > 0);
+        QCOMPARE(all.mid(gross, 15),
+                 (QStringList{"12|10|Gross ", "12|18|=", "12|22|2.00", "12|10|VAT", "12|18|=", "12|22|0.30",
+                              "12|10|Discount", "12|18|=", "12|22| 0.00", QStringLiteral("12|10|المجموع"), "12|18|=",
+                              "12|22|2.30", QStringLiteral("9|15|المدفوع"), "9|22|=", "9|25|5.00"}));
+        QVERIFY(all.contains(QStringLiteral("9|25|2.70")));
+        QVERIFY(all.contains(QStringLiteral("9|15|الشبكة")));
+        QVERIFY(all.contains(QStringLiteral("9|30|CASH")));
+
+        // A bill stored with pay code 0 (no mode row) is still reprinted.
+        runSql(QStringLiteral("update POS_ItemSale set Payment = 0 where SalesId = 100;"));
+        Messages::clear();
+        w.cmdreprint->click();
+        QCOMPARE(Messages::texts(), QStringList{"Press Enter Key to Print Bill!"});
+        QCOMPARE(printer().documents().size(), 2);
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("101"));
+    }
+
     void reprintRefusals_data()
     {
         QTest::addColumn<QString>("setup");

@@ -20,7 +20,20 @@ void setProgramEndHandler(std::function<void()> handler) { g_endHandler = std::m
 bool startProgram()
 {
     QString why;
-    if (!db().open(QString::fromLatin1(kDataSourceName), QString(), QString(), &why)) {
+    bool reached = db().open(QString::fromLatin1(kDataSourceName), QString(), QString(), &why);
+    if (reached) {
+        // A data source that opens but holds no shop (for instance a database
+        // file the driver has just created empty because the path was wrong)
+        // is as unreachable as a missing one: the login could not read a user.
+        try {
+            db().scalar(QStringLiteral("select count(*) from App_UserManagement"));
+        } catch (const DbError& e) {
+            why = e.message();
+            db().close();
+            reached = false;
+        }
+    }
+    if (!reached) {
         // Every way of failing to reach the data gets the same plain message;
         // the driver's own words go to the console for the administrator.
         std::fprintf(stderr, "quennor: cannot open data source %s: %s\n", kDataSourceName,

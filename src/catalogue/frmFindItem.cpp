@@ -125,7 +125,9 @@ frmFindItem::frmFindItem()
 
     flxItemDetails = new FlexGrid(Frame2);
     flxItemDetails->setObjectName(QStringLiteral("flxItemDetails"));
-    flxItemDetails->setFont(QFont(QStringLiteral("Courier New"), 10));
+    QFont listFont(QStringLiteral("Courier New"));
+    listFont.setPointSizeF(9.75);
+    flxItemDetails->setFont(listFont);
     flxItemDetails->setFixedCols(0);
     flxItemDetails->setFormatString(
         QStringLiteral("ItemID|Serial No|  Barcode        | Style Code  | Item Name                         "
