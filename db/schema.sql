@@ -664,6 +664,8 @@ WHERE s.barcode_no <> ''
   AND s.rowid = (SELECT min(s2.rowid) FROM Item_Stock AS s2
                  WHERE s2.Item_ID = s.Item_ID AND s2.barcode_no = s.barcode_no);
 
+-- Computed amounts are REAL: the ODBC driver types a computed column by its
+-- first row, so a whole first value would make every later value whole.
 -- The item finder view: the rows of ScanMe with the sales price without VAT
 -- (the stored price less the VAT of the tax row), the purchase price, the
 -- earliest expiry date and the stock in hand of the barcode.
@@ -673,13 +675,13 @@ SELECT v.Itemid       AS itemid,
        v.ItemName     AS itemname,
        CAST(round(v.Salesrate * 100.0 /
             (100.0 + coalesce((SELECT t.Tax_Percentage FROM App_Tax_Master AS t WHERE t.Tax_ID = 1), 0)),
-            6) AS NUMERIC) AS salesrate,
+            6) AS REAL) AS salesrate,
        v.PurchaseRate AS purchaserate,
        v.barcode_no   AS barcode_no,
        (SELECT min(s.ExpDate) FROM Item_Stock AS s
         WHERE s.Item_ID = v.Itemid AND s.barcode_no = v.barcode_no) AS ExpDate,
        CAST(coalesce((SELECT sum(s.ItemQty) FROM Item_Stock AS s
-                      WHERE s.Item_ID = v.Itemid AND s.barcode_no = v.barcode_no), 0) AS NUMERIC) AS StockQty
+                      WHERE s.Item_ID = v.Itemid AND s.barcode_no = v.barcode_no), 0) AS REAL) AS StockQty
 FROM ScanMe AS v;
 
 -- The item list of the item finder in report mode.

@@ -183,6 +183,22 @@ private slots:
         QVERIFY(checked > 0);
     }
 
+    void computedItemColumnsKeepTheirDecimals()
+    {
+        // A whole first row must not make the later rows whole.
+        freshDatabase(QStringLiteral(
+            "insert into App_Tax_Master(Tax_ID, Tax_Percentage) values(1, 15);\n"
+            "insert into Item_Master(itemid, itemcode, itemname, SalesRate, CostRate, EAN_Code) values"
+            "(1, 'A', 'Whole', 115, 90, '1001'), (2, 'B', 'Cents', 5.75, 4, '1002');\n"
+            "insert into Item_Stock(Item_ID, barcode_no, ItemQty) values(1, '1001', 3), (2, '1002', 2.5);\n"));
+        Recordset rs = db().query(QStringLiteral("select itemid, salesrate, StockQty from SearchItem order by itemid"));
+        QCOMPARE(rs.number(1), 100.0);
+        QCOMPARE(rs.number(2), 3.0);
+        rs.MoveNext();
+        QCOMPARE(rs.number(1), 5.0);
+        QCOMPARE(rs.number(2), 2.5);
+    }
+
     void freshDatabaseHasTheSchema()
     {
         freshDatabase();

@@ -674,6 +674,66 @@ private slots:
         painter.end();
     }
 
+    void computedAmountsKeepTheirDecimals_data()
+    {
+        // Each report's first row holds a whole-number amount; the rows
+        // after it must still show their pence.
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("row");      // first cell of the row
+        QTest::addColumn<QString>("column");   // column id
+        QTest::addColumn<QString>("shows");
+        QTest::addColumn<QString>("grandTotal");
+        const QString spA = QStringLiteral("{Item_Purchase.SalesPointCode} = 1 And ");
+        // Bill 107 (coffee 1 x 23) comes first, then 108 (gift card 50, milk 5.75).
+        QTest::newRow("line amount after a whole first line") << "rptSalesInvoiceWise.rpt" << QStringLiteral("{POS_ItemSale.InvNo} >= 107") << "2" << "Amount" << "5.75" << "78.75";
+        // Ajwa dates 20 x 30.00 come first; bread 98 x 1.60 later.
+        QTest::newRow("stock value after a whole first value") << "rptStockWareHouseWise.rpt" << QString() << "BRD001" << "Value" << "156.80" << "12464.90";
+        // Average purchase rate: the amount over the quantity, never a whole division.
+        QTest::newRow("average rate of whole sums") << "rptPurchaseItemWise.rpt" << spA + P << "CHS001" << "Rate" << "10.40" << "386.00";
+        QTest::newRow("average rate, later item") << "rptPurchaseItemWise.rpt" << spA + P << "MLK001" << "Rate" << "4.60" << "386.00";
+    }
+    void computedAmountsKeepTheirDecimals()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, formula);
+        QFETCH(QString, row);
+        QFETCH(QString, column);
+        QFETCH(QString, shows);
+        QFETCH(QString, grandTotal);
+        registerReportProcedures();
+        db().exec(QStringLiteral("delete from rptStockPeriodicAnalyzer"));
+        db().exec(stockCall());
+        ReportControl rpt;
+        QVERIFY2(runReport(rpt, file, formula), qPrintable(Messages::last()));
+        const report::ReportDocument& doc = lastDocument();
+        int col = -1;
+        int amountCol = -1;
+        for (int i = 0; i < doc.columns.size(); ++i) {
+            if (doc.columns[i].id == column)
+                col = i;
+            if (doc.columns[i].total)
+                amountCol = i; // the last total column: the amount or value
+        }
+        QVERIFY(col >= 0);
+        QStringList found;
+        for (const report::ReportLine& l : doc.lines(Band::Detail))
+            if (l.cell(0) == row)
+                found << l.cell(col);
+        QCOMPARE(found, QStringList{shows});
+        QCOMPARE(doc.lines(Band::GrandTotal).size(), 1);
+        QCOMPARE(doc.lines(Band::GrandTotal).first().cell(amountCol), grandTotal);
+    }
+
+    void salesPointTotalsShowTheWholeName()
+    {
+        ReportControl rpt;
+        QVERIFY(runReport(rpt, QStringLiteral("rptPurchaseSalesPointWise.rpt"), QStringLiteral("{Item_Purchase.SalesPointCode} = 1 And ") + P));
+        QVERIFY(lastDocument().plainLines().filter(QStringLiteral("Total of Main Store ")).size() == 1);
+        QVERIFY(runReport(rpt, QStringLiteral("rptPurchaseReturnSalesPointWise.rpt"), QStringLiteral("{Item_PurchaseReturn.SalesPointCode} = 1 And ") + PR));
+        QVERIFY(lastDocument().plainLines().filter(QStringLiteral("Total of Main Store ")).size() == 1);
+    }
+
     void everyTemplateFileIsUsed()
     {
         // The 28 template names the windows run, each present and readable.

@@ -27,6 +27,9 @@ private:
 };
 
 // A forward-only result read by position or by (case-insensitive) name.
+// On SQLite the driver types a computed column (an expression, not a table
+// column) by its first row: a multi-row select of a computed amount must
+// produce a REAL (cast(... as float)) or whole first values truncate the rest.
 // The rows are fetched when the query runs, so the statement is closed at once.
 // A stored date, whether the server returns a date, a date and time, or
 // its text (ISO, or "dd/MMM/yyyy" with English months). Null, and a text

@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -455,6 +456,20 @@ struct TextPart {
     ValueFormat format = ValueFormat::Text;
 };
 
+// The select-list text of a value shown as a number. A computed value (a
+// product, a sum, a count) has no declared type, and the embedded database's
+// driver types such a column by its first row: an amount of 600 there would
+// turn 156.80 further down into 156. Computed numbers are therefore read as
+// floating point; a plain Table.Column keeps its declared type.
+QString numberExpression(const QString& expr)
+{
+    static const QRegularExpression column(
+        QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*\\.\\s*[A-Za-z_][A-Za-z0-9_]*\\s*$"));
+    if (column.match(expr).hasMatch())
+        return expr;
+    return QStringLiteral("cast((%1) as float)").arg(expr.trimmed());
+}
+
 class Expressions {
 public:
     int add(const QString& expr)
@@ -517,7 +532,7 @@ bool compileText(const QString& s, const ReportTemplate& t, Expressions& exprs, 
             return false;
         } else {
             p.kind = TextPart::Value;
-            p.index = exprs.add(inner);
+            p.index = exprs.add(isNumberFormat(p.format) ? numberExpression(inner) : inner);
         }
         out->append(p);
         i = close + 1;
@@ -631,7 +646,8 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
     Expressions exprs;
     QVector<int> colIdx;
     for (const TemplateColumn& c : t.columns)
-        colIdx << exprs.add(c.expression);
+        colIdx << exprs.add(isNumberFormat(c.format) || c.total == TotalKind::Sum ? numberExpression(c.expression)
+                                                                                   : c.expression);
     QVector<int> groupIdx;
     for (const TemplateGroup& g : t.groups)
         groupIdx << exprs.add(g.by);

@@ -47,7 +47,9 @@
 // given with "as"); a selection formula names its fields as {Table.Field}
 // with those names, and only the tables of the data section can be named.
 // Values are SQL expressions over those tables, written so that both the
-// embedded database and the shop's server run them.
+// embedded database and the shop's server run them. A computed value shown
+// as a number is read as floating point; a division of whole numbers is
+// written a * 1.0 / b, as the embedded database would drop the fraction.
 //
 // Widths are in characters of the report font. Formats: text (default),
 // 0.00, 0.000, 0 (whole number), # (plain number, shortest form), date
