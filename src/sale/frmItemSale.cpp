@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -371,9 +373,47 @@ bool frmItemSale::Form_QueryUnload()
 bool frmItemSale::event(QEvent* e)
 {
     const bool handled = Form::event(e);
-    if ((e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) && isLoadedForm())
+    const auto t = e->type();
+    if ((t == QEvent::Show || t == QEvent::WindowActivate) && isLoadedForm())
         refreshUserHeader();
+    if ((t == QEvent::Show || t == QEvent::WindowActivate || t == QEvent::EnabledChange) && isLoadedForm())
+        takeScannerFocus();
     return handled;
+}
+
+bool frmItemSale::focusIsOnTypingPlace() const
+{
+    QWidget* f = focusWidget();
+    if (!f || !f->isVisible() || !f->isEnabled())
+        return false;
+    if (f == FlxItemDetailes || FlxItemDetailes->isAncestorOf(f))
+        return true;
+    if (auto* box = qobject_cast<QLineEdit*>(f))
+        return !box->isReadOnly();
+    return qobject_cast<QDateTimeEdit*>(f) != nullptr;
+}
+
+void frmItemSale::takeScannerFocus()
+{
+    // Only the window the cashier is looking at, with no dialog over it.
+    if (!isVisible() || !isEnabled() || !isActiveWindow() || QApplication::activeModalWidget())
+        return;
+    if (focusIsOnTypingPlace())
+        return;
+    EditGrid* g = FlxItemDetailes;
+    if (!g->isEnabled() || !Frame1->isEnabled() || g->Rows() < 2)
+        return;
+    // The entry row takes the scan; a bill without one (Get Cash removed
+    // it) gets a fresh one, so that a scan never types over a line.
+    const int last = g->Rows() - 1;
+    const bool entryRow = cell(last, colItemId).isEmpty() && cell(last, colBarcode).isEmpty();
+    if (!entryRow)
+        g->setRows(g->Rows() + 1);
+    g->setRow(g->Rows() - 1);
+    g->setCol(colBarcode);
+    g->setFocus(Qt::OtherFocusReason);
+    g->StartEdit();
+    g->EditPosition(EditGrid::editSelectAll);
 }
 
 void frmItemSale::refreshUserHeader()

@@ -238,6 +238,12 @@ public:
     // read again. Runs whenever the window is shown or activated.
     void refreshUserHeader();
 
+    // The scanner's place: when the window is shown or active again with
+    // the focus nowhere a cashier types (none, the locked net box, a
+    // button), the cursor goes into the BARCODE cell of the bill's entry
+    // row, open for typing.
+    void takeScannerFocus();
+
 protected:
     void Form_Load() override;
     bool Form_QueryUnload() override;
@@ -279,6 +285,9 @@ private:
     void balance();
     // Empties the cell being typed into, editor included.
     void emptyEditedBarcode(int r);
+    // True when the window's focus is where the cashier types: the bill
+    // grid, or a box or picker that takes typing.
+    bool focusIsOnTypingPlace() const;
 
     // The user and till the header was last filled for.
     qint32 m_headerUserId = -1;
