@@ -195,6 +195,124 @@ private slots:
         scanIntoFocus(kBread);
         QCOMPARE(cell(rows - 1, 4), QStringLiteral("Arabic Bread"));
     }
+
+    // ------------------------------------------------------------ quantities that are no number
+
+    void typedQuantityAgainstStoredBill_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<bool>("refused");  // the QTY commit puts the line back to 1
+        QTest::addColumn<QString>("milkQty"); // what the bill then holds
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("2abc") << "2abc" << true << "1" << true;
+        QTest::newRow("3x") << "3x" << true << "1" << true;
+        QTest::newRow("2*") << "2*" << true << "1" << true;
+        QTest::newRow("1,000") << "1,000" << true << "1" << true;
+        QTest::newRow("1,5") << "1,5" << true << "1" << true;
+        QTest::newRow("empty") << "" << true << "1" << true;
+        QTest::newRow("-1: the net is below zero") << "-1" << false << "-1" << false;
+        QTest::newRow("0.5") << "0.5" << false << "0.5" << true;
+    }
+    void typedQuantityAgainstStoredBill()
+    {
+        QFETCH(QString, qty);
+        QFETCH(bool, refused);
+        QFETCH(QString, milkQty);
+        QFETCH(bool, stored);
+        auto& w = openSale();
+        QTRY_VERIFY(readyToScan());
+        scanIntoFocus(kMilk);
+        typeKey(Qt::Key_Return); // the price as it is
+        QCOMPARE(grid()->Col(), 6);
+        // The cashier types over the quantity.
+        typeKeys(qty);
+        if (qty.isEmpty())
+            typeKey(Qt::Key_Backspace);
+        typeKey(Qt::Key_Return);
+        QCOMPARE(w.lblmsg->isVisible(), refused);
+        if (refused) {
+            QCOMPARE(w.lblmsg->text(), QStringLiteral("Please Enter A Valid Qty."));
+            QCOMPARE(cell(1, 6), QStringLiteral("1"));
+            QCOMPARE(cell(1, 7), QStringLiteral("5.75"));
+            QCOMPARE(grid()->Row(), 1);
+            QCOMPARE(grid()->Col(), 6);
+            QVERIFY(grid()->IsEditing());
+            typeKey(Qt::Key_Return); // 1 it is
+        }
+        QTRY_VERIFY(readyToScan());
+        QCOMPARE(cell(1, 6), milkQty);
+        scanIntoFocus(kBread);
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_F7);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+        typeKeys(QStringLiteral("20"));
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), stored ? 1 : 0);
+        if (!stored)
+            return;
+        // The header is the sum of its lines.
+        const QStringList header = rowTexts(QStringLiteral("select TotItems, TotQty, NetAmount from POS_ItemSale"));
+        const QStringList lines = rowTexts(QStringLiteral(
+            "select count(*), sum(SalesQty), round(sum(round(SalesRate * SalesQty, 2)), 2) from POS_SalesDetailes"));
+        QCOMPARE(header, lines);
+        QCOMPARE(rowTexts(QStringLiteral("select SalesQty from POS_SalesDetailes where ItemId=1")),
+                 QStringList{milkQty});
+    }
+
+    void quantityLeftByArrowIsRefusedAtTenderAndHold_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Tender") << "Tender";
+        QTest::newRow("Hold") << "Hold";
+        QTest::newRow("Get Cash, then Tender") << "Get Cash";
+    }
+    void quantityLeftByArrowIsRefusedAtTenderAndHold()
+    {
+        QFETCH(QString, command);
+        auto& w = openSale();
+        QTRY_VERIFY(readyToScan());
+        scanIntoFocus(kMilk);
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_Return);
+        scanIntoFocus(kBread);
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_Return);
+        // Back up to the milk's quantity (Edit Qty), type over it and leave
+        // it with an arrow key.
+        typeKey(Qt::Key_Up);
+        typeKey(Qt::Key_Up);
+        typeKey(Qt::Key_F11);
+        QCOMPARE(grid()->Col(), 6);
+        const int milkRow = grid()->Row();
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("2abc"));
+        typeKey(Qt::Key_Down);
+        QCOMPARE(cell(milkRow, 6), QStringLiteral("2abc"));
+
+        w.txtAmoundReceived->setText(QStringLiteral("50"));
+        Messages::clear();
+        if (command == QLatin1String("Get Cash")) {
+            typeKey(Qt::Key_F7);
+            // Every line is checked, not only the current one.
+            QVERIFY(w.lblmsg->isVisible());
+            QCOMPARE(cell(milkRow, 7), QStringLiteral("0.00"));
+            typeKey(Qt::Key_F2);
+        } else if (command == QLatin1String("Hold")) {
+            typeKey(Qt::Key_F1, Qt::ControlModifier);
+        } else {
+            typeKey(Qt::Key_F2);
+        }
+        QVERIFY(Messages::shown().isEmpty());
+        QVERIFY(w.lblmsg->isVisible());
+        QCOMPARE(w.lblmsg->text(), QStringLiteral("Please Enter A Valid Qty."));
+        QCOMPARE(grid()->Row(), milkRow);
+        QCOMPARE(grid()->Col(), 6);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSaleHold")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_SalesDetailesHold")), 0);
+    }
 };
 
 QUENNOR_TEST_MAIN(TestTillRoad)

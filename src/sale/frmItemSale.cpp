@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimeEdit>
 
 #include <cmath>
@@ -548,6 +549,12 @@ void frmItemSale::configuegrid()
         FlxItemDetailes->setColEditable(c, c == colBarcode || c == colSalesRate || c == colQty);
 }
 
+bool frmItemSale::isQuantityText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return re.match(text).hasMatch();
+}
+
 QString frmItemSale::cell(int r, int c) const { return FlxItemDetailes->TextMatrix(r, c); }
 
 void frmItemSale::setCell(int r, int c, const QString& text) { FlxItemDetailes->setTextMatrix(r, c, text); }
@@ -918,6 +925,19 @@ void frmItemSale::commitOtherCell(int editedCol)
         repairPrice();
         return;
     }
+    if (c == colAmount && editedCol == colQty && !isQuantityText(cell(r, colQty))) {
+        // A quantity that is no number ("2abc", "1,000", empty) is not
+        // taken: the line goes back to 1, the banner says why, and the
+        // cursor stays on the quantity, ready to be typed over.
+        setCell(r, colQty, QStringLiteral("1"));
+        setCell(r, colAmount, format00(val(cell(r, colSalesRate))));
+        getTotQtyAmount();
+        showBanner(QString::fromLatin1(kInvalidQtyMessage));
+        g->setCol(colQty);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editSelectAll);
+        return;
+    }
     if (c == colAmount && !isNumeric(cell(r, colQty))) {                     // B
         g->setRows(g->Rows() + 1);
         g->setCol(colItemId);
@@ -1184,18 +1204,23 @@ void frmItemSale::cmdrecievecash_click()
     EditGrid* g = FlxItemDetailes;
     if (g->Rows() != 2) {
         removeBlankRow();
-        const int r = g->Row();
-        if (r >= 1) {
-            // A quantity that is empty or no number counts as 0 and the
-            // cashier is told to correct it.
+        // Every line's amount is its quantity times its price; a quantity
+        // that is empty or no number counts as 0 and the cashier is told to
+        // correct it (Tender refuses the bill until then).
+        bool badQty = false;
+        for (int r = 1; r < g->Rows(); ++r) {
+            if (cell(r, colItemId).isEmpty() && cell(r, colBarcode).isEmpty())
+                continue;
             const QString qty = cell(r, colQty);
             double q = 0;
-            if (isNumeric(qty))
+            if (isQuantityText(qty))
                 q = val(qty);
             else
-                showBanner(QString::fromLatin1(kInvalidQtyMessage));
+                badQty = true;
             setCell(r, colAmount, format00(q * val(cell(r, colSalesRate))));
         }
+        if (badQty)
+            showBanner(QString::fromLatin1(kInvalidQtyMessage));
         getTotQtyAmount();
         txtAmoundReceived->setFocus();
         sys::selectAllFocused();

@@ -55,6 +55,12 @@ public:
     static constexpr const char* kZeroPriceMessage = "You have a Zero Priced Item; Please Enter Price manualy!!";
     static constexpr const char* kInvalidQtyMessage = "Please Enter A Valid Qty.";
 
+    // A quantity the bill accepts: one plain number, blanks around it aside
+    // (an optional sign, digits and at most one decimal point). Grouped or
+    // comma-decimal texts ("1,000", "1,5") and texts with anything after
+    // the number ("2abc", "2*") are not quantities.
+    static bool isQuantityText(const QString& text);
+
     // ------------------------------------------------------------ state
     // 1 while a confirmed bill cancel is being carried out.
     qint16 Valid = 0;

@@ -118,8 +118,11 @@ void frmItemSale::cmdSave_click()
     getTotQtyAmount();
     txttotitems->setText(plainNumber(g->Rows() - 1));
 
+    // Every line's quantity is a number other than 0, so that the header
+    // stored is the sum of the lines stored.
     for (int r = 1; r < g->Rows(); ++r)
-        if (val(cell(r, colQty)) == 0) {
+        if (val(cell(r, colQty)) == 0 || !isQuantityText(cell(r, colQty))) {
+            g->setRow(r);
             g->setCol(colQty);
             showBanner(QString::fromLatin1(kInvalidQtyMessage));
             return;
