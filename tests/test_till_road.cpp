@@ -36,7 +36,15 @@ namespace {
 const QString kMilk = QStringLiteral("6281000010013");  // item 1, MLK001 Fresh Milk 1L 5.75
 const QString kBread = QStringLiteral("6281000010099"); // item 9, BRD001 Arabic Bread 2.30
 
+const QString kGiftWrap = QStringLiteral("2000000000201"); // item 201, no style code, 3.45
+
 const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
+
+// An item whose style code is Null, as the schema allows.
+const char* kUnstyledItem =
+    "INSERT INTO Item_Master (itemid, itemcode, itemname, itemnameArabic, SalesRate, CostRate, EAN_Code) VALUES"
+    " (201, NULL, 'Gift Wrap', NULL, 3.45, 1, '2000000000201');\n"
+    "INSERT INTO Item_Stock (Item_ID, barcode_no, ItemQty, WarehouseID) VALUES (201, '2000000000201', 10, 1);\n";
 
 // The cashier logs in with the keyboard: name, Enter, password, Enter.
 void logInByKeyboard()
@@ -70,7 +78,7 @@ private slots:
 
     void init()
     {
-        freshDatabase({}, true);
+        freshDatabase(QString::fromUtf8(kUnstyledItem), true);
         db().beforeStatement = nullptr;
     }
 
@@ -259,6 +267,65 @@ private slots:
         QCOMPARE(header, lines);
         QCOMPARE(rowTexts(QStringLiteral("select SalesQty from POS_SalesDetailes where ItemId=1")),
                  QStringList{milkQty});
+    }
+
+    // ------------------------------------------------------------ items without a style code
+
+    void itemWithoutStyleCodeStaysOnBill_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Tender") << "Tender";
+        QTest::newRow("Get Cash, Tender") << "Get Cash";
+        QTest::newRow("Hold") << "Hold";
+        QTest::newRow("Scan Items") << "Scan Items";
+    }
+    void itemWithoutStyleCodeStaysOnBill()
+    {
+        QFETCH(QString, command);
+        auto& w = openSale();
+        QTRY_VERIFY(readyToScan());
+        scanIntoFocus(kGiftWrap);
+        typeKey(Qt::Key_Return);
+        typeKeys(QStringLiteral("2"));
+        typeKey(Qt::Key_Return);
+        QCOMPARE(cell(1, 4), QStringLiteral("Gift Wrap"));
+        QCOMPARE(cell(1, 6), QStringLiteral("2"));
+        QTRY_VERIFY(readyToScan());
+        scanIntoFocus(kBread);
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_Return);
+        QCOMPARE(grid()->Rows(), 4);
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("9.20"));
+
+        Messages::clear();
+        if (command == QLatin1String("Scan Items")) {
+            typeKey(Qt::Key_F6);
+            QCOMPARE(grid()->Rows(), 4);
+            QCOMPARE(cell(1, 4), QStringLiteral("Gift Wrap"));
+            QCOMPARE(w.txtNetAmount->text(), QStringLiteral("9.20"));
+            return;
+        }
+        if (command == QLatin1String("Hold")) {
+            typeKey(Qt::Key_F1, Qt::ControlModifier);
+            QCOMPARE(rowTexts(QStringLiteral("select TotItems, TotQty, NetAmount from POS_ItemSaleHold")),
+                     QStringList{QStringLiteral("2|3|9.2")});
+            QCOMPARE(rowTexts(QStringLiteral("select ItemId, SalesQty from POS_SalesDetailesHold order by SLNO")),
+                     (QStringList{QStringLiteral("201|2"), QStringLiteral("9|1")}));
+            return;
+        }
+        if (command == QLatin1String("Get Cash")) {
+            typeKey(Qt::Key_F7);
+            QCOMPARE(grid()->Rows(), 3);
+            QCOMPARE(w.txtNetAmount->text(), QStringLiteral("9.20"));
+        }
+        w.txtAmoundReceived->setText(QStringLiteral("10"));
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(rowTexts(QStringLiteral("select TotItems, TotQty, NetAmount from POS_ItemSale")),
+                 QStringList{QStringLiteral("2|3|9.2")});
+        QCOMPARE(rowTexts(QStringLiteral("select ItemId, SalesQty from POS_SalesDetailes order by SLNO")),
+                 (QStringList{QStringLiteral("201|2"), QStringLiteral("9|1")}));
+        QCOMPARE(db().scalar(QStringLiteral("select ItemQty from Item_Stock where Item_ID=201")).toDouble(), 8.0);
     }
 
     void quantityLeftByArrowIsRefusedAtTenderAndHold_data()

@@ -407,8 +407,7 @@ void frmItemSale::takeScannerFocus()
     // The entry row takes the scan; a bill without one (Get Cash removed
     // it) gets a fresh one, so that a scan never types over a line.
     const int last = g->Rows() - 1;
-    const bool entryRow = cell(last, colItemId).isEmpty() && cell(last, colBarcode).isEmpty();
-    if (!entryRow)
+    if (!isEntryRow(last))
         g->setRows(g->Rows() + 1);
     g->setRow(g->Rows() - 1);
     g->setCol(colBarcode);
@@ -599,26 +598,24 @@ bool frmItemSale::removeRowIf(const std::function<bool(int)>& qualifies)
     return false;
 }
 
+bool frmItemSale::isEntryRow(int r) const { return cell(r, colItemId).isEmpty() && cell(r, colBarcode).isEmpty(); }
+
+// The droppers take only rows without an item: a line whose item has no
+// style code (or a barcode of letters) is a line of the bill like any other.
+// Get Cash and Hold drop the entry row, as Tender does.
 void frmItemSale::removeBlankRow()
 {
-    removeRowIf([this](int i) { return cell(i, colBarcode).isEmpty() || cell(i, colStyleCode).isEmpty(); });
+    removeRowIf([this](int i) { return isEntryRow(i); });
 }
 
+// Scan Items drops rows that hold no item and no style code: the entry
+// row, and a code typed over a row but never looked up.
 void frmItemSale::removeUnscannedRow()
 {
-    const bool notLast = FlxItemDetailes->Row() != FlxItemDetailes->Rows() - 1;
-    removeRowIf([this, notLast](int i) {
-        return cell(i, colStyleCode).isEmpty() || (cell(i, colBarcode).isEmpty() && notLast);
-    });
+    removeRowIf([this](int i) { return cell(i, colItemId).isEmpty() && cell(i, colStyleCode).isEmpty(); });
 }
 
-void frmItemSale::removeZeroCodeRow()
-{
-    const bool notLast = FlxItemDetailes->Row() != FlxItemDetailes->Rows() - 1;
-    removeRowIf([this, notLast](int i) {
-        return cell(i, colStyleCode).isEmpty() || (val(cell(i, colBarcode)) == 0 && notLast);
-    });
-}
+void frmItemSale::removeZeroCodeRow() { removeUnscannedRow(); }
 
 void frmItemSale::removeEmptyBarcodeRow()
 {
@@ -1209,7 +1206,7 @@ void frmItemSale::cmdrecievecash_click()
         // correct it (Tender refuses the bill until then).
         bool badQty = false;
         for (int r = 1; r < g->Rows(); ++r) {
-            if (cell(r, colItemId).isEmpty() && cell(r, colBarcode).isEmpty())
+            if (isEntryRow(r))
                 continue;
             const QString qty = cell(r, colQty);
             double q = 0;

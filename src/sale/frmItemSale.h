@@ -194,6 +194,11 @@ public:
     void insertToSalesDetailsHold();
     void holdBill();
 
+    // A row of the bill grid that only waits for a code: no item and no
+    // barcode. Every other row is a line of the bill, with or without a
+    // style code.
+    bool isEntryRow(int r) const;
+
     // Row droppers: each removes the first row that qualifies.
     void removeBlankRow();
     void removeUnscannedRow();
