@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -182,6 +183,50 @@ private slots:
         QCOMPARE(grid()->Rows(), 4);
         QCOMPARE(sale().txtNetAmount->text(), QStringLiteral("8.05"));
         QVERIFY(Messages::shown().isEmpty());
+    }
+
+    void tillOpeningRefusesTextsThatAreNoAmount_data()
+    {
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<QString>("payout");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focused");
+        const QString opening = QStringLiteral("The Opening amount is not a valid amount, please change the value");
+        const QString payout = QStringLiteral("The Payout amount is not a valid amount, please change the value");
+        QTest::newRow("letter O for a zero") << "1O0" << "0" << opening << "txtdropamount";
+        QTest::newRow("comma decimal") << "1,5" << "0" << opening << "txtdropamount";
+        QTest::newRow("payout with an exponent") << "100" << "1e3" << payout << "txtpayoutamount";
+        QTest::newRow("payout with letters after") << "100" << "12abc" << payout << "txtpayoutamount";
+    }
+    void tillOpeningRefusesTextsThatAreNoAmount()
+    {
+        QFETCH(QString, drop);
+        QFETCH(QString, payout);
+        QFETCH(QString, message);
+        QFETCH(QString, focused);
+        logInAs(2, QStringLiteral("cashier"));
+        auto& opening = form<frmdroppayout>();
+        opening.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&opening));
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+        typeKeys(drop);
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
+        typeKeys(payout);
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtBalanceAmount"));
+        typeKeys(QStringLiteral("0"));
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        typeKey(Qt::Key_Return);
+        QCOMPARE(Messages::texts(), QStringList{message});
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash")), 0);
+        QTRY_COMPARE(focusedName(), focused);
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box);
+        // What was typed is still there, selected for typing over.
+        QCOMPARE(box->text(), focused == QLatin1String("txtdropamount") ? drop : payout);
+        QCOMPARE(box->selectedText(), box->text());
     }
 
     void salesTileGivesScannerTheBill()
