@@ -194,5 +194,7 @@ int main(int argc, char** argv)
     db().exec(QStringLiteral("analyze"));
     out << QStringLiteral("(indexes made in %1 s)\n").arg(seconds(t), 0, 'f', 2);
     timeAll(true);
+    // The year of bills and the PDF written go with the temporary folder.
+    testenv::finish();
     return 0;
 }

@@ -220,6 +220,7 @@ CREATE INDEX ix_Item_Master_itemcode ON Item_Master (itemcode);
 CREATE INDEX ix_Item_Master_itemname ON Item_Master (itemname);
 CREATE INDEX ix_Item_Master_EAN_Code ON Item_Master (EAN_Code);
 CREATE INDEX ix_Item_Master_MCId ON Item_Master (MCId, itemname);
+CREATE INDEX ix_Item_Master_SalesRate ON Item_Master (SalesRate);
 
 -- Stock per item, barcode and sales point.  The program never inserts rows:
 -- sales lower ItemQty, returns raise it, and it may go below zero.

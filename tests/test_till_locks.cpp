@@ -15,6 +15,8 @@
 #include "sale/frmItemSale.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -164,6 +166,38 @@ private slots:
             QVERIFY(formLoaded<frmdroppayout>());
             QCOMPARE(form<frmdroppayout>().txtdropamount->text(), QStringLiteral("100"));
         }
+    }
+
+    // ------------------------------------------------------------ temporary folders
+
+    void testRunRemovesItsTemporaryFolder()
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUENNOR_FOLDER_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childUsesTemporaryFolder")});
+        QVERIFY(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        QCOMPARE(child.exitCode(), 0);
+        const QRegularExpression folder(QStringLiteral("folder: (\\S+)"));
+        const auto m = folder.match(output);
+        QVERIFY2(m.hasMatch(), qPrintable(output));
+        QVERIFY(!m.captured(1).isEmpty());
+        // The database, the data source and the printouts went with it.
+        QVERIFY2(!QFileInfo::exists(m.captured(1)), qPrintable(m.captured(1)));
+    }
+
+    // Runs only in the child started above: a test that makes a database
+    // and a printout in the fixture's folder.
+    void childUsesTemporaryFolder()
+    {
+        if (qEnvironmentVariableIsEmpty("QUENNOR_FOLDER_CHILD"))
+            QSKIP("runs in a child process");
+        const QString dir = QFileInfo(databasePath()).absolutePath();
+        QVERIFY(QFileInfo::exists(databasePath()));
+        qInfo("folder: %s", qPrintable(dir));
     }
 
     void waitCursorShownByDefault()

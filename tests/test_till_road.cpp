@@ -28,6 +28,7 @@
 #include "sale/frmrowdeleteuser.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
@@ -563,6 +564,36 @@ private slots:
         typeKey(Qt::Key_Return);
         QTRY_VERIFY(!formLoaded<frmSearchHold>());
         QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("2"));
+    }
+
+    // ------------------------------------------------------------ the finder's rate search
+
+    void rateSearchListsTheItemsOfThatRate()
+    {
+        // Every rate of the demo list, as the finder shows it without VAT:
+        // the indexed search lists exactly the items the view has at it.
+        openSale();
+        QTRY_VERIFY(readyToScan());
+        typeKey(Qt::Key_F3);
+        auto& finder = form<frmFindItem>();
+        QVERIFY(QTest::qWaitForWindowActive(&finder));
+        finder.cmbSearchOn->setCurrentIndex(3);
+        QCOMPARE(finder.cmbSearchOn->currentText(), QStringLiteral("Sales Rate"));
+        const QStringList rates = rowTexts(QStringLiteral("select distinct salesrate from SearchItem"));
+        QVERIFY(rates.size() > 10);
+        for (const QString& rate : rates) {
+            finder.txtKeyword->setFocus();
+            finder.txtKeyword->setText(rate);
+            typeKey(Qt::Key_Return);
+            QStringList listed;
+            for (int r = 1; r < finder.flxItemDetails->Rows(); ++r)
+                listed << finder.flxItemDetails->TextMatrix(r, 0) + QLatin1Char('|')
+                        + finder.flxItemDetails->TextMatrix(r, 2);
+            const QStringList expected = rowTexts(
+                QStringLiteral("select itemid, barcode_no from SearchItem where salesrate = ? order by itemid, barcode_no"),
+                {rate.toDouble()});
+            QCOMPARE(listed, expected);
+        }
     }
 
     void quantityLeftByArrowIsRefusedAtTenderAndHold_data()

@@ -271,6 +271,7 @@ void frmFindItem::GetSalesItems()
 
     QString sql;
     QVariant param;
+    QVariantList extra; // further values of the statement, after param
     const QString keyword = txtKeyword->text();
     if (searchOn == QLatin1String(kItemName)) {
         // A prefix match; % and _ typed by the user keep their pattern meaning.
@@ -287,16 +288,32 @@ void frmFindItem::GetSalesItems()
         const QString k = sqlValue(keyword);
         if (!isPlainNumber(k))
             return;
-        const QString column = searchOn == QLatin1String(kSalesRate) ? QStringLiteral("salesrate")
-                                                                     : QStringLiteral("StockQty");
-        sql = columns + QStringLiteral(",ExpDate from  SearchItem where %1 = ?").arg(column) + order;
         param = val(k);
+        if (searchOn == QLatin1String(kSalesRate) && db().isSqlite()) {
+            // The view's rate is worked out from the stored rate, so it
+            // cannot be looked up in an index; the stored rates that can
+            // give the keyword are, through the index on
+            // Item_Master (SalesRate), and only their items are compared.
+            sql = columns
+                + QStringLiteral(",ExpDate from  SearchItem where salesrate = ? and itemid in (select itemid from "
+                                 "Item_Master where SalesRate between (? - 0.000001) * %1 and (? + 0.000001) * %1)")
+                      .arg(QStringLiteral("(100.0 + coalesce((select Tax_Percentage from App_Tax_Master "
+                                          "where Tax_ID = 1), 0)) / 100.0"))
+                + order;
+            extra = {param, param};
+        } else {
+            // The stock of each item is read once, by the stock index: the
+            // search grows with the item list, no faster.
+            const QString column = searchOn == QLatin1String(kSalesRate) ? QStringLiteral("salesrate")
+                                                                         : QStringLiteral("StockQty");
+            sql = columns + QStringLiteral(",ExpDate from  SearchItem where %1 = ?").arg(column) + order;
+        }
     } else {
         return;
     }
 
     const double vatPerc = vatPercent();
-    Recordset rs = db().query(sql, {param});
+    Recordset rs = db().query(sql, QVariantList{param} + extra);
     flxItemDetails->setRedraw(false);
     for (; !rs.EOF_(); rs.MoveNext()) {
         // A row without an id or a price cannot be put on a bill.

@@ -101,6 +101,17 @@ void init()
     printer().setOutputMode(Printer::OutputMode::RecordOnly);
 }
 
+void finish()
+{
+    if (!g_dir)
+        return;
+    forms::releaseAll();
+    db().close();
+    g_template.clear();
+    delete g_dir; // removes the folder and everything in it
+    g_dir = nullptr;
+}
+
 void runSql(const QString& sql) { sqliteRun(databasePath(), sql); }
 
 void freshDatabase(const QString& extraSql, bool withDemo)

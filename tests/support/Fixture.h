@@ -17,6 +17,10 @@ namespace testenv {
 
 // Once per test program, before any test.
 void init();
+// Once at the end of the test program (or benchmark): closes the database,
+// releases every window and removes the temporary folder with everything
+// in it (database, data source, printouts).
+void finish();
 
 // Source tree (schema, demo data, templates).
 QString sourceDir();
@@ -84,5 +88,7 @@ int countRows(const QString& table, const QString& where = {});
         testenv::init();                                                                                 \
         TestObject tc;                                                                                   \
         QTEST_SET_MAIN_SOURCE_PATH                                                                       \
-        return QTest::qExec(&tc, argc, argv);                                                            \
+        const int rc = QTest::qExec(&tc, argc, argv);                                                    \
+        testenv::finish();                                                                               \
+        return rc;                                                                                       \
     }
