@@ -264,8 +264,11 @@ void frmFindPurchase::Form_Load()
 
 void frmFindPurchase::Form_Unload()
 {
-    if (frmItemPurchase* w = purchaseWindow())
+    // The purchase window is usable again and comes back to the front.
+    if (frmItemPurchase* w = purchaseWindow()) {
         w->setEnabled(true);
+        w->activateWindow();
+    }
 }
 
 // ====================================================================== lists

@@ -486,7 +486,8 @@ void frmItemPurchase::cmdCancel_Click()
         return;
     }
     cmdNew_Click();
-    if (!cell(g->Row(), colGroup).isEmpty() && g->Rows() > 1) {
+    // The heading row is no line: a grid cut to its heading asks nothing.
+    if (g->Row() >= 1 && !cell(g->Row(), colGroup).isEmpty() && g->Rows() > 1) {
         if (msgBox(QStringLiteral("The Items you entered will be canceled. do you want to continue?"), MbIcon::None,
                    MbButtons::YesNo)
             == MbResult::Yes) {
@@ -509,7 +510,7 @@ void frmItemPurchase::cmdCancel_Click()
 void frmItemPurchase::cmdClose_Click()
 {
     FlexGrid* g = FlxItemDetailes;
-    if (!cell(g->Row(), colId).isEmpty() && g->Rows() > 2) {
+    if (g->Row() >= 1 && !cell(g->Row(), colId).isEmpty() && g->Rows() > 2) {
         msgBox(QStringLiteral("please clear the items or make bill for logout!"));
         g->setFocus();
         return;
@@ -534,7 +535,7 @@ void frmItemPurchase::cmdEdit_Click()
 void frmItemPurchase::cmdholdrecall_Click()
 {
     FlexGrid* g = FlxItemDetailes;
-    if (!cell(g->Row(), colGroup).isEmpty() && g->Rows() > 1) {
+    if (g->Row() >= 1 && !cell(g->Row(), colGroup).isEmpty() && g->Rows() > 1) {
         if (msgBox(QStringLiteral(
                        "To recall holded invoices; The Items you entered will be canceled. do you want to continue?"),
                    MbIcon::None, MbButtons::YesNo)

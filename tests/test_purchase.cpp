@@ -1,0 +1,574 @@
+// The purchase window driven as a user drives it: supplier, lines, save with
+// stock, costs and vouchers, the bill, the purchase finder and the edit of a
+// saved purchase, with the refusals, failures and two tills saving at once.
+#include "Fixture.h"
+
+#include "app/NumberText.h"
+#include "app/Session.h"
+#include "app/Windows.h"
+#include "platform/ComboBox.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+#include "platform/Printer.h"
+#include "platform/ReportControl.h"
+#include "platform/System.h"
+#include "purchase/frmFindPurchase.h"
+#include "purchase/frmItemPurchase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QtTest>
+
+using namespace testenv;
+
+namespace {
+const QDateTime kNow(QDate(2026, 12, 3), QTime(10, 15, 0));
+
+// A group of two test items: A (stock 10, cost 4) and B (no stock), and a
+// third item C with a Null stock.
+const char* const kItems =
+    "INSERT INTO Item_MerchandizeCategory (MCID, MC_Code, SubDept_ID, MerchandizeCategory, description, StatusFlag) "
+    "VALUES (90, '9', 1, 'Test Goods', 'test', 1);\n"
+    "INSERT INTO Item_Master (itemid, itemcode, itemname, MCId, CostRate, SalesRate, StockIn, Stockout) VALUES "
+    "(901, 'TA', 'Item A', 90, 4, 6, 10, 0),"
+    "(902, 'TB', 'Item B', 90, 2, 3, 0, 0),"
+    "(903, 'TC', 'Item C', 90, 1, 2, NULL, 0);\n";
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// The purchase window and the keys a user presses on it.
+struct Purchase {
+    frmItemPurchase* w = nullptr;
+
+    void open()
+    {
+        QVERIFY(openWindow(QStringLiteral("frmItemPurchase")));
+        w = &form<frmItemPurchase>();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    static void type(const QString& text) { QTest::keyClicks(focused(), text); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focused(), k, m); }
+    static void enter() { key(Qt::Key_Return); }
+    static void click(QWidget* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(4, 4)); }
+    // Clicks into a box and types over its text.
+    static void retype(QWidget* box, const QString& text)
+    {
+        click(box);
+        QCOMPARE(focused(), box);
+        key(Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            key(Qt::Key_Delete);
+        else
+            type(text);
+    }
+    void supplier(const QString& code)
+    {
+        retype(w->txtSupcode, code);
+        enter();
+        QCOMPARE(focused(), w->TxtInVoiceNo);
+    }
+    void invoice(const QString& number)
+    {
+        retype(w->TxtInVoiceNo, number);
+        enter();
+        QCOMPARE(focused(), w->txtitemgroup);
+    }
+    // Picks a group and an item from the pick lists, from the group box.
+    void pick(const QString& group, const QString& item)
+    {
+        QCOMPARE(focused(), w->txtitemgroup);
+        type(group);
+        key(Qt::Key_Down);
+        QCOMPARE(focused(), w->flxitemgroup);
+        enter();
+        QCOMPARE(focused(), w->txtItemName);
+        type(item);
+        key(Qt::Key_Down);
+        QCOMPARE(focused(), w->flxitemlist);
+        enter();
+        QCOMPARE(focused(), w->txtpurchaseqty);
+    }
+    // One whole line from the group box: empty rates keep the picked ones.
+    void line(const QString& item, const QString& qty, const QString& rate, const QString& salesRate)
+    {
+        pick(QStringLiteral("Test"), item);
+        type(qty);
+        enter();
+        QCOMPARE(focused(), w->txtpurrate);
+        if (!rate.isEmpty())
+            type(rate);
+        enter();
+        QCOMPARE(focused(), w->txtsalesrate);
+        if (!salesRate.isEmpty())
+            type(salesRate);
+        enter();
+        QCOMPARE(focused(), w->txttotamount);
+        enter();
+        QCOMPARE(focused(), w->txtitemgroup);
+    }
+    void discount(const QString& amount) { retype(w->txtdiscountamount, amount); }
+    QString cell(int r, int c) const { return w->FlxItemDetailes->TextMatrix(r, c); }
+    QStringList gridRow(int r) const
+    {
+        QStringList out;
+        for (int c = 0; c < w->FlxItemDetailes->Cols(); ++c)
+            out << cell(r, c);
+        return out;
+    }
+    // Double-clicks a line of the grid.
+    void doubleClickLine(int r)
+    {
+        FlexGrid* g = w->FlxItemDetailes;
+        const QPoint p = g->visualRect(g->model()->index(r, frmItemPurchase::colName)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+    }
+};
+
+frmFindPurchase* openFinder()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmFindPurchase*>(w); f && f->isLoadedForm() && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+// Loads a saved purchase through Find/Edit and a search by its id.
+void loadById(Purchase& p, qint64 id)
+{
+    Purchase::click(p.w->cmdEdit);
+    frmFindPurchase* f = openFinder();
+    QVERIFY(f);
+    QVERIFY(!p.w->isEnabled());
+    QTRY_COMPARE(focused(), static_cast<QWidget*>(f->dtpFrom));
+    Purchase::click(f->optPurID);
+    QVERIFY(f->optPurID->isChecked());
+    Purchase::enter();
+    QCOMPARE(focused(), f->txtPurchaseId);
+    Purchase::type(QString::number(id));
+    Purchase::enter();
+    QTRY_VERIFY(!openFinder());
+    QVERIFY(p.w->isEnabled());
+    QVERIFY(QTest::qWaitForWindowActive(p.w));
+    QCOMPARE(p.w->loadedPurchase, id);
+}
+
+double stockOf(int itemId)
+{
+    return db().scalar(QStringLiteral("select StockIn from Item_Master where itemid=?"), {itemId}).toDouble();
+}
+
+// Everything a save can write, to compare before and after.
+QStringList snapshot()
+{
+    QStringList s;
+    s << rowTexts(QStringLiteral("select * from Item_Purchase order by PurchaseId"));
+    s << rowTexts(QStringLiteral("select * from Item_PurchaseDetails order by purchaseId, SLNO"));
+    s << rowTexts(QStringLiteral("select itemid, StockIn, SalesRate, CostRate from Item_Master order by itemid"));
+    s << rowTexts(QStringLiteral("select * from AC_Voucher order by Vno"));
+    return s;
+}
+
+struct Line {
+    QString item;
+    QString qty;
+    QString rate;       // empty: the item's cost rate as picked
+    QString salesRate;  // empty: the item's sales rate as picked
+};
+
+// Enters and saves a new purchase (the print question answered No).
+void savePurchase(Purchase& p, const QString& supplier, const QString& invoice, const QList<Line>& lines,
+                  const QString& discount = {})
+{
+    if (!supplier.isEmpty())
+        p.supplier(supplier);
+    p.invoice(invoice);
+    for (const Line& l : lines)
+        p.line(l.item, l.qty, l.rate, l.salesRate);
+    if (!discount.isEmpty())
+        p.discount(discount);
+    Purchase::key(Qt::Key_F7);
+}
+
+// Replaces every line of a loaded purchase (F5 drops them) and saves it.
+void editPurchase(Purchase& p, qint64 id, const QList<Line>& lines)
+{
+    loadById(p, id);
+    Purchase::click(p.w->txtitemgroup);
+    Purchase::key(Qt::Key_F5);
+    Purchase::click(p.w->txtitemgroup);
+    for (const Line& l : lines)
+        p.line(l.item, l.qty, l.rate, l.salesRate);
+    Purchase::key(Qt::Key_F7);
+}
+
+// A stand-in for the supplier finder, found by the same names.
+class SupplierFinderStandIn : public Form {
+public:
+    SupplierFinderStandIn()
+    {
+        setObjectName(QStringLiteral("frmFindSuppliers"));
+        checker = new QLabel(this);
+        checker->setObjectName(QStringLiteral("lblChecker"));
+        field = new QComboBox(this);
+        field->setObjectName(QStringLiteral("cmbSearchOn"));
+        field->addItems({QStringLiteral("Supplier Name"), QStringLiteral("Supplier Code")});
+        field->setCurrentIndex(1);
+    }
+    QLabel* checker;
+    QComboBox* field;
+};
+
+const QString kSupplier1 = QStringLiteral("Al Wadi Dairy Supplies");
+} // namespace
+
+class TestPurchase : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        sys::setNowOverride([] { return kNow; });
+        printer().setOutputMode(Printer::OutputMode::RecordOnly);
+        ReportControl::setShowWindows(false);
+    }
+
+    void init()
+    {
+        freshDatabase(QString::fromLatin1(kItems), true);
+        logInAs(1, QStringLiteral("admin"));
+        db().beforeStatement = nullptr;
+        ReportControl::clearRuns();
+    }
+
+    void cleanup() { db().beforeStatement = nullptr; }
+
+    // ------------------------------------------------------------ opening
+
+    void opensOnANewPurchase()
+    {
+        runSql(QStringLiteral("INSERT INTO Item_Purchase (PurchaseId, InvNo, InvDate, SupCode) VALUES "
+                              "(41, 7, '2026-11-01', 1);"));
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Purchase Invoice"));
+        QCOMPARE(focused(), static_cast<QWidget*>(w.DtpInvDate));
+        QCOMPARE(w.check, qint16(1));
+        QCOMPARE(w.txtpurchaseid->text(), QStringLiteral("42"));
+        QCOMPARE(w.txtSupcode->text(), QStringLiteral("0"));
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Walk In"));
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Dr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("1"));
+        QCOMPARE(w.txttillno->text(), QStringLiteral("TILL1"));
+        QCOMPARE(w.txtuserid->text(), QStringLiteral("1"));
+        QCOMPARE(w.TxtUserName->text(), QStringLiteral("admin"));
+        QCOMPARE(w.txtvat_perc->text(), QStringLiteral("15"));
+        QCOMPARE(w.DtpInvDate->date(), kNow.date());
+        QCOMPARE(w.DtpInvDate->displayFormat(), QStringLiteral("dd/MMM/yyyy"));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QVERIFY(!w.cmdNew->isEnabled());
+        QVERIFY(!w.cmdEdit->isEnabled());
+        QVERIFY(w.cmdSave->isEnabled());
+        QVERIFY(w.CmdDelete->isEnabled());
+        QVERIFY(!w.txtpurrate->isEnabled());
+        for (TextBox* b : {w.txtgrossamount, w.txtVATtotal, w.txtdiscountamount, w.txtNetAmount})
+            QCOMPARE(b->text(), QStringLiteral("0.00"));
+        // Enter in the date goes to the item group.
+        Purchase::enter();
+        QCOMPARE(focused(), w.txtitemgroup);
+    }
+
+    void firstPurchaseOfAnEmptyShopIsNumberOne()
+    {
+        Purchase p;
+        p.open();
+        QCOMPARE(p.w->txtpurchaseid->text(), QStringLiteral("1"));
+    }
+
+    // ------------------------------------------------------------ a new purchase
+
+    void newPurchaseIsSavedWholeAndPrinted()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        p.supplier(QStringLiteral("1"));
+        QCOMPARE(w.txtSoldTo->text(), kSupplier1);
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Cr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        QCOMPARE(w.txtSupaccode->text(), QStringLiteral("18"));
+        p.invoice(QStringLiteral("123"));
+
+        // The item pick shows stock and cost; Enter in the rate works out the
+        // line total and the average cost.
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item A"));
+        QCOMPARE(w.txtstockinhand->text(), QStringLiteral("10"));
+        QCOMPARE(w.txtpcscost->text(), QStringLiteral("4"));
+        QCOMPARE(w.txtavgcost->text(), QStringLiteral("4"));
+        QCOMPARE(w.txtitemid->text(), QStringLiteral("901"));
+        Purchase::type(QStringLiteral("5"));
+        Purchase::enter();
+        Purchase::type(QStringLiteral("5.50"));
+        Purchase::enter();
+        QCOMPARE(w.txttotamount->text(), QStringLiteral("27.5"));
+        QCOMPARE(w.txtavgcost->text(), QStringLiteral("4.5"));
+        Purchase::type(QStringLiteral("7"));
+        Purchase::enter();
+        QCOMPARE(focused(), w.txttotamount);
+        Purchase::enter();
+        QCOMPARE(focused(), w.txtitemgroup);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(p.gridRow(1), (QStringList{"901", "1", "Test Goods", "Item A", "5", "5.50", "7.00", "27.50", "4.50"}));
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("27.50"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("4.13"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("31.63"));
+        p.discount(QStringLiteral("10"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("4.13"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("21.63"));
+
+        Messages::answer(MbResult::Yes);
+        Purchase::key(Qt::Key_F7);
+
+        QCOMPARE(rowFields(QStringLiteral("select * from Item_Purchase")),
+                 (QList<QStringList>{{"1", "123", "2026-12-03", "10:15:00", "TILL1", "1", "1", kSupplier1, "Cr", "18",
+                                      "", "2", "1", "5", "27.5", "4.13", "10", "21.63",
+                                      "Twenty one riyals and sixty three halalas only.", "0", "1", "1", "1"}}));
+        QCOMPARE(rowTexts(QStringLiteral("select * from Item_PurchaseDetails")),
+                 QStringList{"1|901|1|Test Goods|Item A|5.5|5|7|27.5|1|1"});
+        QCOMPARE(rowTexts(QStringLiteral("select StockIn, SalesRate, CostRate from Item_Master where itemid=901")),
+                 QStringList{"15|7|4.5"});
+        QCOMPARE(rowTexts(QStringLiteral("select VDate, ByAspect, ToAspect, Amount, Narration, vType, TransNo "
+                                         "from AC_Voucher order by Vno")),
+                 (QStringList{"2026-12-03|3|18|21.63|Invoice No : 123 Al Wadi Dairy Supplies|PURCHASE|1",
+                              "2026-12-03|3|14|10|Invoice No : 123|PURCHASE|1"}));
+        QCOMPARE(Messages::texts().join(" / "), QStringLiteral("Record Saved; Do you want to print this invoice?"));
+        QCOMPARE(ReportControl::runs().size(), 1);
+        const ReportControl::Run run = ReportControl::lastRun();
+        QCOMPARE(run.templateName, QStringLiteral("rptPurchaseBill.rpt"));
+        QCOMPARE(run.formula, QStringLiteral("{Item_Purchase.InvNo} = 123"));
+        QCOMPARE(run.destination, 1);
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        QCOMPARE(sys::beepCount(), 1);
+
+        // A fresh purchase follows.
+        QCOMPARE(w.check, qint16(1));
+        QCOMPARE(w.txtpurchaseid->text(), QStringLiteral("2"));
+        QCOMPARE(w.TxtInVoiceNo->text(), QString());
+        QCOMPARE(w.txtSupcode->text(), QStringLiteral("0"));
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Walk In"));
+        QCOMPARE(w.txtSupaccode->text(), QString());
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(p.cell(1, 3), QString());
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("0.00"));
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(focused(), w.txtitemgroup);
+    }
+
+    void answeringNoPrintsNothing()
+    {
+        Purchase p;
+        p.open();
+        p.invoice(QStringLiteral("7"));
+        p.line(QStringLiteral("Item B"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"));
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(countRows(QStringLiteral("Item_Purchase")), 1);
+        QCOMPARE(ReportControl::runs().size(), 0);
+        // A cash purchase credits the cash ledger and has no discount voucher.
+        QCOMPARE(rowTexts(QStringLiteral("select ByAspect, ToAspect, Amount, Narration from AC_Voucher")),
+                 QStringList{"3|1|6.9|Invoice No : 7 Walk In"});
+        QCOMPARE(sys::beepCount(), 1);
+    }
+    // ------------------------------------------------------------ editing a saved purchase
+
+    void editReplacesLinesStockAndVouchers()
+    {
+        Purchase p;
+        p.open();
+        savePurchase(p, QStringLiteral("1"), QStringLiteral("123"),
+                     {{QStringLiteral("Item A"), QStringLiteral("5"), QStringLiteral("5.50"), QStringLiteral("7")}},
+                     QStringLiteral("10"));
+        QCOMPARE(stockOf(901), 15.0);
+
+        loadById(p, 1);
+        frmItemPurchase& w = *p.w;
+        QCOMPARE(w.check, qint16(2));
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("123"));
+        QCOMPARE(w.txtSoldTo->text(), kSupplier1);
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        QCOMPARE(w.txtTransNo->text(), QStringLiteral("1"));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3); // the line and an empty row below it
+        QCOMPARE(p.gridRow(1), (QStringList{"901", "1", "Test Goods", "Item A", "5", "5.50", "7.00", "27.50", "4.50"}));
+        QCOMPARE(p.gridRow(2).join(QString()), QString());
+        QCOMPARE(w.FlxTemp->Rows(), 2);
+        QCOMPARE(w.FlxTemp->TextMatrix(1, 0), QStringLiteral("901"));
+        QCOMPARE(w.FlxTemp->TextMatrix(1, 1), QStringLiteral("5"));
+        QCOMPARE(w.slno, qint16(1));
+
+        // Take line A back, cut it to 2 and add it again; then add B.
+        p.doubleClickLine(1);
+        QCOMPARE(w.txtItemName->text(), QStringLiteral("Item A"));
+        QCOMPARE(w.txtitemid->text(), QStringLiteral("901"));
+        QCOMPARE(w.txtslno->text(), QStringLiteral("1"));
+        Purchase::retype(w.txtpurchaseqty, QStringLiteral("2"));
+        Purchase::enter();
+        Purchase::enter();   // the rate as it was
+        Purchase::enter();   // the sales rate as it was
+        Purchase::enter();   // add
+        QCOMPARE(focused(), w.txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("4"), QStringLiteral("2.5"), QStringLiteral("3"));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+        QCOMPARE(p.cell(1, 3), QStringLiteral("Item B"));
+        QCOMPARE(p.cell(1, 1), QStringLiteral("2"));
+        QCOMPARE(p.cell(2, 3), QStringLiteral("Item A"));
+        QCOMPARE(p.cell(2, 1), QStringLiteral("1"));
+
+        // A cashier may open it but not store the change.
+        const QStringList before = snapshot();
+        logInAs(2, QStringLiteral("cashier"));
+        Messages::clear();
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{"The user cashier  doesn't have a privilage to edit"});
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(sys::beepCount(), 1);
+        QCOMPARE(w.check, qint16(2));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+
+        logInAs(1, QStringLiteral("admin"));
+        Messages::clear();
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{"Record Updated; Do you want to print this invoice?"});
+        QCOMPARE(sys::beepCount(), 2);
+        QCOMPARE(stockOf(901), 12.0);
+        QCOMPARE(stockOf(902), 4.0);
+        QCOMPARE(rowTexts(QStringLiteral("select PurchaseId, TotItems, TotQty, GrossAmount, Payment, TransNo, UserID "
+                                         "from Item_Purchase")),
+                 QStringList{"1|2|6|21|2|1|1"});
+        QCOMPARE(rowTexts(QStringLiteral("select * from Item_PurchaseDetails order by SLNO")),
+                 (QStringList{"1|901|1|Test Goods|Item A|5.5|2|7|11|1|1", "1|902|2|Test Goods|Item B|2.5|4|3|10|1|1"}));
+        // Average from today's stock (15 at 4.50) and the 2 bought at 5.50.
+        QCOMPARE(rowTexts(QStringLiteral("select SalesRate, CostRate from Item_Master where itemid=901")),
+                 QStringList{"7|4.62"});
+        QCOMPARE(rowTexts(QStringLiteral("select Vno, ToAspect, Amount, Narration, TransNo from AC_Voucher "
+                                         "order by Vno")),
+                 (QStringList{"1|18|12.65|Invoice No : 123 Al Wadi Dairy Supplies|1", "2|14|10|Invoice No : 123|1"}));
+        // Gross 21.00 less the discount 10.00, with VAT at the shop's rate.
+        QCOMPARE(rowTexts(QStringLiteral("select VatAmount, CashDiscount, NetAmount from Item_Purchase")),
+                 QStringList{"1.65|10|12.65"});
+        // The window is on a fresh purchase; the loaded one is forgotten.
+        QCOMPARE(w.check, qint16(1));
+        QCOMPARE(w.loadedPurchase, qint64(0));
+        QCOMPARE(w.FlxTemp->Rows(), 1);
+    }
+
+    void editNeedsALoadedPurchase()
+    {
+        Purchase p;
+        p.open();
+        savePurchase(p, {}, QStringLiteral("5"), {{QStringLiteral("Item A"), QStringLiteral("1"), {}, {}}});
+        // Find/Edit, then the finder closed by its close box: still edit mode.
+        Purchase::click(p.w->cmdEdit);
+        frmFindPurchase* f = openFinder();
+        QVERIFY(f);
+        f->close();
+        QTRY_VERIFY(!openFinder());
+        QVERIFY(p.w->isEnabled());
+        QCOMPARE(p.w->check, qint16(2));
+        QVERIFY(p.w->cmdSave->isEnabled());
+        QVERIFY(!p.w->cmdNew->isEnabled());
+        Purchase::click(p.w->TxtInVoiceNo);
+        Purchase::type(QStringLiteral("9"));
+        Purchase::click(p.w->txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("3"), {}, {});
+        const QStringList before = snapshot();
+        Messages::clear();
+        const int beeps = sys::beepCount();
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{"No saved purchase is loaded for editing: use Find/Edit to choose the "
+                                                "purchase to change, or New to enter a new one."});
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(sys::beepCount(), beeps);
+    }
+
+    void finderCloseButtonRestoresTheButtons()
+    {
+        Purchase p;
+        p.open();
+        // Find/Edit is off on a new purchase; Cancel turns it on.
+        QVERIFY(!p.w->cmdEdit->isEnabled());
+        Purchase::click(p.w->cmdCancel);
+        Purchase::click(p.w->cmdEdit);
+        frmFindPurchase* f = openFinder();
+        QVERIFY(f);
+        Purchase::click(f->cmdClose);
+        QTRY_VERIFY(!openFinder());
+        QVERIFY(p.w->isEnabled());
+        QCOMPARE(p.w->check, qint16(2));
+        QVERIFY(p.w->cmdNew->isEnabled());
+        QVERIFY(p.w->cmdEdit->isEnabled());
+        QVERIFY(!p.w->cmdSave->isEnabled());
+        QVERIFY(!p.w->cmdCancel->isEnabled());
+        QVERIFY(!p.w->CmdDelete->isEnabled());
+        // New starts a new purchase again.
+        Purchase::click(p.w->cmdNew);
+        QCOMPARE(p.w->check, qint16(1));
+        QVERIFY(p.w->cmdSave->isEnabled());
+    }
+
+    // ------------------------------------------------------------ stock stays exact
+
+    void stockFollowsStoredQuantities_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        // "new A5 B3": a new purchase; "edit 1 A2": purchase 1's lines replaced.
+        QTest::newRow("one purchase") << QStringList{"new A5 B3"};
+        QTest::newRow("two purchases") << QStringList{"new A5", "new A3 C7"};
+        QTest::newRow("edit lowers") << QStringList{"new A10", "edit 1 A4"};
+        QTest::newRow("edit removes an item") << QStringList{"new A5 B2", "edit 1 B2"};
+        QTest::newRow("edit adds an item") << QStringList{"new A5", "edit 1 A5 C3"};
+        QTest::newRow("edited twice") << QStringList{"new A5 B1", "new B6", "edit 1 A1", "edit 1 A9 B2", "edit 2 C4"};
+    }
+
+    void stockFollowsStoredQuantities()
+    {
+        QFETCH(QStringList, steps);
+        const QHash<QChar, QString> names{{'A', "Item A"}, {'B', "Item B"}, {'C', "Item C"}};
+        Purchase p;
+        p.open();
+        int invoice = 100;
+        for (const QString& step : steps) {
+            QStringList parts = step.split(QLatin1Char(' '));
+            const QString kind = parts.takeFirst();
+            const qint64 id = kind == QLatin1String("edit") ? parts.takeFirst().toLongLong() : 0;
+            QList<Line> lines;
+            for (const QString& part : parts)
+                lines << Line{names.value(part.at(0)), part.mid(1), QStringLiteral("5"), QStringLiteral("9")};
+            if (id == 0)
+                savePurchase(p, {}, QString::number(++invoice), lines);
+            else
+                editPurchase(p, id, lines);
+            QCOMPARE(p.w->check, qint16(1));
+        }
+        const double start[] = {10, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            const int item = 901 + i;
+            const double bought =
+                db().scalar(QStringLiteral("select coalesce(sum(PurchaseQty),0) from Item_PurchaseDetails where "
+                                           "ItemId=?"),
+                            {item})
+                    .toDouble();
+            QCOMPARE(stockOf(item), start[i] + bought);
+        }
+    }
+};
+
+QUENNOR_TEST_MAIN(TestPurchase)
+#include "test_purchase.moc"
