@@ -211,6 +211,42 @@ void editPurchase(Purchase& p, qint64 id, const QList<Line>& lines)
     Purchase::key(Qt::Key_F7);
 }
 
+// Brings a purchase to the point of saving: a new one (edit false) or the
+// edit of a saved one, two lines and a discount each.
+void prepareSave(Purchase& p, bool edit)
+{
+    p.open();
+    if (edit) {
+        savePurchase(p, QStringLiteral("1"), QStringLiteral("40"),
+                     {{QStringLiteral("Item A"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("8")}},
+                     QStringLiteral("3"));
+        loadById(p, 1);
+        Purchase::click(p.w->txtitemgroup);
+        Purchase::key(Qt::Key_F5);
+        Purchase::click(p.w->txtitemgroup);
+    } else {
+        p.supplier(QStringLiteral("1"));
+        p.invoice(QStringLiteral("41"));
+    }
+    p.line(QStringLiteral("Item B"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("3"));
+    p.line(QStringLiteral("Item C"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2"));
+    p.discount(QStringLiteral("1"));
+}
+
+// The number of the statement that commits a save, counted from F7.
+int statementsOfSave()
+{
+    int n = 0, commitAt = 0;
+    db().beforeStatement = [&](const QString& sql) {
+        ++n;
+        if (commitAt == 0 && sql == QLatin1String("COMMIT"))
+            commitAt = n;
+    };
+    Purchase::key(Qt::Key_F7);
+    db().beforeStatement = nullptr;
+    return commitAt;
+}
+
 // A stand-in for the supplier finder, found by the same names.
 class SupplierFinderStandIn : public Form {
 public:
@@ -568,7 +604,135 @@ private slots:
             QCOMPARE(stockOf(item), start[i] + bought);
         }
     }
+    // ------------------------------------------------------------ failures
+
+    void failureAtAnyStatementChangesNothing_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("new purchase") << false;
+        QTest::newRow("edit") << true;
+    }
+
+    void failureAtAnyStatementChangesNothing()
+    {
+        QFETCH(bool, edit);
+        int statements = 0;
+        {
+            Purchase p;
+            prepareSave(p, edit);
+            statements = statementsOfSave();
+            QVERIFY(statements > 5);
+            QCOMPARE(countRows(QStringLiteral("Item_PurchaseDetails")), 2);
+        }
+        for (int failAt = 1; failAt <= statements; ++failAt) {
+            init();
+            Purchase p;
+            prepareSave(p, edit);
+            const QStringList before = snapshot();
+            const int beeps = sys::beepCount();
+            const int rows = p.w->FlxItemDetailes->Rows();
+            Messages::clear();
+            failStatement(QString(), QStringLiteral("disk I/O error"), failAt);
+            Purchase::key(Qt::Key_F7);
+            db().beforeStatement = nullptr;
+            QVERIFY2(snapshot() == before, qPrintable(QStringLiteral("statement %1").arg(failAt)));
+            QCOMPARE(sys::beepCount(), beeps);
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().contains(QStringLiteral("disk I/O error")), qPrintable(Messages::last()));
+            QCOMPARE(Messages::shown().first().icon, MbIcon::Critical);
+            // The purchase stays on screen in its mode and saves at the next try.
+            QCOMPARE(p.w->check, qint16(edit ? 2 : 1));
+            QCOMPARE(p.w->FlxItemDetailes->Rows(), rows);
+            QCOMPARE(p.w->TxtInVoiceNo->text(), edit ? QStringLiteral("40") : QStringLiteral("41"));
+            Purchase::key(Qt::Key_F7);
+            QCOMPARE(sys::beepCount(), beeps + 1);
+            QCOMPARE(countRows(QStringLiteral("Item_PurchaseDetails")), 2);
+            QCOMPARE(stockOf(902), 2.0);
+            QCOMPARE(stockOf(903), 3.0);
+            // An edit took purchase 1's item A back out of stock.
+            QCOMPARE(stockOf(901), 10.0);
+        }
+    }
+
+    // Two tills saving at the same moment: each purchase gets its own number
+    // and its own vouchers.
+    void twoTillsSavingAtOnce()
+    {
+        const int each = 4;
+        QList<QProcess*> tills;
+        for (int i = 0; i < 2; ++i) {
+            auto* proc = new QProcess(this);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PURCHASE_TILL"), QString::number(i + 1));
+            env.insert(QStringLiteral("PURCHASE_COUNT"), QString::number(each));
+            proc->setProcessEnvironment(env);
+            proc->setProcessChannelMode(QProcess::MergedChannels);
+            proc->start(QCoreApplication::applicationFilePath(), {});
+            tills << proc;
+        }
+        for (QProcess* proc : tills) {
+            QVERIFY(proc->waitForFinished(120000));
+            QVERIFY2(proc->exitCode() == 0, proc->readAll().constData());
+        }
+        QCOMPARE(countRows(QStringLiteral("Item_Purchase")), 2 * each);
+        QCOMPARE(db().scalar(QStringLiteral("select count(distinct TransNo) from Item_Purchase")).toInt(), 2 * each);
+        QCOMPARE(db().scalar(QStringLiteral("select count(distinct TillID) from Item_Purchase")).toInt(), 2);
+        // Each purchase's vouchers carry its own transaction number.
+        QCOMPARE(rowTexts(QStringLiteral("select count(*) from Item_Purchase p where (select count(*) from "
+                                         "AC_Voucher v where v.TransNo = p.TransNo) <> 1")),
+                 QStringList{"0"});
+        QCOMPARE(countRows(QStringLiteral("Item_PurchaseDetails")), 2 * each);
+        QCOMPARE(stockOf(902), 2.0 * each);
+    }
 };
 
-QUENNOR_TEST_MAIN(TestPurchase)
+// A till of its own (another process): saves a few purchases on the test
+// database of the process that started it.
+class TillProcess : public QObject {
+    Q_OBJECT
+private slots:
+    void savePurchases()
+    {
+        const int count = qEnvironmentVariableIntValue("PURCHASE_COUNT");
+        const QString till = QStringLiteral("TILL") + qEnvironmentVariable("PURCHASE_TILL");
+        Purchase p;
+        p.open();
+        for (int i = 0; i < count; ++i) {
+            savePurchase(p, {}, QString::number(i + 1),
+                         {{QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}});
+            QCOMPARE(p.w->check, qint16(1));
+            QCOMPARE(p.w->txttillno->text(), till);
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsSet("PURCHASE_TILL")) {
+        // Started by twoTillsSavingAtOnce: same database (ODBCINI is
+        // inherited), another till name, every question answered No.
+        Application app(argc, argv);
+        app.setQuitOnLastWindowClosed(false);
+        setMsgBoxResponder([](const MsgBoxCall& c) {
+            return c.buttons == MbButtons::OK ? MbResult::OK : MbResult::No;
+        });
+        sys::setComputerNameOverride(QStringLiteral("TILL") + qEnvironmentVariable("PURCHASE_TILL") + "PC");
+        printer().setOutputMode(Printer::OutputMode::RecordOnly);
+        QString why;
+        if (!db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why))
+            qFatal("cannot open the database: %s", qPrintable(why));
+        currentUserId = 1;
+        currentUserName = QStringLiteral("admin");
+        TillProcess till;
+        const char* args[] = {argv[0], "-silent"};
+        return QTest::qExec(&till, 2, const_cast<char**>(args));
+    }
+    Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    testenv::init();
+    TestPurchase tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "test_purchase.moc"
