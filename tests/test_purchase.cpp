@@ -684,6 +684,130 @@ private slots:
         QCOMPARE(countRows(QStringLiteral("Item_PurchaseDetails")), 2 * each);
         QCOMPARE(stockOf(902), 2.0 * each);
     }
+    // ------------------------------------------------------------ supplier
+
+    void supplierLookupByCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("payCode");
+        QTest::addColumn<QString>("ledger");
+        const QString cash = QStringLiteral("Cash Supplier");
+        QTest::newRow("credit supplier") << "1" << "1" << kSupplier1 << "Cr" << "2" << "18";
+        QTest::newRow("debit supplier") << "2" << "2" << "Najd Foods Trading" << "Dr" << "1" << "19";
+        QTest::newRow("digits then letters") << "2abc" << "2" << "Najd Foods Trading" << "Dr" << "1" << "19";
+        QTest::newRow("leading blank") << " 2" << "2" << "Najd Foods Trading" << "Dr" << "1" << "19";
+        QTest::newRow("reserved code 0") << "0" << "0" << cash << "Dr" << "1" << "";
+        QTest::newRow("unknown code") << "77" << "0" << cash << "Dr" << "1" << "";
+        QTest::newRow("letters only") << "abc" << "0" << cash << "Dr" << "1" << "";
+        QTest::newRow("empty") << "" << "0" << cash << "Dr" << "1" << "";
+        QTest::newRow("fraction") << "1.5" << "0" << cash << "Dr" << "1" << "";
+    }
+
+    void supplierLookupByCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QString, payCode);
+        QFETCH(QString, ledger);
+        Purchase p;
+        p.open();
+        // A supplier looked up before leaves no ledger behind.
+        p.supplier(QStringLiteral("1"));
+        p.supplier(typed);
+        QCOMPARE(p.w->txtSupcode->text(), code);
+        QCOMPARE(p.w->txtSoldTo->text(), name);
+        QCOMPARE(p.w->txtcustometype->text(), type);
+        QCOMPARE(p.w->txtpaymentcode->text(), payCode);
+        QCOMPARE(p.w->txtSupaccode->text(), ledger);
+        QCOMPARE(Messages::shown().size(), 0);
+    }
+
+    void supplierNameAndTypeBoxes()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        // Enter in the name box goes to the item group; the name stays as typed.
+        Purchase::retype(w.txtSoldTo, QStringLiteral("Someone"));
+        Purchase::enter();
+        QCOMPARE(focused(), w.txtitemgroup);
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Someone"));
+        // A double click toggles the type, and the pay code follows only "Cr".
+        QTest::mouseDClick(w.txtcustometype, Qt::LeftButton);
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Cr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        QTest::mouseDClick(w.txtcustometype, Qt::LeftButton);
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Dr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("1"));
+        Purchase::retype(w.txtcustometype, QStringLiteral("cr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("1"));
+        QTest::mouseDClick(w.txtcustometype, Qt::LeftButton);
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Dr"));
+        // The invoice number takes numbers only.
+        Purchase::retype(w.TxtInVoiceNo, QStringLiteral("12"));
+        Purchase::type(QStringLiteral("x"));
+        QTRY_COMPARE(w.TxtInVoiceNo->text(), QStringLiteral("12"));
+    }
+
+    void supButtonAndF3OpenTheSupplierFinder()
+    {
+        Purchase p;
+        p.open();
+        // Without a supplier finder in the program nothing opens.
+        Purchase::click(p.w->cmdcustsearch);
+        QVERIFY(p.w->isEnabled());
+
+        forms::registerOpener(QStringLiteral("frmFindSuppliers"), [] { form<SupplierFinderStandIn>().Show(); });
+        Purchase::click(p.w->cmdcustsearch);
+        QVERIFY(formLoaded<SupplierFinderStandIn>());
+        SupplierFinderStandIn& f = form<SupplierFinderStandIn>();
+        QCOMPARE(f.checker->text(), QStringLiteral("Item Purchase"));
+        QCOMPARE(f.field->currentIndex(), 0);
+        QVERIFY(p.w->isEnabled());
+        f.checker->clear();
+        f.field->setCurrentIndex(1);
+        f.Unload();
+
+        // F3 with an empty sales rate opens it too; with a sales rate typed
+        // it looks up the item's sales to this supplier instead.
+        p.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.w));
+        Purchase::click(p.w->txtitemgroup);
+        Purchase::key(Qt::Key_F3);
+        QTRY_VERIFY(formLoaded<SupplierFinderStandIn>());
+        QCOMPARE(form<SupplierFinderStandIn>().checker->text(), QStringLiteral("Item Purchase"));
+        QCOMPARE(form<SupplierFinderStandIn>().field->currentIndex(), 0);
+        form<SupplierFinderStandIn>().Unload();
+        forms::registerOpener(QStringLiteral("frmFindSuppliers"), [] {});
+    }
+
+    void f3SalesLookup()
+    {
+        // Item A sold to customer 2 on two bills; the newest is shown.
+        runSql(QStringLiteral(
+            "INSERT INTO POS_ItemSale (SalesId, InvNo, InvDate, custcode) VALUES (70, 70, '2026-11-20', 2),"
+            "(71, 71, '2026-11-25', 2);\n"
+            "INSERT INTO POS_SalesDetailes (SalesId, SLNO, ItemId, BatchNo, SalesRate, SalesQty) VALUES "
+            "(70, 1, 901, 'A', 6.5, 1), (71, 1, 901, 'A', 6.9, 1);"));
+        Purchase p;
+        p.open();
+        p.supplier(QStringLiteral("2"));
+        p.invoice(QStringLiteral("1"));
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item A"));
+        Purchase::key(Qt::Key_F3);
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::last(), QStringLiteral("The item  sold to This Customer :.\r\n on 2026-11-25 Sales Rate :6.90 ."));
+        // Supplier 0: no lookup, no message.
+        p.supplier(QStringLiteral("0"));
+        Purchase::click(p.w->txtpurchaseqty);
+        Purchase::key(Qt::Key_F3);
+        QCOMPARE(Messages::shown().size(), 1);
+    }
 };
 
 // A till of its own (another process): saves a few purchases on the test

@@ -627,7 +627,8 @@ void frmItemPurchase::cmdcustsearch_Click()
     if (!openWindow(QStringLiteral("frmFindSuppliers")))
         return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != QLatin1String("frmFindSuppliers"))
+        // The finder just shown, not one closed a moment ago.
+        if (w->objectName() != QLatin1String("frmFindSuppliers") || !w->isVisible())
             continue;
         if (auto* checker = w->findChild<QLabel*>(QStringLiteral("lblChecker")))
             checker->setText(QStringLiteral("Item Purchase"));
