@@ -808,6 +808,266 @@ private slots:
         Purchase::key(Qt::Key_F3);
         QCOMPARE(Messages::shown().size(), 1);
     }
+    // ------------------------------------------------------------ refusals of the save
+
+    void saveRefusals_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no line") << "no line" << "please Enter at least one item to Save it";
+        QTest::newRow("no invoice number") << "no invoice" << "please Enter the Invoice Number";
+        QTest::newRow("zero sales rate") << "zero sales rate" << "";
+        QTest::newRow("net not above zero") << "zero net"
+                                            << "The Net amount can't be zero or negetive value, please change the values";
+        QTest::newRow("credit without supplier")
+            << "credit walk-in"
+            << "A credit purchase needs a supplier with a ledger account: look the supplier up by its code or pick "
+               "it from the supplier list.";
+        QTest::newRow("credit supplier without ledger")
+            << "credit no ledger"
+            << "A credit purchase needs a supplier with a ledger account: look the supplier up by its code or pick "
+               "it from the supplier list.";
+        QTest::newRow("no tax row") << "no tax"
+                                    << "The shop's tax settings (tax row 1) are missing; the purchase cannot be saved. "
+                                       "Please ask the administrator to enter them.";
+        QTest::newRow("unknown user") << "no user"
+                                      << "Your user account (ghost) could not be found in the user list; the purchase "
+                                         "cannot be saved. Please log in again.";
+    }
+
+    void saveRefusals()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        if (situation == QLatin1String("no tax"))
+            runSql(QStringLiteral("DELETE FROM App_Tax_Master;"));
+        if (situation == QLatin1String("no user"))
+            logInAs(9, QStringLiteral("ghost"));
+        if (situation == QLatin1String("credit no ledger"))
+            runSql(QStringLiteral("UPDATE Item_SupplierMaster SET ledgerid = 0 WHERE supcode = 1;"));
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        if (situation.startsWith(QLatin1String("credit")))
+            p.supplier(situation == QLatin1String("credit no ledger") ? QStringLiteral("1") : QStringLiteral("0"));
+        if (situation == QLatin1String("credit walk-in")) {
+            QTest::mouseDClick(w.txtcustometype, Qt::LeftButton);
+            QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        }
+        if (situation != QLatin1String("no invoice"))
+            p.invoice(QStringLiteral("55"));
+        if (situation != QLatin1String("no line")) {
+            Purchase::click(w.txtitemgroup);
+            const bool zeroRate = situation == QLatin1String("zero sales rate") || situation == QLatin1String("zero net");
+            p.line(QStringLiteral("Item B"), QStringLiteral("2"), zeroRate ? QStringLiteral("0") : QString(),
+                   zeroRate && situation != QLatin1String("zero net") ? QStringLiteral("0") : QString());
+        }
+        const QStringList before = snapshot();
+        Messages::clear();
+        Purchase::click(w.txtitemgroup);
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(sys::beepCount(), 0);
+        QCOMPARE(w.check, qint16(1));
+        if (situation == QLatin1String("zero sales rate"))
+            QCOMPARE(w.FlxItemDetailes->Col(), int(frmItemPurchase::colSalesRate));
+        if (situation == QLatin1String("no invoice"))
+            QCOMPARE(focused(), w.TxtInVoiceNo);
+        if (situation == QLatin1String("no line"))
+            QCOMPARE(focused(), static_cast<QWidget*>(w.FlxItemDetailes));
+    }
+
+    // ------------------------------------------------------------ the entry row
+
+    void quantityAndRatesAreChecked_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("fraction") << "2.5" << "" << "Enter Purchase qty Value" << "txtpurchaseqty";
+        QTest::newRow("letters") << "abc" << "" << "Enter Purchase qty Value" << "txtpurchaseqty";
+        QTest::newRow("zero") << "0" << "" << "Enter Purchase qty Value" << "txtpurchaseqty";
+        QTest::newRow("negative") << "-1" << "" << "Enter Purchase qty Value" << "txtpurchaseqty";
+        QTest::newRow("rate letters") << "2" << "x" << "Enter Purchase Rate Value" << "txtpurrate";
+        QTest::newRow("rate negative") << "2" << "-3" << "Enter Purchase Rate Value" << "txtpurrate";
+        QTest::newRow("good") << "3" << "2.5" << "" << "txtsalesrate";
+    }
+
+    void quantityAndRatesAreChecked()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, rate);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->txtitemgroup);
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item B"));
+        Purchase::type(qty);
+        Purchase::enter();
+        if (!rate.isEmpty()) {
+            Purchase::type(rate);
+            Purchase::enter();
+        }
+        QCOMPARE(Messages::texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(focusedName(), focus);
+        if (message.isEmpty())
+            QCOMPARE(p.w->txttotamount->text(), QStringLiteral("7.5"));
+        else
+            QCOMPARE(p.w->FlxItemDetailes->Rows(), 2);
+    }
+
+    void salesRateAgainstCost()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item B"));
+        Purchase::type(QStringLiteral("3"));
+        Purchase::enter();
+        Purchase::type(QStringLiteral("2.5"));
+        Purchase::enter();
+        Purchase::type(QStringLiteral("2"));
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"Sales Rate Less than cost"});
+        QCOMPARE(focused(), w.txtpurrate);
+        QCOMPARE(w.txtpurrate->selectedText(), QStringLiteral("2.5"));
+        // An equal sales rate is taken.
+        Purchase::enter();
+        Purchase::type(QStringLiteral("2.5"));
+        Purchase::enter();
+        QCOMPARE(focused(), w.txttotamount);
+        QCOMPARE(w.txttotamount->text(), QStringLiteral("7.5"));
+        // An empty sales rate on a rate of 0 stays in the box.
+        Purchase::retype(w.txtpurrate, QStringLiteral("0"));
+        Purchase::enter();
+        Purchase::key(Qt::Key_A, Qt::ControlModifier);
+        Purchase::key(Qt::Key_Delete);
+        Purchase::enter();
+        QCOMPARE(focused(), w.txtsalesrate);
+        // Enter in the total box with no sales rate refuses the line.
+        Messages::clear();
+        Purchase::click(w.txttotamount);
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"The Sales Rate Amount shold be Greater than Zero"});
+        QCOMPARE(focused(), w.txttotamount);
+    }
+
+    void averageCost_data()
+    {
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("average");
+        QTest::newRow("stock 10 at 4") << "10" << "4" << "5" << "5.50" << "4.5";
+        QTest::newRow("no stock") << "0" << "2" << "4" << "3.333" << "3.33";
+        QTest::newRow("stock and quantity cancel") << "-3" << "2" << "3" << "2.5" << "2.5";
+        QTest::newRow("null stock") << "NULL" << "1" << "2" << "3" << "3";
+    }
+
+    void averageCost()
+    {
+        QFETCH(QString, stock);
+        QFETCH(QString, cost);
+        QFETCH(QString, qty);
+        QFETCH(QString, rate);
+        QFETCH(QString, average);
+        runSql(QStringLiteral("UPDATE Item_Master SET StockIn = %1, CostRate = %2 WHERE itemid = 902;").arg(stock, cost));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->txtitemgroup);
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item B"));
+        QCOMPARE(p.w->txtstockinhand->text(), stock == QLatin1String("NULL") ? QStringLiteral("0") : stock);
+        Purchase::type(qty);
+        Purchase::enter();
+        Purchase::type(rate);
+        Purchase::enter();
+        QCOMPARE(p.w->txtavgcost->text(), average);
+    }
+
+    void addStepRefusals()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item A"), QStringLiteral("1"), {}, {});
+        // The same item again.
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item A"));
+        Purchase::type(QStringLiteral("1"));
+        Purchase::enter();
+        Purchase::enter();
+        Purchase::enter();
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"This Item Is already exists in the bill"});
+        QCOMPARE(focused(), w.txtItemName);
+        // A name typed without a pick books no item.
+        Messages::clear();
+        Purchase::key(Qt::Key_Backspace);
+        QCOMPARE(w.txtitemid->text(), QString());
+        Purchase::click(w.txttotamount);
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"Select a item  "});
+        QCOMPARE(focused(), w.txtItemName);
+        // A group of blanks is no group.
+        Messages::clear();
+        Purchase::retype(w.txtitemgroup, QStringLiteral("   "));
+        Purchase::click(w.txttotamount);
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"Please select A item group to Make Bill"});
+        QCOMPARE(focused(), w.txtitemgroup);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+    }
+
+    void linesAreNumberedNewestFirst()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item A"), QStringLiteral("1"), {}, {});
+        p.line(QStringLiteral("Item B"), QStringLiteral("2"), {}, {});
+        p.line(QStringLiteral("Item C"), QStringLiteral("3"), {}, {});
+        QCOMPARE(w.FlxItemDetailes->Rows(), 4);
+        QCOMPARE((QStringList{p.cell(1, 1), p.cell(2, 1), p.cell(3, 1)}), (QStringList{"3", "2", "1"}));
+        // The added line is the current one.
+        QCOMPARE(w.FlxItemDetailes->Row(), 1);
+        QCOMPARE(w.txttotqty->text(), QStringLiteral("6"));
+        QCOMPARE(w.txttotitems->text(), QStringLiteral("3"));
+        // Line 2 taken back and added again keeps its number and place.
+        p.doubleClickLine(2);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+        QCOMPARE(w.txtslno->text(), QStringLiteral("2"));
+        QCOMPARE(w.txttotqty->text(), QStringLiteral("4"));
+        // A second take-back while the row holds a line is refused.
+        p.doubleClickLine(1);
+        QCOMPARE(Messages::texts(), QStringList{"Not Allowed to edit grid values when Item data fields are not empty!"});
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+        Purchase::click(w.txttotamount);
+        Purchase::enter();
+        QCOMPARE((QStringList{p.cell(1, 1), p.cell(2, 1), p.cell(3, 1)}), (QStringList{"3", "2", "1"}));
+        QCOMPARE(p.cell(2, 3), QStringLiteral("Item B"));
+        QCOMPARE(w.FlxItemDetailes->Row(), 2);
+        // Delete asks about the current line; No keeps it, Yes removes it.
+        Messages::clear();
+        Purchase::key(Qt::Key_F8);
+        QCOMPARE(Messages::texts(), QStringList{"Do you really want to delete the item Item B ?"});
+        QCOMPARE(w.FlxItemDetailes->Rows(), 4);
+        Messages::answer(MbResult::Yes);
+        Purchase::key(Qt::Key_F8);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+        QCOMPARE((QStringList{p.cell(1, 3), p.cell(2, 3)}), (QStringList{"Item C", "Item A"}));
+        QCOMPARE(w.txttotitems->text(), QStringLiteral("2"));
+        // The remove picture takes the current line without asking.
+        Messages::clear();
+        Purchase::click(w.cmdRemove);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(Messages::shown().size(), 0);
+    }
 };
 
 // A till of its own (another process): saves a few purchases on the test
