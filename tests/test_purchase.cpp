@@ -142,14 +142,23 @@ frmFindPurchase* openFinder()
     return nullptr;
 }
 
-// Loads a saved purchase through Find/Edit and a search by its id.
-void loadById(Purchase& p, qint64 id)
+// Find/Edit: the finder opens with the focus on its first date.
+frmFindPurchase* findEdit(Purchase& p)
 {
     Purchase::click(p.w->cmdEdit);
     frmFindPurchase* f = openFinder();
+    if (f && QTest::qWaitForWindowActive(f))
+        (void)QTest::qWaitFor([f] { return focused() == f->dtpFrom; });
+    return f;
+}
+
+// Loads a saved purchase through Find/Edit and a search by its id.
+void loadById(Purchase& p, qint64 id)
+{
+    frmFindPurchase* f = findEdit(p);
     QVERIFY(f);
     QVERIFY(!p.w->isEnabled());
-    QTRY_COMPARE(focused(), static_cast<QWidget*>(f->dtpFrom));
+    QCOMPARE(focused(), static_cast<QWidget*>(f->dtpFrom));
     Purchase::click(f->optPurID);
     QVERIFY(f->optPurID->isChecked());
     Purchase::enter();
@@ -245,6 +254,39 @@ int statementsOfSave()
     Purchase::key(Qt::Key_F7);
     db().beforeStatement = nullptr;
     return commitAt;
+}
+
+// Saved purchases around 3 December: 10 is two days old, 11 of yesterday,
+// 12 and 13 of today share the invoice number 502, 14 belongs to a supplier
+// code without a supplier row. Purchase 12 has a line of an item deleted
+// since, was entered by a user removed since, and has no discount stored.
+const char* const kSaved =
+    "INSERT INTO Item_Purchase VALUES "
+    "(10, 500, '2026-12-01', '09:00:00', 'TILL1', 1, 1, 'Al Wadi Dairy Supplies', 'Cr', 18, 'old', 2, 1, 2, 10, "
+    "1.5, 0, 11.5, 'x', 0, 50, 1, 1),"
+    "(11, 501, '2026-12-02', '09:00:00', 'TILL1', 2, 2, 'Najd Foods Trading', 'Dr', 19, '', 1, 1, 3, 20, 3, 0, 23, "
+    "'x', 0, 51, 1, 1),"
+    "(12, 502, '2026-12-03', '09:00:00', 'TILL1', 7, 1, 'Al Wadi Dairy Supplies', 'Cr', 18, 'it''s', 2, 3, 6, 100, "
+    "15, NULL, 115, 'x', 0, 52, 1, 1),"
+    "(13, 502, '2026-12-03', '10:00:00', 'TILL1', 1, 2, 'Najd Foods Trading', 'Dr', 19, '', 1, 1, 1, 5, 0.75, 0, "
+    "5.75, 'x', 0, 53, 1, 1),"
+    "(14, 503, '2026-12-03', '10:00:00', 'TILL1', 1, 5, 'Gone Supplier', 'Dr', 0, '', 1, 1, 1, 5, 0.75, 0, 5.75, "
+    "'x', 0, 54, 1, 1);\n"
+    "INSERT INTO Item_PurchaseDetails VALUES "
+    "(11, 902, 1, 'Test Goods', 'Item B', 2, 3, 3, 6, 1, 1),"
+    "(12, 902, 2, 'Test Goods', 'Item B', 2, 3, 3, 6, 1, 1),"
+    "(12, 901, 1, 'Test Goods', 'Item A', 4, 2, 6, 8, 1, 1),"
+    "(12, 999, 3, 'Old Goods', 'Deleted Item', 7, 1, 9, 7, 1, 1),"
+    "(13, 903, 1, 'Test Goods', 'Item C', 5, 1, 6, 5, 1, 1);\n"
+    "INSERT INTO AC_Voucher (Vno, VDate, ByAspect, ToAspect, Amount, Narration, vType, TransNo, UVNo, wid, wid1) "
+    "VALUES (1, '2026-12-03', 3, 18, 115, 'Invoice No : 502 Al Wadi Dairy Supplies', 'PURCHASE', 52, '@', 1, 1);\n";
+
+QStringList listColumn(FlexGrid* g, int c)
+{
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r)
+        out << g->TextMatrix(r, c);
+    return out;
 }
 
 // A stand-in for the supplier finder, found by the same names.
@@ -541,8 +583,7 @@ private slots:
         // Find/Edit is off on a new purchase; Cancel turns it on.
         QVERIFY(!p.w->cmdEdit->isEnabled());
         Purchase::click(p.w->cmdCancel);
-        Purchase::click(p.w->cmdEdit);
-        frmFindPurchase* f = openFinder();
+        frmFindPurchase* f = findEdit(p);
         QVERIFY(f);
         Purchase::click(f->cmdClose);
         QTRY_VERIFY(!openFinder());
@@ -1067,6 +1108,223 @@ private slots:
         Purchase::click(w.cmdRemove);
         QCOMPARE(w.FlxItemDetailes->Rows(), 2);
         QCOMPARE(Messages::shown().size(), 0);
+    }
+    // ------------------------------------------------------------ the purchase finder
+
+    void finderListsAndSearches()
+    {
+        runSql(QString::fromLatin1(kSaved));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->cmdCancel);
+        frmFindPurchase* f = findEdit(p);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral(" Find Purchase"));
+        QCOMPARE(f->dtpFrom->date(), kNow.date().addDays(-1));
+        QCOMPARE(f->dtpTo->date(), kNow.date());
+        // Yesterday's and today's purchases of suppliers that exist.
+        QStringList ids = listColumn(f->flxItemDetails, frmFindPurchase::colPurchaseId);
+        ids.sort();
+        QCOMPARE(ids, (QStringList{"11", "12", "13"}));
+        QCOMPARE(f->flxItemDetails->Row(), 1);
+        // The row of purchase 12 as the list shows it.
+        for (int r = 1; r < f->flxItemDetails->Rows(); ++r)
+            if (f->flxItemDetails->TextMatrix(r, 0) == QLatin1String("12")) {
+                QStringList row;
+                for (int c = 0; c < 10; ++c)
+                    row << f->flxItemDetails->TextMatrix(r, c);
+                QCOMPARE(row, (QStringList{"12", "502", "03/Dec/2026", kSupplier1, "CREDIT", "6", "3", "100.00",
+                                           "0.00", "115.00"}));
+            }
+        QCOMPARE(f->cmbName->Text(), QString());
+        QCOMPARE(f->cmbName->itemText(0), QStringLiteral("All..."));
+        QCOMPARE(f->cmbName->itemText(1), kSupplier1);
+        QCOMPARE(f->cmbName->ItemData(2), qint64(2));
+
+        // A supplier typed by name lists that supplier's purchases only.
+        Purchase::click(f->cmbName);
+        Purchase::type(QStringLiteral("najd foods trading"));
+        Purchase::enter();
+        QCOMPARE(focused(), static_cast<QWidget*>(f->flxItemDetails));
+        ids = listColumn(f->flxItemDetails, 0);
+        ids.sort();
+        QCOMPARE(ids, (QStringList{"11", "13"}));
+        Purchase::click(f->cmbName);
+        Purchase::key(Qt::Key_A, Qt::ControlModifier);
+        Purchase::type(QStringLiteral("nobody"));
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"Record Not Found"});
+        // A range that ends before it starts lists nothing; Go lists all again.
+        f->dtpFrom->setDate(kNow.date().addDays(1));
+        Purchase::click(f->cmdGo);
+        QCOMPARE(f->flxItemDetails->Rows(), 1);
+        f->dtpFrom->setDate(QDate(2026, 11, 1));
+        Purchase::click(f->cmdGo);
+        QCOMPARE(f->flxItemDetails->Rows(), 4 + 1);
+
+        // A click on a row shows its lines, line numbers in order, with the
+        // item's present cost found by its id.
+        runSql(QStringLiteral("UPDATE Item_Master SET itemname = 'Item A renamed' WHERE itemid = 901;"));
+        int row12 = 0;
+        for (int r = 1; r < f->flxItemDetails->Rows(); ++r)
+            if (f->flxItemDetails->TextMatrix(r, 0) == QLatin1String("12"))
+                row12 = r;
+        QTest::mouseClick(f->flxItemDetails->viewport(), Qt::LeftButton, {},
+                          f->flxItemDetails->visualRect(f->flxItemDetails->model()->index(row12, 1)).center());
+        FlexGrid* lines = f->FlxItempurchasedetails;
+        QCOMPARE(listColumn(lines, 1), (QStringList{"1", "2"}));
+        QCOMPARE(listColumn(lines, 3), (QStringList{"Item A", "Item B"}));
+        QCOMPARE(listColumn(lines, 8), (QStringList{"4.00", "2.00"}));
+        QCOMPARE(listColumn(lines, 5), (QStringList{"4.00", "2.00"}));
+
+        // The options: the purchase id keeps the focus on the option, the
+        // invoice number goes into its box.
+        Purchase::click(f->optPurID);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->optPurID));
+        QVERIFY(f->txtPurchaseId->isEnabled());
+        QVERIFY(!f->txtInvNo->isEnabled());
+        Purchase::enter();
+        Purchase::type(QStringLiteral("12x"));
+        QTRY_COMPARE(f->txtPurchaseId->text(), QStringLiteral("12"));
+        Purchase::click(f->optInvNumber);
+        QCOMPARE(focused(), f->txtInvNo);
+        QCOMPARE(f->txtPurchaseId->text(), QString());
+        QVERIFY(!f->txtPurchaseId->isEnabled());
+
+        // An invoice number that is no number, or that no purchase bears.
+        const QStringList notFound{"abc", "5'2", "999"};
+        for (const QString& text : notFound) {
+            Messages::clear();
+            Purchase::retype(f->txtInvNo, text);
+            Purchase::enter();
+            QCOMPARE(Messages::texts(), QStringList{"Record Not Found"});
+            QCOMPARE(f->flxItemDetails->Rows(), 1);
+            QVERIFY(openFinder());
+        }
+        // Blanks only: asked for the number.
+        Messages::clear();
+        Purchase::retype(f->txtInvNo, QStringLiteral("  "));
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"Enter The Invoice Number to Findout the Record"});
+        // An invoice number two suppliers used lists both and loads the first.
+        Purchase::retype(f->txtInvNo, QStringLiteral(" 502 "));
+        Purchase::enter();
+        QTRY_VERIFY(!openFinder());
+        QVERIFY(p.w->loadedPurchase == 12 || p.w->loadedPurchase == 13);
+        QCOMPARE(p.w->TxtInVoiceNo->text(), QStringLiteral("502"));
+    }
+
+    void purchaseIdSearchFindsNothingForAnUnknownId()
+    {
+        runSql(QString::fromLatin1(kSaved));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->cmdCancel);
+        frmFindPurchase* f = findEdit(p);
+        QVERIFY(f);
+        Purchase::click(f->optPurID);
+        Purchase::enter();
+        // Purchase 14's supplier has no row: it is never found.
+        for (const QString& id : {QStringLiteral("14"), QStringLiteral("77")}) {
+            Messages::clear();
+            Purchase::retype(f->txtPurchaseId, id);
+            Purchase::enter();
+            QCOMPARE(Messages::texts(), QStringList{"Record Not Found"});
+        }
+        QVERIFY(openFinder());
+        QVERIFY(!p.w->isEnabled());
+        QCOMPARE(p.w->loadedPurchase, qint64(0));
+    }
+
+    void loadShowsTheStoredPurchase()
+    {
+        runSql(QString::fromLatin1(kSaved) + QStringLiteral("UPDATE App_Tax_Master SET Tax_Percentage = 5;"));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->cmdCancel);
+        loadById(p, 12);
+        frmItemPurchase& w = *p.w;
+        QCOMPARE(w.check, qint16(2));
+        QCOMPARE(w.txtpurchaseid->text(), QStringLiteral("12"));
+        QCOMPARE(w.DtpInvDate->date(), QDate(2026, 12, 3));
+        QCOMPARE(w.txtremarkdesc->text(), QStringLiteral("it's"));
+        QCOMPARE(w.txtTransNo->text(), QStringLiteral("52"));
+        QCOMPARE(w.txtSupcode->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Cr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        QCOMPARE(w.txtSupaccode->text(), QStringLiteral("18"));
+        // The user who entered it is gone: the current user stays.
+        QCOMPARE(w.TxtUserName->text(), QStringLiteral("admin"));
+        QCOMPARE(w.txtuserid->text(), QStringLiteral("1"));
+        // VAT and net at today's rate, the stored discount Null.
+        QCOMPARE(w.txtdiscountamount->text(), QString());
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("100.00"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("5.00"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("105.00"));
+        QCOMPARE(w.txttotqty->text(), QStringLiteral("6"));
+        QCOMPARE(w.txttotitems->text(), QStringLiteral("3"));
+        // Every stored line, the deleted item's too (its cost is its rate),
+        // highest line number first, and an empty row below.
+        QCOMPARE(w.FlxItemDetailes->Rows(), 5);
+        QCOMPARE(p.gridRow(1), (QStringList{"999", "3", "Old Goods", "Deleted Item", "1", "7.00", "9.00", "7.00", "7.00"}));
+        QCOMPARE(p.gridRow(2), (QStringList{"902", "2", "Test Goods", "Item B", "3", "2.00", "3.00", "6.00", "2.00"}));
+        QCOMPARE(p.gridRow(3), (QStringList{"901", "1", "Test Goods", "Item A", "2", "4.00", "6.00", "8.00", "4.00"}));
+        QCOMPARE(p.gridRow(4).join(QString()), QString());
+        QCOMPARE(w.FlxTemp->Rows(), 4);
+        QCOMPARE(w.FlxTemp->TextMatrix(1, 0), QStringLiteral("999"));
+        QCOMPARE(w.FlxTemp->TextMatrix(2, 1), QStringLiteral("3"));
+        QCOMPARE(w.FlxTemp->TextMatrix(3, 6), QStringLiteral("1"));
+        QCOMPARE(w.slno, qint16(3));
+        QVERIFY(w.cmdSave->isEnabled());
+        QVERIFY(!w.cmdNew->isEnabled());
+
+        // The next line is number 4, on top, and the empty row goes.
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item C"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2"));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 5);
+        QCOMPARE(p.cell(1, 1), QStringLiteral("4"));
+        QCOMPARE(p.cell(4, 1), QStringLiteral("1"));
+
+        // Saved as it stands: the deleted item's line stays stored.
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select ItemId, SLNO, PurchaseQty from Item_PurchaseDetails where "
+                                         "purchaseId = 12 order by SLNO")),
+                 (QStringList{"901|1|2", "902|2|3", "999|3|1", "903|4|2"}));
+        // Its user stays the one who entered it, its remark keeps the apostrophe.
+        QCOMPARE(rowTexts(QStringLiteral("select UserID, Remark_desc, Payment, TotItems from Item_Purchase where "
+                                         "PurchaseId = 12")),
+                 QStringList{"1|it's|2|4"});
+        QCOMPARE(stockOf(903), 2.0);
+    }
+
+    void loadKeepsTheEnteringUser()
+    {
+        runSql(QString::fromLatin1(kSaved));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->cmdCancel);
+        loadById(p, 11);
+        QCOMPARE(p.w->TxtUserName->text(), QStringLiteral("cashier"));
+        QCOMPARE(p.w->txtuserid->text(), QStringLiteral("2"));
+        QCOMPARE(p.w->txtpaymentcode->text(), QStringLiteral("1"));
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select UserID, Payment from Item_Purchase where PurchaseId = 11")),
+                 QStringList{"2|1"});
+    }
+
+    void editChangingTheSupplierUpdatesThePayment()
+    {
+        runSql(QString::fromLatin1(kSaved));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->cmdCancel);
+        loadById(p, 11);
+        p.supplier(QStringLiteral("1"));
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select SupCode, SupType, SupLedgerId, Payment, TransNo from Item_Purchase "
+                                         "where PurchaseId = 11")),
+                 QStringList{"1|Cr|18|2|51"});
+        QCOMPARE(rowTexts(QStringLiteral("select ToAspect from AC_Voucher where TransNo = 51")), QStringList{"18"});
     }
 };
 

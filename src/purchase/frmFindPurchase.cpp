@@ -87,12 +87,14 @@ void frmFindPurchase::buildLayout()
     cmbName = new ComboBox(Frame10);
     cmbName->setObjectName(QStringLiteral("cmbName"));
     cmbName->setEditable(true);
+    cmbName->setCompleter(nullptr); // typed text stays as typed
     place(cmbName, 4300, 360, 2800, 360);
     auto* codeCaption = addLabel(QStringLiteral("Sup. Code "), 4300, 720, 1000, 240, Frame10);
     codeCaption->setVisible(false);
     cmbCode = new ComboBox(Frame10);
     cmbCode->setObjectName(QStringLiteral("cmbCode"));
     cmbCode->setEditable(true);
+    cmbCode->setCompleter(nullptr);
     place(cmbCode, 5300, 700, 1000, 300);
     cmbCode->setVisible(false);
     cmdGo = addButton("cmdGo", QStringLiteral("&Go"), 7200, 330, 800, 390, Frame10);
