@@ -23,7 +23,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QRadioButton>
+#include "platform/OptionButton.h"
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -931,8 +931,8 @@ private slots:
         QTest::newRow("letters") << "abc" << "" << "Enter Purchase qty Value" << "txtpurchaseqty";
         QTest::newRow("zero") << "0" << "" << "Enter Purchase qty Value" << "txtpurchaseqty";
         QTest::newRow("negative") << "-1" << "" << "Enter Purchase qty Value" << "txtpurchaseqty";
-        QTest::newRow("rate letters") << "2" << "x" << "Enter Purchase Rate Value" << "txtpurrate";
-        QTest::newRow("rate negative") << "2" << "-3" << "Enter Purchase Rate Value" << "txtpurrate";
+        QTest::newRow("rate letters") << "2" << "x" << "Enter a valid Pur Rate" << "txtpurrate";
+        QTest::newRow("rate negative") << "2" << "-3" << "Enter a valid Pur Rate" << "txtpurrate";
         QTest::newRow("good") << "3" << "2.5" << "" << "txtsalesrate";
     }
 

@@ -214,8 +214,10 @@ void StockEntryRow::getitemdetails()
 {
     FlexGrid* g = c.flxitemlist;
     g->setRows(1);
-    const QString columns = o.itemListHasCode ? QStringLiteral("itemcode,itemname,salesrate,costrate")
-                                              : QStringLiteral("itemname,salesrate,costrate");
+    QString columns = o.itemListHasCode ? QStringLiteral("itemcode,itemname,salesrate,costrate")
+                                        : QStringLiteral("itemname,salesrate,costrate");
+    if (o.itemById)
+        columns += QStringLiteral(",itemid");
     Recordset rs = db().query(QStringLiteral("select top(50)") + columns
                                   + QStringLiteral(" from item_master where MCId = ? and itemname like ? order by itemname"),
                               {numberParam(c.txtmcid->text()), QLatin1Char('%') + c.txtItemName->text() + QLatin1Char('%')});
@@ -230,6 +232,8 @@ void StockEntryRow::getitemdetails()
         g->setTextMatrix(r, 2, nullToEmpty(rs.field(QStringLiteral("costrate"))));
         if (o.itemListHasCode)
             g->setTextMatrix(r, 3, nullToEmpty(rs.field(QStringLiteral("itemcode"))));
+        if (o.itemById)
+            g->setTextMatrix(r, o.itemListHasCode ? 4 : 3, rs.text(QStringLiteral("itemid")));
     }
     g->setRedraw(true);
     g->show();
@@ -262,10 +266,14 @@ void StockEntryRow::pickItem()
     const QString name = g->TextMatrix(r, 0);
     const QString sales = g->TextMatrix(r, 1);
     const QString cost = g->TextMatrix(r, 2);
+    const QString itemId = o.itemById ? g->TextMatrix(r, o.itemListHasCode ? 4 : 3) : QString();
     c.txtItemName->setText(name);
     c.txtsalesrate->setText(sales);
     c.txtpurrate->setText(cost);
-    lookupItem(name);
+    if (o.itemById)
+        lookupItemById(itemId);
+    else
+        lookupItem(name);
     c.flxitemgroup->hide();
     g->setRows(1);
     g->hide();
@@ -279,6 +287,18 @@ bool StockEntryRow::lookupItem(const QString& name)
     Recordset rs = db().query(
         QStringLiteral("select itemid,StockIn,Stockout,CostRate from item_master where itemname=? order by itemid"),
         {sqlValue(name)});
+    return fillItem(rs);
+}
+
+bool StockEntryRow::lookupItemById(const QString& itemId)
+{
+    Recordset rs = db().query(QStringLiteral("select itemid,StockIn,Stockout,CostRate from item_master where itemid=?"),
+                              {numberParam(itemId)});
+    return fillItem(rs);
+}
+
+bool StockEntryRow::fillItem(Recordset& rs)
+{
     if (rs.EOF_())
         return false;
     c.txtitemid->setText(plainNumber(rs.number(0)));
@@ -545,7 +565,10 @@ void StockEntryRow::editGridLine()
     c.txttotamount->setText(cell(colTotal));
     c.txtitemid->setText(cell(colItemId));
     const QString itemId = c.txtitemid->text();
-    lookupItem(c.txtItemName->text());
+    if (o.itemById)
+        lookupItemById(itemId);
+    else
+        lookupItem(c.txtItemName->text());
     // The line keeps the item it booked, and its own average cost until the
     // rate is entered again.
     c.txtitemid->setText(itemId);

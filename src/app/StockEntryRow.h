@@ -59,6 +59,7 @@
 
 class FlexGrid;
 class QCheckBox;
+class Recordset;
 class QWidget;
 class TextBox;
 
@@ -145,6 +146,10 @@ struct StockEntryOptions {
     CurrentAfterSort currentAfterSort = CurrentAfterSort::SameRowNumber;
     // The item list has a fourth column with the item code.
     bool itemListHasCode = false;
+    // The item list carries each item's id in a hidden column after the
+    // others; a pick, and a line taken back, read the item by that id (not by
+    // its name, which may repeat or have been changed).
+    bool itemById = false;
     // Every change of the group box (also a write by the window) empties the
     // item id.
     bool groupChangeEmptiesItemId = false;
@@ -172,6 +177,8 @@ public:
     // and fills the item id, stock in hand, PCS cost and average cost; false
     // (boxes kept) when no item bears the name.
     bool lookupItem(const QString& name);
+    // The same by the item's id; false (boxes kept) when no item bears it.
+    bool lookupItemById(const QString& itemId);
 
     // The Enter steps of the row.
     void txtpurchaseqty_Enter();
@@ -218,6 +225,7 @@ private:
     void setNet(double value);
     void workOutAverage();
     bool refuse(const char* message, TextBox* focus);
+    bool fillItem(Recordset& rs);
     bool isDuplicate() const;
 
     StockEntryControls c;

@@ -7,6 +7,7 @@
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/OptionButton.h"
 #include "platform/System.h"
 #include "purchase/frmItemPurchase.h"
 
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 
 namespace {
 const char* const kSelect = "select pur.*,sup.supcode from Item_Purchase as pur,Item_SupplierMaster as sup";
@@ -67,12 +67,9 @@ frmFindPurchase::frmFindPurchase()
     wireEvents();
 }
 
-QRadioButton* frmFindPurchase::addOption(const char* name, const QString& caption, int left, int top, int width)
+OptionButton* frmFindPurchase::addOption(const char* name, const QString& caption, int left, int top, int width)
 {
-    auto* o = new QRadioButton(caption, Frame11);
-    o->setObjectName(QString::fromLatin1(name));
-    place(o, left, top, width, 300);
-    return o;
+    return addOptionButton(name, caption, left, top, width, 300, Frame11);
 }
 
 void frmFindPurchase::buildLayout()
@@ -169,19 +166,10 @@ void frmFindPurchase::wireEvents()
     connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
 
-    connect(optPurID, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            optPurID_Click();
-    });
-    connect(optInvNumber, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            optInvNumber_Click();
-    });
-    connect(optCons, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            optCons_Click();
-    });
-    for (QRadioButton* o : {optPurID, optInvNumber}) {
+    connect(optPurID, &OptionButton::Click, this, [this] { optPurID_Click(); });
+    connect(optInvNumber, &OptionButton::Click, this, [this] { optInvNumber_Click(); });
+    connect(optCons, &OptionButton::Click, this, [this] { optCons_Click(); });
+    for (OptionButton* o : {optPurID, optInvNumber}) {
         TextBox* own = o == optPurID ? txtPurchaseId : txtInvNo;
         o->installEventFilter(this);
         o->setProperty("ownBox", QVariant::fromValue(static_cast<QObject*>(own)));

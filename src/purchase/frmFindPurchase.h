@@ -13,8 +13,8 @@ class FlexGrid;
 class QAbstractButton;
 class QDateEdit;
 class QGroupBox;
+class OptionButton;
 class QPushButton;
-class QRadioButton;
 class TextBox;
 
 class frmFindPurchase : public Form {
@@ -35,11 +35,11 @@ public:
     ComboBox* cmbCode;        // hidden: the codes at the same positions
     QPushButton* cmdGo;
     QGroupBox* Frame11;       // "Invoice Number"
-    QRadioButton* optPurID;
+    OptionButton* optPurID;
     TextBox* txtPurchaseId;
-    QRadioButton* optInvNumber;
+    OptionButton* optInvNumber;
     TextBox* txtInvNo;
-    QRadioButton* optCons;
+    OptionButton* optCons;
     TextBox* txtconslsno;
     QPushButton* cmdGo2;
     FlexGrid* flxItemDetails;          // the purchase list
@@ -65,7 +65,7 @@ protected:
 private:
     void buildLayout();
     void wireEvents();
-    QRadioButton* addOption(const char* name, const QString& caption, int left, int top, int width);
+    OptionButton* addOption(const char* name, const QString& caption, int left, int top, int width);
     void getPurchasesByDate(bool oneSupplier);
     // Refills the list from a query; the first purchase becomes current.
     void fillList(const QString& where, const QVariantList& params);

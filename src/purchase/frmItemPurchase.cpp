@@ -309,9 +309,6 @@ void frmItemPurchase::wireEvents()
         connect(s, &QShortcut::activated, this, [this, k] { functionKey(k); });
     }
 
-    connect(txtgrossamount, &QLineEdit::textChanged, this, [this] { txtgrossamount_Change(); });
-    connect(txtdiscountamount, &QLineEdit::textChanged, this, [this] { txtdiscountamount_Change(); });
-    connect(txtNetAmount, &QLineEdit::textChanged, this, [this] { txtNetAmount_Change(); });
     connect(txtcustometype, &QLineEdit::textChanged, this, [this] { txtcustometype_Change(); });
     connect(TxtInVoiceNo, &QLineEdit::textChanged, this, [this] { TxtInVoiceNo_Change(); });
     new EventHook(txtcustometype, QEvent::MouseButtonDblClick, [this](QEvent*) {
@@ -348,12 +345,6 @@ void frmItemPurchase::wireEvents()
         if (k == 13) {
             k = 0;
             txtitemgroup->setFocus();
-        }
-    });
-    connect(txtdiscountamount, &TextBox::KeyPress, this, [this](int& k) {
-        if (k == 13) {
-            k = 0;
-            cmdSave->setFocus();
         }
     });
 }
@@ -457,12 +448,6 @@ void frmItemPurchase::clearfields()
     clearTextBoxes(this);
     setCancelButton(cmdClose);
     FlxItemDetailes->setRows(1);
-}
-
-void frmItemPurchase::hidePickLists()
-{
-    flxitemgroup->setVisible(false);
-    flxitemlist->setVisible(false);
 }
 
 void frmItemPurchase::cmdCancel_Click()
@@ -651,45 +636,3 @@ void frmItemPurchase::txtcustometype_DblClick()
 }
 
 void frmItemPurchase::TxtInVoiceNo_Change() { fixNumericBox(TxtInVoiceNo); }
-
-// ====================================================================== totals
-
-void frmItemPurchase::txtgrossamount_Change()
-{
-    const double g = val(txtgrossamount->text());
-    const double d = val(txtdiscountamount->text());
-    const double p = val(txtvat_perc->text());
-    txtVATtotal->setText(format00((g - d) * p / 100));
-    txtNetAmount->setText(format00(g - d + val(txtVATtotal->text())));
-}
-
-void frmItemPurchase::txtdiscountamount_Change()
-{
-    txtNetAmount->setText(format00(val(txtgrossamount->text()) - val(txtdiscountamount->text())
-                                   + val(txtVATtotal->text())));
-}
-
-void frmItemPurchase::txtNetAmount_Change()
-{
-    if (m_inNetChange)
-        return;
-    m_inNetChange = true;
-    txtNetAmount->setText(format00(val(txtVATtotal->text()) + val(txtgrossamount->text())
-                                   - val(txtdiscountamount->text())));
-    m_inNetChange = false;
-}
-
-void frmItemPurchase::getTotQtyAmount()
-{
-    double qty = 0, amount = 0;
-    FlexGrid* g = FlxItemDetailes;
-    for (int r = 1; r < g->Rows(); ++r) {
-        qty += val(cell(r, colQty));
-        amount += val(cell(r, colAmount));
-    }
-    txttotqty->setText(plainNumber(roundHalfEven2(qty)));
-    txtgrossamount->setText(format00(amount));
-    txtNetAmount->setText(format00(val(txtgrossamount->text()) + val(txtVATtotal->text())
-                                   - val(txtdiscountamount->text())));
-    txttotitems->setText(QString::number(g->Rows() - 1));
-}

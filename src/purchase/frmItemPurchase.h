@@ -25,6 +25,7 @@ class QLabel;
 class QPushButton;
 class QTimeEdit;
 class ReportControl;
+class StockEntryRow;
 class TextBox;
 
 class frmItemPurchase : public Form {
@@ -139,7 +140,7 @@ public:
     // Forgets the loaded purchase: no edit can act on it any more.
     void forgetLoadedPurchase();
 
-    // Entry row and grid (frmItemPurchase_lines.cpp).
+    // Entry row and grid (frmItemPurchase_lines.cpp, on the shared entry row).
     void getitemgroups();
     void getitemdetails();
     void addItemToGrid();
@@ -179,32 +180,11 @@ private:
     void salesLookup();
     void dropAllLines();
 
-    // Totals.
-    void txtgrossamount_Change();
-    void txtdiscountamount_Change();
-    void txtNetAmount_Change();
     void txtcustometype_Change();
     void txtcustometype_DblClick();
     void TxtInVoiceNo_Change();
 
-    // Entry row handlers.
-    void txtitemgroup_Change();
-    void txtitemgroup_KeyDown(int& keyCode);
-    void flxitemgroup_Pick();
-    void txtItemName_Change();
-    void txtItemName_KeyDown(int& keyCode);
-    void flxitemlist_Pick();
-    void txtpurchaseqty_KeyPress(int& keyAscii);
-    void txtpurrate_KeyPress(int& keyAscii);
-    void txtavgcost_Change();
-    void txtsalesrate_KeyPress(int& keyAscii);
-    void txttotamount_KeyPress(int& keyAscii);
     void hidePickLists();
-    // Reads the item's stock in hand and cost by its id into the entry row.
-    bool readItemById(const QString& itemId);
-    // The refusals of the entry row's numbers: true when the box is fine.
-    bool checkQuantity();
-    bool checkRate(TextBox* box);
     void focusAndSelect(QWidget* w);
 
     // Save pieces.
@@ -219,5 +199,7 @@ private:
 
     QString cell(int r, int c) const;
 
-    bool m_inNetChange = false;
+    // The entry row, pick lists, line grid and totals, shared with the
+    // opening-stock window.
+    StockEntryRow* row = nullptr;
 };
