@@ -16,6 +16,7 @@
 #include "platform/System.h"
 #include "purchase/frmFindPurchase.h"
 #include "purchase/frmItemPurchase.h"
+#include "sale/frmSearchHold.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1325,6 +1326,128 @@ private slots:
                                          "where PurchaseId = 11")),
                  QStringList{"1|Cr|18|2|51"});
         QCOMPARE(rowTexts(QStringLiteral("select ToAspect from AC_Voucher where TransNo = 51")), QStringList{"18"});
+    }
+    // ------------------------------------------------------------ totals, cancel, close, keys
+
+    void totalsFollowGrossAndDiscount()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("12"));
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("100.00"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("15.00"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("115.00"));
+        // A discount changes the net, not the VAT.
+        p.discount(QStringLiteral("10"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("15.00"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("105.00"));
+        // Enter in the discount goes to Save (and saves nothing by itself).
+        Purchase::enter();
+        QCOMPARE(focused(), static_cast<QWidget*>(w.cmdSave));
+        QCOMPARE(countRows(QStringLiteral("Item_Purchase")), 0);
+        // New lines work the VAT out again on gross less discount.
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item C"), QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("12"));
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("200.00"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("28.50"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("218.50"));
+        QCOMPARE(w.txttotqty->text(), QStringLiteral("20"));
+        QCOMPARE(w.txttotitems->text(), QStringLiteral("2"));
+        // F5 drops every line without a question; the totals stay until the
+        // lines change again.
+        Purchase::key(Qt::Key_F5);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 1);
+        QCOMPARE(w.slno, qint16(0));
+        QCOMPARE(Messages::shown().size(), 0);
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("218.50"));
+        QCOMPARE(focused(), static_cast<QWidget*>(w.FlxItemDetailes));
+    }
+
+    void cancelWithOneLineOrMore()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        p.supplier(QStringLiteral("2"));
+        p.invoice(QStringLiteral("8"));
+        p.line(QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        // One line: its cells are emptied, the supplier and totals stay.
+        Purchase::click(w.cmdCancel);
+        QCOMPARE(Messages::shown().size(), 0);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(p.gridRow(1).mid(0, 8).join(QString()), QString());
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Najd Foods Trading"));
+        QCOMPARE(w.TxtInVoiceNo->text(), QString());
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("1.00"));
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(focused(), w.txtitemgroup);
+
+        // Two lines: a question; No keeps them under a new header.
+        p.invoice(QStringLiteral("8"));
+        p.line(QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        p.line(QStringLiteral("Item C"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        Purchase::click(w.cmdCancel);
+        QCOMPARE(Messages::texts(), QStringList{"The Items you entered will be canceled. do you want to continue?"});
+        QCOMPARE(Messages::shown().first().icon, MbIcon::None);
+        QCOMPARE(Messages::shown().first().buttons, MbButtons::YesNo);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Walk In"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("0.00"));
+        // Yes drops them.
+        Messages::clear();
+        Messages::answer(MbResult::Yes);
+        Purchase::click(w.cmdCancel);
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(p.cell(1, 3), QString());
+        QCOMPARE(focused(), w.txtitemgroup);
+        QCOMPARE(w.check, qint16(1));
+    }
+
+    void closeRefusesWithLines()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        p.line(QStringLiteral("Item C"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        Purchase::key(Qt::Key_F9);
+        QCOMPARE(Messages::texts(), QStringList{"please clear the items or make bill for logout!"});
+        QVERIFY(formLoaded<frmItemPurchase>());
+        QCOMPARE(focused(), static_cast<QWidget*>(w.FlxItemDetailes));
+        // With one line left it closes; Esc presses Close.
+        Purchase::click(w.cmdRemove);
+        Purchase::click(w.txtitemgroup);
+        Purchase::key(Qt::Key_Escape);
+        QTRY_VERIFY(!formLoaded<frmItemPurchase>());
+    }
+
+    void holdButtonOpensTheHeldBillList()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        // No keeps the lines and opens nothing.
+        Purchase::click(w.cmdholdrecall);
+        QCOMPARE(Messages::texts(), QStringList{"To recall holded invoices; The Items you entered will be canceled. do "
+                                                "you want to continue?"});
+        QVERIFY(!formLoaded<frmSearchHold>());
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        Messages::answer(MbResult::Yes);
+        Purchase::click(w.cmdholdrecall);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 1);
+        QCOMPARE(w.slno, qint16(0));
+        QVERIFY(formLoaded<frmSearchHold>());
+        frmSearchHold& list = form<frmSearchHold>();
+        QCOMPARE(list.lblTillID->text(), QStringLiteral("TILL1"));
+        QCOMPARE(list.lblUser->text(), QStringLiteral("1"));
+        QCOMPARE(list.lblusername->text(), QStringLiteral("admin"));
+        QVERIFY(w.isEnabled());
     }
 };
 
