@@ -398,6 +398,8 @@ void frmItemMCMaster::appendRows(Recordset& rs)
             g->setTextMatrix(r, c, nullToEmpty(rs.field(c)));
         g->setRowHeight(r, tw(250));
     }
+    if (g->Rows() > 1)
+        g->setRow(1);
     g->setRedraw(true);
     m_filling = false;
 }
