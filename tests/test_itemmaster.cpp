@@ -8,11 +8,13 @@
 #include "app/Windows.h"
 #include "app/frmDashboard.h"
 #include "catalogue/frmItemMaster.h"
+#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/EditGrid.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
+#include "platform/MsgBox.h"
 #include "platform/System.h"
 #include "sale/frmItemSale.h"
 
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -746,6 +749,39 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
+    void twoTillsSavingAtOnceStoreEveryItem()
+    {
+        // Two processes save batches on the same database at the same time.
+        const int batches = 20;
+        QList<QProcess*> tills;
+        for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B")}) {
+            auto* p = new QProcess(this);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ITEMMASTER_SAVER"), tag);
+            env.insert(QStringLiteral("ITEMMASTER_BATCHES"), QString::number(batches));
+            p->setProcessEnvironment(env);
+            p->start(QCoreApplication::applicationFilePath(), {});
+            tills << p;
+        }
+        for (QProcess* p : tills) {
+            QVERIFY(p->waitForFinished(120000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        }
+        QCOMPARE(itemCount(), 31 + 2 * batches * 7);
+        QCOMPARE(countRows(QStringLiteral("(select distinct itemid from Item_Master)")), 31 + 2 * batches * 7);
+        for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B")}) {
+            QCOMPARE(countRows(QStringLiteral("Item_Master"), QStringLiteral("itemname like '%1 %'").arg(tag)),
+                     batches * 7);
+            // Each till's group was made once, and all its items point at it.
+            QCOMPARE(rowTexts(QStringLiteral("select count(*) from Item_MerchandizeCategory where "
+                                             "MerchandizeCategory = 'Group %1'").arg(tag)),
+                     QStringList{"1"});
+            QCOMPARE(countRows(QStringLiteral("Item_Master m join Item_MerchandizeCategory g on g.MCID = m.MCId"),
+                               QStringLiteral("g.MerchandizeCategory = 'Group %1'").arg(tag)),
+                     batches * 7);
+        }
+    }
+
     void deleteKeepsItemsInUseAndNamesThem()
     {
         // A sold demo item, and one saved here that nothing refers to.
@@ -816,5 +852,52 @@ private slots:
     }
 };
 
-QUENNOR_TEST_MAIN(TestItemMaster)
+// A second till saving batches: run as a child process on the parent's
+// data source. It saves `batches` batches of seven items named after its
+// tag and ends with 0 when every save said "Record Saved; ".
+static int runSaver(const QString& tag, int batches)
+{
+    QString failure;
+    setMsgBoxResponder([&failure](const MsgBoxCall& c) {
+        if (c.text != QLatin1String(frmItemMaster::kSaved))
+            failure = c.text;
+        return MbResult::OK;
+    });
+    QString why;
+    if (!db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why)) {
+        fprintf(stderr, "%s\n", qPrintable(why));
+        return 2;
+    }
+    logInAs(1, QStringLiteral("admin"));
+    openWindow(QStringLiteral("frmItemMaster"));
+    auto& w = items();
+    for (int b = 0; b < batches && failure.isEmpty(); ++b) {
+        for (int i = 0; i < 7; ++i) {
+            w.txtitemgroup->setText(QStringLiteral("Group ") + tag);
+            w.txtitemName->setText(QStringLiteral("%1 %2-%3").arg(tag).arg(b).arg(i));
+            w.txtitemid->setText(QStringLiteral("1"));
+            w.txtcostrate->setText(QStringLiteral("1"));
+            w.txtsalesrate->setText(QStringLiteral("2"));
+            w.cmdAdd_Click();
+        }
+        w.cmdSave_Click();
+    }
+    if (!failure.isEmpty())
+        fprintf(stderr, "%s\n", qPrintable(failure));
+    return failure.isEmpty() ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    const QString saver = qEnvironmentVariable("ITEMMASTER_SAVER");
+    if (!saver.isEmpty())
+        return runSaver(saver, qEnvironmentVariableIntValue("ITEMMASTER_BATCHES"));
+    testenv::init();
+    TestItemMaster tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "test_itemmaster.moc"
