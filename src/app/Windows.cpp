@@ -2,6 +2,8 @@
 
 #include "app/frmclosedroppayout.h"
 #include "app/frmdroppayout.h"
+#include "catalogue/frmItemMCMaster.h"
+#include "catalogue/frmItemMaster.h"
 #include "platform/Form.h"
 #include "sale/frmItemSale.h"
 
@@ -18,6 +20,8 @@ bool openWindow(const QString& name)
     }
     if (name == QLatin1String("frmdroppayout")) { form<frmdroppayout>().Show(); return true; }
     if (name == QLatin1String("frmclosedroppayout")) { form<frmclosedroppayout>().Show(); return true; }
+    if (name == QLatin1String("frmItemMaster")) { form<frmItemMaster>().Show(); return true; }
+    if (name == QLatin1String("frmItemMCMaster")) { form<frmItemMCMaster>().Show(); return true; }
     // A window registered from another part of the program.
     return forms::open(name);
 }
