@@ -390,6 +390,7 @@ void frmSalesreturn::cmdNew_Click()
         if (tax.EOF_()) {
             txtvat_perc->setText(QString());
             txtvatno->setText(QString());
+            failed = QString::fromLatin1(kNoTaxRowMessage);
         } else {
             txtvat_perc->setText(nullToEmpty(tax.field(0)));
             txtvatno->setText(nullToEmpty(tax.field(1)));
@@ -412,7 +413,9 @@ void frmSalesreturn::cmdNew_Click()
     configuegrid();
     computerName = sys::computerName().left(50);
     txttillno->setText(sys::tillId());
-    if (!failed.isEmpty())
+    if (failed == QLatin1String(kNoTaxRowMessage))
+        msgBox(failed, MbIcon::Exclamation);
+    else if (!failed.isEmpty())
         msgBox(QStringLiteral("The new return could not read its data: ") + failed, MbIcon::Critical);
 }
 

@@ -216,6 +216,11 @@ void frmSalesreturn::cmdSave_Click()
     }
     if (entryMode != 1)
         return;
+    // Without the shop's VAT rate the return's VAT cannot be told.
+    if (txtvat_perc->text().trimmed().isEmpty()) {
+        msgBox(QString::fromLatin1(kNoTaxRowMessage), MbIcon::Exclamation);
+        return;
+    }
 
     // Header, lines and stock in one transaction, the return number taken
     // inside it: all of the return or nothing. Each ticked line is checked
