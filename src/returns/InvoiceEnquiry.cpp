@@ -19,25 +19,6 @@
 
 namespace {
 
-// Calls a function with the Enter key that reaches a control; the control
-// still gets the key.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> f) : QObject(parent), m_f(std::move(f)) {}
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-                m_f();
-        }
-        return QObject::eventFilter(o, e);
-    }
-private:
-    std::function<void()> m_f;
-};
-
 const QString kGreyBox = QStringLiteral("background: #EBEBEB;");
 const QString kWhiteBox = QStringLiteral("background: #FFFFFF;");
 
@@ -185,10 +166,10 @@ void InvoiceEnquiry::wireEvents()
     for (auto [o, b] : {std::pair{optInvNumber, txtInvNo}, std::pair{opttillcode, txttillcode},
                         std::pair{optnetamount, txtnetamount}, std::pair{Optbarcode, txtbarcode}})
         connect(o, &QRadioButton::clicked, this, [this, o = o, b = b] { optionClicked(o, b); });
-    optInvNumber->installEventFilter(new EnterFilter(this, [this] {
-        if (txtInvNo->isEnabled())
+    new KeyPressWatcher(optInvNumber, [this](int k) {
+        if (k == 13 && txtInvNo->isEnabled())
             txtInvNo->setFocus();
-    }));
+    });
     connect(txtInvNo, &TextBox::KeyPress, this, [this](int& k) {
         if (k == 13) {
             k = 0;
@@ -201,8 +182,8 @@ void InvoiceEnquiry::wireEvents()
             cmdbargo_Click();
         }
     });
-    dtpFrom->installEventFilter(new EnterFilter(this, [] { enterToTab(13); }));
-    dtpTo->installEventFilter(new EnterFilter(this, [] { enterToTab(13); }));
+    new KeyPressWatcher(dtpFrom, [](int k) { enterToTab(k); });
+    new KeyPressWatcher(dtpTo, [](int k) { enterToTab(k); });
 
     // The two pick lists.
     connect(txtpayment, &QLineEdit::textChanged, this, [this] {
@@ -237,21 +218,21 @@ void InvoiceEnquiry::wireEvents()
     };
     listKeys(txtpayment, flxPayment, txtusername);
     listKeys(txtusername, flxuser, cmdsearch);
-    connect(flxPayment, &FlexGrid::KeyPress, this, [this](int& k) {
-        if (k == 13 && flxPayment->Rows() > 1) {
-            k = 0;
-            pickRow(flxPayment, txtpayment, txtpaymentcode);
-            txtusername->setFocus();
-            txtusername->selectAll();
-        }
+    // Enter in a list takes its row.
+    const auto takeOnEnter = [this](FlexGrid* list, TextBox* box, TextBox* code, std::function<void()> then) {
+        connect(list, &FlexGrid::KeyPress, this, [=, this](int& k) {
+            if (k == 13 && list->Rows() > 1) {
+                k = 0;
+                pickRow(list, box, code);
+                then();
+            }
+        });
+    };
+    takeOnEnter(flxPayment, txtpayment, txtpaymentcode, [this] {
+        txtusername->setFocus();
+        txtusername->selectAll();
     });
-    connect(flxuser, &FlexGrid::KeyPress, this, [this](int& k) {
-        if (k == 13 && flxuser->Rows() > 1) {
-            k = 0;
-            pickRow(flxuser, txtusername, txtuserID);
-            cmdsearch->setFocus();
-        }
-    });
+    takeOnEnter(flxuser, txtusername, txtuserID, [this] { cmdsearch->setFocus(); });
 
     connect(flxItemDetails, &FlexGrid::DblClick, this, [this] {
         if (flxItemDetails->Rows() > 1)

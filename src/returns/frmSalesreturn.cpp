@@ -38,23 +38,6 @@ constexpr int kDelete = 46;
 
 const QString kClearForReprint = QStringLiteral("please clear the items or make bill for reprint!");
 
-// Calls a function for the keys that reach a control, before the control.
-class KeyDownFilter : public QObject {
-public:
-    KeyDownFilter(QObject* parent, std::function<void(int)> f) : QObject(parent), m_f(std::move(f)) {}
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            m_f((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) ? kEnter : k->key());
-        }
-        return QObject::eventFilter(o, e);
-    }
-private:
-    std::function<void(int)> m_f;
-};
-
 } // namespace
 
 // ====================================================================== layout
@@ -281,7 +264,7 @@ void frmSalesreturn::wireEvents()
 
     connect(TxtInVoiceNo, &QLineEdit::textChanged, this, [this] { TxtInVoiceNo_Change(); });
     connect(TxtInVoiceNo, &TextBox::KeyPress, this, [this](int& k) { TxtInVoiceNo_KeyPress(k); });
-    DtpInvDate->installEventFilter(new KeyDownFilter(this, [this](int code) { DtpInvDate_KeyDown(code); }));
+    new KeyPressWatcher(DtpInvDate, [this](int code) { DtpInvDate_KeyDown(code); });
     connect(txtNetAmount, &QLineEdit::textChanged, this, [this] { txtNetAmount_Change(); });
     connect(txtAmoundReceived, &QLineEdit::textChanged, this, [this] { txtAmoundReceived_Change(); });
 }
@@ -529,22 +512,27 @@ void frmSalesreturn::getDetails()
         const double left = returns::qty4(rs.number(QStringLiteral("SalesQty")) - rs.number(QStringLiteral("Returned")));
         if (left <= 0)
             continue;
-        const int r = g->Rows();
-        g->setRows(r + 1);
-        const QString rate = format00(rs.number(QStringLiteral("SalesRate")));
         const QString qty = plainNumber(left);
-        setCell(r, colSNO, plainNumber(rs.number(QStringLiteral("SLNO"))));
-        setCell(r, colItemId, nullToEmpty(rs.field(QStringLiteral("ItemId"))));
-        setCell(r, colBarcode, nullToEmpty(rs.field(QStringLiteral("BatchNo"))));
-        setCell(r, colItemCode, nullToEmpty(rs.field(QStringLiteral("itemcode"))));
-        setCell(r, colDescription,
-                nullToEmpty(rs.field(QStringLiteral("ItemName"))) + QString::fromLatin1(kDescriptionSuffix));
-        setCell(r, colSalesRate, rate);
-        setCell(r, colQty, qty);
-        setCell(r, colAmount, format00(val(rate) * left));
+        const int r = appendLine(rs, QString::fromLatin1(kDescriptionSuffix), qty);
+        setCell(r, colAmount, format00(val(cell(r, colSalesRate)) * left));
         setCell(r, colReturnable, qty);
         setCell(r, colAcceptedQty, qty);
     }
+}
+
+int frmSalesreturn::appendLine(const Recordset& rs, const QString& suffix, const QString& qty)
+{
+    EditGrid* g = FlxItemDetailes;
+    const int r = g->Rows();
+    g->setRows(r + 1);
+    setCell(r, colSNO, plainNumber(rs.number(QStringLiteral("SLNO"))));
+    setCell(r, colItemId, nullToEmpty(rs.field(QStringLiteral("ItemId"))));
+    setCell(r, colBarcode, nullToEmpty(rs.field(QStringLiteral("BatchNo"))));
+    setCell(r, colItemCode, nullToEmpty(rs.field(QStringLiteral("itemcode"))));
+    setCell(r, colDescription, nullToEmpty(rs.field(QStringLiteral("ItemName"))) + suffix);
+    setCell(r, colSalesRate, format00(rs.number(QStringLiteral("SalesRate"))));
+    setCell(r, colQty, qty);
+    return r;
 }
 
 // ====================================================================== totals

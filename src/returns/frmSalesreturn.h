@@ -26,6 +26,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTimeEdit;
+class Recordset;
 class TextBox;
 
 class frmSalesreturn : public Form {
@@ -186,6 +187,10 @@ private:
     void buildLayout();
     void wireEvents();
 
+    // Appends a line read from a sold bill or a saved return (its number,
+    // item, barcode, code, name with the suffix, rate and the given
+    // quantity); AMOUNT is left to the caller. Returns the row.
+    int appendLine(const Recordset& rs, const QString& suffix, const QString& qty);
     QString cell(int r, int c) const;
     void setCell(int r, int c, const QString& text);
     void lineAmount(int r);

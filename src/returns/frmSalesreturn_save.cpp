@@ -16,7 +16,6 @@
 
 #include <QDateEdit>
 #include <QLabel>
-#include <QLocale>
 #include <QTimeEdit>
 
 namespace {
@@ -148,22 +147,6 @@ void printTicket(const Ticket& t, TicketKind kind)
     const QString why = p.lastError();
     if (!ok || !why.isEmpty())
         msgBox(QStringLiteral("The ticket could not be printed on the printer.\n\n%1").arg(why), MbIcon::Exclamation);
-}
-
-// A time of day as the database returns it (a time, or its text).
-QTime storedTime(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QTime)
-        return v.toTime();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().time();
-    const QString s = v.toString().trimmed();
-    QTime t = QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
-    if (!t.isValid())
-        t = QLocale::c().toTime(s, QStringLiteral("hh:mm:ss AP"));
-    return t;
 }
 
 } // namespace
@@ -383,7 +366,7 @@ void frmSalesreturn::cmdreprint_Click()
         txtGrossAmount->setText(format00(head.number(QStringLiteral("GrosAmount"))));
         txtVATAmount->setText(format00(head.number(QStringLiteral("VatAmount"))));
         txtNetAmount->setText(format00(head.number(QStringLiteral("NetAmount"))));
-        const QTime stored = storedTime(head.field(QStringLiteral("RetTime")));
+        const QTime stored = head.time(QStringLiteral("RetTime"));
         if (stored.isValid()) {
             dtpinvtime->setTime(stored);
             lbltime->setText(sys::timeText(stored));
@@ -414,17 +397,8 @@ void frmSalesreturn::getDetailsReturn()
                        "and Sal.returnid = ? order by Sal.SLNO"),
         {numberParam(TxtSalesId->text())});
     for (; !rs.EOF_(); rs.MoveNext()) {
-        const int r = g->Rows();
-        g->setRows(r + 1);
-        const QString rate = format00(rs.number(QStringLiteral("SalesRate")));
-        setCell(r, colSNO, plainNumber(rs.number(QStringLiteral("SLNO"))));
-        setCell(r, colItemId, nullToEmpty(rs.field(QStringLiteral("ItemId"))));
-        setCell(r, colBarcode, nullToEmpty(rs.field(QStringLiteral("BatchNo"))));
-        setCell(r, colItemCode, nullToEmpty(rs.field(QStringLiteral("itemcode"))));
-        setCell(r, colDescription, nullToEmpty(rs.field(QStringLiteral("ItemName"))));
-        setCell(r, colSalesRate, rate);
-        setCell(r, colQty, nullToEmpty(rs.field(QStringLiteral("SalesQty"))));
-        setCell(r, colAmount, plainNumber(rs.number(QStringLiteral("SalesQty")) * val(rate)));
+        const int r = appendLine(rs, QString(), nullToEmpty(rs.field(QStringLiteral("SalesQty"))));
+        setCell(r, colAmount, plainNumber(rs.number(QStringLiteral("SalesQty")) * val(cell(r, colSalesRate))));
         getTotQtyAmountRePrint();
     }
 }
