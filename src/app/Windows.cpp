@@ -5,6 +5,7 @@
 #include "catalogue/frmItemMCMaster.h"
 #include "catalogue/frmItemMaster.h"
 #include "platform/Form.h"
+#include "returns/frmSalesreturn.h"
 #include "sale/frmItemSale.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ bool openWindow(const QString& name)
     if (name == QLatin1String("frmclosedroppayout")) { form<frmclosedroppayout>().Show(); return true; }
     if (name == QLatin1String("frmItemMaster")) { form<frmItemMaster>().Show(); return true; }
     if (name == QLatin1String("frmItemMCMaster")) { form<frmItemMCMaster>().Show(); return true; }
+    if (name == QLatin1String("frmSalesreturn")) { form<frmSalesreturn>().Show(); return true; }
     // A window registered from another part of the program.
     return forms::open(name);
 }
