@@ -2,6 +2,10 @@
 
 #include "app/frmclosedroppayout.h"
 #include "app/frmdroppayout.h"
+#include "parties/frmCustomerMaster.h"
+#include "parties/frmFindCustomer.h"
+#include "parties/frmFindSuppliers.h"
+#include "parties/frmSupplierMaster.h"
 #include "platform/Form.h"
 #include "sale/frmItemSale.h"
 
@@ -18,6 +22,10 @@ bool openWindow(const QString& name)
     }
     if (name == QLatin1String("frmdroppayout")) { form<frmdroppayout>().Show(); return true; }
     if (name == QLatin1String("frmclosedroppayout")) { form<frmclosedroppayout>().Show(); return true; }
+    if (name == QLatin1String("frmCustomerMaster")) { form<frmCustomerMaster>().Show(); return true; }
+    if (name == QLatin1String("frmSupplierMaster")) { form<frmSupplierMaster>().Show(); return true; }
+    if (name == QLatin1String("frmFindCustomer")) { form<frmFindCustomer>().Show(); return true; }
+    if (name == QLatin1String("frmFindSuppliers")) { form<frmFindSuppliers>().Show(); return true; }
     // A window registered from another part of the program.
     return forms::open(name);
 }
