@@ -125,6 +125,7 @@ void frmFindSuppliers::DetailsToSupplierMaster()
 {
     auto& master = form<frmSupplierMaster>();
     const qint64 code = qint64(val(flxSupplierDetails->TextMatrix(flxSupplierDetails->Row(), colCode)));
+    master.cmbSupCode->setText(QString::number(code));
     if (!master.loadSupplier(code)) {
         // Not found (or not readable): the finder stays open as it was.
         flxSupplierDetails->setFocus();
