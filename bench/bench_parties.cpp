@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTextStream>
@@ -140,5 +142,10 @@ int main(int argc, char** argv)
     keystroke(Qt::Key_unknown, QStringLiteral("051"));
     const double phone = keystroke(Qt::Key_unknown, QStringLiteral("2"));
     report(QStringLiteral("Phone \"0512\""), phone, 0.2, list->Rows() - 1);
+
+    // The database and its data source were made in a folder of their own.
+    forms::releaseAll();
+    db().close();
+    QDir(QFileInfo(testenv::databasePath()).absolutePath()).removeRecursively();
     return 0;
 }
