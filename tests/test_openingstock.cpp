@@ -2,6 +2,7 @@
 // list, lines through the entry row, editing and removing lines, the keys,
 // Cancel and Close, the save with its refusals, failures and bill.
 #include "Fixture.h"
+#include "StockEntryDriver.h"
 
 #include "app/AmountInWords.h"
 #include "app/Session.h"
@@ -45,23 +46,6 @@ const QString kShop = QStringLiteral(
 
 frmOpeningStockEntry& win() { return form<frmOpeningStockEntry>(); }
 
-// The control with the focus, once the keys queued so far have landed.
-QWidget* focused()
-{
-    QCoreApplication::processEvents();
-    return QApplication::focusWidget();
-}
-void type(const QString& text) { QTest::keyClicks(focused(), text); }
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focused(), k, mods); }
-void enter() { key(Qt::Key_Return); }
-
-// A click into a box or button, as a user moves there with the mouse.
-void clickInto(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
-    QTRY_COMPARE(focused(), w);
-}
-
 QPoint cellPoint(FlexGrid* g, int r, int c)
 {
     // Hidden columns have no width: aim at the line number.
@@ -97,34 +81,14 @@ frmOpeningStockEntry& openFromTile()
 // opening number and remarks; the focus ends in the group box.
 void header(const QString& point, const QString& openingNo, const QString& remarks)
 {
-    key(Qt::Key_A, Qt::ControlModifier);
-    type(point);
-    key(Qt::Key_Down);
-    enter();
-    type(openingNo);
-    enter();
-    type(remarks);
-    enter();
-}
-
-// One line from the group box: group prefix and pick, item text and pick,
-// quantity, purchase rate, sales rate, and the total box's Enter.
-void addLine(const QString& group, const QString& item, const QString& qty, const QString& rate,
-             const QString& sales)
-{
-    type(group);
-    enter();
-    enter();
-    type(item);
-    enter();
-    enter();
-    type(qty);
-    enter();
-    type(rate);
-    enter();
-    type(sales);
-    enter();
-    enter();
+    keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+    typeAtFocus(point);
+    keyAtFocus(Qt::Key_Down);
+    enterAtFocus();
+    typeAtFocus(openingNo);
+    enterAtFocus();
+    typeAtFocus(remarks);
+    enterAtFocus();
 }
 
 QStringList column(int col)
@@ -159,8 +123,8 @@ void nothingWritten()
 void twoLineEntry()
 {
     header(QStringLiteral("Br"), QStringLiteral("15"), QStringLiteral("O'Brien [A]"));
-    addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
-    addLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("3"), QStringLiteral("7.333"),
+    addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
+    addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("3"), QStringLiteral("7.333"),
             QStringLiteral("9"));
 }
 
@@ -214,37 +178,37 @@ private slots:
         QCOMPARE(w.FlxItemDetailes->ColWidth(colAvgCost), 0);
 
         // Sales point "Br": Branch (2) comes before Brook's (3).
-        type(QStringLiteral("Br"));
+        typeAtFocus(QStringLiteral("Br"));
         QVERIFY(!w.flxsalespoint->isHidden());
         QCOMPARE(w.flxsalespoint->Rows(), 4);
         QCOMPARE(w.flxsalespoint->TextMatrix(1, 1), QStringLiteral("Branch"));
-        key(Qt::Key_Down);
-        QCOMPARE(focused(), static_cast<QWidget*>(w.flxsalespoint));
-        enter();
+        keyAtFocus(Qt::Key_Down);
+        QCOMPARE(focusedNow(), static_cast<QWidget*>(w.flxsalespoint));
+        enterAtFocus();
         QCOMPARE(w.txtsalespoint->text(), QStringLiteral("Branch"));
         QCOMPARE(w.txtspcode->text(), QStringLiteral("2"));
         QVERIFY(w.flxsalespoint->isHidden());
         QCOMPARE(w.flxsalespoint->Rows(), 1);
         QCOMPARE(focusedName(), QStringLiteral("TxtInVoiceNo"));
-        type(QStringLiteral("15"));
-        enter();
+        typeAtFocus(QStringLiteral("15"));
+        enterAtFocus();
         QCOMPARE(focusedName(), QStringLiteral("txtremarkdesc"));
-        type(QStringLiteral("O'Brien [A]"));
-        enter();
+        typeAtFocus(QStringLiteral("O'Brien [A]"));
+        enterAtFocus();
         QCOMPARE(focusedName(), QStringLiteral("txtitemgroup"));
 
         // A: the pick shows its stock and cost, quantity 5 at 8 gives 40 and 6.
-        type(QStringLiteral("Fo"));
+        typeAtFocus(QStringLiteral("Fo"));
         QCOMPARE(w.flxitemgroup->Rows(), 3); // Food, Fozen
-        enter();
-        QCOMPARE(focused(), static_cast<QWidget*>(w.flxitemgroup));
-        enter();
+        enterAtFocus();
+        QCOMPARE(focusedNow(), static_cast<QWidget*>(w.flxitemgroup));
+        enterAtFocus();
         QCOMPARE(w.txtitemgroup->text(), QStringLiteral("Food"));
         QCOMPARE(w.txtmcid->text(), QStringLiteral("1"));
         QCOMPARE(focusedName(), QStringLiteral("txtItemName"));
-        type(QStringLiteral("App"));
-        enter();
-        enter();
+        typeAtFocus(QStringLiteral("App"));
+        enterAtFocus();
+        enterAtFocus();
         QCOMPARE(w.txtItemName->text(), QStringLiteral("Apple"));
         QCOMPARE(w.txtitemid->text(), QStringLiteral("11"));
         QCOMPARE(w.txtstockinhand->text(), QStringLiteral("10"));
@@ -253,56 +217,51 @@ private slots:
         QCOMPARE(w.txtpurrate->text(), QStringLiteral("5"));
         QCOMPARE(w.txtsalesrate->text(), QStringLiteral("9"));
         QCOMPARE(focusedName(), QStringLiteral("txtpurchaseqty"));
-        type(QStringLiteral("5"));
-        enter();
+        typeAtFocus(QStringLiteral("5"));
+        enterAtFocus();
         QVERIFY(w.txtpurrate->isEnabled());
         QCOMPARE(focusedName(), QStringLiteral("txtpurrate"));
-        type(QStringLiteral("8"));
-        enter();
+        typeAtFocus(QStringLiteral("8"));
+        enterAtFocus();
         QCOMPARE(w.txttotamount->text(), QStringLiteral("40"));
         QCOMPARE(w.txtavgcost->text(), QStringLiteral("6"));
         QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
-        type(QStringLiteral("12"));
-        enter();
+        typeAtFocus(QStringLiteral("12"));
+        enterAtFocus();
         QCOMPARE(focusedName(), QStringLiteral("txttotamount"));
-        enter();
+        enterAtFocus();
         QCOMPARE(lineCells(1), (QStringList{"11", "1", "Food", "Apple", "5", "8.00", "12.00", "40.00", "6.00"}));
         QCOMPARE(focusedName(), QStringLiteral("txtitemgroup"));
         QVERIFY(w.txtitemid->text().isEmpty());
 
         // B: no stock, quantity 3 at 7.333 gives 21.999 and 7.33.
-        type(QStringLiteral("Fo"));
-        enter();
-        enter();
-        type(QStringLiteral("Bis"));
-        enter();
-        enter();
+        pickGroupAndItem(QStringLiteral("Fo"), QStringLiteral("Bis"));
         QCOMPARE(w.txtstockinhand->text(), QStringLiteral("0"));
-        type(QStringLiteral("3"));
-        enter();
-        type(QStringLiteral("7.333"));
-        enter();
+        typeAtFocus(QStringLiteral("3"));
+        enterAtFocus();
+        typeAtFocus(QStringLiteral("7.333"));
+        enterAtFocus();
         QCOMPARE(w.txttotamount->text(), QStringLiteral("21.999"));
         QCOMPARE(w.txtavgcost->text(), QStringLiteral("7.33"));
-        type(QStringLiteral("9"));
-        enter();
-        enter();
+        typeAtFocus(QStringLiteral("9"));
+        enterAtFocus();
+        enterAtFocus();
         QCOMPARE(column(colSlNo), (QStringList{"2", "1"}));
         QCOMPARE(lineCells(1), (QStringList{"12", "2", "Food", "Biscuit", "3", "7.33", "9.00", "22.00", "7.33"}));
         QCOMPARE(w.FlxItemDetailes->Row(), 2);
 
         // Discount 5: gross 62.00, net 57.00; Enter moves to Save.
         clickInto(w.txtdiscountamount);
-        key(Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral("5"));
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        typeAtFocus(QStringLiteral("5"));
         QCOMPARE(w.txtgrossamount->text(), QStringLiteral("62.00"));
         QCOMPARE(w.txtVATtotal->text(), QStringLiteral("0.00"));
         QCOMPARE(w.txtNetAmount->text(), QStringLiteral("57.00"));
-        enter();
+        enterAtFocus();
         QCOMPARE(focusedName(), QStringLiteral("cmdSave"));
 
         Messages::answer(MbResult::Yes);
-        enter();
+        enterAtFocus();
         QCOMPARE(Messages::texts(), QStringList{frmOpeningStockEntry::kSavedQuestion});
         QCOMPARE(Messages::shown().first().icon, MbIcon::Information);
         QCOMPARE(Messages::shown().first().buttons, MbButtons::YesNo);
@@ -370,7 +329,7 @@ private slots:
         // Another station saves meanwhile: the next line added shows it.
         runSql(QStringLiteral("insert into Item_OpeningStock(entryId,Open_NO) values(7,3);"));
         header(QStringLiteral("Br"), QStringLiteral("1"), QString());
-        addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("1"), QStringLiteral("5"),
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("1"), QStringLiteral("5"),
                 QStringLiteral("9"));
         QCOMPARE(w.txtpurchaseid->text(), QStringLiteral("8"));
         w.Unload();
@@ -388,28 +347,28 @@ private slots:
         auto& w = openFromTile();
         // An apostrophe is searched as itself; a bracket is searched as the
         // parenthesis the program stores for it.
-        type(QStringLiteral("Brook's"));
+        typeAtFocus(QStringLiteral("Brook's"));
         QCOMPARE(w.flxsalespoint->Rows(), 3);
         QCOMPARE(w.flxsalespoint->TextMatrix(1, 1), QStringLiteral("Brook's [North]"));
         QCOMPARE(w.flxsalespoint->TextMatrix(2, 1), QStringLiteral("Brook's (South)"));
-        type(QStringLiteral(" ["));
+        typeAtFocus(QStringLiteral(" ["));
         QCOMPARE(w.flxsalespoint->Rows(), 2);
         QCOMPARE(w.flxsalespoint->TextMatrix(1, 0), QStringLiteral("4"));
         // No match: a shown list with its header row only.
-        type(QStringLiteral("x"));
+        typeAtFocus(QStringLiteral("x"));
         QVERIFY(!w.flxsalespoint->isHidden());
         QCOMPARE(w.flxsalespoint->Rows(), 1);
-        key(Qt::Key_Down);
+        keyAtFocus(Qt::Key_Down);
         QCOMPARE(focusedName(), QStringLiteral("txtsalespoint"));
         // Emptying the box hides the list; Down then does nothing.
-        key(Qt::Key_A, Qt::ControlModifier);
-        key(Qt::Key_Backspace);
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        keyAtFocus(Qt::Key_Backspace);
         QVERIFY(w.flxsalespoint->isHidden());
-        key(Qt::Key_Down);
+        keyAtFocus(Qt::Key_Down);
         QCOMPARE(focusedName(), QStringLiteral("txtsalespoint"));
         // Enter in the box does nothing.
-        type(QStringLiteral("Ma"));
-        enter();
+        typeAtFocus(QStringLiteral("Ma"));
+        enterAtFocus();
         QCOMPARE(focusedName(), QStringLiteral("txtsalespoint"));
         QVERIFY(w.txtspcode->text().isEmpty());
         // A double click picks; editing the name afterwards keeps the code.
@@ -418,8 +377,8 @@ private slots:
         QCOMPARE(w.txtspcode->text(), QStringLiteral("1"));
         QTRY_COMPARE(focusedName(), QStringLiteral("TxtInVoiceNo"));
         clickInto(w.txtsalespoint);
-        key(Qt::Key_End);
-        type(QStringLiteral("s"));
+        keyAtFocus(Qt::Key_End);
+        typeAtFocus(QStringLiteral("s"));
         QCOMPARE(w.txtspcode->text(), QStringLiteral("1"));
     }
 
@@ -427,12 +386,12 @@ private slots:
     {
         auto& w = openFromTile();
         clickInto(w.TxtInVoiceNo);
-        type(QStringLiteral("1a"));
+        typeAtFocus(QStringLiteral("1a"));
         QTRY_COMPARE(w.TxtInVoiceNo->text(), QStringLiteral("1"));
-        type(QStringLiteral("2"));
+        typeAtFocus(QStringLiteral("2"));
         QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("12"));
-        key(Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral("."));
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        typeAtFocus(QStringLiteral("."));
         QTRY_COMPARE(w.TxtInVoiceNo->text(), QStringLiteral("0."));
     }
 
@@ -449,48 +408,48 @@ private slots:
         auto& w = openFromTile();
         clickInto(w.txtitemgroup);
         // Enter in an empty group box lists every group, by name.
-        enter();
-        QCOMPARE(focused(), static_cast<QWidget*>(w.flxitemgroup));
+        enterAtFocus();
+        QCOMPARE(focusedNow(), static_cast<QWidget*>(w.flxitemgroup));
         QCOMPARE(w.flxitemgroup->Rows(), 5);
         QCOMPARE(w.flxitemgroup->TextMatrix(1, 0), QStringLiteral("Food"));
         QCOMPARE(w.flxitemgroup->TextMatrix(4, 0), QStringLiteral("Toys"));
         clickInto(w.txtitemgroup);
         // An apostrophe is searched as itself.
-        type(QStringLiteral("Kid'"));
+        typeAtFocus(QStringLiteral("Kid'"));
         QCOMPARE(w.flxitemgroup->Rows(), 2);
         QCOMPARE(w.flxitemgroup->TextMatrix(1, 1), QStringLiteral("4"));
-        key(Qt::Key_A, Qt::ControlModifier);
-        key(Qt::Key_Backspace);
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        keyAtFocus(Qt::Key_Backspace);
         QVERIFY(w.flxitemgroup->isHidden());
-        key(Qt::Key_Down);
+        keyAtFocus(Qt::Key_Down);
         QCOMPARE(focusedName(), QStringLiteral("txtitemgroup"));
 
         // Toys: at most 50 items, by name, those containing the text.
-        type(QStringLiteral("To"));
-        enter();
-        enter();
-        enter(); // empty item box: the group's first 50 items
-        QCOMPARE(focused(), static_cast<QWidget*>(w.flxitemlist));
+        typeAtFocus(QStringLiteral("To"));
+        enterAtFocus();
+        enterAtFocus();
+        enterAtFocus(); // empty item box: the group's first 50 items
+        QCOMPARE(focusedNow(), static_cast<QWidget*>(w.flxitemlist));
         QCOMPARE(w.flxitemlist->Rows(), 51);
         QCOMPARE(w.flxitemlist->TextMatrix(1, 0), QStringLiteral("Toy 00"));
         clickInto(w.txtItemName);
-        type(QStringLiteral("y 5"));
+        typeAtFocus(QStringLiteral("y 5"));
         QCOMPARE(w.flxitemlist->Rows(), 11);
         // A new group typed but not picked keeps the search in Toys.
         clickInto(w.txtitemgroup);
-        key(Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral("Food"));
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        typeAtFocus(QStringLiteral("Food"));
         clickInto(w.txtItemName);
-        key(Qt::Key_End);
-        type(QStringLiteral("9"));
+        keyAtFocus(Qt::Key_End);
+        typeAtFocus(QStringLiteral("9"));
         QCOMPARE(w.flxitemlist->Rows(), 2);
         QCOMPARE(w.flxitemlist->TextMatrix(1, 0), QStringLiteral("Toy 59"));
 
         // A repeated name takes the lowest item id; a double click picks and
         // shows the stock in hand as in less out.
         clickInto(w.txtItemName);
-        key(Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral("Yoyo"));
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        typeAtFocus(QStringLiteral("Yoyo"));
         QTest::mouseDClick(w.flxitemlist->viewport(), Qt::LeftButton, {}, cellPoint(w.flxitemlist, 1, 0));
         QCOMPARE(w.txtitemid->text(), QStringLiteral("7"));
         QCOMPARE(w.txtstockinhand->text(), QStringLiteral("1"));
@@ -498,19 +457,27 @@ private slots:
 
         // Cake (0 in, 2 out) picked by double click: -2.
         clickInto(w.txtitemgroup);
-        key(Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral("Foo"));
-        enter();
-        enter();
-        type(QStringLiteral("Cak"));
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        typeAtFocus(QStringLiteral("Foo"));
+        enterAtFocus();
+        enterAtFocus();
+        typeAtFocus(QStringLiteral("Cak"));
         QTest::mouseDClick(w.flxitemlist->viewport(), Qt::LeftButton, {}, cellPoint(w.flxitemlist, 1, 0));
         QCOMPARE(w.txtstockinhand->text(), QStringLiteral("-2"));
         // Quantity 2 at 5 on -2 in stock: no units, the average is the rate.
-        type(QStringLiteral("2"));
-        enter();
-        type(QStringLiteral("5"));
-        enter();
+        typeAtFocus(QStringLiteral("2"));
+        enterAtFocus();
+        typeAtFocus(QStringLiteral("5"));
+        enterAtFocus();
         QCOMPARE(w.txtavgcost->text(), QStringLiteral("5"));
+
+        // An item name with an apostrophe is searched and found as itself.
+        clickInto(w.txtitemgroup);
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        pickGroupAndItem(QStringLiteral("Kid"), QStringLiteral("d's"));
+        QCOMPARE(w.txtItemName->text(), QStringLiteral("Kid's Cup"));
+        QCOMPARE(w.txtitemid->text(), QStringLiteral("41"));
+        QCOMPARE(focusedName(), QStringLiteral("txtpurchaseqty"));
     }
 
     // The Enter steps of the row refuse what is not a whole quantity or a
@@ -519,57 +486,52 @@ private slots:
     {
         auto& w = openFromTile();
         clickInto(w.txtitemgroup);
-        type(QStringLiteral("Fo"));
-        enter();
-        enter();
-        type(QStringLiteral("App"));
-        enter();
-        enter();
+        pickGroupAndItem(QStringLiteral("Fo"), QStringLiteral("App"));
         // Empty quantity: the focus stays and the rate stays disabled.
-        enter();
+        enterAtFocus();
         QCOMPARE(focusedName(), QStringLiteral("txtpurchaseqty"));
         QVERIFY(!w.txtpurrate->isEnabled());
         QVERIFY(Messages::shown().isEmpty());
         for (const QString& bad : {QStringLiteral("2.5"), QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("2x")}) {
             Messages::clear();
-            key(Qt::Key_A, Qt::ControlModifier);
-            type(bad);
-            enter();
+            keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+            typeAtFocus(bad);
+            enterAtFocus();
             QCOMPARE(Messages::texts(), QStringList{kNoQty});
             QCOMPARE(focusedName(), QStringLiteral("txtpurchaseqty"));
             QVERIFY(!w.txtpurrate->isEnabled());
         }
         Messages::clear();
-        key(Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral("4"));
-        enter();
-        type(QStringLiteral("1,5"));
-        enter();
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        typeAtFocus(QStringLiteral("4"));
+        enterAtFocus();
+        typeAtFocus(QStringLiteral("1,5"));
+        enterAtFocus();
         QCOMPARE(Messages::texts(), QStringList{kBadPurRate});
         QCOMPARE(focusedName(), QStringLiteral("txtpurrate"));
         QVERIFY(w.txttotamount->text().isEmpty());
-        type(QStringLiteral("6"));
-        enter();
+        typeAtFocus(QStringLiteral("6"));
+        enterAtFocus();
         QCOMPARE(w.txttotamount->text(), QStringLiteral("24"));
         // 4 at 6 on 10 at 5: (24 + 50) / 14 = 5.2857...
         QCOMPARE(w.txtavgcost->text(), QStringLiteral("5.29"));
 
         Messages::clear();
-        type(QStringLiteral("5.99"));
-        enter();
+        typeAtFocus(QStringLiteral("5.99"));
+        enterAtFocus();
         QCOMPARE(Messages::texts(), QStringList{kSalesBelowCost});
         QCOMPARE(focusedName(), QStringLiteral("txtpurrate"));
         QCOMPARE(w.txtpurrate->selectedText(), QStringLiteral("6"));
         clickInto(w.txtsalesrate);
-        key(Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral("abc"));
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        typeAtFocus(QStringLiteral("abc"));
         Messages::clear();
-        enter();
+        enterAtFocus();
         QCOMPARE(Messages::texts(), QStringList{kBadSalesRate});
         // Equal to the rate: accepted, the total is rate x quantity.
-        key(Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral("6"));
-        enter();
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        typeAtFocus(QStringLiteral("6"));
+        enterAtFocus();
         QCOMPARE(focusedName(), QStringLiteral("txttotamount"));
         QCOMPARE(w.txttotamount->text(), QStringLiteral("24"));
     }
@@ -600,31 +562,26 @@ private slots:
         auto& w = openFromTile();
         clickInto(w.txtitemgroup);
         if (setup == QLatin1String("duplicate"))
-            addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"),
+            addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"),
                     QStringLiteral("12"));
         const QStringList before = column(colItemId);
 
         // A full row, then one thing spoilt.
-        type(QStringLiteral("Fo"));
-        enter();
-        enter();
-        type(QStringLiteral("App"));
-        enter();
-        enter();
-        type(QStringLiteral("5"));
-        enter();
-        type(QStringLiteral("8"));
-        enter();
-        type(QStringLiteral("12"));
-        enter();
+        pickGroupAndItem(QStringLiteral("Fo"), QStringLiteral("App"));
+        typeAtFocus(QStringLiteral("5"));
+        enterAtFocus();
+        typeAtFocus(QStringLiteral("8"));
+        enterAtFocus();
+        typeAtFocus(QStringLiteral("12"));
+        enterAtFocus();
         QCOMPARE(focusedName(), QStringLiteral("txttotamount"));
         const auto retype = [](TextBox* box, const QString& text) {
             clickInto(box);
-            key(Qt::Key_A, Qt::ControlModifier);
+            keyAtFocus(Qt::Key_A, Qt::ControlModifier);
             if (text.isEmpty())
-                key(Qt::Key_Backspace);
+                keyAtFocus(Qt::Key_Backspace);
             else
-                type(text);
+                typeAtFocus(text);
         };
         if (setup == QLatin1String("nogroup"))
             retype(w.txtitemgroup, {});
@@ -647,7 +604,7 @@ private slots:
         if (setup != QLatin1String("duplicate"))
             clickInto(w.txttotamount);
         Messages::clear();
-        enter();
+        enterAtFocus();
         QCOMPARE(Messages::texts(), QStringList{message});
         QCOMPARE(Messages::shown().first().icon, MbIcon::Information);
         QCOMPARE(focusedName(), focus);
@@ -667,21 +624,21 @@ private slots:
         QVERIFY(w.txtitemgroup->text().isEmpty());
         QCOMPARE(w.FlxItemDetailes->Rows(), 2);
         clickInto(w.txtitemgroup);
-        addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
-        addLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("3"), QStringLiteral("7.333"), QStringLiteral("9"));
-        addLine(QStringLiteral("Fo"), QStringLiteral("Cak"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("6"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("3"), QStringLiteral("7.333"), QStringLiteral("9"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("Cak"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("6"));
         QCOMPARE(column(colSlNo), (QStringList{"3", "2", "1"}));
         QCOMPARE(column(colItemName), (QStringList{"Cake", "Biscuit", "Apple"}));
         QCOMPARE(w.txtgrossamount->text(), QStringLiteral("66.00"));
 
         // Taking a line back while the group box holds text is refused.
-        type(QStringLiteral("F"));
+        typeAtFocus(QStringLiteral("F"));
         doubleClickLine(2);
         QCOMPARE(Messages::texts(), QStringList{kEditRefused});
         QCOMPARE(w.FlxItemDetailes->Rows(), 4);
         clickInto(w.txtitemgroup);
-        key(Qt::Key_A, Qt::ControlModifier);
-        key(Qt::Key_Backspace);
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        keyAtFocus(Qt::Key_Backspace);
         Messages::clear();
 
         // Line 2 (Biscuit) back into the entry row: its own average cost.
@@ -704,7 +661,7 @@ private slots:
         QVERIFY(w.flxitemlist->isHidden());
         // Added again: number 2, in its place, with its average cost.
         clickInto(w.txttotamount);
-        enter();
+        enterAtFocus();
         QCOMPARE(column(colSlNo), (QStringList{"3", "2", "1"}));
         QCOMPARE(lineCells(2), (QStringList{"12", "2", "Food", "Biscuit", "3", "7.33", "9.00", "22.00", "7.33"}));
 
@@ -718,11 +675,11 @@ private slots:
         QCOMPARE(w.FlxItemDetailes->Rows(), 4);
         Messages::answer(MbResult::Yes);
         clickLine(2);
-        key(Qt::Key_F8);
+        keyAtFocus(Qt::Key_F8);
         QCOMPARE(column(colSlNo), (QStringList{"3", "1"}));
         QCOMPARE(w.txtgrossamount->text(), QStringLiteral("44.00"));
         clickInto(w.txtitemgroup);
-        addLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("8"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("8"));
         QCOMPARE(column(colSlNo), (QStringList{"4", "3", "1"}));
 
         // The remove picture takes the current line without a question.
@@ -746,22 +703,22 @@ private slots:
     {
         auto& w = openFromTile();
         header(QStringLiteral("Br"), QStringLiteral("15"), QString());
-        addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
-        addLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("8"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("8"));
         doubleClickLine(2); // Apple
         QCOMPARE(w.txtavgcost->text(), QStringLiteral("6"));
         clickInto(w.txttotamount);
-        enter();
+        enterAtFocus();
         QCOMPARE(lineCells(2).at(colAvgCost), QStringLiteral("6.00"));
         // Biscuit back, its rate entered again: 2 at 7 on no stock.
         doubleClickLine(1);
         clickInto(w.txtpurrate);
-        key(Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral("7"));
-        enter();
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        typeAtFocus(QStringLiteral("7"));
+        enterAtFocus();
         QCOMPARE(w.txtavgcost->text(), QStringLiteral("7"));
-        enter();
-        enter();
+        enterAtFocus();
+        enterAtFocus();
         Messages::answer(MbResult::No);
         w.cmdSave->click();
         QCOMPARE(rowTexts(QStringLiteral("select itemid,StockIn,CostRate from Item_Master where itemid in (11,12) "
@@ -776,7 +733,7 @@ private slots:
     {
         auto& w = openFromTile();
         header(QStringLiteral("Br"), QStringLiteral("15"), QStringLiteral("note"));
-        addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
         w.cmdCancel->click();
         QVERIFY(Messages::shown().isEmpty());
         QCOMPARE(w.FlxItemDetailes->Rows(), 2);
@@ -788,7 +745,7 @@ private slots:
         QVERIFY(w.cmdEdit->isEnabled());
         QCOMPARE(focusedName(), QStringLiteral("txtitemgroup"));
         // The next line takes the emptied row's place, numbered 1 again.
-        addLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("8"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("8"));
         QCOMPARE(column(colSlNo), QStringList{"1"});
     }
 
@@ -796,8 +753,8 @@ private slots:
     {
         auto& w = openFromTile();
         header(QStringLiteral("Br"), QStringLiteral("15"), QString());
-        addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
-        addLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("8"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("8"));
         // No: the lines stay, the totals are emptied, numbering restarts.
         Messages::answer(MbResult::No);
         w.cmdCancel->click();
@@ -810,7 +767,7 @@ private slots:
         QVERIFY(w.txtNetAmount->text().isEmpty());
         QCOMPARE(w.txtspcode->text(), QStringLiteral("2"));
         QCOMPARE(focusedName(), QStringLiteral("txtitemgroup"));
-        addLine(QStringLiteral("Fo"), QStringLiteral("Cak"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("6"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("Cak"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("6"));
         QCOMPARE(column(colSlNo), (QStringList{"2", "1", "1"}));
         // Yes: the grid is cut to its header row.
         Messages::clear();
@@ -827,7 +784,7 @@ private slots:
         {
             auto& w = openFromTile();
             header(QStringLiteral("Br"), QStringLiteral("15"), QString());
-            addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
+            addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
             w.cmdClose->click();
             QTRY_VERIFY(!formLoaded<frmOpeningStockEntry>());
             QVERIFY(Messages::shown().isEmpty());
@@ -835,27 +792,27 @@ private slots:
         auto& w = openFromTile();
         QCOMPARE(w.txtsalespoint->text(), QString()); // loaded afresh
         header(QStringLiteral("Br"), QStringLiteral("15"), QString());
-        addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
-        addLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("8"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("8"));
         // Keys that do nothing, F4 included, and the hidden Tender item.
         for (Qt::Key k : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7,
                           Qt::Key_F11, Qt::Key_F12})
-            key(k);
-        key(Qt::Key_F1, Qt::ControlModifier);
+            keyAtFocus(k);
+        keyAtFocus(Qt::Key_F1, Qt::ControlModifier);
         // Esc does nothing before the first save.
-        key(Qt::Key_Escape);
+        keyAtFocus(Qt::Key_Escape);
         QVERIFY(Messages::shown().isEmpty());
         QCOMPARE(w.FlxItemDetailes->Rows(), 3);
         QVERIFY(formLoaded<frmOpeningStockEntry>());
         // F9 with two lines refuses.
-        key(Qt::Key_F9);
+        keyAtFocus(Qt::Key_F9);
         QCOMPARE(Messages::texts(), QStringList{frmOpeningStockEntry::kCloseRefused});
         QCOMPARE(focusedName(), QStringLiteral("FlxItemDetailes"));
         QVERIFY(formLoaded<frmOpeningStockEntry>());
         // Alt+C presses Cancel (No keeps the lines).
         Messages::clear();
         Messages::answer(MbResult::No);
-        key(Qt::Key_C, Qt::AltModifier);
+        keyAtFocus(Qt::Key_C, Qt::AltModifier);
         QTRY_COMPARE(Messages::texts(), QStringList{frmOpeningStockEntry::kCancelQuestion});
         QCOMPARE(w.FlxItemDetailes->Rows(), 3);
 
@@ -864,12 +821,12 @@ private slots:
         clickInto(w.txtsalespoint);
         header(QStringLiteral("Br"), QStringLiteral("16"), QString());
         // Cancel emptied the totals: a line added works them out again.
-        addLine(QStringLiteral("Fo"), QStringLiteral("Cak"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("6"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("Cak"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("6"));
         Messages::answer(MbResult::No);
-        key(Qt::Key_S, Qt::AltModifier);
+        keyAtFocus(Qt::Key_S, Qt::AltModifier);
         QTRY_COMPARE(Messages::texts(), QStringList{frmOpeningStockEntry::kSavedQuestion});
         QCOMPARE(countRows(QStringLiteral("Item_OpeningStock")), 1);
-        key(Qt::Key_Escape);
+        keyAtFocus(Qt::Key_Escape);
         QTRY_VERIFY(!formLoaded<frmOpeningStockEntry>());
     }
 
@@ -909,13 +866,13 @@ private slots:
             if (setup == QLatin1String("nopoint")) {
                 // Nothing found: Down and Enter leave the box; go on by hand.
                 clickInto(w.TxtInVoiceNo);
-                type(QStringLiteral("15"));
+                typeAtFocus(QStringLiteral("15"));
                 clickInto(w.txtitemgroup);
             }
             if (setup == QLatin1String("nonumber"))
                 clickInto(w.txtitemgroup);
-            addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
-            addLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"),
+            addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
+            addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"),
                     setup == QLatin1String("zerosales") ? QStringLiteral("0") : QStringLiteral("6"),
                     setup == QLatin1String("zerosales") ? QStringLiteral("0") : QStringLiteral("8"));
         }
@@ -927,8 +884,8 @@ private slots:
         }
         if (setup == QLatin1String("bigdiscount")) {
             clickInto(w.txtdiscountamount);
-            key(Qt::Key_A, Qt::ControlModifier);
-            type(QStringLiteral("48"));
+            keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+            typeAtFocus(QStringLiteral("48"));
         }
         w.FlxItemDetailes->setCol(colSlNo);
         const int rows = w.FlxItemDetailes->Rows();
@@ -976,12 +933,12 @@ private slots:
     {
         auto& w = openFromTile();
         header(QStringLiteral("Br"), QStringLiteral("15"), QString());
-        addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
         Messages::answer(MbResult::No);
         w.cmdSave->click();
         clickInto(w.txtsalespoint);
         header(QStringLiteral("Ma"), QStringLiteral("15"), QString());
-        addLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("8"));
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("8"));
         Messages::answer(MbResult::Yes);
         w.cmdSave->click();
         QCOMPARE(rowTexts(QStringLiteral("select entryId,Open_NO,TransNo,Wid from Item_OpeningStock order by entryId")),
@@ -1039,7 +996,7 @@ private slots:
         for (int i = 0; i < entries; ++i) {
             clickInto(w.txtsalespoint);
             header(QStringLiteral("Br"), QString::number(i + 1), QString());
-            addLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("1"), QStringLiteral("5"),
+            addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("1"), QStringLiteral("5"),
                     QStringLiteral("9"));
             Messages::clear();
             Messages::answer(MbResult::No);
