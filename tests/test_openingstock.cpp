@@ -18,7 +18,9 @@
 #include "platform/System.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QDateEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -794,7 +796,11 @@ private slots:
         header(QStringLiteral("Br"), QStringLiteral("15"), QString());
         addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
         addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("8"));
-        // Keys that do nothing, F4 included, and the hidden Tender item.
+        // Keys that do nothing, F4 included, and the hidden Tender item; the
+        // menu itself is hidden.
+        QVERIFY(!w.mnumenu->menuAction()->isVisible());
+        QVERIFY(!w.mnutender->isVisible());
+        QVERIFY(w.mnudeleterow->isVisible());
         for (Qt::Key k : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7,
                           Qt::Key_F11, Qt::Key_F12})
             keyAtFocus(k);
