@@ -8,6 +8,7 @@
 #include "parties/frmFindCustomer.h"
 #include "parties/frmFindSuppliers.h"
 #include "parties/frmSupplierMaster.h"
+#include "opening_stock/frmOpeningStockEntry.h"
 #include "platform/Form.h"
 #include "returns/frmSalesreturn.h"
 #include "sale/frmItemSale.h"
@@ -32,6 +33,7 @@ bool openWindow(const QString& name)
     if (name == QLatin1String("frmSupplierMaster")) { form<frmSupplierMaster>().Show(); return true; }
     if (name == QLatin1String("frmFindCustomer")) { form<frmFindCustomer>().Show(); return true; }
     if (name == QLatin1String("frmFindSuppliers")) { form<frmFindSuppliers>().Show(); return true; }
+    if (name == QLatin1String("frmOpeningStockEntry")) { form<frmOpeningStockEntry>().Show(); return true; }
     // A window registered from another part of the program.
     return forms::open(name);
 }
