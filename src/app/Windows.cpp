@@ -3,6 +3,7 @@
 #include "app/frmclosedroppayout.h"
 #include "app/frmdroppayout.h"
 #include "platform/Form.h"
+#include "reports/frmReports.h"
 #include "sale/frmItemSale.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ bool openWindow(const QString& name)
     }
     if (name == QLatin1String("frmdroppayout")) { form<frmdroppayout>().Show(); return true; }
     if (name == QLatin1String("frmclosedroppayout")) { form<frmclosedroppayout>().Show(); return true; }
+    if (name == QLatin1String("frmReports")) { form<frmReports>().Show(); return true; }
     // A window registered from another part of the program.
     return forms::open(name);
 }
