@@ -11,6 +11,7 @@
 #include "opening_stock/frmOpeningStockEntry.h"
 #include "platform/Form.h"
 #include "returns/frmSalesreturn.h"
+#include "reports/frmReports.h"
 #include "sale/frmItemSale.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ bool openWindow(const QString& name)
     if (name == QLatin1String("frmFindCustomer")) { form<frmFindCustomer>().Show(); return true; }
     if (name == QLatin1String("frmFindSuppliers")) { form<frmFindSuppliers>().Show(); return true; }
     if (name == QLatin1String("frmOpeningStockEntry")) { form<frmOpeningStockEntry>().Show(); return true; }
+    if (name == QLatin1String("frmReports")) { form<frmReports>().Show(); return true; }
     // A window registered from another part of the program.
     return forms::open(name);
 }
