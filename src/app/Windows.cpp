@@ -12,6 +12,7 @@
 #include "platform/Form.h"
 #include "returns/frmSalesreturn.h"
 #include "reports/frmReports.h"
+#include "purchase/frmItemPurchase.h"
 #include "sale/frmItemSale.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ bool openWindow(const QString& name)
     if (name == QLatin1String("frmFindSuppliers")) { form<frmFindSuppliers>().Show(); return true; }
     if (name == QLatin1String("frmOpeningStockEntry")) { form<frmOpeningStockEntry>().Show(); return true; }
     if (name == QLatin1String("frmReports")) { form<frmReports>().Show(); return true; }
+    if (name == QLatin1String("frmItemPurchase")) { form<frmItemPurchase>().Show(); return true; }
     // A window registered from another part of the program.
     return forms::open(name);
 }
