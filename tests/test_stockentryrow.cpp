@@ -3,6 +3,7 @@
 // (duplicates by name or by id, the new line or the last row current after
 // the sort), driven by keys on a small window of its controls.
 #include "Fixture.h"
+#include "StockEntryDriver.h"
 
 #include "app/StockEntryRow.h"
 #include "platform/Controls.h"
@@ -80,32 +81,6 @@ public:
     qint16 slno = 0;
 };
 
-void type(const QString& text)
-{
-    QTest::keyClicks(QApplication::focusWidget(), text);
-}
-void enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
-
-// One line through the keys: group prefix, Enter (into the list), Enter
-// (pick), item text, Enter, Enter, quantity, rate, sales rate, total.
-void addLine(const QString& group, const QString& item, const QString& qty, const QString& rate,
-             const QString& sales)
-{
-    type(group);
-    enter();
-    enter();
-    type(item);
-    enter();
-    enter();
-    type(qty);
-    enter();
-    type(rate);
-    enter();
-    type(sales);
-    enter();
-    enter();
-}
-
 QStringList column(const FlexGrid* g, int col)
 {
     QStringList out;
@@ -180,7 +155,7 @@ private slots:
         w.c.txtitemgroup->setFocus();
         QTRY_COMPARE(focusedName(), QStringLiteral("txtitemgroup"));
 
-        addLine("Fo", "App", "5", "8", "12");
+        addStockLine("Fo", "App", "5", "8", "12");
         QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::texts().join('/')));
         const FlexGrid* g = w.c.FlxItemDetailes;
         QCOMPARE(g->Rows(), 2);
@@ -189,15 +164,15 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("txtitemgroup"));
         QVERIFY(w.c.txtitemid->text().isEmpty());
 
-        addLine("Fo", "Br", "2", "2", "3");
-        addLine("Fo", "Bu", "1", "4", "6");
+        addStockLine("Fo", "Br", "2", "2", "3");
+        addStockLine("Fo", "Bu", "1", "4", "6");
         QCOMPARE(column(g, colSlNo), (QStringList{"3", "2", "1"}));
         QCOMPARE(g->Row(), 3);
         QCOMPARE(w.c.txtgrossamount->text(), QStringLiteral("48.00"));
         QCOMPARE(w.c.txttotitems->text(), QStringLiteral("3"));
 
         // The same item again (by id).
-        addLine("Fo", "App", "1", "8", "12");
+        addStockLine("Fo", "App", "1", "8", "12");
         QCOMPARE(Messages::last(), QString::fromLatin1(kDuplicate));
         QCOMPARE(g->Rows(), 4);
     }
@@ -216,13 +191,13 @@ private slots:
         w.c.txtitemgroup->setFocus();
         QTRY_COMPARE(focusedName(), QStringLiteral("txtitemgroup"));
 
-        addLine("Fo", "App", "5", "8", "12");
-        addLine("Fo", "Br", "2", "2", "3");
+        addStockLine("Fo", "App", "5", "8", "12");
+        addStockLine("Fo", "Br", "2", "2", "3");
         const FlexGrid* g = w.c.FlxItemDetailes;
         QCOMPARE(column(g, colSlNo), (QStringList{"2", "1"}));
         QCOMPARE(g->Row(), 1);
         // The same name again.
-        addLine("Fo", "App", "1", "8", "12");
+        addStockLine("Fo", "App", "1", "8", "12");
         QCOMPARE(Messages::last(), QString::fromLatin1(kDuplicate));
     }
 };
