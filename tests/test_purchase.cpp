@@ -14,6 +14,7 @@
 #include "platform/Printer.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
+#include "parties/frmFindSuppliers.h"
 #include "purchase/frmFindPurchase.h"
 #include "purchase/frmItemPurchase.h"
 #include "sale/frmSearchHold.h"
@@ -289,23 +290,6 @@ QStringList listColumn(FlexGrid* g, int c)
         out << g->TextMatrix(r, c);
     return out;
 }
-
-// A stand-in for the supplier finder, found by the same names.
-class SupplierFinderStandIn : public Form {
-public:
-    SupplierFinderStandIn()
-    {
-        setObjectName(QStringLiteral("frmFindSuppliers"));
-        checker = new QLabel(this);
-        checker->setObjectName(QStringLiteral("lblChecker"));
-        field = new QComboBox(this);
-        field->setObjectName(QStringLiteral("cmbSearchOn"));
-        field->addItems({QStringLiteral("Supplier Name"), QStringLiteral("Supplier Code")});
-        field->setCurrentIndex(1);
-    }
-    QLabel* checker;
-    QComboBox* field;
-};
 
 const QString kSupplier1 = QStringLiteral("Al Wadi Dairy Supplies");
 } // namespace
@@ -800,32 +784,51 @@ private slots:
     {
         Purchase p;
         p.open();
-        // Without a supplier finder in the program nothing opens.
-        Purchase::click(p.w->cmdcustsearch);
-        QVERIFY(p.w->isEnabled());
+        frmItemPurchase& w = *p.w;
+        // "Sup" opens the supplier finder in the purchase mode, on its first
+        // search field; the purchase window stays usable.
+        Purchase::click(w.cmdcustsearch);
+        QVERIFY(formLoaded<frmFindSuppliers>());
+        frmFindSuppliers& f = form<frmFindSuppliers>();
+        QCOMPARE(f.lblChecker->text(), QStringLiteral("Item Purchase"));
+        QCOMPARE(f.cmbSearchOn->currentIndex(), 0);
+        QVERIFY(w.isEnabled());
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        // Supplier 1 picked by name: code, name, type, ledger and pay code.
+        Purchase::click(f.txtKeyword);
+        Purchase::type(QStringLiteral("Al Wadi"));
+        QTRY_VERIFY(f.flxSupplierDetails->Rows() > 1);
+        Purchase::key(Qt::Key_Down);
+        QCOMPARE(focused(), static_cast<QWidget*>(f.flxSupplierDetails));
+        Purchase::enter();
+        QTRY_VERIFY(!formLoaded<frmFindSuppliers>());
+        QCOMPARE(w.txtSupcode->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtSoldTo->text(), kSupplier1);
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Cr"));
+        QCOMPARE(w.txtSupaccode->text(), QStringLiteral("18"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
 
-        forms::registerOpener(QStringLiteral("frmFindSuppliers"), [] { form<SupplierFinderStandIn>().Show(); });
-        Purchase::click(p.w->cmdcustsearch);
-        QVERIFY(formLoaded<SupplierFinderStandIn>());
-        SupplierFinderStandIn& f = form<SupplierFinderStandIn>();
-        QCOMPARE(f.checker->text(), QStringLiteral("Item Purchase"));
-        QCOMPARE(f.field->currentIndex(), 0);
-        QVERIFY(p.w->isEnabled());
-        f.checker->clear();
-        f.field->setCurrentIndex(1);
-        f.Unload();
+        // The purchase saved on credit credits that supplier's ledger.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        p.invoice(QStringLiteral("77"));
+        p.line(QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"));
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select SupCode, Payment, SupLedgerId from Item_Purchase")),
+                 QStringList{"1|2|18"});
+        QCOMPARE(rowTexts(QStringLiteral("select ByAspect, ToAspect from AC_Voucher")), QStringList{"3|18"});
 
-        // F3 with an empty sales rate opens it too; with a sales rate typed
-        // it looks up the item's sales to this supplier instead.
-        p.w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(p.w));
-        Purchase::click(p.w->txtitemgroup);
+        // F3 with an empty sales rate opens the finder too, in the same mode.
+        Purchase::click(w.txtitemgroup);
         Purchase::key(Qt::Key_F3);
-        QTRY_VERIFY(formLoaded<SupplierFinderStandIn>());
-        QCOMPARE(form<SupplierFinderStandIn>().checker->text(), QStringLiteral("Item Purchase"));
-        QCOMPARE(form<SupplierFinderStandIn>().field->currentIndex(), 0);
-        form<SupplierFinderStandIn>().Unload();
-        forms::registerOpener(QStringLiteral("frmFindSuppliers"), [] {});
+        QTRY_VERIFY(formLoaded<frmFindSuppliers>());
+        QCOMPARE(form<frmFindSuppliers>().lblChecker->text(), QStringLiteral("Item Purchase"));
+        QCOMPARE(form<frmFindSuppliers>().cmbSearchOn->currentIndex(), 0);
+        // Its Close leaves the purchase as it was.
+        Purchase::click(form<frmFindSuppliers>().cmdClose);
+        QTRY_VERIFY(!formLoaded<frmFindSuppliers>());
+        QVERIFY(w.isEnabled());
+        QCOMPARE(w.txtSupcode->text(), QStringLiteral("0"));
     }
 
     void f3SalesLookup()
