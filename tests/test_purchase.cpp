@@ -532,6 +532,27 @@ private slots:
         QCOMPARE(w.FlxTemp->Rows(), 1);
     }
 
+    void editTakesBackTheQuantitiesStoredNow()
+    {
+        Purchase p;
+        p.open();
+        savePurchase(p, {}, QStringLiteral("31"), {{QStringLiteral("Item A"), QStringLiteral("5"), {}, {}}});
+        loadById(p, 1);
+        QCOMPARE(p.w->FlxTemp->TextMatrix(1, 1), QStringLiteral("5"));
+        // Another station edits the same purchase meanwhile: 5 become 8.
+        runSql(QStringLiteral("UPDATE Item_PurchaseDetails SET PurchaseQty = 8 WHERE purchaseId = 1;"
+                              "UPDATE Item_Master SET StockIn = StockIn + 3 WHERE itemid = 901;"));
+        QCOMPARE(stockOf(901), 18.0);
+        Purchase::click(p.w->txtitemgroup);
+        Purchase::key(Qt::Key_F5);
+        Purchase::click(p.w->txtitemgroup);
+        p.line(QStringLiteral("Item A"), QStringLiteral("2"), {}, {});
+        Purchase::key(Qt::Key_F7);
+        // The stock is the start plus what the purchase now stores.
+        QCOMPARE(stockOf(901), 12.0);
+        QCOMPARE(rowTexts(QStringLiteral("select PurchaseQty from Item_PurchaseDetails")), QStringList{"2"});
+    }
+
     void editNeedsALoadedPurchase()
     {
         Purchase p;
