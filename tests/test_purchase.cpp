@@ -1351,6 +1351,7 @@ private slots:
                  QStringList{"1|Cr|18|2|51"});
         QCOMPARE(rowTexts(QStringLiteral("select ToAspect from AC_Voucher where TransNo = 51")), QStringList{"18"});
     }
+
     // ------------------------------------------------------------ totals, cancel, close, keys
 
     void totalsFollowGrossAndDiscount()

@@ -135,6 +135,41 @@ struct StockEntryControls {
     qint16* slno = nullptr;            // the window's running line number
 };
 
+// The controls of a window whose entry-row controls are members bearing the
+// names above (both stock-taking windows do); a window without the "Zero VAT"
+// box leaves it null.
+template <class Window>
+StockEntryControls stockEntryControlsOf(Window& w)
+{
+    StockEntryControls c;
+    c.txtitemgroup = w.txtitemgroup;
+    c.txtmcid = w.txtmcid;
+    c.txtItemName = w.txtItemName;
+    c.txtitemid = w.txtitemid;
+    c.txtstockinhand = w.txtstockinhand;
+    c.txtpcscost = w.txtpcscost;
+    c.txtavgcost = w.txtavgcost;
+    c.txtpurchaseqty = w.txtpurchaseqty;
+    c.txtpurrate = w.txtpurrate;
+    c.txtsalesrate = w.txtsalesrate;
+    c.txttotamount = w.txttotamount;
+    c.txtslno = w.txtslno;
+    c.flxitemgroup = w.flxitemgroup;
+    c.flxitemlist = w.flxitemlist;
+    c.FlxItemDetailes = w.FlxItemDetailes;
+    c.txttotqty = w.txttotqty;
+    c.txttotitems = w.txttotitems;
+    c.txtgrossamount = w.txtgrossamount;
+    c.txtVATtotal = w.txtVATtotal;
+    c.txtvat_perc = w.txtvat_perc;
+    c.txtdiscountamount = w.txtdiscountamount;
+    c.txtNetAmount = w.txtNetAmount;
+    if constexpr (requires { w.chkvatzero; })
+        c.chkvatzero = w.chkvatzero;
+    c.slno = &w.slno;
+    return c;
+}
+
 struct StockEntryOptions {
     // How the add step finds an item already in the grid: by the item box's
     // text as typed against the Item Description cells, or by item id.

@@ -11,31 +11,7 @@
 
 void frmItemPurchase::wireEntryRow()
 {
-    StockEntryControls c;
-    c.txtitemgroup = txtitemgroup;
-    c.txtmcid = txtmcid;
-    c.txtItemName = txtItemName;
-    c.txtitemid = txtitemid;
-    c.txtstockinhand = txtstockinhand;
-    c.txtpcscost = txtpcscost;
-    c.txtavgcost = txtavgcost;
-    c.txtpurchaseqty = txtpurchaseqty;
-    c.txtpurrate = txtpurrate;
-    c.txtsalesrate = txtsalesrate;
-    c.txttotamount = txttotamount;
-    c.txtslno = txtslno;
-    c.flxitemgroup = flxitemgroup;
-    c.flxitemlist = flxitemlist;
-    c.FlxItemDetailes = FlxItemDetailes;
-    c.txttotqty = txttotqty;
-    c.txttotitems = txttotitems;
-    c.txtgrossamount = txtgrossamount;
-    c.txtVATtotal = txtVATtotal;
-    c.txtvat_perc = txtvat_perc;
-    c.txtdiscountamount = txtdiscountamount;
-    c.txtNetAmount = txtNetAmount;
-    c.slno = &slno;
-
+    const StockEntryControls c = stockEntryControlsOf(*this);
     StockEntryOptions o;
     // The same item twice is caught by its name as typed.
     o.duplicate = StockEntryOptions::Duplicate::ByName;
