@@ -6,6 +6,7 @@
 #include "app/NumberText.h"
 #include "app/Session.h"
 #include "app/Windows.h"
+#include "app/frmDashboard.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
@@ -350,6 +351,15 @@ private slots:
         QCOMPARE(focused(), w.txtitemgroup);
     }
 
+    void purchaseTileOpensTheWindow()
+    {
+        form<frmDashboard>().Show();
+        Purchase::click(form<frmDashboard>().lblcmdpurchase);
+        QTRY_VERIFY(formLoaded<frmItemPurchase>());
+        QVERIFY(form<frmItemPurchase>().isVisible());
+        QVERIFY(form<frmDashboard>().isVisible());
+    }
+
     void firstPurchaseOfAnEmptyShopIsNumberOne()
     {
         Purchase p;
@@ -440,14 +450,19 @@ private slots:
     {
         Purchase p;
         p.open();
-        p.invoice(QStringLiteral("7"));
+        // Leading zeros stay in the narration, the header keeps the number;
+        // a remark keeps its apostrophe.
+        Purchase::retype(p.w->txtremarkdesc, QStringLiteral("Ali's van"));
+        Purchase::enter();
+        p.invoice(QStringLiteral("007"));
         p.line(QStringLiteral("Item B"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"));
         Purchase::key(Qt::Key_F7);
-        QCOMPARE(countRows(QStringLiteral("Item_Purchase")), 1);
+        QCOMPARE(rowTexts(QStringLiteral("select InvNo, Remark_desc, Payment, SupCode, SupName from Item_Purchase")),
+                 QStringList{"7|Ali's van|1|0|Walk In"});
         QCOMPARE(ReportControl::runs().size(), 0);
         // A cash purchase credits the cash ledger and has no discount voucher.
         QCOMPARE(rowTexts(QStringLiteral("select ByAspect, ToAspect, Amount, Narration from AC_Voucher")),
-                 QStringList{"3|1|6.9|Invoice No : 7 Walk In"});
+                 QStringList{"3|1|6.9|Invoice No : 007 Walk In"});
         QCOMPARE(sys::beepCount(), 1);
     }
     // ------------------------------------------------------------ editing a saved purchase
