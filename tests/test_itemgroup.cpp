@@ -2,6 +2,7 @@
 // picked sub-department, refusals, Find/Edit with its three searches and
 // renaming, the two reports, and the keys and states of the window.
 #include "Fixture.h"
+#include "FocusKeys.h"
 
 #include "app/Session.h"
 #include "app/frmDashboard.h"
@@ -26,21 +27,9 @@ namespace {
 
 frmItemMCMaster& groups() { return form<frmItemMCMaster>(); }
 
-QWidget* focused() { return QApplication::focusWidget(); }
-
-void type(const QString& text)
-{
-    QTest::keyClicks(focused(), text);
-    QCoreApplication::processEvents();
-}
-
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(focused(), k, mods);
-    QCoreApplication::processEvents();
-}
-
-void enter() { key(Qt::Key_Return); }
+void type(const QString& text) { typeKeys(text); }
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { pressKey(k, mods); }
+void enter() { pressEnter(); }
 
 void click(QAbstractButton* b)
 {

@@ -2,6 +2,7 @@
 // existing items changed on the spot, listed items deleted, the pick lists
 // of the entry row, Cancel and Close.
 #include "Fixture.h"
+#include "FocusKeys.h"
 #include "SaleDriver.h"
 
 #include "app/Session.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -38,29 +38,9 @@ const QString kColumns = QStringLiteral(
 
 frmItemMaster& items() { return form<frmItemMaster>(); }
 
-QWidget* focused() { return QApplication::focusWidget(); }
-
-void type(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(focused(), c.toLatin1());
-        } else {
-            // A letter of a keyboard layout without a Latin key.
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(focused(), &press);
-        }
-    }
-    QCoreApplication::processEvents();
-}
-
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(focused(), k, mods);
-    QCoreApplication::processEvents();
-}
-
-void enter() { key(Qt::Key_Return); }
+void type(const QString& text) { typeKeys(text); }
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { pressKey(k, mods); }
+void enter() { pressEnter(); }
 
 // The items tile of the tile menu, as the user opens the window.
 frmItemMaster& openItems()
@@ -94,6 +74,18 @@ void typeNewItem(const QString& group, const QString& name, const QString& cost,
     QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
     type(sales);
     enter();
+}
+
+// The milk loaded by its barcode, its group typed over, the cursor put in
+// the sales rate (by a click) ready for Enter.
+void loadMilkRetyped(const QString& group)
+{
+    type(kMilkBarcode);
+    enter();
+    items().txtitemgroup->selectAll();
+    type(group);
+    enter();
+    QTest::mouseClick(items().txtsalesrate, Qt::LeftButton);
 }
 
 void clickSave() { QTest::mouseClick(items().cmdSave, Qt::LeftButton); }
@@ -542,13 +534,8 @@ private slots:
         auto& w = openItems();
         // Another group's id left in the hidden box by a pick is not used:
         // the group field names the group.
-        type(kMilkBarcode);
-        enter();
-        w.txtitemgroup->selectAll();
-        type(QStringLiteral("Dairy Deals"));
-        enter();
+        loadMilkRetyped(QStringLiteral("Dairy Deals"));
         QCOMPARE(w.txtmcid->text(), QStringLiteral("1"));
-        w.txtsalesrate->setFocus();
         enter();
         QCOMPARE(rowTexts(QStringLiteral("select MCId from Item_Master where itemid = 1")), QStringList{"12"});
         QCOMPARE(rowTexts(QStringLiteral("select * from Item_MerchandizeCategory where MCID = 12")),
@@ -582,13 +569,8 @@ private slots:
     void failedUpdateKeepsTheEntry()
     {
         auto& w = openItems();
-        type(kMilkBarcode);
-        enter();
-        w.txtitemgroup->selectAll();
-        type(QStringLiteral("Dairy Deals"));
-        enter();
+        loadMilkRetyped(QStringLiteral("Dairy Deals"));
         failStatement(QStringLiteral("update Item_Master"), QStringLiteral("locked"));
-        w.txtsalesrate->setFocus();
         Messages::clear();
         enter();
         QCOMPARE(Messages::shown().size(), 1);

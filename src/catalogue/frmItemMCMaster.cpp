@@ -19,6 +19,7 @@
 #include <QRadioButton>
 
 using catalogue::exactText;
+using catalogue::setBackground;
 
 namespace {
 
@@ -30,14 +31,6 @@ constexpr int kBarTopTall = 5985;
 
 const char* kGroupColumns = "select MCID, SubDept_ID, MC_Code, MerchandizeCategory, description "
                             "from Item_MerchandizeCategory ";
-
-void setBackground(QWidget* w, const QColor& c)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
 
 } // namespace
 
@@ -106,12 +99,10 @@ frmItemMCMaster::frmItemMCMaster()
     txtFind = addTextBox("txtFind", 5775, 285, 3315, 320, Frame2);
     cmdGo = addButton("cmdGo", QStringLiteral("&Go"), 9150, 285, 540, 315, Frame2);
     cmdGo->setToolTip(QStringLiteral("* character can be used for your search"));
-    flxItemDetails = new FlexGrid(Frame2);
-    flxItemDetails->setObjectName(QStringLiteral("flxItemDetails"));
-    place(flxItemDetails, 240, 720, 9465, 1515);
-    flxItemDetails->setFormatString(QStringLiteral("MC ID      |  Sub Dept.Code.      | MC. Code        |")
-                                    + QString(66, QLatin1Char(' ')) + QStringLiteral("Merchantise Category Name")
-                                    + QString(23, QLatin1Char(' ')) + QStringLiteral("|    Desc"));
+    flxItemDetails = catalogue::addListGrid(
+        Frame2, "flxItemDetails", 240, 720, 9465, 1515,
+        QStringLiteral("MC ID      |  Sub Dept.Code.      | MC. Code        |") + QString(66, QLatin1Char(' '))
+            + QStringLiteral("Merchantise Category Name") + QString(23, QLatin1Char(' ')) + QStringLiteral("|    Desc"));
     flxItemDetails->setSelectionMode(FlexGrid::flexSelectionByRow);
 
     // Button bar.
