@@ -2,7 +2,7 @@
 // picked sub-department, refusals, Find/Edit with its three searches and
 // renaming, the two reports, and the keys and states of the window.
 #include "Fixture.h"
-#include "FocusKeys.h"
+#include "SaleDriver.h"
 
 #include "app/Session.h"
 #include "app/frmDashboard.h"
@@ -18,7 +18,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QPushButton>
-#include <QRadioButton>
+#include "platform/OptionButton.h"
 #include <QtTest>
 
 using namespace testenv;
@@ -27,9 +27,21 @@ namespace {
 
 frmItemMCMaster& groups() { return form<frmItemMCMaster>(); }
 
-void type(const QString& text) { typeKeys(text); }
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { pressKey(k, mods); }
-void enter() { pressEnter(); }
+// Keys go to the focused control; the keystrokes a handler queues (Tab
+// after Enter) arrive before the next key.
+void type(const QString& text)
+{
+    typeKeys(text);
+    QCoreApplication::processEvents();
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    typeKey(k, mods);
+    QCoreApplication::processEvents();
+}
+
+void enter() { key(Qt::Key_Return); }
 
 void click(QAbstractButton* b)
 {

@@ -2,7 +2,6 @@
 // existing items changed on the spot, listed items deleted, the pick lists
 // of the entry row, Cancel and Close.
 #include "Fixture.h"
-#include "FocusKeys.h"
 #include "SaleDriver.h"
 
 #include "app/Session.h"
@@ -22,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -38,9 +38,30 @@ const QString kColumns = QStringLiteral(
 
 frmItemMaster& items() { return form<frmItemMaster>(); }
 
-void type(const QString& text) { typeKeys(text); }
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { pressKey(k, mods); }
-void enter() { pressEnter(); }
+// Keys go to the focused control; the keystrokes a handler queues (Tab
+// after Enter) arrive before the next key.
+void type(const QString& text)
+{
+    typeKeys(text);
+    QCoreApplication::processEvents();
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    typeKey(k, mods);
+    QCoreApplication::processEvents();
+}
+
+void enter() { key(Qt::Key_Return); }
+
+// Letters of the Arabic keyboard layout: keys without a Latin key code.
+void typeArabic(const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+}
 
 // The items tile of the tile menu, as the user opens the window.
 frmItemMaster& openItems()
@@ -183,7 +204,7 @@ private slots:
         enter();
         QCOMPARE(w.txtitemid->text(), QStringLiteral("32")); // provisional
         QCOMPARE(focusedName(), QStringLiteral("txtitemNameArabic"));
-        type(QStringLiteral("شيبس"));
+        typeArabic(QStringLiteral("شيبس"));
         enter();
         QCOMPARE(focusedName(), QStringLiteral("txtunit"));
         type(QStringLiteral("pk"));
