@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 #include "platform/OptionButton.h"
 #include <QtTest>
@@ -387,6 +388,32 @@ private slots:
         click(w.cmdItemsList);
         QVERIFY(ReportControl::lastRun().formula.isEmpty());
         QCOMPARE(ReportControl::lastRun().templateName, QStringLiteral("rptMerchandizeCategoryReport.rpt"));
+    }
+
+    void enterMovesOnThroughTheEntryAndSearch()
+    {
+        auto& w = openGroups();
+        click(w.cmdNew);
+        // Enter in the code box moves on to the Sub Dept. box with its text selected.
+        QTest::mouseClick(w.txtBatchNo, Qt::LeftButton);
+        enter();
+        QCOMPARE(focusedName(), QStringLiteral("cmbmainCategoryName"));
+        QCOMPARE(w.cmbmainCategoryName->lineEdit()->selectedText(), QStringLiteral("Bakery"));
+        // A sub-department typed in full and confirmed with Enter is a pick.
+        type(QStringLiteral("Household"));
+        enter();
+        QCOMPARE(entry().mid(0, 4), (QStringList{"2003", "2-4-6-2003", "2", "Household"}));
+        QCOMPARE(focusedName(), QStringLiteral("txtItemName"));
+        click(w.cmdCancel);
+        // Enter on a search option moves on to the find box without emptying it.
+        click(w.cmdEdit);
+        type(QStringLiteral("Bread"));
+        QTest::mouseClick(w.optItemName, Qt::LeftButton);
+        QCOMPARE(focusedName(), QStringLiteral("optItemName"));
+        enter();
+        QCOMPARE(focusedName(), QStringLiteral("txtFind"));
+        QCOMPARE(w.txtFind->text(), QStringLiteral("Bread"));
+        QCOMPARE(gridColumn(frmItemMCMaster::colName), QStringList{"Bread"});
     }
 
     void escapeCancelsOrCloses()

@@ -653,6 +653,45 @@ private slots:
         QCOMPARE(w.flxitemgroup->Rows(), 12);
     }
 
+    void codeFieldSearchesAndMovesOn()
+    {
+        auto& w = openItems();
+        enter();
+        type(QStringLiteral("Juice"));
+        enter();
+        enter();
+        QCOMPARE(focusedName(), QStringLiteral("txtitemcode"));
+        // Enter in the empty code box lists every item of the group and goes in.
+        enter();
+        QCOMPARE(focusedName(), QStringLiteral("flxitemlist"));
+        QCOMPARE(w.flxitemlist->Rows(), 4);
+        QCOMPARE(w.flxitemlist->TextMatrix(1, frmItemMaster::ilCode), QStringLiteral("JCE001"));
+        // A code typed by part lists what contains it; typing the name then
+        // searches nothing, so the code's list stays.
+        QTest::mouseClick(w.txtitemcode, Qt::LeftButton);
+        type(QStringLiteral("E00"));
+        QCOMPARE(w.flxitemlist->Rows(), 4);
+        QTest::mouseClick(w.txtitemName, Qt::LeftButton);
+        type(QStringLiteral("Apple"));
+        QCOMPARE(w.flxitemlist->Rows(), 4);
+        QCOMPARE(focusedName(), QStringLiteral("txtitemName"));
+        // A code that matches nothing: Enter hides the list and goes to the name.
+        QTest::mouseClick(w.txtitemcode, Qt::LeftButton);
+        type(QStringLiteral("9"));
+        QCOMPARE(w.flxitemlist->Rows(), 1);
+        enter();
+        QVERIFY(!w.flxitemlist->isVisible());
+        QCOMPARE(focusedName(), QStringLiteral("txtitemName"));
+        QCOMPARE(w.txtitemid->text(), QStringLiteral("32"));
+        // Enter on a barcode nobody has keeps the other fields.
+        QTest::mouseClick(w.txtBarcode_No, Qt::LeftButton);
+        type(QStringLiteral("12345"));
+        enter();
+        QCOMPARE(focusedName(), QStringLiteral("txtitemgroup"));
+        QCOMPARE(w.txtitemName->text(), QStringLiteral("Apple"));
+        QCOMPARE(w.txtitemgroup->text(), QStringLiteral("Juice"));
+    }
+
     void gridRowBackToEntryAndRemove()
     {
         auto& w = openItems();

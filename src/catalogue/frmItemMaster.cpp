@@ -561,6 +561,7 @@ void frmItemMaster::cmdSave_Click()
         msgBox(QString::fromLatin1(kNoItem));
         return;
     }
+    txtopencode->setText(QStringLiteral("0"));
     if (!insertToitemDetails())
         return;
     msgBox(QString::fromLatin1(kSaved));
