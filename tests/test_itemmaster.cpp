@@ -887,6 +887,29 @@ private slots:
         QCOMPARE(Messages::texts(), QStringList{QString::fromLatin1(frmItemMaster::kDeleted)});
         QCOMPARE(countRows(QStringLiteral("Item_Master"), QStringLiteral("itemid = 54")), 0);
 
+        // A failing delete changes nothing and keeps the list.
+        runSql(QStringLiteral("INSERT INTO Item_Master (itemid, itemname, MCId, UOMCode) VALUES (55, 'Spare', 1, 1), "
+                              "(56, 'Extra', 1, 1);\n"));
+        for (const QString& name : {QStringLiteral("Spare"), QStringLiteral("Extra")}) {
+            w.Chkdeleteitems->setChecked(true);
+            w.txtitemName->setText(name);
+            w.txtitemgroup->setText(QStringLiteral("x"));
+            w.txtsalesrate->setFocus();
+            enter();
+        }
+        failStatement(QStringLiteral("delete from Item_Master"), QStringLiteral("disk I/O error"), 2);
+        Messages::clear();
+        key(Qt::Key_F8);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY(Messages::last().contains(QStringLiteral("disk I/O error")));
+        QCOMPARE(countRows(QStringLiteral("Item_Master"), QStringLiteral("itemid in (55, 56)")), 2);
+        QCOMPARE(batchCell(batchRows() - 1, frmItemMaster::colName), QStringLiteral("Spare"));
+        QCOMPARE(batchCell(batchRows(), frmItemMaster::colName), QStringLiteral("Extra"));
+        db().beforeStatement = nullptr;
+        key(Qt::Key_F8);
+        QCOMPARE(Messages::last(), QString::fromLatin1(frmItemMaster::kDeleted));
+        QCOMPARE(countRows(QStringLiteral("Item_Master"), QStringLiteral("itemid in (55, 56)")), 0);
+
         // Nothing listed: nothing deleted, and it says so.
         Messages::clear();
         key(Qt::Key_F8);
