@@ -226,6 +226,8 @@ private slots:
         QCOMPARE(rtotals(), (QStringList{"2", "2", format00(net - vat), format00(vat), format00(net), format00(net),
                                          "0"}));
 
+        if (qEnvironmentVariableIsSet("SHOW_WINDOWS"))
+            w.grab().save(QStringLiteral("/tmp/return_window.png"));
         press(&w, Qt::Key_F2);
         QCOMPARE(Messages::texts(), (QStringList{kPressEnter, kSaved}));
         QCOMPARE(Messages::shown().last().title, applicationTitle());

@@ -600,6 +600,8 @@ void frmSalesreturn::FlxItemDetailes_Click()
 void frmSalesreturn::FlxItemDetailes_GotFocus()
 {
     FlxItemDetailes->StartEdit();
+    // A quantity typed on coming into the grid replaces the one shown.
+    FlxItemDetailes->EditPosition(EditGrid::editSelectAll);
     if (FlxItemDetailes->Col() == colSNO)
         FlxItemDetailes->setCol(colItemId);
 }
