@@ -669,9 +669,19 @@ private slots:
         QVERIFY(sale().isVisible());
         QVERIFY(sale().isEnabled());
         QCOMPARE(sale().TxtInVoiceNo->text(), QStringLiteral("100"));
-        // Escape presses Cancel in a resting window.
-        openReturn();
-        QCOMPARE(ret().cancelButton(), static_cast<QAbstractButton*>(ret().cmdCancel));
+        // Escape presses Cancel: the window is cleared for a new return.
+        auto& again = openReturn();
+        QTRY_COMPARE(focusedName(), QStringLiteral("TxtInVoiceNo"));
+        fetch(QStringLiteral("57"));
+        clickCell(2, frmSalesreturn::colCheck);
+        key(Qt::Key_Escape);
+        QCOMPARE(rgrid()->Rows(), 1);
+        QCOMPARE(again.TxtInVoiceNo->text(), QString());
+        QCOMPARE(again.txtNetAmount->text(), QStringLiteral("0.00"));
+        QCOMPARE(again.txtSoldTo->text(), QStringLiteral("Cash Customer"));
+        QCOMPARE(again.TxtSalesId->text(), QStringLiteral("1"));
+        QCOMPARE(again.cancelButton(), static_cast<QAbstractButton*>(again.cmdCancel));
+        QCOMPARE(focusedName(), QStringLiteral("FlxItemDetailes"));
     }
 };
 
