@@ -469,12 +469,8 @@ void frmSalesreturn::getinvoice()
             const QDate d = bill.date(QStringLiteral("InvDate"));
             if (d.isValid())
                 DtpInvDate->setDate(d);
-            const int soldLines = int(db()
-                                          .scalar(QStringLiteral("select count(*) from POS_SalesDetailes where SalesId = ?"),
-                                                  {bill.field(QStringLiteral("SalesId"))})
-                                          .toLongLong());
             getDetails();
-            if (soldLines > 0 && g->Rows() == 1) {
+            if (m_linesRead > 0 && g->Rows() == 1) {
                 notice = QString::fromLatin1(kReturnedInFullMessage);
                 titled = true;
             }
@@ -507,6 +503,7 @@ void frmSalesreturn::getDetails()
                              "Item_Master as Med where War.warehouseid=Sal.wid and Med.itemid=Sal.ItemId "
                              "and Sal.SalesId = ? order by Sal.SLNO"),
         {invNo, numberParam(TxtSalesId->text())});
+    m_linesRead = rs.rowCount();
     for (; !rs.EOF_(); rs.MoveNext()) {
         // Only what has not come back yet can come back.
         const double left = returns::qty4(rs.number(QStringLiteral("SalesQty")) - rs.number(QStringLiteral("Returned")));

@@ -198,4 +198,7 @@ private:
     void focusGridAtItemId();
     // Refuses a fetch or reprint while two or more lines are on the grid.
     bool gridBusy(const QString& message);
+
+    // How many sold lines the last fetch read, whether or not any is left.
+    int m_linesRead = 0;
 };
