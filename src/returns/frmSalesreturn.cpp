@@ -15,10 +15,8 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,8 +33,6 @@ constexpr int kUp = 38;
 constexpr int kRight = 39;
 constexpr int kDown = 40;
 constexpr int kDelete = 46;
-
-const QString kClearForReprint = QStringLiteral("please clear the items or make bill for reprint!");
 
 } // namespace
 
@@ -446,7 +442,7 @@ bool frmSalesreturn::gridBusy(const QString& message)
 
 void frmSalesreturn::getinvoice()
 {
-    if (gridBusy(kClearForReprint))
+    if (gridBusy(QString::fromLatin1(kClearForReprintMessage)))
         return;
     EditGrid* g = FlxItemDetailes;
     g->setRows(1);

@@ -52,6 +52,7 @@ public:
 
     static constexpr const char* kDescriptionSuffix = " [5% Vat Return]";
     static constexpr const char* kInvalidQtyMessage = "Please Enter A Valid Qty.";
+    static constexpr const char* kClearForReprintMessage = "please clear the items or make bill for reprint!";
     static constexpr const char* kReturnedInFullMessage = "This bill has been returned in full.";
     static constexpr const char* kNoTaxRowMessage =
         "The VAT rate of the shop (tax row 1) is missing: returns cannot be saved until it is set up.";
