@@ -309,6 +309,10 @@ private slots:
 
     void fetchFindsTheBillByItsPrintedNumber()
     {
+        // A second sale printed with the same number: the first one counts.
+        runSql(QStringLiteral("INSERT INTO POS_ItemSale VALUES (8, 57, '2026-11-21', 1, 'Cash Customer', 'TILL2', 1, '1',"
+                              " 1, 5, 0, 0, 11.5, 0, 11.5, 0, 0, '', '11:00:00', 0, 1, 1);\n"
+                              "INSERT INTO POS_SalesDetailes VALUES (8, 1, 9, '6281000010099', 2.3, 5, 1, 1);\n"));
         auto& w = openReturn();
         // Sale 7 was printed as invoice 57: 7 is no invoice number.
         fetch(QStringLiteral("7"));
