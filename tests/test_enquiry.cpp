@@ -363,8 +363,6 @@ private slots:
         QCOMPARE(e.dtpFrom->date(), QDate(2026, 12, 5));
         // Today's returns, each with its own user (login name) and pay mode.
         QCOMPARE(row(e, 1), (QStringList{"11", "05/Dec/2026", "TILL1", "cashier", "CASH", "1", "1", "5.75", "0.00"}));
-        if (qEnvironmentVariableIsSet("SHOW_WINDOWS"))
-            e.grab().save(QStringLiteral("/tmp/enquiry_window.png"));
         QCOMPARE(row(e, 2), (QStringList{"11", "05/Dec/2026", "TILL2", "zed", "CARD", "1", "1.5", "9.37", "0.00"}));
         QCOMPARE(e.flxItemDetails->Rows(), 3);
         // Invoice 11: both returns, whatever the dates.

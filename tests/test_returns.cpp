@@ -226,8 +226,6 @@ private slots:
         QCOMPARE(rtotals(), (QStringList{"2", "2", format00(net - vat), format00(vat), format00(net), format00(net),
                                          "0"}));
 
-        if (qEnvironmentVariableIsSet("SHOW_WINDOWS"))
-            w.grab().save(QStringLiteral("/tmp/return_window.png"));
         press(&w, Qt::Key_F2);
         QCOMPARE(Messages::texts(), (QStringList{kPressEnter, kSaved}));
         QCOMPARE(Messages::shown().last().title, applicationTitle());
@@ -245,9 +243,6 @@ private slots:
         // The ticket, statement by statement where it matters.
         const PrintedDocument doc = printer().lastDocument();
         const QStringList lines = doc.plainLines();
-        if (qEnvironmentVariableIsSet("SHOW_TICKET"))
-            for (const QString& l : lines)
-                qDebug().noquote() << "[" + l + "]";
         QVERIFY(doc.findLine(QStringLiteral("RETURN / EXCHANGE TICKET")) >= 0);
         QVERIFY(lines.contains(QStringLiteral(" VAT No       310123456700003")));
         QVERIFY(lines.contains(QStringLiteral("    INV DATE:       - 05/Dec/2026")));
