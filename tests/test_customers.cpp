@@ -3,6 +3,7 @@
 // deleting them; the finder's searches and its hand-overs to the master and
 // to the sale window.
 #include "Fixture.h"
+#include "Keyboard.h"
 #include "SaleDriver.h"
 
 #include "app/Session.h"
@@ -49,34 +50,9 @@ const char* kFixture =
 frmCustomerMaster& master() { return form<frmCustomerMaster>(); }
 frmFindCustomer& finder() { return form<frmFindCustomer>(); }
 
-// The control with the focus, and typing into it as a keyboard does.
-QWidget* focused() { return QApplication::focusWidget(); }
-void type(const QString& text)
-{
-    // One key at a time, each handled before the next, as typed.
-    for (const QChar c : text) {
-        QVERIFY(focused());
-        QTest::keyClicks(focused(), QString(c));
-        QCoreApplication::processEvents();
-    }
-}
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QVERIFY(focused());
-    QTest::keyClick(focused(), k, mods);
-    QCoreApplication::processEvents();
-}
-// Replaces the text of the focused box as a user does: select it all
-// (Home, Shift+End: Ctrl would step a finder's search field), then type.
-void retype(const QString& text)
-{
-    key(Qt::Key_Home);
-    key(Qt::Key_End, Qt::ShiftModifier);
-    if (text.isEmpty())
-        key(Qt::Key_Delete);
-    else
-        type(text);
-}
+void type(const QString& text) { typeKeys(text); }
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { pressKey(k, mods); }
+void retype(const QString& text) { retypeFocused(text); }
 
 frmCustomerMaster& openMaster()
 {

@@ -4,6 +4,7 @@
 // searches and its hand-over to the purchase window. Also two tills creating
 // customers and suppliers at once.
 #include "Fixture.h"
+#include "Keyboard.h"
 
 #include "app/Session.h"
 #include "app/TextHelpers.h"
@@ -24,7 +25,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -67,37 +67,9 @@ public:
 frmSupplierMaster& master() { return form<frmSupplierMaster>(); }
 frmFindSuppliers& finder() { return form<frmFindSuppliers>(); }
 
-QWidget* focused() { return QApplication::focusWidget(); }
-void type(const QString& text)
-{
-    for (const QChar c : text) {
-        QVERIFY(focused());
-        if (c.unicode() > 127) {
-            // Arabic letters come from the keyboard's input method.
-            QInputMethodEvent e;
-            e.setCommitString(QString(c));
-            QApplication::sendEvent(focused(), &e);
-        } else {
-            QTest::keyClicks(focused(), QString(c));
-        }
-        QCoreApplication::processEvents();
-    }
-}
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QVERIFY(focused());
-    QTest::keyClick(focused(), k, mods);
-    QCoreApplication::processEvents();
-}
-void retype(const QString& text)
-{
-    key(Qt::Key_Home);
-    key(Qt::Key_End, Qt::ShiftModifier);
-    if (text.isEmpty())
-        key(Qt::Key_Delete);
-    else
-        type(text);
-}
+void type(const QString& text) { typeKeys(text); }
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { pressKey(k, mods); }
+void retype(const QString& text) { retypeFocused(text); }
 
 frmSupplierMaster& openMaster()
 {
