@@ -50,7 +50,7 @@ const char* kFixture =
 frmCustomerMaster& master() { return form<frmCustomerMaster>(); }
 frmFindCustomer& finder() { return form<frmFindCustomer>(); }
 
-void type(const QString& text) { typeKeys(text); }
+void type(const QString& text) { typeText(text); }
 void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { pressKey(k, mods); }
 void retype(const QString& text) { retypeFocused(text); }
 

@@ -67,7 +67,7 @@ public:
 frmSupplierMaster& master() { return form<frmSupplierMaster>(); }
 frmFindSuppliers& finder() { return form<frmFindSuppliers>(); }
 
-void type(const QString& text) { typeKeys(text); }
+void type(const QString& text) { typeText(text); }
 void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { pressKey(k, mods); }
 void retype(const QString& text) { retypeFocused(text); }
 

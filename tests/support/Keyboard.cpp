@@ -8,7 +8,7 @@ namespace testenv {
 
 QWidget* focused() { return QApplication::focusWidget(); }
 
-void typeKeys(const QString& text)
+void typeText(const QString& text)
 {
     for (const QChar c : text) {
         QVERIFY(focused());
@@ -37,7 +37,7 @@ void retypeFocused(const QString& text)
     if (text.isEmpty())
         pressKey(Qt::Key_Delete);
     else
-        typeKeys(text);
+        typeText(text);
 }
 
 } // namespace testenv

@@ -10,7 +10,7 @@ class QWidget;
 namespace testenv {
 
 QWidget* focused();
-void typeKeys(const QString& text);
+void typeText(const QString& text);
 void pressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Replaces the focused box's text: Home, Shift+End, then the new text (or
 // Delete for none). No Ctrl, which some boxes act on when it is released.
