@@ -499,7 +499,11 @@ private slots:
         w.CommandButton1->click();
         QVERIFY(!w.cmbSupCode->isEnabled());
         QCOMPARE(focusedName(), QStringLiteral("txtSupName"));
-        // The folio button does nothing.
+        // Alt+L reaches List All; the folio button does nothing.
+        ReportControl::clearRuns();
+        activate(&w);
+        key(Qt::Key_L, Qt::AltModifier);
+        QTRY_COMPARE(ReportControl::runs().size(), 1);
         Messages::clear();
         w.CmdSupplierFolio->click();
         QVERIFY(Messages::texts().isEmpty());
