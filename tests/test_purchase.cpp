@@ -6,6 +6,7 @@
 #include "app/NumberText.h"
 #include "app/Session.h"
 #include "app/Windows.h"
+#include "parties/frmFindSuppliers.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
@@ -288,23 +289,6 @@ QStringList listColumn(FlexGrid* g, int c)
         out << g->TextMatrix(r, c);
     return out;
 }
-
-// A stand-in for the supplier finder, found by the same names.
-class SupplierFinderStandIn : public Form {
-public:
-    SupplierFinderStandIn()
-    {
-        setObjectName(QStringLiteral("frmFindSuppliers"));
-        checker = new QLabel(this);
-        checker->setObjectName(QStringLiteral("lblChecker"));
-        field = new QComboBox(this);
-        field->setObjectName(QStringLiteral("cmbSearchOn"));
-        field->addItems({QStringLiteral("Supplier Name"), QStringLiteral("Supplier Code")});
-        field->setCurrentIndex(1);
-    }
-    QLabel* checker;
-    QComboBox* field;
-};
 
 const QString kSupplier1 = QStringLiteral("Al Wadi Dairy Supplies");
 } // namespace
@@ -799,20 +783,23 @@ private slots:
     {
         Purchase p;
         p.open();
-        // Without a supplier finder in the program nothing opens.
+        // The Sup button opens the supplier finder on its first field; the
+        // purchase window stays enabled, and a pick fills the supplier.
         Purchase::click(p.w->cmdcustsearch);
+        QVERIFY(formLoaded<frmFindSuppliers>());
+        frmFindSuppliers& f = form<frmFindSuppliers>();
+        QCOMPARE(f.lblChecker->text(), QStringLiteral("Item Purchase"));
+        QCOMPARE(f.cmbSearchOn->currentIndex(), 0);
         QVERIFY(p.w->isEnabled());
-
-        forms::registerOpener(QStringLiteral("frmFindSuppliers"), [] { form<SupplierFinderStandIn>().Show(); });
-        Purchase::click(p.w->cmdcustsearch);
-        QVERIFY(formLoaded<SupplierFinderStandIn>());
-        SupplierFinderStandIn& f = form<SupplierFinderStandIn>();
-        QCOMPARE(f.checker->text(), QStringLiteral("Item Purchase"));
-        QCOMPARE(f.field->currentIndex(), 0);
-        QVERIFY(p.w->isEnabled());
-        f.checker->clear();
-        f.field->setCurrentIndex(1);
-        f.Unload();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(focused(), f.txtKeyword);
+        Purchase::type(QStringLiteral("al w"));
+        Purchase::enter();
+        Purchase::enter();
+        QVERIFY(!formLoaded<frmFindSuppliers>());
+        QCOMPARE((QStringList{p.w->txtSupcode->text(), p.w->txtSoldTo->text(), p.w->txtcustometype->text(),
+                              p.w->txtpaymentcode->text(), p.w->txtSupaccode->text()}),
+                 (QStringList{"1", kSupplier1, "Cr", "2", "18"}));
 
         // F3 with an empty sales rate opens it too; with a sales rate typed
         // it looks up the item's sales to this supplier instead.
@@ -820,11 +807,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(p.w));
         Purchase::click(p.w->txtitemgroup);
         Purchase::key(Qt::Key_F3);
-        QTRY_VERIFY(formLoaded<SupplierFinderStandIn>());
-        QCOMPARE(form<SupplierFinderStandIn>().checker->text(), QStringLiteral("Item Purchase"));
-        QCOMPARE(form<SupplierFinderStandIn>().field->currentIndex(), 0);
-        form<SupplierFinderStandIn>().Unload();
-        forms::registerOpener(QStringLiteral("frmFindSuppliers"), [] {});
+        QTRY_VERIFY(formLoaded<frmFindSuppliers>());
+        QCOMPARE(form<frmFindSuppliers>().lblChecker->text(), QStringLiteral("Item Purchase"));
+        QCOMPARE(form<frmFindSuppliers>().cmbSearchOn->currentIndex(), 0);
+        // Close leaves the purchase as it was, enabled.
+        form<frmFindSuppliers>().cmdClose->click();
+        QVERIFY(!formLoaded<frmFindSuppliers>());
+        QVERIFY(p.w->isEnabled());
+        QCOMPARE(p.w->txtSupcode->text(), QStringLiteral("1"));
     }
 
     void f3SalesLookup()
