@@ -182,7 +182,7 @@ void StockEntryRow::groupChanged()
 
 void StockEntryRow::itemChanged()
 {
-    if (!c.txtItemName->text().isEmpty() && !c.txtitemgroup->text().isEmpty())
+    if (!c.txtItemName->text().isEmpty() && (!o.itemSearchNeedsGroupText || !c.txtitemgroup->text().isEmpty()))
         getitemdetails();
     else
         c.flxitemlist->hide();
