@@ -56,7 +56,10 @@ void frmAlert::mnuScanmedetailed_Click()
 
 void frmAlert::Form_Unload()
 {
-    // However the alert goes, the sale window is usable again.
-    if (formLoaded<frmItemSale>())
+    // However the alert goes, the sale window is usable again, in front,
+    // with the scanner's place in its bill.
+    if (formLoaded<frmItemSale>()) {
         form<frmItemSale>().setEnabled(true);
+        form<frmItemSale>().Show();
+    }
 }

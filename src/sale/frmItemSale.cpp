@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -26,6 +28,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimeEdit>
 
 #include <cmath>
@@ -371,9 +374,46 @@ bool frmItemSale::Form_QueryUnload()
 bool frmItemSale::event(QEvent* e)
 {
     const bool handled = Form::event(e);
-    if ((e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) && isLoadedForm())
+    const auto t = e->type();
+    if ((t == QEvent::Show || t == QEvent::WindowActivate) && isLoadedForm())
         refreshUserHeader();
+    if ((t == QEvent::Show || t == QEvent::WindowActivate || t == QEvent::EnabledChange) && isLoadedForm())
+        takeScannerFocus();
     return handled;
+}
+
+bool frmItemSale::focusIsOnTypingPlace() const
+{
+    QWidget* f = focusWidget();
+    if (!f || !f->isVisible() || !f->isEnabled())
+        return false;
+    if (f == FlxItemDetailes || FlxItemDetailes->isAncestorOf(f))
+        return true;
+    if (auto* box = qobject_cast<QLineEdit*>(f))
+        return !box->isReadOnly();
+    return qobject_cast<QDateTimeEdit*>(f) != nullptr;
+}
+
+void frmItemSale::takeScannerFocus()
+{
+    // Only the window the cashier is looking at, with no dialog over it.
+    if (!isVisible() || !isEnabled() || !isActiveWindow() || QApplication::activeModalWidget())
+        return;
+    if (focusIsOnTypingPlace())
+        return;
+    EditGrid* g = FlxItemDetailes;
+    if (!g->isEnabled() || !Frame1->isEnabled() || g->Rows() < 2)
+        return;
+    // The entry row takes the scan; a bill without one (Get Cash removed
+    // it) gets a fresh one, so that a scan never types over a line.
+    const int last = g->Rows() - 1;
+    if (!isEntryRow(last))
+        g->setRows(g->Rows() + 1);
+    g->setRow(g->Rows() - 1);
+    g->setCol(colBarcode);
+    g->setFocus(Qt::OtherFocusReason);
+    g->StartEdit();
+    g->EditPosition(EditGrid::editSelectAll);
 }
 
 void frmItemSale::refreshUserHeader()
@@ -508,6 +548,12 @@ void frmItemSale::configuegrid()
         FlxItemDetailes->setColEditable(c, c == colBarcode || c == colSalesRate || c == colQty);
 }
 
+bool frmItemSale::isQuantityText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return re.match(text).hasMatch();
+}
+
 QString frmItemSale::cell(int r, int c) const { return FlxItemDetailes->TextMatrix(r, c); }
 
 void frmItemSale::setCell(int r, int c, const QString& text) { FlxItemDetailes->setTextMatrix(r, c, text); }
@@ -552,26 +598,24 @@ bool frmItemSale::removeRowIf(const std::function<bool(int)>& qualifies)
     return false;
 }
 
+bool frmItemSale::isEntryRow(int r) const { return cell(r, colItemId).isEmpty() && cell(r, colBarcode).isEmpty(); }
+
+// The droppers take only rows without an item: a line whose item has no
+// style code (or a barcode of letters) is a line of the bill like any other.
+// Get Cash and Hold drop the entry row, as Tender does.
 void frmItemSale::removeBlankRow()
 {
-    removeRowIf([this](int i) { return cell(i, colBarcode).isEmpty() || cell(i, colStyleCode).isEmpty(); });
+    removeRowIf([this](int i) { return isEntryRow(i); });
 }
 
+// Scan Items drops rows that hold no item and no style code: the entry
+// row, and a code typed over a row but never looked up.
 void frmItemSale::removeUnscannedRow()
 {
-    const bool notLast = FlxItemDetailes->Row() != FlxItemDetailes->Rows() - 1;
-    removeRowIf([this, notLast](int i) {
-        return cell(i, colStyleCode).isEmpty() || (cell(i, colBarcode).isEmpty() && notLast);
-    });
+    removeRowIf([this](int i) { return cell(i, colItemId).isEmpty() && cell(i, colStyleCode).isEmpty(); });
 }
 
-void frmItemSale::removeZeroCodeRow()
-{
-    const bool notLast = FlxItemDetailes->Row() != FlxItemDetailes->Rows() - 1;
-    removeRowIf([this, notLast](int i) {
-        return cell(i, colStyleCode).isEmpty() || (val(cell(i, colBarcode)) == 0 && notLast);
-    });
-}
+void frmItemSale::removeZeroCodeRow() { removeUnscannedRow(); }
 
 void frmItemSale::removeEmptyBarcodeRow()
 {
@@ -878,6 +922,19 @@ void frmItemSale::commitOtherCell(int editedCol)
         repairPrice();
         return;
     }
+    if (c == colAmount && editedCol == colQty && !isQuantityText(cell(r, colQty))) {
+        // A quantity that is no number ("2abc", "1,000", empty) is not
+        // taken: the line goes back to 1, the banner says why, and the
+        // cursor stays on the quantity, ready to be typed over.
+        setCell(r, colQty, QStringLiteral("1"));
+        setCell(r, colAmount, format00(val(cell(r, colSalesRate))));
+        getTotQtyAmount();
+        showBanner(QString::fromLatin1(kInvalidQtyMessage));
+        g->setCol(colQty);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editSelectAll);
+        return;
+    }
     if (c == colAmount && !isNumeric(cell(r, colQty))) {                     // B
         g->setRows(g->Rows() + 1);
         g->setCol(colItemId);
@@ -1144,18 +1201,23 @@ void frmItemSale::cmdrecievecash_click()
     EditGrid* g = FlxItemDetailes;
     if (g->Rows() != 2) {
         removeBlankRow();
-        const int r = g->Row();
-        if (r >= 1) {
-            // A quantity that is empty or no number counts as 0 and the
-            // cashier is told to correct it.
+        // Every line's amount is its quantity times its price; a quantity
+        // that is empty or no number counts as 0 and the cashier is told to
+        // correct it (Tender refuses the bill until then).
+        bool badQty = false;
+        for (int r = 1; r < g->Rows(); ++r) {
+            if (isEntryRow(r))
+                continue;
             const QString qty = cell(r, colQty);
             double q = 0;
-            if (isNumeric(qty))
+            if (isQuantityText(qty))
                 q = val(qty);
             else
-                showBanner(QString::fromLatin1(kInvalidQtyMessage));
+                badQty = true;
             setCell(r, colAmount, format00(q * val(cell(r, colSalesRate))));
         }
+        if (badQty)
+            showBanner(QString::fromLatin1(kInvalidQtyMessage));
         getTotQtyAmount();
         txtAmoundReceived->setFocus();
         sys::selectAllFocused();

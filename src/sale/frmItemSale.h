@@ -55,6 +55,12 @@ public:
     static constexpr const char* kZeroPriceMessage = "You have a Zero Priced Item; Please Enter Price manualy!!";
     static constexpr const char* kInvalidQtyMessage = "Please Enter A Valid Qty.";
 
+    // A quantity the bill accepts: one plain number, blanks around it aside
+    // (an optional sign, digits and at most one decimal point). Grouped or
+    // comma-decimal texts ("1,000", "1,5") and texts with anything after
+    // the number ("2abc", "2*") are not quantities.
+    static bool isQuantityText(const QString& text);
+
     // ------------------------------------------------------------ state
     // 1 while a confirmed bill cancel is being carried out.
     qint16 Valid = 0;
@@ -188,6 +194,11 @@ public:
     void insertToSalesDetailsHold();
     void holdBill();
 
+    // A row of the bill grid that only waits for a code: no item and no
+    // barcode. Every other row is a line of the bill, with or without a
+    // style code.
+    bool isEntryRow(int r) const;
+
     // Row droppers: each removes the first row that qualifies.
     void removeBlankRow();
     void removeUnscannedRow();
@@ -238,6 +249,12 @@ public:
     // read again. Runs whenever the window is shown or activated.
     void refreshUserHeader();
 
+    // The scanner's place: when the window is shown or active again with
+    // the focus nowhere a cashier types (none, the locked net box, a
+    // button), the cursor goes into the BARCODE cell of the bill's entry
+    // row, open for typing.
+    void takeScannerFocus();
+
 protected:
     void Form_Load() override;
     bool Form_QueryUnload() override;
@@ -279,6 +296,9 @@ private:
     void balance();
     // Empties the cell being typed into, editor included.
     void emptyEditedBarcode(int r);
+    // True when the window's focus is where the cashier types: the bill
+    // grid, or a box or picker that takes typing.
+    bool focusIsOnTypingPlace() const;
 
     // The user and till the header was last filled for.
     qint32 m_headerUserId = -1;

@@ -73,7 +73,8 @@ void frmItemSale::holdBill()
     removeBlankRow();
     getTotQtyAmount();
     for (int i = 1; i < g->Rows(); ++i)
-        if (val(cell(i, colQty)) == 0) {
+        if (val(cell(i, colQty)) == 0 || !isQuantityText(cell(i, colQty))) {
+            g->setRow(i);
             g->setCol(colQty);
             showBanner(QString::fromLatin1(kInvalidQtyMessage));
             return;

@@ -29,12 +29,6 @@ namespace {
 const QString kNetMessage =
     QStringLiteral("The Net amount can't be zero or negetive value, please change the values");
 
-// A row of the bill grid that only waits for a code: no item and no barcode.
-bool isEntryRow(const EditGrid* g, int r)
-{
-    return g->TextMatrix(r, frmItemSale::colItemId).isEmpty() && g->TextMatrix(r, frmItemSale::colBarcode).isEmpty();
-}
-
 // A time of day as the database returns it (a time, or its text).
 QTime storedTime(const QVariant& v)
 {
@@ -113,13 +107,16 @@ void frmItemSale::cmdSave_click()
     // Only rows that wait for a code are dropped; every line left is
     // totalled here and stored below, the same lines.
     for (int r = g->Rows() - 1; r >= 1; --r)
-        if (isEntryRow(g, r) && !g->RemoveItem(r))
+        if (isEntryRow(r) && !g->RemoveItem(r))
             g->setRows(r); // the only row under the header
     getTotQtyAmount();
     txttotitems->setText(plainNumber(g->Rows() - 1));
 
+    // Every line's quantity is a number other than 0, so that the header
+    // stored is the sum of the lines stored.
     for (int r = 1; r < g->Rows(); ++r)
-        if (val(cell(r, colQty)) == 0) {
+        if (val(cell(r, colQty)) == 0 || !isQuantityText(cell(r, colQty))) {
+            g->setRow(r);
             g->setCol(colQty);
             showBanner(QString::fromLatin1(kInvalidQtyMessage));
             return;

@@ -9,6 +9,7 @@
 #include "platform/Form.h"
 #include "sale/frmItemSale.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -26,22 +27,27 @@ frmItemSale& openSale()
     auto& w = sale();
     w.activateWindow();
     QCoreApplication::processEvents();
+    // The cashier starts once the window is there and the scanner's place
+    // is ready.
+    if (QTest::qWaitForWindowActive(&w))
+        (void)QTest::qWaitFor([] { return readyToScan(); }, 2000);
     return w;
 }
 
 void scan(const QString& code)
 {
-    QTest::keyClicks(grid(), code);
-    QTest::keyClick(grid(), Qt::Key_Return);
+    // As a scanner does: into whatever has the focus.
+    typeKeys(code);
+    typeKey(Qt::Key_Return);
 }
 
 void scanAndConfirm(const QString& code, const QString& qty)
 {
     scan(code);
-    QTest::keyClick(grid(), Qt::Key_Return);
+    typeKey(Qt::Key_Return);
     if (!qty.isEmpty())
-        QTest::keyClicks(grid(), qty);
-    QTest::keyClick(grid(), Qt::Key_Return);
+        typeKeys(qty);
+    typeKey(Qt::Key_Return);
 }
 
 QStringList line(int r, int last)
@@ -63,6 +69,50 @@ void press(QWidget* w, Qt::Key key)
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w, key);
+}
+
+namespace {
+// A window that has just come up takes the focus as the events run; a
+// cashier waits for it the same way.
+void waitForFocus()
+{
+    if (!QApplication::focusWidget())
+        (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+}
+} // namespace
+
+void typeKeys(const QString& text)
+{
+    waitForFocus();
+    QWidget* w = QApplication::focusWidget();
+    QVERIFY2(w, "no widget has the focus");
+    QTest::keyClicks(w, text);
+}
+
+void typeKey(Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    // A window without a focusable control takes the key itself.
+    if (!QApplication::activeWindow())
+        waitForFocus();
+    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QVERIFY2(w, "no widget has the focus");
+    QTest::keyClick(w, key, mods);
+}
+
+void scanIntoFocus(const QString& code)
+{
+    typeKeys(code);
+    typeKey(Qt::Key_Return);
+}
+
+bool readyToScan()
+{
+    if (!formLoaded<frmItemSale>())
+        return false;
+    EditGrid* g = grid();
+    QWidget* f = QApplication::focusWidget();
+    const bool inGrid = f && (f == g || g->isAncestorOf(f));
+    return inGrid && g->Col() == frmItemSale::colBarcode && g->Row() >= 1 && g->IsEditing();
 }
 
 } // namespace testenv

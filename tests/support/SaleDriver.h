@@ -37,4 +37,16 @@ QStringList totals();
 // Brings the window to the front and presses a key on it.
 void press(QWidget* w, Qt::Key key);
 
+// Typing where the focus is, as a keyboard and a keyboard-wedge scanner do:
+// the text goes to QApplication::focusWidget() (the test fails when no
+// widget has the focus; a key goes to the active window when it has no
+// focusable control).
+void typeKeys(const QString& text);
+void typeKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// A code typed where the focus is, then Enter.
+void scanIntoFocus(const QString& code);
+// True when the focus is in the bill grid's BARCODE cell of its current
+// row, with the cell open for typing.
+bool readyToScan();
+
 } // namespace testenv
