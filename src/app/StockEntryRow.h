@@ -56,10 +56,12 @@
 // and average cost as "0.00" texts. Lines stand highest line number first.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class FlexGrid;
 class QCheckBox;
+class Recordset;
 class QWidget;
 class TextBox;
 
@@ -165,6 +167,11 @@ public:
     StockEntryRow(QWidget* window, const StockEntryControls& controls, StockEntryOptions options = {});
 
     const StockEntryControls& controls() const { return c; }
+
+    // Appends a row to a pick list for each row of the recordset, column i
+    // holding the named field (Null as empty), then shows the list; a
+    // recordset without rows leaves the list as it is.
+    static void fillPickList(FlexGrid* list, Recordset& rs, const QStringList& fields);
 
     // Searches (each cuts its list to the header row first).
     void getitemgroups();
