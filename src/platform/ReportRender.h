@@ -60,6 +60,7 @@ struct DocColumn {
     int width = 10;          // characters
     Align align = Align::Left;
     bool total = false;
+    bool figure = false;     // numbers: never cut, the width fits the widest
     double x = 0;            // twips from the left margin
     double w = 0;            // twips
 };
