@@ -3,7 +3,8 @@
 // purchase returns and damage, 100 000 items with their stock. The window is
 // driven as a user drives it (section, type, "All", the year's dates, Show)
 // and each Show is timed until its preview holds its first page; the two
-// stock-analysis buttons include the refill of their work table.
+// stock-analysis buttons include the refill of their work table. After each
+// first page the time to read the whole report is shown as well.
 //
 //   bench_reportwindow [bills-per-day]     (default 300)
 #include "Fixture.h"
@@ -143,30 +144,36 @@ void press(const QString& what, const QString& section, const QString& type, dou
     w.cmbSalesPoint->setCurrentIndex(0);
     w.dtpFrom->setDate(QDate(2021, 1, 1));
     w.dtpTo->setDate(QDate(2021, 12, 31));
-    const int before = int(ReportControl::runs().size());
+    const int before = int(w.rpt->previews().size());
     QElapsedTimer t;
     t.start();
     QTest::mouseClick(w.cmdShow, Qt::LeftButton);
-    const ReportControl::Run r = ReportControl::lastRun();
-    if (ReportControl::runs().size() == before || !r.document) {
-        out << QStringLiteral("%1: FAILED %2\n").arg(what, r.error);
+    if (w.rpt->previews().size() == before) {
+        out << QStringLiteral("%1: FAILED %2\n").arg(what, ReportControl::lastRun().error);
         out.flush();
         return;
     }
+    // The first page as the preview paints it.
+    const report::ReportDocument& shown = w.rpt->previews().last()->document();
     QImage image(1100, 800, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    p.scale(1100.0 / r.document->pageSize().width(), 1100.0 / r.document->pageSize().width());
-    report::paintPage(p, *r.document, 0);
+    p.scale(1100.0 / shown.pageSize().width(), 1100.0 / shown.pageSize().width());
+    report::paintPage(p, shown, 0);
     p.end();
     const double s = seconds(t);
-    out << QStringLiteral("%1: first page in %2 s (limit %3 s)%4   [%5 rows, %6 pages]\n")
+    // Then the whole report, as the preview reads it next.
+    t.restart();
+    const ReportControl::Run r = ReportControl::lastRun();
+    const double whole = seconds(t);
+    out << QStringLiteral("%1: first page in %2 s (limit %3 s)%4, the whole report %5 s later   [%6 rows, %7 pages]\n")
                .arg(what)
                .arg(s, 0, 'f', 3)
                .arg(limit, 0, 'f', 0)
                .arg(s > limit ? QStringLiteral("  OVER") : QString())
-               .arg(r.document->detailRows)
-               .arg(r.document->pageCount());
+               .arg(whole, 0, 'f', 3)
+               .arg(r.document ? r.document->detailRows : 0)
+               .arg(r.document ? r.document->pageCount() : 0);
     out.flush();
     for (ReportPreview* pv : w.rpt->previews())
         delete pv;

@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Printer.h"
 #include "platform/ReportControl.h"
+#include "platform/ReportPreview.h"
 #include "platform/ReportRender.h"
 #include "platform/System.h"
 
@@ -103,11 +104,25 @@ private slots:
         // line of a bill.
         billsOfAYear(QStringLiteral("1"), 1, QStringLiteral("1 + s.SalesId % 9"));
         ReportControl rpt;
-        QVERIFY2(runReport(rpt, QStringLiteral("rptSalesInvoiceWise.rpt"),
-                           QStringLiteral("{POS_ItemSale.CompanyID} = 1 And {POS_ItemSale.InvDate}>=date(2021,1,1) and "
-                                          "{POS_ItemSale.InvDate}<=date(2021,12,31)")),
-                 qPrintable(Messages::last()));
+        rpt.setReportFileName(ReportControl::programFolder() + QStringLiteral("\\Reports\\rptSalesInvoiceWise.rpt"));
+        rpt.setSelectionFormula(QStringLiteral("{POS_ItemSale.CompanyID} = 1 And {POS_ItemSale.InvDate}>=date(2021,1,1) and "
+                                               "{POS_ItemSale.InvDate}<=date(2021,12,31)"));
+        rpt.setWindowState(2);
+        rpt.setDestination(0);
+        rpt.setAction(1);
+        QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::last()));
+        // A long report opens on its first rows, whole bills only, and no
+        // total of an unfinished group; the whole report follows.
+        QCOMPARE(rpt.previews().size(), 1);
+        ReportPreview* preview = rpt.previews().first();
+        const auto first = preview->documentPtr();
+        QCOMPARE(first->body.last().text(), QStringLiteral("Reading the rest of the report..."));
+        QVERIFY(first->lines(Band::GrandTotal).isEmpty());
+        QCOMPARE(first->lines(Band::GroupHeader).size(), 2 * first->lines(Band::GroupTotal).size());
+        QTRY_VERIFY(preview->documentPtr() != first);
         const report::ReportDocument& doc = *ReportControl::lastRun().document;
+        QCOMPARE(&doc, preview->documentPtr().get());
+        QCOMPARE(doc.lines(Band::GrandTotal).size(), 1);
         QVERIFY(doc.pageCount() > 20);
         for (int p = 1; p < doc.pageCount(); ++p) {
             const int first = doc.pageStart[p];

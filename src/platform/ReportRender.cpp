@@ -646,7 +646,8 @@ bool readCatalog(const ReportTemplate& t, FieldCatalog* catalog, QString* error)
     return true;
 }
 
-bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* result, ReportError* error)
+bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* result, ReportError* error,
+                 int firstRows)
 {
     auto fail = [&](ReportError::Kind k, const QString& why) {
         error->kind = k;
@@ -848,7 +849,17 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
     };
 
     bool any = false;
+    // The first rows only (when asked): the rows read so far up to the
+    // start of the group still open, and a line saying the rest follows.
+    int fetched = 0;
+    bool truncated = false;
+    int openGroupLine = 0;
     while (q.next()) {
+        if (firstRows > 0 && fetched >= firstRows) {
+            truncated = true;
+            break;
+        }
+        ++fetched;
         for (int i = 0; i < nExpr; ++i)
             row[i] = q.value(i);
         for (int g = 0; g < nGroups; ++g)
@@ -864,6 +875,8 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
             for (int g = nGroups - 1; g >= level; --g)
                 closeGroup(g);
         }
+        if (level < nGroups)
+            openGroupLine = int(body.size());
         for (int g = level; g < nGroups; ++g) {
             current[g] = keys[g];
             totals[g].reset(nCols);
@@ -907,7 +920,13 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
     if (q.lastError().isValid())
         return fail(ReportError::Data, sqlErrorText(q.lastError()));
 
-    if (any) {
+    if (truncated) {
+        // Only groups that are whole, so that every total shown is right.
+        if (nGroups > 0)
+            body.resize(openGroupLine);
+        put(Band::NoData, 0, QStringLiteral("Reading the rest of the report..."));
+        result->complete = false;
+    } else if (any) {
         for (int g = nGroups - 1; g >= 0; --g)
             closeGroup(g);
         const Totals& all = totals[nGroups];
