@@ -3,11 +3,14 @@
 // deleting them; the finder's searches and its hand-overs to the master and
 // to the sale window.
 #include "Fixture.h"
+#include "Keyboard.h"
 #include "SaleDriver.h"
 
 #include "app/Session.h"
 #include "app/Windows.h"
+#include "app/frmDashboard.h"
 #include "parties/frmCustomerMaster.h"
+#include "parties/frmSupplierMaster.h"
 #include "parties/frmFindCustomer.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
@@ -49,34 +52,9 @@ const char* kFixture =
 frmCustomerMaster& master() { return form<frmCustomerMaster>(); }
 frmFindCustomer& finder() { return form<frmFindCustomer>(); }
 
-// The control with the focus, and typing into it as a keyboard does.
-QWidget* focused() { return QApplication::focusWidget(); }
-void type(const QString& text)
-{
-    // One key at a time, each handled before the next, as typed.
-    for (const QChar c : text) {
-        QVERIFY(focused());
-        QTest::keyClicks(focused(), QString(c));
-        QCoreApplication::processEvents();
-    }
-}
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QVERIFY(focused());
-    QTest::keyClick(focused(), k, mods);
-    QCoreApplication::processEvents();
-}
-// Replaces the text of the focused box as a user does: select it all
-// (Home, Shift+End: Ctrl would step a finder's search field), then type.
-void retype(const QString& text)
-{
-    key(Qt::Key_Home);
-    key(Qt::Key_End, Qt::ShiftModifier);
-    if (text.isEmpty())
-        key(Qt::Key_Delete);
-    else
-        type(text);
-}
+void type(const QString& text) { typeText(text); }
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { pressKey(k, mods); }
+void retype(const QString& text) { retypeFocused(text); }
 
 frmCustomerMaster& openMaster()
 {
@@ -301,6 +279,38 @@ private slots:
                  (QStringList{"20|0|1|1|" + kOpenDate + "|1", "21|0|1|1|" + kOpenDate + "|2"}));
         QCOMPARE(rowTexts(QStringLiteral("select Vno, ByAspect, ToAspect, Amount, TransNo, wid, wid1 from AC_Voucher")),
                  (QStringList{"1|20|0|0|1|1|1", "2|21|0|0|2|1|1"}));
+    }
+
+    void emptyTablesNumberFromOne()
+    {
+        freshDatabase(QStringLiteral("INSERT INTO App_WarehouseMaster (warehouseid, name) VALUES (1, 'Main Store');"
+                                     "INSERT INTO App_UserManagement (id, uname, upassword, username, UType) VALUES"
+                                     " (1, 'admin', 'pw', 'Administrator', '1');"));
+        auto& w = openMaster();
+        w.cmdNew->click();
+        QCOMPARE(w.txtCustomerCode->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtACCode->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtTransno->text(), QStringLiteral("1"));
+        type(QStringLiteral("First Customer"));
+        w.cmdSave->click();
+        QCOMPARE(Messages::texts(), QStringList{"Record Saved."});
+        QCOMPARE(rowTexts(QStringLiteral("select custcode, ledgerid, transno from POS_CustomerMaster")), QStringList{"1|1|1"});
+        QCOMPARE(rowTexts(QStringLiteral("select LedgerId, Vno from AC_SubGroupDetails")), QStringList{"1|1"});
+        QCOMPARE(rowTexts(QStringLiteral("select Vno, ByAspect, TransNo from AC_Voucher")), QStringList{"1|1|1"});
+    }
+
+    void tilesOpenTheMasters()
+    {
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QTest::mouseClick(menu.lblcmdcustomers, Qt::LeftButton);
+        QVERIFY(formLoaded<frmCustomerMaster>() && master().isVisible());
+        QCOMPARE(master().windowTitle(), QStringLiteral("Customer Master"));
+        QTest::mouseClick(menu.lblcmdsuppliers, Qt::LeftButton);
+        QVERIFY(formLoaded<frmSupplierMaster>() && form<frmSupplierMaster>().isVisible());
+        // Both stay open beside the menu.
+        QVERIFY(menu.isVisible() && master().isVisible());
     }
 
     // ------------------------------------------------------------ edit and delete

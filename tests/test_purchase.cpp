@@ -7,15 +7,16 @@
 #include "app/Session.h"
 #include "app/Windows.h"
 #include "app/frmDashboard.h"
+#include "parties/frmFindSuppliers.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
+#include "platform/OptionButton.h"
 #include "platform/Printer.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
-#include "parties/frmFindSuppliers.h"
 #include "purchase/frmFindPurchase.h"
 #include "purchase/frmItemPurchase.h"
 #include "sale/frmSearchHold.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include "platform/OptionButton.h"
 #include <QTimeEdit>
 #include <QtTest>
 

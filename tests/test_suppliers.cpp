@@ -4,6 +4,7 @@
 // searches and its hand-over to the purchase window. Also two tills creating
 // customers and suppliers at once.
 #include "Fixture.h"
+#include "Keyboard.h"
 
 #include "app/Session.h"
 #include "app/TextHelpers.h"
@@ -24,7 +25,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -67,37 +67,9 @@ public:
 frmSupplierMaster& master() { return form<frmSupplierMaster>(); }
 frmFindSuppliers& finder() { return form<frmFindSuppliers>(); }
 
-QWidget* focused() { return QApplication::focusWidget(); }
-void type(const QString& text)
-{
-    for (const QChar c : text) {
-        QVERIFY(focused());
-        if (c.unicode() > 127) {
-            // Arabic letters come from the keyboard's input method.
-            QInputMethodEvent e;
-            e.setCommitString(QString(c));
-            QApplication::sendEvent(focused(), &e);
-        } else {
-            QTest::keyClicks(focused(), QString(c));
-        }
-        QCoreApplication::processEvents();
-    }
-}
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QVERIFY(focused());
-    QTest::keyClick(focused(), k, mods);
-    QCoreApplication::processEvents();
-}
-void retype(const QString& text)
-{
-    key(Qt::Key_Home);
-    key(Qt::Key_End, Qt::ShiftModifier);
-    if (text.isEmpty())
-        key(Qt::Key_Delete);
-    else
-        type(text);
-}
+void type(const QString& text) { typeText(text); }
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { pressKey(k, mods); }
+void retype(const QString& text) { retypeFocused(text); }
 
 frmSupplierMaster& openMaster()
 {
@@ -527,7 +499,11 @@ private slots:
         w.CommandButton1->click();
         QVERIFY(!w.cmbSupCode->isEnabled());
         QCOMPARE(focusedName(), QStringLiteral("txtSupName"));
-        // The folio button does nothing.
+        // Alt+L reaches List All; the folio button does nothing.
+        ReportControl::clearRuns();
+        activate(&w);
+        key(Qt::Key_L, Qt::AltModifier);
+        QTRY_COMPARE(ReportControl::runs().size(), 1);
         Messages::clear();
         w.CmdSupplierFolio->click();
         QVERIFY(Messages::texts().isEmpty());

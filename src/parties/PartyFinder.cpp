@@ -6,6 +6,7 @@
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "parties/PartyCommon.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -117,16 +118,50 @@ bool PartyFinder::hasResults() const { return flxSupplierDetails->Rows() > 1; }
 
 void PartyFinder::clearList() { flxSupplierDetails->setRows(1); }
 
-QVariant PartyFinder::keywordPattern() const { return sqlValue(txtKeyword->text()) + QLatin1Char('%'); }
-
-QVariant PartyFinder::keywordNumber() const { return numberParam(sqlValue(txtKeyword->text())); }
-
-int PartyFinder::appendRow()
+void PartyFinder::searchTable(const Table& t)
 {
-    const int r = flxSupplierDetails->Rows();
-    flxSupplierDetails->setRows(r + 1);
-    flxSupplierDetails->setTextMatrix(r, 0, QString::number(r));
-    return r;
+    const QVariant pattern = sqlValue(txtKeyword->text()) + QLatin1Char('%');
+    QString sql = t.select;
+    QVariant param = pattern;
+    switch (cmbSearchOn->currentIndex()) {
+    case 0:
+        sql += t.name + QStringLiteral(" like ? order by ") + t.name;
+        break;
+    case 1:
+        if (t.codeAsText) {
+            sql += QStringLiteral("cast(%1 as varchar(20)) like ? order by %1").arg(t.code);
+        } else {
+            sql += t.code + QStringLiteral(" = ?");
+            param = numberParam(sqlValue(txtKeyword->text()));
+        }
+        break;
+    case 2:
+        sql += QStringLiteral("Phone like ? order by Phone");
+        break;
+    case 3:
+        sql += QStringLiteral("ledgerId = ?");
+        param = numberParam(sqlValue(txtKeyword->text()));
+        break;
+    default:
+        return;
+    }
+    Recordset rs = db().query(sql, {param});
+    FlexGrid* g = flxSupplierDetails;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const int r = g->Rows();
+        g->setRows(r + 1);
+        g->setTextMatrix(r, 0, QString::number(r));
+        g->setTextMatrix(r, 1, nullToEmpty(rs.field(t.code.section(QLatin1Char('.'), -1))));
+        g->setTextMatrix(r, 2, nullToEmpty(rs.field(t.name.section(QLatin1Char('.'), -1))));
+        g->setTextMatrix(r, 3, rs.number(QStringLiteral("AccountType")) == 1 ? QStringLiteral("Dr") : QStringLiteral("Cr"));
+        g->setTextMatrix(r, 4, nullToEmpty(rs.field(QStringLiteral("Phone"))));
+        const QVariant total = rs.field(QStringLiteral("total"));
+        g->setTextMatrix(r, 5, total.isNull() ? QString() : format00(total.toDouble()));
+        g->setTextMatrix(r, 6, parties::dateText(rs.field(QStringLiteral("lastdate"))));
+        g->setTextMatrix(r, 7, nullToEmpty(rs.field(QStringLiteral("ledgerId"))));
+        if (!t.vatNo.isEmpty())
+            g->setTextMatrix(r, 8, nullToEmpty(rs.field(t.vatNo)));
+    }
 }
 
 void PartyFinder::runSearch()

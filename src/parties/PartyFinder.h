@@ -61,12 +61,21 @@ protected:
     // Close in the current mode, once the finder has unloaded.
     virtual void afterClose() {}
 
-    // The keyword for a text search (sqlValue of the keyword, then "%"), and
-    // for a number search (its leading number).
-    QVariant keywordPattern() const;
-    QVariant keywordNumber() const;
-    // Appends the row's cells; column 0 gets the running number.
-    int appendRow();
+    // The parties' table as the search reads it. The list's columns: 0 the
+    // running number, 1 code, 2 name, 3 "Dr"/"Cr", 4 phone, 5 the total of
+    // the party's bills, 6 the last bill's date, 7 ledger, 8 the VAT number
+    // when the table has one.
+    struct Table {
+        QString select;   // the rows with their "total" and "lastdate", up to "where ... and "
+        QString code;     // code column, e.g. "c.custCode"
+        QString name;     // name column
+        bool codeAsText;  // the code matched as text from its start, else exactly
+        QString vatNo;    // VAT number column, empty when none is listed
+    };
+    // The search of the chosen field (name, code, phone, ledger) for the
+    // keyword: texts from their start ("%" and "_" keep their meaning), the
+    // ledger by its number.
+    void searchTable(const Table& table);
     // The search as a user sees it: the list refilled, or a message when the
     // database failed.
     void runSearch();

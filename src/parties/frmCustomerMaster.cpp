@@ -24,46 +24,20 @@ using parties::DebitSide;
 using parties::CreditSide;
 
 frmCustomerMaster::frmCustomerMaster()
+    : PartyMaster({"frmCustomerMaster", QStringLiteral("Customer Master"), 9405, 7215, QColor(0xE0, 0xE0, 0xE0), 5550,
+                   2300})
 {
-    setObjectName(QStringLiteral("frmCustomerMaster"));
-    setWindowTitle(QStringLiteral("Customer Master"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    resizeTwips(9405, 7215);
-    setFixedSize(size());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(pal);
     buildLayout();
 }
 
 void frmCustomerMaster::buildLayout()
 {
-    const QFont labelFont(QStringLiteral("Arial"), 9.75);
-    const QFont boxFont(QStringLiteral("Arial"), 9);
     const QFont bold9 = boldFont("Arial", 9);
-
-    Frame3 = addFrame("Frame3", 0, 0, 9405, 660);
-    Frame3->setAutoFillBackground(true);
-    QPalette white = Frame3->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Frame3->setPalette(white);
-    addLabel(QStringLiteral("Customer Master"), 240, 150, 4000, 390, Frame3)->setFont(boldFont("Arial", 12));
-
-    Frame1 = addFrame("Frame1", 120, 720, 9165, 5550);
-    Frame1->setFrameShape(QFrame::StyledPanel);
-
-    const auto label = [&](const QString& text, int left, int top, int width = 2300) {
-        QLabel* l = addLabel(text, left, top + 30, width, 300, Frame1);
-        l->setFont(labelFont);
-        return l;
+    const auto label = [this](const QString& text, int left, int top, int width = 0) {
+        return fieldLabel(text, left, top, width);
     };
-    const auto box = [&](const char* name, int left, int top, int width, const QString& tip = {}) {
-        TextBox* b = addTextBox(name, left, top, width, 330, Frame1);
-        b->setFont(boxFont);
-        if (!tip.isEmpty())
-            b->setToolTip(tip);
-        return b;
+    const auto box = [this](const char* name, int left, int top, int width, const QString& tip = {}) {
+        return fieldBox(name, left, top, width, tip);
     };
     const QString nextLine = QStringLiteral("Press Enter Key To Next Line");
 
@@ -79,11 +53,7 @@ void frmCustomerMaster::buildLayout()
     txtCustomerName->setFont(bold9);
 
     label(QStringLiteral("Address     :"), 240, 1245);
-    txtAddress = new MultiLineTextBox(Frame1);
-    txtAddress->setObjectName(QStringLiteral("txtAddress"));
-    txtAddress->setFont(boxFont);
-    txtAddress->setToolTip(nextLine);
-    place(txtAddress, 2595, 1245, 6300, 990);
+    txtAddress = addressBox(2595, 1245, 6300, 990, nextLine);
 
     label(QStringLiteral("Phone     :"), 240, 2355);
     txtPhone = box("txtPhone", 2595, 2355, 3000);
@@ -103,12 +73,8 @@ void frmCustomerMaster::buildLayout()
     place(chkBillCredit, 6615, 3375, 1800, 300);
 
     label(QStringLiteral("Opening Balance     :"), 240, 3825);
-    optDebit = new QRadioButton(QStringLiteral("Debit Balance"), Frame1);
-    optDebit->setObjectName(QStringLiteral("optDebit"));
-    place(optDebit, 2670, 3825, 1560, 300);
-    optcredit = new QRadioButton(QStringLiteral("Credit Balance"), Frame1);
-    optcredit->setObjectName(QStringLiteral("optcredit"));
-    place(optcredit, 4260, 3825, 1680, 300);
+    optDebit = optionButton("optDebit", QStringLiteral("Debit Balance"), 2670, 3825, 1560);
+    optcredit = optionButton("optcredit", QStringLiteral("Credit Balance"), 4260, 3825, 1680);
     txtopeningBal = box("txtopeningBal", 6015, 3765, 1800);
     parties::makeAmountBox(txtopeningBal);
 
@@ -138,15 +104,8 @@ void frmCustomerMaster::buildLayout()
     lblCheck = addLabel(QString(), -3000, -3000, 600, 300, Frame1, "lblCheck");
 
     // The pick list lies over the fields below the sales-point box.
-    flxsalespoint = new FlexGrid(Frame1);
-    flxsalespoint->setObjectName(QStringLiteral("flxsalespoint"));
-    flxsalespoint->setFormatString(QStringLiteral("Code |   SalesPoint") + QString(19, QLatin1Char(' ')));
-    flxsalespoint->setFixedRows(1);
-    flxsalespoint->setFixedCols(0);
-    flxsalespoint->setSelectionMode(FlexGrid::flexSelectionByRow);
-    place(flxsalespoint, 2520, 3600, 3810, 1095);
-    flxsalespoint->raise();
-    flxsalespoint->hide();
+    flxsalespoint = pickGrid("flxsalespoint", QStringLiteral("Code |   SalesPoint") + QString(19, QLatin1Char(' ')),
+                             2520, 3600, 3810, 1095);
 
     parties::PickList::Options pick;
     pick.search = [](const QString& text) {
@@ -162,16 +121,8 @@ void frmCustomerMaster::buildLayout()
     };
     m_salesPoints = new parties::PickList(txtsalespoint, txtspcode, flxsalespoint, pick);
 
-    // Buttons.
-    Frame2 = addFrame("Frame2", 120, 6330, 9165, 810);
-    Frame2->setFrameShape(QFrame::StyledPanel);
-    const auto button = [&](const char* name, const QString& caption, int left, const QString& tip, int width = 1095) {
-        QPushButton* b = addButton(name, caption, left, 240, width, 435, Frame2);
-        b->setFont(QFont(QStringLiteral("Tahoma"), 8));
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button = [this](const char* name, const QString& caption, int left, const QString& tip,
+                               int width = 1095) { return barButton(name, caption, left, 240, width, 435, tip); };
     cmdNew = button("cmdNew", QStringLiteral("&New"), 240, QStringLiteral("Enter New Record"));
     cmdSave = button("cmdSave", QStringLiteral("&Save"), 1440, QStringLiteral("Save Record"));
     cmdEdit = button("cmdEdit", QStringLiteral("Find/&Edit"), 2610, QStringLiteral("Find/Edit Record"));
@@ -182,17 +133,11 @@ void frmCustomerMaster::buildLayout()
                             1620);
     rpt = new ReportControl(this);
 
-    QWidget* order[] = {txtCustomerName, txtAddress, txtPhone, txteMail, txtsalespoint, chkBillCredit, optDebit,
-                        optcredit, txtopeningBal, txtCreditLimit, txtTransport, txtDescription, txtminpayment,
-                        flxsalespoint, cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdClose, CommandButton1};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-
-    // Enter moves on from these controls.
-    for (TextBox* b : {txtCustomerName, txtPhone, txteMail, txtDescription, txtminpayment, txtCreditLimit, txtTransport})
-        connect(b, &TextBox::KeyPress, this, [](int& k) { enterToTab(k); });
-    for (QWidget* w : std::initializer_list<QWidget*>{chkBillCredit, optDebit, optcredit})
-        w->installEventFilter(this);
+    chainTabOrder({txtCustomerName, txtAddress, txtPhone, txteMail, txtsalespoint, chkBillCredit, optDebit, optcredit,
+                   txtopeningBal, txtCreditLimit, txtTransport, txtDescription, txtminpayment, flxsalespoint, cmdNew,
+                   cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdClose, CommandButton1});
+    enterMovesOn({txtCustomerName, txtPhone, txteMail, txtDescription, txtminpayment, txtCreditLimit, txtTransport},
+                 {chkBillCredit, optDebit, optcredit});
     connect(txtopeningBal, &TextBox::KeyPress, this, [this](int& k) {
         if (k != 13)
             return;
@@ -216,13 +161,6 @@ void frmCustomerMaster::buildLayout()
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(CommandButton1, &QPushButton::clicked, this, [this] { CommandButton1_Click(); });
-}
-
-bool frmCustomerMaster::eventFilter(QObject* watched, QEvent* event)
-{
-    if (parties::enterMovesOn(event))
-        return true;
-    return Form::eventFilter(watched, event);
 }
 
 void frmCustomerMaster::Form_Load()
@@ -264,30 +202,32 @@ void frmCustomerMaster::clearfields()
     m_loaded = {};
 }
 
+void frmCustomerMaster::openForEntry()
+{
+    Frame1->setEnabled(true);
+    txtCustomerName->setFocus();
+    cmdNew->setEnabled(false);
+    cmdSave->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    cmdEdit->setEnabled(false);
+}
+
 void frmCustomerMaster::cmdNew_Click()
 {
     editMode = 1;
-    Frame1->setEnabled(true);
-    txtCustomerName->setFocus();
-    cmdSave->setEnabled(true);
-    cmdEdit->setEnabled(false);
-    cmdCancel->setEnabled(true);
-    cmdNew->setEnabled(false);
+    openForEntry();
     getwarehouse();
     readUser();
+    showProvisionalNumbers(txtCustomerCode, QStringLiteral("POS_CustomerMaster"), QStringLiteral("custcode"), txtACCode,
+                           txtTransno);
     try {
-        // Provisional numbers; the save takes its own.
-        txtCustomerCode->setText(QString::number(db().peekNextKey(QStringLiteral("POS_CustomerMaster"),
-                                                                  QStringLiteral("custcode"))));
-        txtACCode->setText(QString::number(db().peekNextKey(QStringLiteral("AC_SubGroups"), QStringLiteral("Ledgerid"))));
-        txtTransno->setText(QString::number(db().peekNextKey(QStringLiteral("AC_Voucher"), QStringLiteral("TransNo"))));
         const Recordset sp = db().query(QStringLiteral("select * from App_WarehouseMaster where warehouseid=1"));
         if (!sp.EOF_()) {
             txtspcode->setText(nullToEmpty(sp.field(QStringLiteral("warehouseid"))));
             txtsalespoint->setText(nullToEmpty(sp.field(QStringLiteral("Name"))));
         }
     } catch (const DbError& e) {
-        msgBox(QStringLiteral("The new customer's numbers could not be read: ") + e.message(), MbIcon::Critical);
+        msgBox(QStringLiteral("The sales point could not be read: ") + e.message(), MbIcon::Critical);
     }
     m_salesPoints->close();
     parties::setOptionPair(optDebit, optcredit, DebitSide);
@@ -297,13 +237,8 @@ void frmCustomerMaster::cmdNew_Click()
 void frmCustomerMaster::cmdEdit_Click()
 {
     editMode = 2;
-    Frame1->setEnabled(true);
-    txtCustomerName->setFocus();
-    cmdNew->setEnabled(false);
-    cmdSave->setEnabled(true);
-    cmdCancel->setEnabled(true);
+    openForEntry();
     cmdDelete->setEnabled(true);
-    cmdEdit->setEnabled(false);
     int customers = 0;
     try {
         customers = db().scalar(QStringLiteral("select count(*) from POS_CustomerMaster")).toInt();
@@ -368,20 +303,11 @@ void frmCustomerMaster::showCustomer(const Recordset& c)
     m_loaded.transNo = qint64(c.number(QStringLiteral("transno")));
 }
 
-bool frmCustomerMaster::loadedCustomerShown()
+bool frmCustomerMaster::loadedCustomerShown() const
 {
-    const bool shown = m_loaded.code != 0 && qint64(val(txtCustomerCode->text())) == m_loaded.code
-        && txtLedgeId->text().trimmed() == QString::number(m_loaded.ledger);
-    if (!shown) {
-        msgBox(QStringLiteral("Please choose a customer with Find/Edit first; nothing was changed."),
-               MbIcon::Information);
-        return false;
-    }
-    if (m_loaded.ledger <= 0) {
-        msgBox(QStringLiteral("This customer has no ledger account; nothing was changed."), MbIcon::Information);
-        return false;
-    }
-    return true;
+    return loadedRecordShown(txtCustomerCode->text(), txtLedgeId->text(),
+                             QStringLiteral("Please choose a customer with Find/Edit first; nothing was changed."),
+                             QStringLiteral("This customer has no ledger account; nothing was changed."));
 }
 
 void frmCustomerMaster::cmdSave_Click()
@@ -404,8 +330,7 @@ void frmCustomerMaster::cmdSave_Click()
     if (editMode == 0) {
         // Reached after the customer list: there is no new or loaded
         // customer to store.
-        msgBox(QStringLiteral("Nothing was saved: press New for a new customer, or Find/Edit to change one."),
-               MbIcon::Information);
+        refuseIdleSave(QStringLiteral("customer"));
         return;
     }
     if (editMode == 2 && !loadedCustomerShown())
@@ -414,15 +339,9 @@ void frmCustomerMaster::cmdSave_Click()
         side = DebitSide;
         parties::setOptionPair(optDebit, optcredit, side);
     }
-    try {
-        if (editMode == 1)
-            saveNew(side == DebitSide);
-        else
-            saveEdit(side == DebitSide);
-    } catch (const DbError& e) {
-        parties::showSaveFailure(e);
+    const bool debit = side == DebitSide;
+    if (!runSaved([&] { editMode == 1 ? saveNew(debit) : saveEdit(debit); }))
         return;
-    }
     msgBox(editMode == 1 ? QStringLiteral("Record Saved.") : QStringLiteral("Record Updated."), MbIcon::Information);
     clearfields();
     enable();
@@ -437,7 +356,6 @@ void frmCustomerMaster::saveNew(bool debit)
     const double opening = val(txtopeningBal->text());
     const QString name = sqlValue(txtCustomerName->text());
 
-    Transaction tx;
     const qint64 code = db().nextKey(QStringLiteral("POS_CustomerMaster"), QStringLiteral("custcode"));
     const qint64 transNo = nextTransNo();
     const qint32 ledger = createLedger(name, 3, 0, 9, 0, today, wid);
@@ -450,7 +368,6 @@ void frmCustomerMaster::saveNew(bool debit)
               {boundNumber(opening), boundNumber(opening), ledger});
     const qint64 vno = parties::postOpeningVoucher(today, ledger, debit, opening, transNo, wid);
     parties::insertOpeningDetail(ledger, opening, debit, wid, today.addDays(-100), vno);
-    tx.commit();
     txtCustomerCode->setText(QString::number(code));
     txtACCode->setText(QString::number(ledger));
 }
@@ -463,7 +380,6 @@ void frmCustomerMaster::saveEdit(bool debit)
     const QString name = sqlValue(txtCustomerName->text());
     const qint64 ledger = m_loaded.ledger;
 
-    Transaction tx;
     db().exec(QStringLiteral("update POS_CustomerMaster set custname = ?,address = ?,phone = ?,email = ?,"
                              "description = ?,Paymentpercentage=?,CreditLimit=?,Transport=?,Salespointid=?,"
                              "Warehouse=?,AccountType=?,UserID=?,BillCredit=? where custcode = ?"),
@@ -482,7 +398,6 @@ void frmCustomerMaster::saveEdit(bool debit)
     db().exec(QStringLiteral("delete from ac_Voucher where transno = ?"), {m_loaded.transNo});
     const qint64 vno = parties::postOpeningVoucher(today, qint32(ledger), debit, opening, m_loaded.transNo, wid);
     parties::insertOpeningDetail(qint32(ledger), opening, debit, wid, today.addDays(-100), vno);
-    tx.commit();
 }
 
 void frmCustomerMaster::cmdDelete_Click()
@@ -492,15 +407,12 @@ void frmCustomerMaster::cmdDelete_Click()
     if (msgBox(QStringLiteral("Are you sure you want to delete?"), MbIcon::Question, MbButtons::YesNo)
         != MbResult::Yes)
         return;
-    try {
-        Transaction tx;
+    const bool deleted = runSaved([this] {
         db().exec(QStringLiteral("delete from POS_CustomerMaster where custcode = ?"), {m_loaded.code});
         db().exec(QStringLiteral("DELETE FROM AC_SUBGROUPS where ledgerid = ?"), {m_loaded.ledger});
-        tx.commit();
-    } catch (const DbError& e) {
-        parties::showSaveFailure(e);
+    });
+    if (!deleted)
         return;
-    }
     msgBox(QStringLiteral("Record Deleted."), MbIcon::Information);
     clearfields();
     enable();
@@ -521,11 +433,6 @@ void frmCustomerMaster::CommandButton1_Click()
 {
     parties::runListReport(rpt, QStringLiteral("rptCustomerReport.rpt"),
                            QStringLiteral("{POS_CustomerMaster.custcode} <> 0"), QStringLiteral("Customers List"));
-    Frame1->setEnabled(true);
-    txtCustomerName->setFocus();
-    cmdNew->setEnabled(false);
-    cmdSave->setEnabled(true);
-    cmdCancel->setEnabled(true);
+    openForEntry();
     cmdDelete->setEnabled(true);
-    cmdEdit->setEnabled(false);
 }

@@ -4,7 +4,7 @@
 // finder and changed, deleted and listed.
 //
 // editMode: 0 idle, 1 new (New), 2 edit (Find/Edit).
-#include "platform/Form.h"
+#include "parties/PartyMaster.h"
 
 class FlexGrid;
 class MultiLineTextBox;
@@ -18,15 +18,11 @@ class ReportControl;
 class TextBox;
 namespace parties { class PickList; }
 
-class frmCustomerMaster : public Form {
+class frmCustomerMaster : public PartyMaster {
     Q_OBJECT
 public:
     frmCustomerMaster();
 
-    qint16 editMode = 0;
-
-    QFrame* Frame3;
-    QFrame* Frame1;
     TextBox* txtCustomerCode;
     TextBox* txtACCode;
     TextBox* txtCustomerName;
@@ -51,7 +47,6 @@ public:
     TextBox* txttempWid;        // hidden, unused
     QLabel* lblCheck;           // outside the visible area, unused
 
-    QFrame* Frame2;
     QPushButton* cmdNew;
     QPushButton* cmdSave;
     QPushButton* cmdEdit;
@@ -79,21 +74,16 @@ public:
 
 protected:
     void Form_Load() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
     void readUser();
-    // The customer that Save (edit) and Delete may act on; false after a
-    // refusal message.
-    bool loadedCustomerShown();
+    // Save (edit) and Delete act only on the customer Find/Edit loaded.
+    bool loadedCustomerShown() const;
+    // New, Find/Edit and the list report open the fields for entry.
+    void openForEntry();
     void saveNew(bool debit);
     void saveEdit(bool debit);
 
     parties::PickList* m_salesPoints = nullptr;
-    struct Loaded {
-        qint64 code = 0;
-        qint64 ledger = 0;
-        qint64 transNo = 0;
-    } m_loaded;
 };

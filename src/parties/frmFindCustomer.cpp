@@ -22,14 +22,6 @@ const char* kName = "Customer Name";
 const char* kCode = "Customer Code";
 const char* kPhone = "Phone Number";
 const char* kLedger = "A/C Code";
-
-// The customers of a search with their sales total and last sale date, read
-// in one statement (the totals by the bills' customer index).
-const char* kSelect =
-    "select c.*,"
-    " (select cast(sum(s.netamount) as float) from POS_ItemSale s where s.custcode = c.custcode) as salestotal,"
-    " (select max(s.invdate) from POS_ItemSale s where s.custcode = c.custcode) as lastsale"
-    " from POS_CustomerMaster c where c.custCode<>0 and ";
 } // namespace
 
 frmFindCustomer::frmFindCustomer()
@@ -55,40 +47,14 @@ void frmFindCustomer::Form_Load()
 
 void frmFindCustomer::getcustomers()
 {
-    const QString field = cmbSearchOn->currentText();
-    QString sql = QString::fromLatin1(kSelect);
-    QVariant param;
-    if (field == QLatin1String(kName)) {
-        sql += QStringLiteral("c.custName like ? order by c.custName");
-        param = keywordPattern();
-    } else if (field == QLatin1String(kCode)) {
-        // The code is matched as text from its start: 1 finds 1, 10-19, 100...
-        sql += QStringLiteral("cast(c.custCode as varchar(20)) like ? order by c.custcode");
-        param = keywordPattern();
-    } else if (field == QLatin1String(kPhone)) {
-        sql += QStringLiteral("c.Phone like ? order by c.Phone");
-        param = keywordPattern();
-    } else if (field == QLatin1String(kLedger)) {
-        sql += QStringLiteral("c.ledgerId = ?");
-        param = keywordNumber();
-    } else {
-        return;
-    }
-    Recordset rs = db().query(sql, {param});
-    FlexGrid* g = flxSupplierDetails;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        const int r = appendRow();
-        g->setTextMatrix(r, colCode, nullToEmpty(rs.field(QStringLiteral("custCode"))));
-        g->setTextMatrix(r, colName, nullToEmpty(rs.field(QStringLiteral("custName"))));
-        g->setTextMatrix(r, colPhone, nullToEmpty(rs.field(QStringLiteral("Phone"))));
-        g->setTextMatrix(r, colVatNo, nullToEmpty(rs.field(QStringLiteral("EMAIL"))));
-        g->setTextMatrix(r, colType,
-                         rs.number(QStringLiteral("AccountType")) == 1 ? QStringLiteral("Dr") : QStringLiteral("Cr"));
-        const QVariant total = rs.field(QStringLiteral("salestotal"));
-        g->setTextMatrix(r, colBalance, total.isNull() ? QString() : format00(total.toDouble()));
-        g->setTextMatrix(r, colLastSale, parties::dateText(rs.field(QStringLiteral("lastsale"))));
-        g->setTextMatrix(r, colLedger, nullToEmpty(rs.field(QStringLiteral("ledgerId"))));
-    }
+    // The customers with their sales total and last sale date, read in one
+    // statement (the totals by the bills' customer index).
+    searchTable({QStringLiteral(
+                     "select c.*,"
+                     " (select cast(sum(s.netamount) as float) from POS_ItemSale s where s.custcode = c.custcode) as total,"
+                     " (select max(s.invdate) from POS_ItemSale s where s.custcode = c.custcode) as lastdate"
+                     " from POS_CustomerMaster c where c.custCode<>0 and "),
+                 QStringLiteral("c.custCode"), QStringLiteral("c.custName"), true, QStringLiteral("EMAIL")});
 }
 
 void frmFindCustomer::select()

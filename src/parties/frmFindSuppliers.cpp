@@ -22,14 +22,6 @@ const char* kCode = "Supplier Code";
 const char* kPhone = "Phone Number";
 const char* kLedger = "A/C Code";
 
-// The suppliers of a search with their purchase total and last purchase
-// date, read in one statement (the totals by the purchases' supplier index).
-const char* kSelect =
-    "select m.*,"
-    " (select cast(sum(p.netamount) as float) from Item_Purchase p where p.supcode = m.supcode) as purchasetotal,"
-    " (select max(p.invdate) from Item_Purchase p where p.supcode = m.supcode) as lastpurchase"
-    " from Item_SupplierMaster m where m.supCode<>0 and ";
-
 // The loaded window of that name, or none.
 QWidget* loadedForm(const QString& name)
 {
@@ -63,39 +55,14 @@ void frmFindSuppliers::Form_Load()
 
 void frmFindSuppliers::GetSuppliers()
 {
-    const QString field = cmbSearchOn->currentText();
-    QString sql = QString::fromLatin1(kSelect);
-    QVariant param;
-    if (field == QLatin1String(kName)) {
-        sql += QStringLiteral("m.supName like ? order by m.supName");
-        param = keywordPattern();
-    } else if (field == QLatin1String(kCode)) {
-        // The code is matched exactly.
-        sql += QStringLiteral("m.supCode = ?");
-        param = keywordNumber();
-    } else if (field == QLatin1String(kPhone)) {
-        sql += QStringLiteral("m.Phone like ? order by m.Phone");
-        param = keywordPattern();
-    } else if (field == QLatin1String(kLedger)) {
-        sql += QStringLiteral("m.ledgerId = ?");
-        param = keywordNumber();
-    } else {
-        return;
-    }
-    Recordset rs = db().query(sql, {param});
-    FlexGrid* g = flxSupplierDetails;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        const int r = appendRow();
-        g->setTextMatrix(r, colCode, nullToEmpty(rs.field(QStringLiteral("supCode"))));
-        g->setTextMatrix(r, colName, nullToEmpty(rs.field(QStringLiteral("supName"))));
-        g->setTextMatrix(r, colPhone, nullToEmpty(rs.field(QStringLiteral("Phone"))));
-        g->setTextMatrix(r, colType,
-                         rs.number(QStringLiteral("AccountType")) == 1 ? QStringLiteral("Dr") : QStringLiteral("Cr"));
-        const QVariant total = rs.field(QStringLiteral("purchasetotal"));
-        g->setTextMatrix(r, colBalance, total.isNull() ? QString() : format00(total.toDouble()));
-        g->setTextMatrix(r, colLastSale, parties::dateText(rs.field(QStringLiteral("lastpurchase"))));
-        g->setTextMatrix(r, colLedger, nullToEmpty(rs.field(QStringLiteral("ledgerId"))));
-    }
+    // The suppliers with their purchase total and last purchase date, read in
+    // one statement (the totals by the purchases' supplier index).
+    searchTable({QStringLiteral(
+                     "select m.*,"
+                     " (select cast(sum(p.netamount) as float) from Item_Purchase p where p.supcode = m.supcode) as total,"
+                     " (select max(p.invdate) from Item_Purchase p where p.supcode = m.supcode) as lastdate"
+                     " from Item_SupplierMaster m where m.supCode<>0 and "),
+                 QStringLiteral("m.supCode"), QStringLiteral("m.supName"), false, QString()});
 }
 
 void frmFindSuppliers::select()

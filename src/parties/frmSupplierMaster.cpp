@@ -23,45 +23,20 @@ using parties::CreditSide;
 using parties::DebitSide;
 
 frmSupplierMaster::frmSupplierMaster()
+    : PartyMaster({"frmSupplierMaster", QStringLiteral("Supplier Master"), 9675, 6675, QColor(239, 239, 239), 4650,
+                   2100})
 {
-    setObjectName(QStringLiteral("frmSupplierMaster"));
-    setWindowTitle(QStringLiteral("Supplier Master"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    resizeTwips(9675, 6675);
-    setFixedSize(size());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(239, 239, 239));
-    setPalette(pal);
     buildLayout();
 }
 
 void frmSupplierMaster::buildLayout()
 {
-    const QFont labelFont(QStringLiteral("Arial"), 9.75);
-    const QFont boxFont(QStringLiteral("Arial"), 9);
     const QFont boldBox = boldFont("Arial", 9);
-
-    Frame3 = addFrame("Frame3", 0, 0, 9675, 660);
-    Frame3->setAutoFillBackground(true);
-    QPalette white = Frame3->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Frame3->setPalette(white);
-    addLabel(QStringLiteral("Supplier Master"), 240, 150, 4000, 390, Frame3)->setFont(boldFont("Arial", 12));
-
-    Frame1 = addFrame("Frame1", 120, 720, 9435, 4650);
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    const auto label = [&](const QString& text, int left, int top, int width = 2100) {
-        QLabel* l = addLabel(text, left, top + 30, width, 300, Frame1);
-        l->setFont(labelFont);
-        return l;
+    const auto label = [this](const QString& text, int left, int top, int width = 0) {
+        return fieldLabel(text, left, top, width);
     };
-    const auto box = [&](const char* name, int left, int top, int width, const QString& tip = {}) {
-        TextBox* b = addTextBox(name, left, top, width, 330, Frame1);
-        b->setFont(boxFont);
-        if (!tip.isEmpty())
-            b->setToolTip(tip);
-        return b;
+    const auto box = [this](const char* name, int left, int top, int width, const QString& tip = {}) {
+        return fieldBox(name, left, top, width, tip);
     };
 
     label(QStringLiteral("Supplier ID       :"), 240, 240);
@@ -91,11 +66,7 @@ void frmSupplierMaster::buildLayout()
     txtlocation->setFont(boldBox);
 
     label(QStringLiteral("Address       :"), 240, 1920);
-    txtAddress = new MultiLineTextBox(Frame1);
-    txtAddress->setObjectName(QStringLiteral("txtAddress"));
-    txtAddress->setFont(boxFont);
-    txtAddress->setToolTip(QStringLiteral("Address"));
-    place(txtAddress, 2400, 1920, 6800, 900);
+    txtAddress = addressBox(2400, 1920, 6800, 900, QStringLiteral("Address"));
 
     label(QStringLiteral("Phone       :"), 240, 2910);
     txtPhone = box("txtPhone", 2400, 2910, 3000, QStringLiteral("Phone Number"));
@@ -103,12 +74,8 @@ void frmSupplierMaster::buildLayout()
     label(QStringLiteral("Opening Balance       :"), 240, 3330);
     txtOpeningBal = box("txtOpeningBal", 2400, 3330, 1800, QStringLiteral("Opening Balance"));
     parties::makeAmountBox(txtOpeningBal);
-    optDebit = new QRadioButton(QStringLiteral("Debit Balance"), Frame1);
-    optDebit->setObjectName(QStringLiteral("optDebit"));
-    place(optDebit, 4400, 3360, 1560, 300);
-    optCredit = new QRadioButton(QStringLiteral("Credit Balance"), Frame1);
-    optCredit->setObjectName(QStringLiteral("optCredit"));
-    place(optCredit, 6000, 3360, 1680, 300);
+    optDebit = optionButton("optDebit", QStringLiteral("Debit Balance"), 4400, 3360, 1560);
+    optCredit = optionButton("optCredit", QStringLiteral("Credit Balance"), 6000, 3360, 1680);
     label(QStringLiteral("Description       :"), 240, 3750);
     txtDescription = box("txtDescription", 2400, 3750, 6800, QStringLiteral("Description"));
 
@@ -123,15 +90,8 @@ void frmSupplierMaster::buildLayout()
     txtOldOpeningAmount->hide();
 
     // The pick list lies under the location boxes, over the address.
-    flxlocation = new FlexGrid(Frame1);
-    flxlocation->setObjectName(QStringLiteral("flxlocation"));
-    flxlocation->setFormatString(QStringLiteral("Loc Code |  Location Name") + QString(23, QLatin1Char(' ')));
-    flxlocation->setFixedRows(1);
-    flxlocation->setFixedCols(0);
-    flxlocation->setSelectionMode(FlexGrid::flexSelectionByRow);
-    place(flxlocation, 2400, 1830, 4410, 1215);
-    flxlocation->raise();
-    flxlocation->hide();
+    flxlocation = pickGrid("flxlocation", QStringLiteral("Loc Code |  Location Name") + QString(23, QLatin1Char(' ')),
+                           2400, 1830, 4410, 1215);
 
     parties::PickList::Options pick;
     pick.search = [](const QString& text) {
@@ -149,15 +109,8 @@ void frmSupplierMaster::buildLayout()
     };
     m_locations = new parties::PickList(txtlocation, txtlocid, flxlocation, pick);
 
-    Frame2 = addFrame("Frame2", 120, 5430, 9435, 870);
-    Frame2->setFrameShape(QFrame::StyledPanel);
-    const auto button = [&](const char* name, const QString& caption, int left, const QString& tip, int width = 1200) {
-        QPushButton* b = addButton(name, caption, left, 195, width, 420, Frame2);
-        b->setFont(QFont(QStringLiteral("Tahoma"), 8));
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button = [this](const char* name, const QString& caption, int left, const QString& tip,
+                               int width = 1200) { return barButton(name, caption, left, 195, width, 420, tip); };
     cmdNew = button("cmdNew", QStringLiteral("&New"), 120, QStringLiteral("New Record"));
     cmdSave = button("cmdSave", QStringLiteral("&Save"), 1420, QStringLiteral("Save Record"));
     cmdEdit = button("cmdEdit", QStringLiteral("Find/&Edit"), 2720, QStringLiteral("Find/Edit Record"));
@@ -169,16 +122,10 @@ void frmSupplierMaster::buildLayout()
                               1400);
     rpt = new ReportControl(this);
 
-    QWidget* order[] = {cmdNew, cmbSupCode, txtACCode, txtsccode, txtSupName, txtsupnamearabic, txtlocation,
-                        txtAddress, txtPhone, txtOpeningBal, optDebit, optCredit, txtDescription, cmdSave, cmdEdit,
-                        cmdCancel, cmdClose, CommandButton1, flxlocation, txtlocid, CmdSupplierFolio};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-
-    for (TextBox* b : {txtsccode, txtSupName, txtsupnamearabic, txtOpeningBal, txtDescription})
-        connect(b, &TextBox::KeyPress, this, [](int& k) { enterToTab(k); });
-    for (QRadioButton* o : {optDebit, optCredit})
-        o->installEventFilter(this);
+    chainTabOrder({cmdNew, cmbSupCode, txtACCode, txtsccode, txtSupName, txtsupnamearabic, txtlocation, txtAddress,
+                   txtPhone, txtOpeningBal, optDebit, optCredit, txtDescription, cmdSave, cmdEdit, cmdCancel, cmdClose,
+                   CommandButton1, flxlocation, txtlocid, CmdSupplierFolio});
+    enterMovesOn({txtsccode, txtSupName, txtsupnamearabic, txtOpeningBal, txtDescription}, {optDebit, optCredit});
     connect(txtPhone, &TextBox::KeyPress, this, [this](int& k) {
         if (k != 13)
             return;
@@ -197,13 +144,6 @@ void frmSupplierMaster::buildLayout()
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(CommandButton1, &QPushButton::clicked, this, [this] { CommandButton1_Click(); });
     connect(CmdSupplierFolio, &QPushButton::clicked, this, [this] { CmdSupplierFolio_Click(); });
-}
-
-bool frmSupplierMaster::eventFilter(QObject* watched, QEvent* event)
-{
-    if (parties::enterMovesOn(event))
-        return true;
-    return Form::eventFilter(watched, event);
 }
 
 void frmSupplierMaster::Form_Load()
@@ -242,32 +182,34 @@ void frmSupplierMaster::cmdNew_Click()
     Frame1->setEnabled(true);
     // A new supplier always takes the code its save allocates.
     cmbSupCode->setEnabled(false);
-    try {
-        // Provisional numbers; the save takes its own.
-        cmbSupCode->setText(QString::number(db().peekNextKey(QStringLiteral("Item_SupplierMaster"),
-                                                             QStringLiteral("supcode"))));
-        txtACCode->setText(QString::number(db().peekNextKey(QStringLiteral("AC_SubGroups"), QStringLiteral("Ledgerid"))));
-        txtTransNo->setText(QString::number(db().peekNextKey(QStringLiteral("AC_Voucher"), QStringLiteral("TransNo"))));
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("The new supplier's numbers could not be read: ") + e.message(), MbIcon::Critical);
-    }
+    showProvisionalNumbers(cmbSupCode, QStringLiteral("Item_SupplierMaster"), QStringLiteral("supcode"), txtACCode,
+                           txtTransNo);
     setCancelButton(cmdCancel);
     txtsccode->setFocus();
     parties::setOptionPair(optDebit, optCredit, CreditSide);
     m_locations->close();
 }
 
-void frmSupplierMaster::cmdEdit_Click()
+void frmSupplierMaster::openForEntry()
 {
-    editMode = 2;
     cmdNew->setEnabled(false);
     cmdEdit->setEnabled(false);
     cmdSave->setEnabled(true);
     cmdCancel->setEnabled(true);
     Frame1->setEnabled(true);
-    cmbSupCode->setEnabled(true);
-    cmbSupCode->setFocus();
+    // A new supplier keeps the code its save allocates.
+    cmbSupCode->setEnabled(editMode != 1);
+    if (cmbSupCode->isEnabled())
+        cmbSupCode->setFocus();
+    else
+        txtSupName->setFocus();
     setCancelButton(cmdCancel);
+}
+
+void frmSupplierMaster::cmdEdit_Click()
+{
+    editMode = 2;
+    openForEntry();
     auto& finder = form<frmFindSuppliers>();
     finder.lblChecker->setText(QString::fromLatin1(frmFindSuppliers::kModeMaster));
     finder.cmbSearchOn->setCurrentIndex(0);
@@ -331,20 +273,12 @@ void frmSupplierMaster::focusLoadedSupplier()
     sys::selectAllFocused();
 }
 
-bool frmSupplierMaster::loadedSupplierShown()
+bool frmSupplierMaster::loadedSupplierShown() const
 {
-    const bool shown = m_loaded.code != 0 && qint64(val(cmbSupCode->text())) == m_loaded.code
-        && txtLedgId->text().trimmed() == QString::number(m_loaded.ledger);
-    if (!shown) {
-        msgBox(QStringLiteral("Please load a supplier by its code or with Find/Edit first; nothing was changed."),
-               MbIcon::Information);
-        return false;
-    }
-    if (m_loaded.ledger <= 0) {
-        msgBox(QStringLiteral("This supplier has no ledger account; nothing was changed."), MbIcon::Information);
-        return false;
-    }
-    return true;
+    return loadedRecordShown(
+        cmbSupCode->text(), txtLedgId->text(),
+        QStringLiteral("Please load a supplier by its code or with Find/Edit first; nothing was changed."),
+        QStringLiteral("This supplier has no ledger account; nothing was changed."));
 }
 
 void frmSupplierMaster::cmdSave_Click()
@@ -374,8 +308,7 @@ void frmSupplierMaster::cmdSave_Click()
     if (editMode == 0) {
         // Reached after the supplier list: there is no new or loaded
         // supplier to store.
-        msgBox(QStringLiteral("Nothing was saved: press New for a new supplier, or Find/Edit to change one."),
-               MbIcon::Information);
+        refuseIdleSave(QStringLiteral("supplier"));
         return;
     }
     if (editMode == 2 && !loadedSupplierShown())
@@ -385,15 +318,9 @@ void frmSupplierMaster::cmdSave_Click()
         side = CreditSide;
         parties::setOptionPair(optDebit, optCredit, side);
     }
-    try {
-        if (editMode == 1)
-            saveNew(side == DebitSide, opening);
-        else
-            saveEdit(side == DebitSide, opening);
-    } catch (const DbError& e) {
-        parties::showSaveFailure(e);
+    const bool debit = side == DebitSide;
+    if (!runSaved([&] { editMode == 1 ? saveNew(debit, opening) : saveEdit(debit, opening); }))
         return;
-    }
     msgBox(editMode == 1 ? QStringLiteral("Record saved") : QStringLiteral("Record Updated"), MbIcon::Information);
     clearfields();
     enable();
@@ -405,7 +332,6 @@ void frmSupplierMaster::saveNew(bool debit, double opening)
     const QDate today = sys::now().date();
     const QString name = sqlValue(txtSupName->text());
 
-    Transaction tx;
     const qint64 code = db().nextKey(QStringLiteral("Item_SupplierMaster"), QStringLiteral("supcode"));
     const qint64 transNo = nextTransNo();
     const qint32 ledger = createLedger(name, 4, 0, 10, 1, today, 1);
@@ -417,7 +343,6 @@ void frmSupplierMaster::saveNew(bool debit, double opening)
     db().exec(QStringLiteral("update ac_SubGroups set opening=?, currentbalance=?,vno=0 WHERE ledgerid=?"),
               {boundNumber(opening), boundNumber(opening), ledger});
     parties::postOpeningVoucher(today.addDays(-100), ledger, debit, opening, transNo, 1);
-    tx.commit();
     cmbSupCode->setText(QString::number(code));
     txtACCode->setText(QString::number(ledger));
 }
@@ -435,7 +360,6 @@ void frmSupplierMaster::saveEdit(bool debit, double opening)
     const QString name = sqlValue(txtSupName->text());
     const qint64 ledger = m_loaded.ledger;
 
-    Transaction tx;
     db().exec(QStringLiteral("update Item_SupplierMaster set locid = ?,locname = ?,supname = ?,supnamearabic = ?,"
                              "address = ?,sccode = ?,phone = ?,description = ?,AccountType=? where supcode = ?"),
               {numberParam(txtlocid->text()), sqlValue(txtlocation->text()), name, sqlValue(txtsupnamearabic->text()),
@@ -451,7 +375,6 @@ void frmSupplierMaster::saveEdit(bool debit, double opening)
         db().exec(QStringLiteral("update AC_SubGroupDetails set OpenAmount=?,hdebit=?,Vno=0,OpenDate=?"
                                  " where LedgerId=? and wid=1 "),
                   {boundNumber(opening), debit ? 1 : 0, openDate, ledger});
-    tx.commit();
 }
 
 void frmSupplierMaster::cmdCancel_Click()
@@ -467,17 +390,6 @@ void frmSupplierMaster::CommandButton1_Click()
 {
     parties::runListReport(rpt, QStringLiteral("rptSupplierReport.rpt"),
                            QStringLiteral("{Item_SupplierMaster.supCode} <> 0"), QStringLiteral("Suppliers List"));
-    // As Find/Edit sets the window, the mode kept; a new supplier keeps the
-    // code its save allocates.
-    cmdNew->setEnabled(false);
-    cmdEdit->setEnabled(false);
-    cmdSave->setEnabled(true);
-    cmdCancel->setEnabled(true);
-    Frame1->setEnabled(true);
-    cmbSupCode->setEnabled(editMode != 1);
-    if (cmbSupCode->isEnabled())
-        cmbSupCode->setFocus();
-    else
-        txtSupName->setFocus();
-    setCancelButton(cmdCancel);
+    // As Find/Edit sets the window, the mode kept.
+    openForEntry();
 }

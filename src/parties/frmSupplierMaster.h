@@ -4,7 +4,7 @@
 // supplier finder and changed, and listed.
 //
 // editMode: 0 idle, 1 new (New), 2 edit (Find/Edit).
-#include "platform/Form.h"
+#include "parties/PartyMaster.h"
 
 class FlexGrid;
 class MultiLineTextBox;
@@ -15,15 +15,11 @@ class ReportControl;
 class TextBox;
 namespace parties { class PickList; }
 
-class frmSupplierMaster : public Form {
+class frmSupplierMaster : public PartyMaster {
     Q_OBJECT
 public:
     frmSupplierMaster();
 
-    qint16 editMode = 0;
-
-    QFrame* Frame3;
-    QFrame* Frame1;
     TextBox* cmbSupCode;        // supplier code
     TextBox* txtACCode;         // ledger id shown
     TextBox* txtsccode;         // VAT number
@@ -42,7 +38,6 @@ public:
     TextBox* txtTransNo;        // hidden: transaction number
     TextBox* txtOldOpeningAmount;  // hidden, unused
 
-    QFrame* Frame2;
     QPushButton* cmdNew;
     QPushButton* cmdSave;
     QPushButton* cmdEdit;
@@ -74,18 +69,14 @@ public:
 
 protected:
     void Form_Load() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
-    bool loadedSupplierShown();
+    bool loadedSupplierShown() const;
+    // Find/Edit and the list report open the fields for entry.
+    void openForEntry();
     void saveNew(bool debit, double opening);
     void saveEdit(bool debit, double opening);
 
     parties::PickList* m_locations = nullptr;
-    struct Loaded {
-        qint64 code = 0;
-        qint64 ledger = 0;
-        qint64 transNo = 0;
-    } m_loaded;
 };
