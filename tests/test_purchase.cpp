@@ -562,7 +562,10 @@ private slots:
         Purchase::key(Qt::Key_F5);
         Purchase::click(p.w->txtitemgroup);
         p.line(QStringLiteral("Item A"), QStringLiteral("2"), {}, {});
+        // The edit acts on the purchase loaded, whatever number is typed.
+        Purchase::retype(p.w->txtpurchaseid, QStringLiteral("99"));
         Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select PurchaseId, TotQty from Item_Purchase")), QStringList{"1|2"});
         // The stock is the start plus what the purchase now stores.
         QCOMPARE(stockOf(901), 12.0);
         QCOMPARE(rowTexts(QStringLiteral("select PurchaseQty from Item_PurchaseDetails")), QStringList{"2"});
