@@ -322,6 +322,40 @@ private slots:
 
     // ------------------------------------------------------------ return enquiry
 
+    void returnRefusals_data()
+    {
+        QTest::addColumn<int>("row");      // 0 invoice, 1 till, 2 net, 3 barcode
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("invoice blank") << 0 << true << " " << InvoiceEnquiry::kInvoiceRefusal;
+        QTest::newRow("till blank") << 1 << true << "" << InvoiceEnquiry::kTillRefusal;
+        QTest::newRow("net blank") << 2 << true << "" << InvoiceEnquiry::kNetRefusal;
+        QTest::newRow("net not a number") << 2 << true << "0 or 1=1" << InvoiceEnquiry::kNetRefusal;
+        QTest::newRow("barcode blank") << 3 << true << "  " << InvoiceEnquiry::kBarcodeRefusal;
+        QTest::newRow("another option chosen") << 1 << false << "TILL1" << "";
+    }
+    void returnRefusals()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, chosen);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        auto& e = openEnquiry<frmSalesReturnInvoiceEnquiry>(Qt::Key_F8);
+        QRadioButton* options[] = {e.optInvNumber, e.opttillcode, e.optnetamount, e.Optbarcode};
+        TextBox* boxes[] = {e.txtInvNo, e.txttillcode, e.txtnetamount, e.txtbarcode};
+        QPushButton* gos[] = {e.cmdGo2, e.Cmdtillgo, e.cmdnetgo, e.cmdbargo};
+        fillSearchBox(options[row], boxes[row], text);
+        if (!chosen)
+            QTest::mouseClick(options[(row + 1) % 4], Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(e.flxItemDetails->Rows(), 3);
+        QTest::mouseClick(gos[row], Qt::LeftButton);
+        QCOMPARE(e.flxItemDetails->Rows(), 1);
+        QCOMPARE(Messages::texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(focusedName(), boxes[row]->objectName());
+    }
+
     void returnEnquiry()
     {
         auto& e = openEnquiry<frmSalesReturnInvoiceEnquiry>(Qt::Key_F8);

@@ -2,6 +2,7 @@
 // picked sub-department, refusals, Find/Edit with its three searches and
 // renaming, the two reports, and the keys and states of the window.
 #include "Fixture.h"
+#include "SaleDriver.h"
 
 #include "app/Session.h"
 #include "app/frmDashboard.h"
@@ -16,8 +17,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
+#include "platform/OptionButton.h"
 #include <QtTest>
 
 using namespace testenv;
@@ -26,17 +28,17 @@ namespace {
 
 frmItemMCMaster& groups() { return form<frmItemMCMaster>(); }
 
-QWidget* focused() { return QApplication::focusWidget(); }
-
+// Keys go to the focused control; the keystrokes a handler queues (Tab
+// after Enter) arrive before the next key.
 void type(const QString& text)
 {
-    QTest::keyClicks(focused(), text);
+    typeKeys(text);
     QCoreApplication::processEvents();
 }
 
 void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QTest::keyClick(focused(), k, mods);
+    typeKey(k, mods);
     QCoreApplication::processEvents();
 }
 
@@ -386,6 +388,32 @@ private slots:
         click(w.cmdItemsList);
         QVERIFY(ReportControl::lastRun().formula.isEmpty());
         QCOMPARE(ReportControl::lastRun().templateName, QStringLiteral("rptMerchandizeCategoryReport.rpt"));
+    }
+
+    void enterMovesOnThroughTheEntryAndSearch()
+    {
+        auto& w = openGroups();
+        click(w.cmdNew);
+        // Enter in the code box moves on to the Sub Dept. box with its text selected.
+        QTest::mouseClick(w.txtBatchNo, Qt::LeftButton);
+        enter();
+        QCOMPARE(focusedName(), QStringLiteral("cmbmainCategoryName"));
+        QCOMPARE(w.cmbmainCategoryName->lineEdit()->selectedText(), QStringLiteral("Bakery"));
+        // A sub-department typed in full and confirmed with Enter is a pick.
+        type(QStringLiteral("Household"));
+        enter();
+        QCOMPARE(entry().mid(0, 4), (QStringList{"2003", "2-4-6-2003", "2", "Household"}));
+        QCOMPARE(focusedName(), QStringLiteral("txtItemName"));
+        click(w.cmdCancel);
+        // Enter on a search option moves on to the find box without emptying it.
+        click(w.cmdEdit);
+        type(QStringLiteral("Bread"));
+        QTest::mouseClick(w.optItemName, Qt::LeftButton);
+        QCOMPARE(focusedName(), QStringLiteral("optItemName"));
+        enter();
+        QCOMPARE(focusedName(), QStringLiteral("txtFind"));
+        QCOMPARE(w.txtFind->text(), QStringLiteral("Bread"));
+        QCOMPARE(gridColumn(frmItemMCMaster::colName), QStringList{"Bread"});
     }
 
     void escapeCancelsOrCloses()

@@ -38,29 +38,30 @@ const QString kColumns = QStringLiteral(
 
 frmItemMaster& items() { return form<frmItemMaster>(); }
 
-QWidget* focused() { return QApplication::focusWidget(); }
-
+// Keys go to the focused control; the keystrokes a handler queues (Tab
+// after Enter) arrive before the next key.
 void type(const QString& text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(focused(), c.toLatin1());
-        } else {
-            // A letter of a keyboard layout without a Latin key.
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(focused(), &press);
-        }
-    }
+    typeKeys(text);
     QCoreApplication::processEvents();
 }
 
 void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QTest::keyClick(focused(), k, mods);
+    typeKey(k, mods);
     QCoreApplication::processEvents();
 }
 
 void enter() { key(Qt::Key_Return); }
+
+// Letters of the Arabic keyboard layout: keys without a Latin key code.
+void typeArabic(const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+}
 
 // The items tile of the tile menu, as the user opens the window.
 frmItemMaster& openItems()
@@ -94,6 +95,18 @@ void typeNewItem(const QString& group, const QString& name, const QString& cost,
     QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
     type(sales);
     enter();
+}
+
+// The milk loaded by its barcode, its group typed over, the cursor put in
+// the sales rate (by a click) ready for Enter.
+void loadMilkRetyped(const QString& group)
+{
+    type(kMilkBarcode);
+    enter();
+    items().txtitemgroup->selectAll();
+    type(group);
+    enter();
+    QTest::mouseClick(items().txtsalesrate, Qt::LeftButton);
 }
 
 void clickSave() { QTest::mouseClick(items().cmdSave, Qt::LeftButton); }
@@ -191,7 +204,7 @@ private slots:
         enter();
         QCOMPARE(w.txtitemid->text(), QStringLiteral("32")); // provisional
         QCOMPARE(focusedName(), QStringLiteral("txtitemNameArabic"));
-        type(QStringLiteral("شيبس"));
+        typeArabic(QStringLiteral("شيبس"));
         enter();
         QCOMPARE(focusedName(), QStringLiteral("txtunit"));
         type(QStringLiteral("pk"));
@@ -542,13 +555,8 @@ private slots:
         auto& w = openItems();
         // Another group's id left in the hidden box by a pick is not used:
         // the group field names the group.
-        type(kMilkBarcode);
-        enter();
-        w.txtitemgroup->selectAll();
-        type(QStringLiteral("Dairy Deals"));
-        enter();
+        loadMilkRetyped(QStringLiteral("Dairy Deals"));
         QCOMPARE(w.txtmcid->text(), QStringLiteral("1"));
-        w.txtsalesrate->setFocus();
         enter();
         QCOMPARE(rowTexts(QStringLiteral("select MCId from Item_Master where itemid = 1")), QStringList{"12"});
         QCOMPARE(rowTexts(QStringLiteral("select * from Item_MerchandizeCategory where MCID = 12")),
@@ -582,13 +590,8 @@ private slots:
     void failedUpdateKeepsTheEntry()
     {
         auto& w = openItems();
-        type(kMilkBarcode);
-        enter();
-        w.txtitemgroup->selectAll();
-        type(QStringLiteral("Dairy Deals"));
-        enter();
+        loadMilkRetyped(QStringLiteral("Dairy Deals"));
         failStatement(QStringLiteral("update Item_Master"), QStringLiteral("locked"));
-        w.txtsalesrate->setFocus();
         Messages::clear();
         enter();
         QCOMPARE(Messages::shown().size(), 1);
@@ -648,6 +651,45 @@ private slots:
         enter();
         QCOMPARE(focusedName(), QStringLiteral("flxitemgroup"));
         QCOMPARE(w.flxitemgroup->Rows(), 12);
+    }
+
+    void codeFieldSearchesAndMovesOn()
+    {
+        auto& w = openItems();
+        enter();
+        type(QStringLiteral("Juice"));
+        enter();
+        enter();
+        QCOMPARE(focusedName(), QStringLiteral("txtitemcode"));
+        // Enter in the empty code box lists every item of the group and goes in.
+        enter();
+        QCOMPARE(focusedName(), QStringLiteral("flxitemlist"));
+        QCOMPARE(w.flxitemlist->Rows(), 4);
+        QCOMPARE(w.flxitemlist->TextMatrix(1, frmItemMaster::ilCode), QStringLiteral("JCE001"));
+        // A code typed by part lists what contains it; typing the name then
+        // searches nothing, so the code's list stays.
+        QTest::mouseClick(w.txtitemcode, Qt::LeftButton);
+        type(QStringLiteral("E00"));
+        QCOMPARE(w.flxitemlist->Rows(), 4);
+        QTest::mouseClick(w.txtitemName, Qt::LeftButton);
+        type(QStringLiteral("Apple"));
+        QCOMPARE(w.flxitemlist->Rows(), 4);
+        QCOMPARE(focusedName(), QStringLiteral("txtitemName"));
+        // A code that matches nothing: Enter hides the list and goes to the name.
+        QTest::mouseClick(w.txtitemcode, Qt::LeftButton);
+        type(QStringLiteral("9"));
+        QCOMPARE(w.flxitemlist->Rows(), 1);
+        enter();
+        QVERIFY(!w.flxitemlist->isVisible());
+        QCOMPARE(focusedName(), QStringLiteral("txtitemName"));
+        QCOMPARE(w.txtitemid->text(), QStringLiteral("32"));
+        // Enter on a barcode nobody has keeps the other fields.
+        QTest::mouseClick(w.txtBarcode_No, Qt::LeftButton);
+        type(QStringLiteral("12345"));
+        enter();
+        QCOMPARE(focusedName(), QStringLiteral("txtitemgroup"));
+        QCOMPARE(w.txtitemName->text(), QStringLiteral("Apple"));
+        QCOMPARE(w.txtitemgroup->text(), QStringLiteral("Juice"));
     }
 
     void gridRowBackToEntryAndRemove()
@@ -844,6 +886,29 @@ private slots:
         QTest::mouseClick(w.CmdDelete, Qt::LeftButton);
         QCOMPARE(Messages::texts(), QStringList{QString::fromLatin1(frmItemMaster::kDeleted)});
         QCOMPARE(countRows(QStringLiteral("Item_Master"), QStringLiteral("itemid = 54")), 0);
+
+        // A failing delete changes nothing and keeps the list.
+        runSql(QStringLiteral("INSERT INTO Item_Master (itemid, itemname, MCId, UOMCode) VALUES (55, 'Spare', 1, 1), "
+                              "(56, 'Extra', 1, 1);\n"));
+        for (const QString& name : {QStringLiteral("Spare"), QStringLiteral("Extra")}) {
+            w.Chkdeleteitems->setChecked(true);
+            w.txtitemName->setText(name);
+            w.txtitemgroup->setText(QStringLiteral("x"));
+            w.txtsalesrate->setFocus();
+            enter();
+        }
+        failStatement(QStringLiteral("delete from Item_Master"), QStringLiteral("disk I/O error"), 2);
+        Messages::clear();
+        key(Qt::Key_F8);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY(Messages::last().contains(QStringLiteral("disk I/O error")));
+        QCOMPARE(countRows(QStringLiteral("Item_Master"), QStringLiteral("itemid in (55, 56)")), 2);
+        QCOMPARE(batchCell(batchRows() - 1, frmItemMaster::colName), QStringLiteral("Spare"));
+        QCOMPARE(batchCell(batchRows(), frmItemMaster::colName), QStringLiteral("Extra"));
+        db().beforeStatement = nullptr;
+        key(Qt::Key_F8);
+        QCOMPARE(Messages::last(), QString::fromLatin1(frmItemMaster::kDeleted));
+        QCOMPARE(countRows(QStringLiteral("Item_Master"), QStringLiteral("itemid in (55, 56)")), 0);
 
         // Nothing listed: nothing deleted, and it says so.
         Messages::clear();

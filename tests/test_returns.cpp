@@ -243,9 +243,6 @@ private slots:
         // The ticket, statement by statement where it matters.
         const PrintedDocument doc = printer().lastDocument();
         const QStringList lines = doc.plainLines();
-        if (qEnvironmentVariableIsSet("SHOW_TICKET"))
-            for (const QString& l : lines)
-                qDebug().noquote() << "[" + l + "]";
         QVERIFY(doc.findLine(QStringLiteral("RETURN / EXCHANGE TICKET")) >= 0);
         QVERIFY(lines.contains(QStringLiteral(" VAT No       310123456700003")));
         QVERIFY(lines.contains(QStringLiteral("    INV DATE:       - 05/Dec/2026")));
@@ -307,6 +304,10 @@ private slots:
 
     void fetchFindsTheBillByItsPrintedNumber()
     {
+        // A second sale printed with the same number: the first one counts.
+        runSql(QStringLiteral("INSERT INTO POS_ItemSale VALUES (8, 57, '2026-11-21', 1, 'Cash Customer', 'TILL2', 1, '1',"
+                              " 1, 5, 0, 0, 11.5, 0, 11.5, 0, 0, '', '11:00:00', 0, 1, 1);\n"
+                              "INSERT INTO POS_SalesDetailes VALUES (8, 1, 9, '6281000010099', 2.3, 5, 1, 1);\n"));
         auto& w = openReturn();
         // Sale 7 was printed as invoice 57: 7 is no invoice number.
         fetch(QStringLiteral("7"));
@@ -667,9 +668,19 @@ private slots:
         QVERIFY(sale().isVisible());
         QVERIFY(sale().isEnabled());
         QCOMPARE(sale().TxtInVoiceNo->text(), QStringLiteral("100"));
-        // Escape presses Cancel in a resting window.
-        openReturn();
-        QCOMPARE(ret().cancelButton(), static_cast<QAbstractButton*>(ret().cmdCancel));
+        // Escape presses Cancel: the window is cleared for a new return.
+        auto& again = openReturn();
+        QTRY_COMPARE(focusedName(), QStringLiteral("TxtInVoiceNo"));
+        fetch(QStringLiteral("57"));
+        clickCell(2, frmSalesreturn::colCheck);
+        key(Qt::Key_Escape);
+        QCOMPARE(rgrid()->Rows(), 1);
+        QCOMPARE(again.TxtInVoiceNo->text(), QString());
+        QCOMPARE(again.txtNetAmount->text(), QStringLiteral("0.00"));
+        QCOMPARE(again.txtSoldTo->text(), QStringLiteral("Cash Customer"));
+        QCOMPARE(again.TxtSalesId->text(), QStringLiteral("1"));
+        QCOMPARE(again.cancelButton(), static_cast<QAbstractButton*>(again.cmdCancel));
+        QCOMPARE(focusedName(), QStringLiteral("FlxItemDetailes"));
     }
 };
 

@@ -152,8 +152,7 @@ private slots:
         RowWindow w({});
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.c.txtitemgroup->setFocus();
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtitemgroup"));
+        clickInto(w.c.txtitemgroup);
 
         addStockLine("Fo", "App", "5", "8", "12");
         QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::texts().join('/')));
@@ -185,11 +184,11 @@ private slots:
         o.currentAfterSort = StockEntryOptions::CurrentAfterSort::NewLine;
         o.itemListHasCode = true;
         o.groupChangeEmptiesItemId = true;
+        o.itemSearchNeedsGroupText = false;
         RowWindow w(o);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.c.txtitemgroup->setFocus();
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtitemgroup"));
+        clickInto(w.c.txtitemgroup);
 
         addStockLine("Fo", "App", "5", "8", "12");
         addStockLine("Fo", "Br", "2", "2", "3");
@@ -199,6 +198,18 @@ private slots:
         // The same name again.
         addStockLine("Fo", "App", "1", "8", "12");
         QCOMPARE(Messages::last(), QString::fromLatin1(kDuplicate));
+
+        // With the group box empty, typing an item searches the last group.
+        clickInto(w.c.txtitemgroup);
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        keyAtFocus(Qt::Key_Backspace);
+        QVERIFY(w.c.txtitemid->text().isEmpty());
+        clickInto(w.c.txtItemName);
+        keyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        typeAtFocus("Bu");
+        QVERIFY(!w.c.flxitemlist->isHidden());
+        QCOMPARE(w.c.flxitemlist->TextMatrix(1, 0), QStringLiteral("Butter"));
+        QCOMPARE(w.c.flxitemlist->TextMatrix(1, 3), QString());
     }
 };
 

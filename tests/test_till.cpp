@@ -156,7 +156,9 @@ private slots:
             QStringLiteral("The Balance Amount can't be negetive value, please change the values");
         QTest::newRow("opening zero") << "0" << "0" << "0" << opening << "txtdropamount";
         QTest::newRow("opening negative") << "-5" << "0" << "0" << opening << "txtdropamount";
-        QTest::newRow("opening letters") << "abc" << "0" << "0" << opening << "txtdropamount";
+        QTest::newRow("opening letters") << "abc" << "0" << "0"
+                                         << "The Opening amount is not a valid amount, please change the value"
+                                         << "txtdropamount";
         QTest::newRow("opening empty, payout negative too") << "" << "-1" << "-1" << opening << "txtdropamount";
         QTest::newRow("payout negative") << "100" << "-1" << "0" << payout << "txtpayoutamount";
         QTest::newRow("balance negative") << "100" << "0" << "-1" << balance << "txtBalanceAmount";
@@ -192,7 +194,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("payout and balance zero") << "100" << "0" << "0" << "100|0|0";
         QTest::newRow("formatted amounts") << "1500.00" << "12.50" << "1487.50" << "1500|12.5|1487.5";
-        QTest::newRow("letters read as zero") << "250.75" << "x" << "" << "250.75|0|0";
+        QTest::newRow("empty payout and balance read as zero") << "250.75" << "" << "" << "250.75|0|0";
+        QTest::newRow("grouped thousands") << "1,000" << "0" << "1,000.50" << "1000|0|1000.5";
     }
     void openingSaveWritesOpenShift()
     {
@@ -289,7 +292,8 @@ private slots:
         QTest::keyClicks(w.txtpayoutamount, QStringLiteral("abc"));
         QTest::keyClick(w.txtpayoutamount, Qt::Key_Return);
         QTRY_COMPARE(focusedName(), QStringLiteral("txtBalanceAmount"));
-        QCOMPARE(w.txtpayoutamount->text(), QStringLiteral("0.00"));
+        // A text that is no amount stays as typed, for the save to refuse.
+        QCOMPARE(w.txtpayoutamount->text(), QStringLiteral("abc"));
         QTest::keyClicks(w.txtBalanceAmount, QStringLiteral("12.5"));
         QTest::keyClick(w.txtBalanceAmount, Qt::Key_Return);
         QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));

@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "SaleDriver.h"
 
+#include "app/AmountInWords.h"
 #include "app/Session.h"
 #include "app/Windows.h"
 #include "app/frmDashboard.h"
@@ -15,7 +16,9 @@
 #include "platform/EditGrid.h"
 #include "platform/Form.h"
 #include "platform/Printer.h"
+#include "platform/QrBitmap.h"
 #include "platform/System.h"
+#include "sale/VatQr.h"
 #include "sale/frmAlert.h"
 #include "sale/frmItemSale.h"
 #include "sale/frmSearchHold.h"
@@ -24,7 +27,12 @@
 #include "sale/frmrowdeleteuser.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -62,6 +70,28 @@ void logInByKeyboard()
     QCOMPARE(currentUserId, 2);
 }
 
+// What an independent reader finds in a QR picture.
+QString decodeQr(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The five values of a VAT QR payload.
+QStringList qrFields(const QString& base64)
+{
+    const QByteArray b = QByteArray::fromBase64(base64.toLatin1());
+    QStringList out;
+    for (int i = 0; i + 1 < b.size();) {
+        const int n = quint8(b[i + 1]);
+        out << QString::fromUtf8(b.mid(i + 2, n));
+        i += 2 + n;
+    }
+    return out;
+}
+
 // The sale window active, as the window manager makes it once it shows.
 void waitForSale()
 {
@@ -73,16 +103,48 @@ void waitForSale()
 
 class TestTillRoad : public QObject {
     Q_OBJECT
+    QTemporaryDir m_qrDir;
+
+    // A bitmap of another bill lying under the given invoice number, as a
+    // database made again leaves them.
+    void oldBitmap(int invNo)
+    {
+        QVERIFY(GenerateBMPW(m_qrDir.filePath(QStringLiteral("%1.bmp").arg(invNo)), QStringLiteral("OLD BILL")));
+    }
+
+    // One milk, paid 10, saved with Tender, all by keyboard.
+    void ringAndTenderMilk()
+    {
+        QTRY_VERIFY(readyToScan());
+        scanIntoFocus(kMilk);
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_F7);
+        typeKeys(QStringLiteral("10"));
+        typeKey(Qt::Key_F2);
+    }
+
 private slots:
-    void initTestCase() { printer().setOutputMode(Printer::OutputMode::RecordOnly); }
+    void initTestCase()
+    {
+        printer().setOutputMode(Printer::OutputMode::RecordOnly);
+        setQrCodeFolder(m_qrDir.path());
+    }
 
     void init()
     {
         freshDatabase(QString::fromUtf8(kUnstyledItem), true);
         db().beforeStatement = nullptr;
+        setQrFolderWritableForTests(true);
+        for (const QString& f : QDir(m_qrDir.path()).entryList(QDir::Files))
+            QFile::remove(m_qrDir.filePath(f));
     }
 
-    void cleanup() { db().beforeStatement = nullptr; }
+    void cleanup()
+    {
+        db().beforeStatement = nullptr;
+        setQrFolderWritableForTests(true);
+    }
 
     // ------------------------------------------------------------ the first bill of the day
 
@@ -121,6 +183,50 @@ private slots:
         QCOMPARE(grid()->Rows(), 4);
         QCOMPARE(sale().txtNetAmount->text(), QStringLiteral("8.05"));
         QVERIFY(Messages::shown().isEmpty());
+    }
+
+    void tillOpeningRefusesTextsThatAreNoAmount_data()
+    {
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<QString>("payout");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focused");
+        const QString opening = QStringLiteral("The Opening amount is not a valid amount, please change the value");
+        const QString payout = QStringLiteral("The Payout amount is not a valid amount, please change the value");
+        QTest::newRow("letter O for a zero") << "1O0" << "0" << opening << "txtdropamount";
+        QTest::newRow("comma decimal") << "1,5" << "0" << opening << "txtdropamount";
+        QTest::newRow("payout with an exponent") << "100" << "1e3" << payout << "txtpayoutamount";
+        QTest::newRow("payout with letters after") << "100" << "12abc" << payout << "txtpayoutamount";
+    }
+    void tillOpeningRefusesTextsThatAreNoAmount()
+    {
+        QFETCH(QString, drop);
+        QFETCH(QString, payout);
+        QFETCH(QString, message);
+        QFETCH(QString, focused);
+        logInAs(2, QStringLiteral("cashier"));
+        auto& opening = form<frmdroppayout>();
+        opening.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&opening));
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+        typeKeys(drop);
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
+        typeKeys(payout);
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtBalanceAmount"));
+        typeKeys(QStringLiteral("0"));
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        typeKey(Qt::Key_Return);
+        QCOMPARE(Messages::texts(), QStringList{message});
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash")), 0);
+        QTRY_COMPARE(focusedName(), focused);
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box);
+        // What was typed is still there, selected for typing over.
+        QCOMPARE(box->text(), focused == QLatin1String("txtdropamount") ? drop : payout);
+        QCOMPARE(box->selectedText(), box->text());
     }
 
     void salesTileGivesScannerTheBill()
@@ -326,6 +432,91 @@ private slots:
         QCOMPARE(rowTexts(QStringLiteral("select ItemId, SalesQty from POS_SalesDetailes order by SLNO")),
                  (QStringList{QStringLiteral("201|2"), QStringLiteral("9|1")}));
         QCOMPARE(db().scalar(QStringLiteral("select ItemQty from Item_Stock where Item_ID=201")).toDouble(), 8.0);
+    }
+
+    // ------------------------------------------------------------ money and QR code of a saved bill
+
+    void amountDueRoundedBeforeStoredPrintedAndEncoded()
+    {
+        auto& w = openSale();
+        QTRY_VERIFY(readyToScan());
+        scanIntoFocus(QStringLiteral("6281000010174")); // rice 49.45
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_Return);
+        QTest::mouseClick(w.TxtCashDiscound, Qt::LeftButton);
+        typeKeys(QStringLiteral("5.755"));
+        QTest::mouseClick(w.txtAmoundReceived, Qt::LeftButton);
+        typeKeys(QStringLiteral("50"));
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(rowTexts(QStringLiteral("select NetAmount, CashDiscound, BalanceAmount, AmountInWords "
+                                         "from POS_ItemSale")),
+                 QStringList{QStringLiteral("43.7|5.755|6.3|") + amountInWords(43.70)});
+        // The receipt's total and the QR code's total are the same 43.7.
+        bool netPrinted = false;
+        for (const PrintedLine& l : printer().lastDocument().lines)
+            if (const PrintedItem* it = l.itemAt(22); it && it->size == 12)
+                netPrinted = netPrinted || it->text == QLatin1String("43.7");
+        QVERIFY(netPrinted);
+        QCOMPARE(qrFields(decodeQr(m_qrDir.filePath(QStringLiteral("1.bmp")))).value(3), QStringLiteral("43.7"));
+    }
+
+    void receiptNeverPrintsAnotherBillsQr()
+    {
+        // The folder cannot be written and holds the bitmap of an older
+        // bill 1 and 2.
+        oldBitmap(1);
+        oldBitmap(2);
+        setQrFolderWritableForTests(false);
+        auto& w = openSale();
+        ringAndTenderMilk();
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
+        QCOMPARE(Messages::shown().size(), 2);
+        QCOMPARE(Messages::texts().first(), kSaved);
+        QVERIFY2(Messages::texts().last().contains(QStringLiteral("cannot be written")), qPrintable(Messages::last()));
+        // The receipt took the picture made for this bill, not the file.
+        const PrintedDocument receipt = printer().lastDocument();
+        QCOMPARE(receipt.pictures.size(), 1);
+        QVERIFY(receipt.pictures[0].source != m_qrDir.filePath(QStringLiteral("1.bmp")));
+        const QString shown = m_qrDir.filePath(QStringLiteral("shown.png"));
+        QVERIFY(w.picCanvas->pixmap().save(shown));
+        const QStringList fields = qrFields(decodeQr(shown));
+        QCOMPARE(fields.value(3), QStringLiteral("5.75"));
+        QFile::remove(shown);
+
+        // Said once: the next bill saves without the message.
+        Messages::clear();
+        ringAndTenderMilk();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QVERIFY(printer().lastDocument().pictures[0].source != m_qrDir.filePath(QStringLiteral("2.bmp")));
+
+        // The duplicate does not take the old file either.
+        Messages::clear();
+        typeKey(Qt::Key_F1);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Press Enter Key to Print Bill!")});
+        QCOMPARE(printer().lastDocument().pictures.size(), 1);
+        QVERIFY(printer().lastDocument().pictures[0].source != m_qrDir.filePath(QStringLiteral("2.bmp")));
+        QCOMPARE(decodeQr(m_qrDir.filePath(QStringLiteral("2.bmp"))), QStringLiteral("OLD BILL"));
+    }
+
+    void reprintRebuildsQrNotWrittenForTheBill()
+    {
+        // A bill of this cashier on this till saved before the program
+        // started, and an older bitmap under its number.
+        runSql(QStringLiteral(
+            "INSERT INTO POS_ItemSale VALUES (1, 1, '2026-12-01', 1, 'Cash Customer', 'TILL1', 2, '1', 1, 1,"
+            " 5, 0.75, 5.75, 0, 10, 4.25, 0, 'x', '10:00:00', 0, 1, 1);"
+            "INSERT INTO POS_SalesDetailes VALUES (1, 1, 1, '6281000010013', 5.75, 1, 1, 1);"));
+        oldBitmap(1);
+        openSale();
+        QTRY_VERIFY(readyToScan());
+        typeKey(Qt::Key_F1);
+        QCOMPARE(printer().lastDocument().pictures.size(), 1);
+        QVERIFY(printer().lastDocument().pictures[0].loaded);
+        const QStringList fields = qrFields(decodeQr(m_qrDir.filePath(QStringLiteral("1.bmp"))));
+        QCOMPARE(fields.value(2), QStringLiteral("2026-12-01 10:00:00"));
+        QCOMPARE(fields.value(3), QStringLiteral("5.75"));
     }
 
     void quantityLeftByArrowIsRefusedAtTenderAndHold_data()

@@ -182,10 +182,26 @@ void StockEntryRow::groupChanged()
 
 void StockEntryRow::itemChanged()
 {
-    if (!c.txtItemName->text().isEmpty() && !c.txtitemgroup->text().isEmpty())
+    if (!c.txtItemName->text().isEmpty() && (!o.itemSearchNeedsGroupText || !c.txtitemgroup->text().isEmpty()))
         getitemdetails();
     else
         c.flxitemlist->hide();
+}
+
+void StockEntryRow::fillPickList(FlexGrid* list, Recordset& rs, const QStringList& fields)
+{
+    if (rs.EOF_())
+        return;
+    list->setRedraw(false);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const int r = list->Rows();
+        list->setRows(r + 1);
+        for (int col = 0; col < fields.size(); ++col)
+            list->setTextMatrix(r, col, nullToEmpty(rs.field(fields[col])));
+    }
+    list->setRedraw(true);
+    list->show();
+    list->raise();
 }
 
 void StockEntryRow::getitemgroups()
@@ -196,18 +212,7 @@ void StockEntryRow::getitemgroups()
     Recordset rs = db().query(QStringLiteral("select * from Item_MerchandizeCategory where MerchandizeCategory like ? "
                                              "order by MerchandizeCategory"),
                               {c.txtitemgroup->text() + QLatin1Char('%')});
-    if (rs.EOF_())
-        return;
-    g->setRedraw(false);
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        const int r = g->Rows();
-        g->setRows(r + 1);
-        g->setTextMatrix(r, 1, rs.text(QStringLiteral("mcid")));
-        g->setTextMatrix(r, 0, nullToEmpty(rs.field(QStringLiteral("MerchandizeCategory"))));
-    }
-    g->setRedraw(true);
-    g->show();
-    g->raise();
+    fillPickList(g, rs, {QStringLiteral("MerchandizeCategory"), QStringLiteral("mcid")});
 }
 
 void StockEntryRow::getitemdetails()
@@ -219,21 +224,10 @@ void StockEntryRow::getitemdetails()
     Recordset rs = db().query(QStringLiteral("select top(50)") + columns
                                   + QStringLiteral(" from item_master where MCId = ? and itemname like ? order by itemname"),
                               {numberParam(c.txtmcid->text()), QLatin1Char('%') + c.txtItemName->text() + QLatin1Char('%')});
-    if (rs.EOF_())
-        return;
-    g->setRedraw(false);
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        const int r = g->Rows();
-        g->setRows(r + 1);
-        g->setTextMatrix(r, 0, nullToEmpty(rs.field(QStringLiteral("itemname"))));
-        g->setTextMatrix(r, 1, nullToEmpty(rs.field(QStringLiteral("salesrate"))));
-        g->setTextMatrix(r, 2, nullToEmpty(rs.field(QStringLiteral("costrate"))));
-        if (o.itemListHasCode)
-            g->setTextMatrix(r, 3, nullToEmpty(rs.field(QStringLiteral("itemcode"))));
-    }
-    g->setRedraw(true);
-    g->show();
-    g->raise();
+    QStringList fields{QStringLiteral("itemname"), QStringLiteral("salesrate"), QStringLiteral("costrate")};
+    if (o.itemListHasCode)
+        fields << QStringLiteral("itemcode");
+    fillPickList(g, rs, fields);
 }
 
 void StockEntryRow::pickGroup()

@@ -23,10 +23,11 @@
 //               empty, then enters a list with rows, else moves to the item box.
 //   group list  Enter / double click: picks (group name and id), empties the
 //               item part of the row, hides the list, focus to the item box.
-//   item box    change: when group and item boxes hold text, search the first
-//               50 items (by name) of the picked group whose names contain
-//               the text, else hide the list; typing (not a write by the
-//               window) empties the item id. Down / Enter as for the group.
+//   item box    change: when the item box (and, by default, the group box)
+//               holds text, search the first 50 items (by name) of the
+//               picked group whose names contain the text, else hide the
+//               list; typing (not a write by the window) empties the item
+//               id. Down / Enter as for the group.
 //   item list   Enter / double click: name, sales rate, purchase rate (the
 //               item's cost rate) from the row; id, stock in hand (StockIn -
 //               Stockout, Null as 0), PCS cost and average cost looked up by
@@ -55,10 +56,12 @@
 // and average cost as "0.00" texts. Lines stand highest line number first.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class FlexGrid;
 class QCheckBox;
+class Recordset;
 class QWidget;
 class TextBox;
 
@@ -148,6 +151,9 @@ struct StockEntryOptions {
     // Every change of the group box (also a write by the window) empties the
     // item id.
     bool groupChangeEmptiesItemId = false;
+    // A change of the item box searches only while the group box holds text
+    // too (otherwise any non-empty item text searches the last picked group).
+    bool itemSearchNeedsGroupText = true;
     // Run first by the add step, before its checks (a window refreshes its
     // provisional number here).
     std::function<void()> beforeAdd;
@@ -161,6 +167,11 @@ public:
     StockEntryRow(QWidget* window, const StockEntryControls& controls, StockEntryOptions options = {});
 
     const StockEntryControls& controls() const { return c; }
+
+    // Appends a row to a pick list for each row of the recordset, column i
+    // holding the named field (Null as empty), then shows the list; a
+    // recordset without rows leaves the list as it is.
+    static void fillPickList(FlexGrid* list, Recordset& rs, const QStringList& fields);
 
     // Searches (each cuts its list to the header row first).
     void getitemgroups();

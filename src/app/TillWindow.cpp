@@ -1,5 +1,6 @@
 #include "app/TillWindow.h"
 
+#include "app/NumberText.h"
 #include "app/Windows.h"
 #include "platform/System.h"
 
@@ -7,6 +8,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTimeEdit>
 
@@ -47,6 +49,24 @@ void TillWindow::addChangeAndClose(int top)
     cmdCancel->installEventFilter(this);
     connect(cmdchange, &QPushButton::clicked, this, [this] { cmdchange_click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_click(); });
+}
+
+bool TillWindow::readAmount(const QString& text, double& value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    // Plain, or grouped by thousands ("1,000.50"); "1,5" is no amount.
+    static const QRegularExpression amount(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+|\\d{1,3}(,\\d{3})+(\\.\\d*)?)$"));
+    if (!amount.match(t).hasMatch())
+        return false;
+    QString digits = t;
+    digits.remove(QLatin1Char(','));
+    value = val(digits);
+    return true;
 }
 
 void TillWindow::showNow()

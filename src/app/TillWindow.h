@@ -41,6 +41,15 @@ protected:
     // The date and time boxes show the clock's date and time.
     void showNow();
 
+public:
+    // An amount typed by the cashier: one number, blanks around it aside,
+    // an optional sign, digits (grouped by thousands with commas if wanted,
+    // "1,000.50") and at most one decimal point. An empty text is 0.
+    // Anything else ("1O0", "1e3", "12abc", "1,5") is no amount: false,
+    // value untouched.
+    static bool readAmount(const QString& text, double& value);
+protected:
+
     void Form_Unload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

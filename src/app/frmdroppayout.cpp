@@ -78,20 +78,38 @@ void frmdroppayout::Form_Load()
     txtdropamount->setFocus();
 }
 
-void frmdroppayout::amountLostFocus(TextBox* b) { b->setText(format00(val(b->text()))); }
+void frmdroppayout::amountLostFocus(TextBox* b)
+{
+    // An amount is shown with two decimals; a text that is no amount stays
+    // as typed, for the save to refuse (it never turns into its leading
+    // digits).
+    double value = 0;
+    if (readAmount(b->text(), value))
+        b->setText(format00(value));
+}
 
 bool frmdroppayout::refuse(const QString& message, TextBox* b)
 {
     msgBox(message, MbIcon::Information);
     b->setFocus();
+    b->selectAll();
     return false;
+}
+
+bool frmdroppayout::amountOf(TextBox* box, const QString& name, double& value)
+{
+    if (readAmount(box->text(), value))
+        return true;
+    return refuse(QStringLiteral("The %1 is not a valid amount, please change the value").arg(name), box);
 }
 
 void frmdroppayout::cmdchange_click()
 {
-    const double drop = val(txtdropamount->text());
-    const double payout = val(txtpayoutamount->text());
-    const double balance = val(txtBalanceAmount->text());
+    double drop = 0, payout = 0, balance = 0;
+    if (!amountOf(txtdropamount, QStringLiteral("Opening amount"), drop)
+        || !amountOf(txtpayoutamount, QStringLiteral("Payout amount"), payout)
+        || !amountOf(txtBalanceAmount, QStringLiteral("Balance Amount"), balance))
+        return;
     if (drop <= 0) {
         refuse(QStringLiteral("The Opening amount can't be zero or negetive value, please change the values"),
                txtdropamount);

@@ -29,4 +29,7 @@ private:
     void cmdCancel_click() override;
     void amountLostFocus(TextBox* box);
     bool refuse(const QString& message, TextBox* box);
+    // The amount of a box; a text that is no amount is refused with a
+    // message naming the box, which is then selected.
+    bool amountOf(TextBox* box, const QString& name, double& value);
 };

@@ -2,7 +2,10 @@
 
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
+#include "platform/Form.h"
 #include "platform/MsgBox.h"
+
+#include <QPalette>
 
 namespace catalogue {
 
@@ -12,6 +15,25 @@ QString exactText(const QString& text)
     while (!t.isEmpty() && t.back() == QLatin1Char(' '))
         t.chop(1);
     return t;
+}
+
+void setBackground(QWidget* w, const QColor& colour)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+}
+
+FlexGrid* addListGrid(QWidget* parent, const char* name, int left, int top, int width, int height,
+                      const QString& format)
+{
+    auto* g = new FlexGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    Form::place(g, left, top, width, height);
+    g->setFormatString(format);
+    g->setRows(1);
+    return g;
 }
 
 bool listShowsRow(const FlexGrid* list)

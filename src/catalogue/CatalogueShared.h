@@ -2,16 +2,26 @@
 // What the item master and the item group window do alike: exact text
 // comparisons as the shop's server makes them, pick lists that show rows,
 // writes run whole, and finding (or making) an item group by its name.
+#include <QColor>
 #include <QString>
 #include <functional>
 
 class FlexGrid;
+class QWidget;
 
 namespace catalogue {
 
 // The text with the blanks at its end removed: the shop's server compares
 // texts without regard to trailing blanks, so an exact lookup binds this.
 QString exactText(const QString& text);
+
+// Fills a window or frame with a background colour.
+void setBackground(QWidget* w, const QColor& colour);
+
+// A list grid on a frame, named and placed in twips, its columns from the
+// format string, with its caption row only.
+FlexGrid* addListGrid(QWidget* parent, const char* name, int left, int top, int width, int height,
+                      const QString& format);
 
 // True when a pick list is visible and holds a row under its header.
 bool listShowsRow(const FlexGrid* list);

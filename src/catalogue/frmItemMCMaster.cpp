@@ -7,6 +7,7 @@
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/OptionButton.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
 
@@ -16,9 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 using catalogue::exactText;
+using catalogue::setBackground;
 
 namespace {
 
@@ -30,14 +31,6 @@ constexpr int kBarTopTall = 5985;
 
 const char* kGroupColumns = "select MCID, SubDept_ID, MC_Code, MerchandizeCategory, description "
                             "from Item_MerchandizeCategory ";
-
-void setBackground(QWidget* w, const QColor& c)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
 
 } // namespace
 
@@ -93,25 +86,17 @@ frmItemMCMaster::frmItemMCMaster()
     Frame2->setFrameShape(QFrame::StyledPanel);
     Frame5 = addFrame("Frame5", 240, 120, 5475, 540, Frame2);
     Frame5->setFrameShape(QFrame::StyledPanel);
-    optItemCode = new QRadioButton(QStringLiteral("MC Id"), Frame5);
-    optBatchNo = new QRadioButton(QStringLiteral("MC Code"), Frame5);
-    optItemName = new QRadioButton(QStringLiteral("MC. Name"), Frame5);
-    optItemCode->setObjectName(QStringLiteral("optItemCode"));
-    optBatchNo->setObjectName(QStringLiteral("optBatchNo"));
-    optItemName->setObjectName(QStringLiteral("optItemName"));
-    place(optItemCode, 120, 150, 1500, 285);
-    place(optBatchNo, 1800, 150, 1500, 285);
-    place(optItemName, 3480, 150, 1800, 285);
+    optItemCode = addOptionButton("optItemCode", QStringLiteral("MC Id"), 120, 150, 1500, 285, Frame5);
+    optBatchNo = addOptionButton("optBatchNo", QStringLiteral("MC Code"), 1800, 150, 1500, 285, Frame5);
+    optItemName = addOptionButton("optItemName", QStringLiteral("MC. Name"), 3480, 150, 1800, 285, Frame5);
     optItemName->setChecked(true);
     txtFind = addTextBox("txtFind", 5775, 285, 3315, 320, Frame2);
     cmdGo = addButton("cmdGo", QStringLiteral("&Go"), 9150, 285, 540, 315, Frame2);
     cmdGo->setToolTip(QStringLiteral("* character can be used for your search"));
-    flxItemDetails = new FlexGrid(Frame2);
-    flxItemDetails->setObjectName(QStringLiteral("flxItemDetails"));
-    place(flxItemDetails, 240, 720, 9465, 1515);
-    flxItemDetails->setFormatString(QStringLiteral("MC ID      |  Sub Dept.Code.      | MC. Code        |")
-                                    + QString(66, QLatin1Char(' ')) + QStringLiteral("Merchantise Category Name")
-                                    + QString(23, QLatin1Char(' ')) + QStringLiteral("|    Desc"));
+    flxItemDetails = catalogue::addListGrid(
+        Frame2, "flxItemDetails", 240, 720, 9465, 1515,
+        QStringLiteral("MC ID      |  Sub Dept.Code.      | MC. Code        |") + QString(66, QLatin1Char(' '))
+            + QStringLiteral("Merchantise Category Name") + QString(23, QLatin1Char(' ')) + QStringLiteral("|    Desc"));
     flxItemDetails->setSelectionMode(FlexGrid::flexSelectionByRow);
 
     // Button bar.
@@ -172,8 +157,8 @@ frmItemMCMaster::frmItemMCMaster()
         enterToTab(k);
         sys::selectAllFocused();
     });
-    for (QRadioButton* o : {optItemCode, optBatchNo, optItemName}) {
-        connect(o, &QRadioButton::clicked, this, [this] { optionClick(); });
+    for (OptionButton* o : {optItemCode, optBatchNo, optItemName}) {
+        connect(o, &OptionButton::Click, this, [this] { optionClick(); });
         o->installEventFilter(this);
     }
     connect(flxItemDetails, &FlexGrid::Click, this, [this] { loadCurrentRow(); });
@@ -193,7 +178,7 @@ frmItemMCMaster::~frmItemMCMaster() = default;
 bool frmItemMCMaster::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter on a search option moves on to the find box, as Tab does.
-    if (event->type() == QEvent::KeyPress && qobject_cast<QRadioButton*>(watched)) {
+    if (event->type() == QEvent::KeyPress && qobject_cast<OptionButton*>(watched)) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             enterToTab(13);

@@ -9,10 +9,10 @@
 #include <QString>
 
 class FlexGrid;
+class OptionButton;
 class QComboBox;
 class QFrame;
 class QPushButton;
-class QRadioButton;
 class ReportControl;
 class TextBox;
 
@@ -47,9 +47,9 @@ public:
     TextBox* txtDescription;
     QFrame* Frame2;
     QFrame* Frame5;
-    QRadioButton* optItemCode;   // "MC Id"
-    QRadioButton* optBatchNo;    // "MC Code"
-    QRadioButton* optItemName;   // "MC. Name"
+    OptionButton* optItemCode;   // "MC Id"
+    OptionButton* optBatchNo;    // "MC Code"
+    OptionButton* optItemName;   // "MC. Name"
     TextBox* txtFind;
     QPushButton* cmdGo;
     FlexGrid* flxItemDetails;

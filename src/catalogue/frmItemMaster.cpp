@@ -23,6 +23,7 @@
 
 using catalogue::exactText;
 using catalogue::listShowsRow;
+using catalogue::setBackground;
 
 namespace {
 
@@ -33,14 +34,6 @@ const char* kItemJoin =
     "itm.EAN_Code, itm.MCId, itm.UOMCode, itmc.MerchandizeCategory, itu.UOM_CODE "
     "from Item_MerchandizeCategory As itmc, Item_Master as itm, Item_UOM_Master as itu "
     "where itm.MCId=itmc.MCID and itm.UOMCode=itu.UOM_ID ";
-
-void setColour(QWidget* w, const QColor& c)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
 
 // A number cell or box as the grid keeps it: the number the text begins with.
 QString numberText(const QString& text) { return plainNumber(val(text)); }
@@ -62,7 +55,7 @@ frmItemMaster::frmItemMaster()
     // Fixed single border with the title-bar close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    setColour(this, Qt::white);
+    setBackground(this, Qt::white);
     buildLayout();
     wireEvents();
 }
@@ -104,7 +97,7 @@ void frmItemMaster::buildLayout()
 
     // Header and entry frame.
     Frame1 = addFrame("Frame1", 120, 120, 15525, 7275, client);
-    setColour(Frame1, QColor(0xEB, 0xEB, 0xEB));
+    setBackground(Frame1, QColor(0xEB, 0xEB, 0xEB));
     const QFont arial12 = boldFont("Arial", 12);
     QLabel* by = addLabel(QStringLiteral("Created By :"), 120, 240, 1560, 330, Frame1);
     QLabel* on = addLabel(QStringLiteral("Creation Date   :"), 8880, 240, 2280, 330, Frame1);
@@ -135,7 +128,7 @@ void frmItemMaster::buildLayout()
 
     // Entry area.
     Frame12 = addFrame("Frame12", 120, 720, 15315, 5655, Frame1);
-    setColour(Frame12, QColor(0xEF, 0xEF, 0xEF));
+    setBackground(Frame12, QColor(0xEF, 0xEF, 0xEF));
     txtBarcode_No = addEntryBox("txtBarcode_No", QStringLiteral("BarCode No"), 720, 120, 2160);
     txtitemgroup = addEntryBox("txtitemgroup", QStringLiteral("Item Group "), 2760, 2280, 2040);
     txtitemgroup->setAlignment(Qt::AlignCenter);
@@ -159,12 +152,10 @@ void frmItemMaster::buildLayout()
     // It shares the caption row with "Item Description": keep it above.
     Chkdeleteitems->raise();
 
-    FlxItemDetailes = new FlexGrid(Frame12);
-    FlxItemDetailes->setObjectName(QStringLiteral("FlxItemDetailes"));
-    place(FlxItemDetailes, 120, 960, 15015, 3735);
-    FlxItemDetailes->setFormatString(QStringLiteral(
-        "ID  |Sl.No.| Item Group  |  Item Code           |   Item  Description              | Item  Description "
-        "Arabic      |UnitID  | Cst Rate| S Rate |mcid|subdept|barcode no"));
+    FlxItemDetailes = catalogue::addListGrid(
+        Frame12, "FlxItemDetailes", 120, 960, 15015, 3735,
+        QStringLiteral("ID  |Sl.No.| Item Group  |  Item Code           |   Item  Description              | Item  "
+                       "Description Arabic      |UnitID  | Cst Rate| S Rate |mcid|subdept|barcode no"));
     FlxItemDetailes->setRows(2);
 
     cmdRemove = new ClickLabel(Frame12);
@@ -184,23 +175,16 @@ void frmItemMaster::buildLayout()
         l->setStyleSheet(QStringLiteral("color: #FF0000;"));
     }
 
-    flxitemlist = new FlexGrid(Frame12);
-    flxitemlist->setObjectName(QStringLiteral("flxitemlist"));
-    place(flxitemlist, 120, 890, 15135, 3255);
-    flxitemlist->setFormatString(QStringLiteral(
-        "  Item Code                |   Item Description                                                | Arabic Item "
-        "Description                                  | UOM | Sales Rate |CR| Barcode No"));
-    flxitemgroup = new FlexGrid(Frame12);
-    flxitemgroup->setObjectName(QStringLiteral("flxitemgroup"));
-    place(flxitemgroup, 2280, 890, 2055, 3255);
-    flxitemgroup->setFormatString(QStringLiteral(
-        "  Item Group                                                          |MCID|SDept_ID"));
-    flxunit = new FlexGrid(Frame12);
-    flxunit->setObjectName(QStringLiteral("flxunit"));
-    place(flxunit, 12240, 960, 1005, 1080);
-    flxunit->setFormatString(QStringLiteral("UOM                     | Code"));
+    flxitemlist = catalogue::addListGrid(
+        Frame12, "flxitemlist", 120, 890, 15135, 3255,
+        QStringLiteral("  Item Code                |   Item Description                                                "
+                       "| Arabic Item Description                                  | UOM | Sales Rate |CR| Barcode No"));
+    flxitemgroup = catalogue::addListGrid(
+        Frame12, "flxitemgroup", 2280, 890, 2055, 3255,
+        QStringLiteral("  Item Group                                                          |MCID|SDept_ID"));
+    flxunit = catalogue::addListGrid(Frame12, "flxunit", 12240, 960, 1005, 1080,
+                                     QStringLiteral("UOM                     | Code"));
     for (FlexGrid* g : {flxitemlist, flxitemgroup, flxunit}) {
-        g->setRows(1);
         g->setSelectionMode(FlexGrid::flexSelectionByRow);
         g->setVisible(false);
         g->raise();
@@ -213,7 +197,7 @@ void frmItemMaster::buildLayout()
 
     // Buttons, over the foot of Frame1.
     Frame2 = addFrame("Frame2", 120, 6480, 15420, 795, client);
-    setColour(Frame2, QColor(0xEB, 0xEB, 0xEB));
+    setBackground(Frame2, QColor(0xEB, 0xEB, 0xEB));
     cmdNew = addButton("cmdNew", QStringLiteral("&New"), 4680, 225, 1215, 480, Frame2);
     cmdSave = addButton("cmdSave", QStringLiteral("&Save"), 5880, 225, 1215, 480, Frame2);
     CmdDelete = addButton("CmdDelete", QStringLiteral("&Delete"), 7080, 225, 1215, 480, Frame2);
@@ -281,10 +265,14 @@ void frmItemMaster::wireEvents()
     connect(txtitemgroup, &TextBox::KeyDown, this, [this](int& c, Qt::KeyboardModifiers) { txtitemgroup_KeyDown(c); });
     connect(txtitemgroup, &TextBox::KeyPress, this, [this](int& k) { txtitemgroup_KeyPress(k); });
     connect(txtitemcode, &QLineEdit::textChanged, this, [this] { txtitemcode_Change(); });
-    connect(txtitemcode, &TextBox::KeyDown, this, [this](int& c, Qt::KeyboardModifiers) { txtitemcode_KeyDown(c); });
+    connect(txtitemcode, &TextBox::KeyDown, this, [this](int& c, Qt::KeyboardModifiers) {
+        itemFieldKeyDown(c, QStringLiteral("itemcode"), txtitemcode);
+    });
     connect(txtitemcode, &TextBox::KeyPress, this, [this](int& k) { txtitemcode_KeyPress(k); });
     connect(txtitemName, &QLineEdit::textChanged, this, [this] { txtitemName_Change(); });
-    connect(txtitemName, &TextBox::KeyDown, this, [this](int& c, Qt::KeyboardModifiers) { txtitemName_KeyDown(c); });
+    connect(txtitemName, &TextBox::KeyDown, this, [this](int& c, Qt::KeyboardModifiers) {
+        itemFieldKeyDown(c, QStringLiteral("itemname"), txtitemName);
+    });
     connect(txtitemName, &TextBox::KeyPress, this, [this](int& k) { txtitemName_KeyPress(k); });
     connect(txtitemNameArabic, &TextBox::KeyPress, this, [this](int& k) { txtitemNameArabic_KeyPress(k); });
     connect(txtunit, &QLineEdit::textChanged, this, [this] { txtunit_Change(); });
@@ -573,6 +561,7 @@ void frmItemMaster::cmdSave_Click()
         msgBox(QString::fromLatin1(kNoItem));
         return;
     }
+    txtopencode->setText(QStringLiteral("0"));
     if (!insertToitemDetails())
         return;
     msgBox(QString::fromLatin1(kSaved));
@@ -935,12 +924,12 @@ void frmItemMaster::txtitemcode_Change()
     getitemdetails_itemcode();
 }
 
-void frmItemMaster::txtitemcode_KeyDown(int& code)
+void frmItemMaster::itemFieldKeyDown(int code, const QString& column, const TextBox* box)
 {
     if (code == Qt::Key_Down && listShowsRow(flxitemlist))
         flxitemlist->setFocus();
     else if (code == Qt::Key_Return || code == Qt::Key_Enter)
-        provisionalId(QStringLiteral("itemcode"), txtitemcode->text());
+        provisionalId(column, box->text());
 }
 
 void frmItemMaster::txtitemcode_KeyPress(int& k)
@@ -969,14 +958,6 @@ void frmItemMaster::txtitemName_Change()
         return;
     }
     getitemdetails();
-}
-
-void frmItemMaster::txtitemName_KeyDown(int& code)
-{
-    if (code == Qt::Key_Down && listShowsRow(flxitemlist))
-        flxitemlist->setFocus();
-    else if (code == Qt::Key_Return || code == Qt::Key_Enter)
-        provisionalId(QStringLiteral("itemname"), txtitemName->text());
 }
 
 void frmItemMaster::txtitemName_KeyPress(int& k)

@@ -176,11 +176,12 @@ private:
     void txtitemgroup_Change();
     void txtitemgroup_KeyDown(int& code);
     void txtitemgroup_KeyPress(int& k);
+    // Down enters the item list; Enter gives a new code or name its
+    // provisional id.
+    void itemFieldKeyDown(int code, const QString& column, const TextBox* box);
     void txtitemcode_Change();
-    void txtitemcode_KeyDown(int& code);
     void txtitemcode_KeyPress(int& k);
     void txtitemName_Change();
-    void txtitemName_KeyDown(int& code);
     void txtitemName_KeyPress(int& k);
     void txtitemNameArabic_KeyPress(int& k);
     void txtunit_Change();

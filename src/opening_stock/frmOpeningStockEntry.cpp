@@ -549,14 +549,7 @@ void frmOpeningStockEntry::txtsalespoint_Change()
     }
     Recordset rs = db().query(QStringLiteral("select * from App_WarehouseMaster where name like ? order by warehouseid"),
                               {sqlValue(txtsalespoint->text()) + QLatin1Char('%')});
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        g->show();
-        g->raise();
-        const int r = g->Rows();
-        g->setRows(r + 1);
-        g->setTextMatrix(r, 0, nullToEmpty(rs.field(QStringLiteral("warehouseid"))));
-        g->setTextMatrix(r, 1, nullToEmpty(rs.field(QStringLiteral("name"))));
-    }
+    StockEntryRow::fillPickList(g, rs, {QStringLiteral("warehouseid"), QStringLiteral("name")});
 }
 
 void frmOpeningStockEntry::flxsalespoint_Pick()

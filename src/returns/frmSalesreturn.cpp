@@ -15,10 +15,8 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,8 +33,6 @@ constexpr int kUp = 38;
 constexpr int kRight = 39;
 constexpr int kDown = 40;
 constexpr int kDelete = 46;
-
-const QString kClearForReprint = QStringLiteral("please clear the items or make bill for reprint!");
 
 } // namespace
 
@@ -446,7 +442,7 @@ bool frmSalesreturn::gridBusy(const QString& message)
 
 void frmSalesreturn::getinvoice()
 {
-    if (gridBusy(kClearForReprint))
+    if (gridBusy(QString::fromLatin1(kClearForReprintMessage)))
         return;
     EditGrid* g = FlxItemDetailes;
     g->setRows(1);
@@ -469,12 +465,8 @@ void frmSalesreturn::getinvoice()
             const QDate d = bill.date(QStringLiteral("InvDate"));
             if (d.isValid())
                 DtpInvDate->setDate(d);
-            const int soldLines = int(db()
-                                          .scalar(QStringLiteral("select count(*) from POS_SalesDetailes where SalesId = ?"),
-                                                  {bill.field(QStringLiteral("SalesId"))})
-                                          .toLongLong());
             getDetails();
-            if (soldLines > 0 && g->Rows() == 1) {
+            if (m_linesRead > 0 && g->Rows() == 1) {
                 notice = QString::fromLatin1(kReturnedInFullMessage);
                 titled = true;
             }
@@ -507,6 +499,7 @@ void frmSalesreturn::getDetails()
                              "Item_Master as Med where War.warehouseid=Sal.wid and Med.itemid=Sal.ItemId "
                              "and Sal.SalesId = ? order by Sal.SLNO"),
         {invNo, numberParam(TxtSalesId->text())});
+    m_linesRead = rs.rowCount();
     for (; !rs.EOF_(); rs.MoveNext()) {
         // Only what has not come back yet can come back.
         const double left = returns::qty4(rs.number(QStringLiteral("SalesQty")) - rs.number(QStringLiteral("Returned")));
@@ -600,6 +593,8 @@ void frmSalesreturn::FlxItemDetailes_Click()
 void frmSalesreturn::FlxItemDetailes_GotFocus()
 {
     FlxItemDetailes->StartEdit();
+    // A quantity typed on coming into the grid replaces the one shown.
+    FlxItemDetailes->EditPosition(EditGrid::editSelectAll);
     if (FlxItemDetailes->Col() == colSNO)
         FlxItemDetailes->setCol(colItemId);
 }

@@ -52,6 +52,7 @@ public:
 
     static constexpr const char* kDescriptionSuffix = " [5% Vat Return]";
     static constexpr const char* kInvalidQtyMessage = "Please Enter A Valid Qty.";
+    static constexpr const char* kClearForReprintMessage = "please clear the items or make bill for reprint!";
     static constexpr const char* kReturnedInFullMessage = "This bill has been returned in full.";
     static constexpr const char* kNoTaxRowMessage =
         "The VAT rate of the shop (tax row 1) is missing: returns cannot be saved until it is set up.";
@@ -198,4 +199,7 @@ private:
     void focusGridAtItemId();
     // Refuses a fetch or reprint while two or more lines are on the grid.
     bool gridBusy(const QString& message);
+
+    // How many sold lines the last fetch read, whether or not any is left.
+    int m_linesRead = 0;
 };

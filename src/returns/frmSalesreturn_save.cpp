@@ -332,7 +332,7 @@ void frmSalesreturn::cristalprintreprint()
 
 void frmSalesreturn::cmdreprint_Click()
 {
-    if (gridBusy(QStringLiteral("please clear the items or make bill for reprint!")))
+    if (gridBusy(QString::fromLatin1(kClearForReprintMessage)))
         return;
     EditGrid* g = FlxItemDetailes;
     Recordset head;

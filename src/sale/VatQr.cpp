@@ -1,5 +1,7 @@
 #include "sale/VatQr.h"
 
+#include "platform/QrBitmap.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -68,6 +70,17 @@ QString qrCodeFolder()
 }
 
 void setQrCodeFolder(const QString& folder) { g_folderOverride = folder; }
+
+namespace {
+bool g_qrFolderWritable = true;
+}
+
+bool writeQrBitmap(const QString& path, const QString& payload)
+{
+    return g_qrFolderWritable && GenerateBMPW(path, payload, 2, 3, 0);
+}
+
+void setQrFolderWritableForTests(bool writable) { g_qrFolderWritable = writable; }
 
 QString qrBitmapPath(qint64 invoiceNo)
 {

@@ -42,3 +42,9 @@ void setQrCodeFolder(const QString& folder); // empty: back to the default
 
 // The bitmap of one invoice number: <folder>/<invoice number>.bmp.
 QString qrBitmapPath(qint64 invoiceNo);
+
+// Writes the QR bitmap of a payload at the path (GenerateBMPW with the
+// sale window's settings); false when the folder cannot be written.
+bool writeQrBitmap(const QString& path, const QString& payload);
+// Test seam: a folder that cannot be written, whoever runs the tests.
+void setQrFolderWritableForTests(bool writable);

@@ -14,6 +14,7 @@
 //                           confirmations.
 #include "platform/Form.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -299,6 +300,14 @@ private:
     // True when the window's focus is where the cashier types: the bill
     // grid, or a box or picker that takes typing.
     bool focusIsOnTypingPlace() const;
+
+    // Says once per run that the QR folder cannot be written.
+    void warnQrFolder(const QString& path);
+    // The QR bitmap the last save wrote for its bill ("" when it wrote none),
+    // and the invoice numbers whose bitmap this program wrote for them.
+    QString m_lastQrFile;
+    QSet<qint64> m_qrWritten;
+    bool m_qrFolderWarned = false;
 
     // The user and till the header was last filled for.
     qint32 m_headerUserId = -1;

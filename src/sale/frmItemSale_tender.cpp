@@ -131,7 +131,9 @@ void frmItemSale::cmdSave_click()
         return;
     }
     // A cash discount that leaves nothing to pay is refused as well.
-    const QString due = plainNumber(val(txtNetAmount->text()) - val(TxtCashDiscound->text()));
+    // The amount due is money: two decimals (a discount typed with three
+    // would otherwise store, print and encode 43.695).
+    const QString due = plainNumber(round2(val(txtNetAmount->text()) - val(TxtCashDiscound->text())));
     if (val(due) <= 0) {
         msgBox(kNetMessage, MbIcon::Information);
         TxtCashDiscound->setFocus();
@@ -198,12 +200,19 @@ void frmItemSale::cmdSave_click()
                                               txtVATAmount->text(), &hex);
         HexCode->setText(hex);
         QRCode->setText(payload);
+        // The picture is this bill's own: the bitmap this save wrote, or,
+        // when the folder cannot be written, the code made in memory (an
+        // older file of the same number is never taken).
         const QString path = qrBitmapPath(invNo);
         QPixmap picture;
-        if (GenerateBMPW(path, payload, 2, 3, 0))
-            picture.load(path);
-        if (picture.isNull()) // the folder cannot be written: the picture is made in memory
+        m_lastQrFile.clear();
+        if (writeQrBitmap(path, payload) && picture.load(path)) {
+            m_lastQrFile = path;
+            m_qrWritten.insert(invNo);
+        } else {
             picture = QPixmap::fromImage(qrImage(payload));
+            warnQrFolder(path);
+        }
         picCanvas->setPixmap(picture);
 
         cristalprint();
@@ -291,7 +300,20 @@ void frmItemSale::cristalprint()
 {
     ReceiptData d = receiptOf(*this);
     d.qrImage = picCanvas->pixmap().toImage();
+    // The file only when this save wrote it for this bill.
+    d.qrPath = m_lastQrFile;
     printReceipt(d, ReceiptKind::Original);
+}
+
+void frmItemSale::warnQrFolder(const QString& path)
+{
+    if (m_qrFolderWarned)
+        return;
+    m_qrFolderWarned = true;
+    msgBox(QStringLiteral("The QR code folder %1 cannot be written. Receipts still print the QR code of their own "
+                          "bill; please ask for the folder to be made writable.")
+               .arg(QFileInfo(path).absolutePath()),
+           MbIcon::Information);
 }
 
 // The duplicate receipt of the bill loaded by Re Print. Its QR code is the
@@ -300,12 +322,20 @@ void frmItemSale::cristalprint()
 void frmItemSale::cristalprintreprint()
 {
     ReceiptData d = receiptOf(*this);
-    if (!d.qrPath.isEmpty() && !QFileInfo::exists(d.qrPath)) {
+    const qint64 invNo = qint64(val(d.invoiceNo));
+    // A bitmap found under the bill's number may belong to another bill (a
+    // database made again): only one written for this bill is taken.
+    if (!d.qrPath.isEmpty() && !(m_qrWritten.contains(invNo) && QFileInfo::exists(d.qrPath))) {
         const QString payload = makeQRCodeTLV(txtSellerName->text(), txtvatno->text(),
                                               qrTimeStamp(DtpInvDate->date(), dtpinvtime->time()),
                                               plainNumber(val(txtNetAmount->text())), txtVATAmount->text());
-        if (!GenerateBMPW(d.qrPath, payload, 2, 3, 0))
+        if (writeQrBitmap(d.qrPath, payload)) {
+            m_qrWritten.insert(invNo);
+        } else {
+            d.qrPath.clear();
             d.qrImage = qrImage(payload);
+            warnQrFolder(qrBitmapPath(invNo));
+        }
     }
     printReceipt(d, ReceiptKind::Duplicate);
 }
