@@ -783,6 +783,23 @@ private slots:
         QCOMPARE(master().txtCustomerName->text(), QStringLiteral("Cash Customer"));
     }
 
+    void failingSearchSaysSo()
+    {
+        openMaster();
+        auto& f = findEdit();
+        type(QStringLiteral("c"));
+        QCOMPARE(f.flxSupplierDetails->Rows(), 2);
+        failStatement(QStringLiteral("select c.*"), QStringLiteral("database is locked"));
+        type(QStringLiteral("a"));
+        db().beforeStatement = nullptr;
+        QCOMPARE(Messages::texts(), QStringList{"The search failed: database is locked"});
+        QCOMPARE(Messages::shown().last().icon, MbIcon::Critical);
+        QCOMPARE(f.flxSupplierDetails->Rows(), 1);
+        // The next keystroke searches again.
+        key(Qt::Key_Backspace);
+        QCOMPARE(column(frmFindCustomer::colCode), QStringList{"1"});
+    }
+
     void customerGoneBeforeThePick()
     {
         auto& w = openMaster();

@@ -861,12 +861,21 @@ private slots:
 
     void tillSavesWhileAReportIsOpen()
     {
+        // A long month: 2000 more bills, more than a preview opens with.
+        runSql(QStringLiteral(
+            "with recursive b(i) as (select 1000 union all select i + 1 from b where i < 2999) "
+            "insert into POS_ItemSale select i, i, date('2021-07-01', '+' || (i % 31) || ' days'), 1, 'Cash Customer', "
+            "'TILL1', 5, '1', 1, 1, 5, 0.75, 5.75, 0, 5.75, 0, 0, '', '12:00:00', 2, 1, 1 from b;"
+            "insert into POS_SalesDetailes select SalesId, 1, 1, '6281000010013', 5.75, 1, 1, 1 from POS_ItemSale "
+            "where SalesId >= 1000;"));
         auto& w = openReports();
         QTRY_VERIFY(w.optSales->Value());
         july();
         clickOption(QStringLiteral("optSalesInvoiceWise"));
         click(w.cmdShow);
         QCOMPARE(w.rpt->previews().size(), 1);
+        ReportPreview* preview = w.rpt->previews().first();
+        const auto first = preview->documentPtr();
         // Another station writes a bill at once while the preview is open.
         Station till;
         QElapsedTimer t;
@@ -877,6 +886,11 @@ private slots:
         QVERIFY(till.run(QStringLiteral("commit")));
         QVERIFY(t.elapsed() < 250);
         QCOMPARE(countRows(QStringLiteral("POS_ItemSale"), QStringLiteral("SalesId = 99")), 1);
+        // The preview opened on the first bills and then shows them all.
+        QCOMPARE(first->body.last().text(), QStringLiteral("Reading the rest of the report..."));
+        QTRY_VERIFY(preview->documentPtr() != first);
+        // Cash bills of July: 101 and the 2000 more.
+        QCOMPARE(preview->document().lines(report::Band::GroupHeader).size(), 2 * 2001);
     }
 
     void closeUnloadsAndReopensFresh()

@@ -768,11 +768,18 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
     } catch (const DbError& e) {
         return fail(ReportError::Data, e.message());
     }
+    const bool sqlite = db().isSqlite();
+    if (sqlite) {
+        // A year of bills is sorted and grouped in memory, with room to keep
+        // the pages it reads.
+        QSqlQuery tune(conn);
+        tune.exec(QStringLiteral("PRAGMA cache_size=-32768"));
+        tune.exec(QStringLiteral("PRAGMA temp_store=2"));
+    }
     QSqlQuery q(conn);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         return fail(ReportError::Data, sqlErrorText(q.lastError()));
-    const bool sqlite = db().isSqlite();
     for (int i = 0; i < compiled.params.size(); ++i)
         q.bindValue(i, bindable(compiled.params[i], sqlite));
     if (!q.exec())
