@@ -12,6 +12,9 @@ if ! odbcinst -q -s -n dsnORVEL_X3 >/dev/null 2>&1; then
   if [ ! -f "$data/demo.db" ]; then
     sqlite3 -bail "$data/demo.db" < "$here/db/schema.sql"
     sqlite3 -bail "$data/demo.db" < "$here/db/demo.sql"
+    # Write-ahead log: a report or a long search never holds up a till's
+    # save. All tills of this file must run on this computer.
+    sqlite3 -bail "$data/demo.db" 'PRAGMA journal_mode=WAL;' >/dev/null
   fi
   tmp=$(mktemp)
   printf '[dsnORVEL_X3]\nDescription=Quennor demo shop\nDriver=SQLite3\nDatabase=%s\nTimeout=30000\n' "$data/demo.db" > "$tmp"

@@ -14,6 +14,7 @@
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/EditGrid.h"
+#include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/Printer.h"
 #include "platform/QrBitmap.h"
@@ -28,6 +29,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QItemSelectionModel>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -517,6 +520,49 @@ private slots:
         const QStringList fields = qrFields(decodeQr(m_qrDir.filePath(QStringLiteral("1.bmp"))));
         QCOMPARE(fields.value(2), QStringLiteral("2026-12-01 10:00:00"));
         QCOMPARE(fields.value(3), QStringLiteral("5.75"));
+    }
+
+    // ------------------------------------------------------------ the held-bill list
+
+    void heldBillListShowsWholeDatesAndCurrentRow()
+    {
+        QString rows;
+        for (int i = 1; i <= 3; ++i)
+            rows += QStringLiteral("INSERT INTO POS_ItemSaleHold VALUES (%1, %1, '2026-12-1%1', 'TILL1', 2, '1', 1,"
+                                   " 1, 5, 0.75, 5.75, 0, 0, 0, 0, 'x', '10:00:00', 0, 1, 1);"
+                                   "INSERT INTO POS_SalesDetailesHold VALUES (%1, 1, 1, '6281000010013', 5.75, 1, 1,"
+                                   " 1);")
+                        .arg(i);
+        runSql(rows);
+        auto& w = openSale();
+        QTRY_VERIFY(readyToScan());
+        typeKey(Qt::Key_F1, Qt::ControlModifier); // nothing to hold: the button turns to Recall
+        typeKey(Qt::Key_F1, Qt::ControlModifier); // the list
+        auto& list = form<frmSearchHold>();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        FlexGrid* g = list.flxItemDetails;
+        QCOMPARE(g->Rows(), 4);
+        QCOMPARE(g->TextMatrix(1, frmSearchHold::colDate), QStringLiteral("11/Dec/2026"));
+        // Every shown text fits its column.
+        const QFontMetrics fm(g->font());
+        for (int c = 1; c < g->Cols(); ++c)
+            for (int r = 1; r < g->Rows(); ++r)
+                QVERIFY2(g->columnWidth(c) > fm.horizontalAdvance(g->TextMatrix(r, c)),
+                         qPrintable(QStringLiteral("column %1: %2").arg(c).arg(g->TextMatrix(r, c))));
+        QCOMPARE(g->columnWidth(frmSearchHold::colSalesId), 0);
+        // The current row is highlighted whole, and the highlight follows it.
+        QTRY_COMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+        QCOMPARE(g->Row(), 1);
+        QVERIFY(g->selectionModel()->isRowSelected(1, QModelIndex()));
+        typeKey(Qt::Key_Down);
+        QCOMPARE(g->Row(), 2);
+        QVERIFY(g->selectionModel()->isRowSelected(2, QModelIndex()));
+        QVERIFY(!g->selectionModel()->isRowSelected(1, QModelIndex()));
+        // Enter recalls the highlighted bill.
+        Messages::clear();
+        typeKey(Qt::Key_Return);
+        QTRY_VERIFY(!formLoaded<frmSearchHold>());
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("2"));
     }
 
     void quantityLeftByArrowIsRefusedAtTenderAndHold_data()

@@ -10,6 +10,12 @@
 #include <QRegularExpression>
 #include <QDateTime>
 #include <QLocale>
+#include <QFile>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <sys/vfs.h>
 
 namespace {
 const char* kConnection = "quennor";
@@ -20,7 +26,47 @@ QString errorText(const QSqlError& e)
     const QString d = e.databaseText();
     if (!d.isEmpty() && d != t)
         t = t.isEmpty() ? d : t + ": " + d;
-    return t.isEmpty() ? QStringLiteral("unknown database error") : t;
+    if (t.isEmpty())
+        return QStringLiteral("unknown database error");
+    // The wait for a lock ran out: say whose lock it is.
+    if (t.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("Lock request time out"), Qt::CaseInsensitive))
+        return QStringLiteral("Another till holds the database (it is saving, or a long search or report holds "
+                              "it); the wait for it ran out. (%1)")
+            .arg(t);
+    return t;
+}
+
+// A database file on a network file system: its locks are not to be relied
+// on, so its journal mode is left as it is.
+bool onNetworkFileSystem(const QString& path)
+{
+    struct statfs fs;
+    if (statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and the like)
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The wait cursor while the program waits for the database: set by the
+// outermost unit of work, taken back when it ends.
+void showWaitCursor(bool on)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (on)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 } // namespace
 
@@ -120,6 +166,10 @@ QDate Recordset::date(const QString& name) const { return storedDate(field(name)
 
 // ---------------------------------------------------------------- Database
 
+Database::Database() : busyIndicator(showWaitCursor) {}
+
+void Database::waitCursor(bool on) { showWaitCursor(on); }
+
 Database& Database::instance()
 {
     static Database d;
@@ -146,12 +196,51 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
     QSqlQuery probe(c);
     m_sqlite = probe.exec(QStringLiteral("select sqlite_version()"));
     if (m_sqlite) {
-        // Tills wait for each other rather than fail while another one saves.
-        QSqlQuery(c).exec(QStringLiteral("PRAGMA busy_timeout = 30000"));
+        // Tills wait for each other rather than fail while another one
+        // saves. The driver waits for a lock as long as the data source's
+        // Timeout says and retries on its own; SQLite's own busy wait would
+        // come on top of it (a wait twice as long as asked), so it is off.
+        QSqlQuery(c).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
         QSqlQuery(c).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        useWriteAheadLog(c);
     }
     m_txDepth = 0;
     return true;
+}
+
+void Database::useWriteAheadLog(QSqlDatabase& c)
+{
+    // In write-ahead-log mode a reader (a report, a long search) never
+    // holds up another till's save. The mode is kept in the file, so it is
+    // set once; all tills of the file must then run on the one computer
+    // that holds it, which a local file means.
+    QSqlQuery files(c);
+    if (!files.exec(QStringLiteral("PRAGMA database_list")))
+        return;
+    QString path;
+    while (files.next())
+        if (files.value(1).toString() == QLatin1String("main"))
+            path = files.value(2).toString();
+    files.finish();
+    if (path.isEmpty() || !QFileInfo::exists(path) || onNetworkFileSystem(path))
+        return;
+    QSqlQuery mode(c);
+    if (!mode.exec(QStringLiteral("PRAGMA journal_mode")) || !mode.next())
+        return;
+    const QString current = mode.value(0).toString();
+    mode.finish();
+    if (current.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return;
+    // Another till with the file open keeps the mode as it is; the next
+    // start tries again.
+    QSqlQuery(c).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+}
+
+QString Database::journalMode()
+{
+    if (!m_sqlite)
+        return {};
+    return scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
 }
 
 void Database::close()
@@ -350,6 +439,10 @@ void Database::begin()
     if (m_txDepth++ > 0)
         return;
     m_txFailed = false;
+    // A save may wait for another till: the cashier sees the wait cursor
+    // until the unit of work ends, however it ends.
+    if (busyIndicator)
+        busyIndicator(true);
     try {
         if (m_sqlite) {
             // Take the write lock at once: two tills reading the same maximum
@@ -362,6 +455,8 @@ void Database::begin()
         }
     } catch (...) {
         m_txDepth = 0;
+        if (busyIndicator)
+            busyIndicator(false);
         throw;
     }
 }
@@ -377,6 +472,14 @@ void Database::commit()
         rollback();
         throw DbError(QStringLiteral("The transaction was rolled back."));
     }
+    struct EndOfWork {
+        Database* d;
+        ~EndOfWork()
+        {
+            if (d->busyIndicator)
+                d->busyIndicator(false);
+        }
+    } end{this};
     QSqlDatabase c = QSqlDatabase::database(m_connName, false);
     if (m_sqlite) {
         try {
@@ -400,6 +503,8 @@ void Database::rollback()
         m_txFailed = true;
         return;
     }
+    if (busyIndicator)
+        busyIndicator(false);
     try {
         if (m_sqlite) {
             QSqlDatabase c = QSqlDatabase::database(m_connName, false);

@@ -15,6 +15,8 @@
 #include <memory>
 #include <stdexcept>
 
+class QSqlDatabase;
+
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& sql = {})
@@ -110,9 +112,21 @@ public:
     // Test seam: called before each statement; may throw to inject a failure.
     std::function<void(const QString& sql)> beforeStatement;
 
+    // Called with true when a unit of work begins (a save, hold or till
+    // save, which may wait for another till) and with false when it ends.
+    // By default it shows the wait cursor; tests may replace it.
+    std::function<void(bool busy)> busyIndicator;
+    // The default indicator: the application's wait cursor.
+    static void waitCursor(bool on);
+
+    // The journal mode of the embedded database ("wal", "delete", ...);
+    // empty on a server.
+    QString journalMode();
+
 private:
     friend class Transaction;
-    Database() = default;
+    Database();
+    void useWriteAheadLog(QSqlDatabase& c);
     void begin();
     void commit();
     void rollback();

@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QStringList>
 
@@ -111,6 +112,36 @@ void frmSearchHold::Form_Load()
         flxItemDetails->setColAlignment(c, FlexGrid::flexAlignLeftCenter);
     flxItemDetails->setColAlignment(colUser, FlexGrid::flexAlignCenterTop);
     flxItemDetails->setColAlignment(colPayment, FlexGrid::flexAlignRightCenter);
+    // The whole current row is highlighted, also while the list has not the
+    // focus, so the cashier sees which bill Enter recalls.
+    flxItemDetails->setSelectionMode(FlexGrid::flexSelectionByRow);
+    QPalette pal = flxItemDetails->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+    flxItemDetails->setPalette(pal);
+}
+
+void frmSearchHold::fitColumns()
+{
+    // Each shown column is at least as wide as its widest text (a whole
+    // "dd/MMM/yyyy" date, a long user name); the hidden hold number stays
+    // hidden.
+    FlexGrid* g = flxItemDetails;
+    const QFontMetrics fm(g->font());
+    QFont bold = g->font();
+    bold.setBold(true);
+    const QFontMetrics fmHeader(bold);
+    const int padding = 12; // pixels of the cell's margins and grid line
+    for (int c = 0; c < g->Cols(); ++c) {
+        if (g->ColWidth(c) == 0)
+            continue;
+        int widest = fmHeader.horizontalAdvance(g->TextMatrix(0, c));
+        for (int r = 1; r < g->Rows(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(g->TextMatrix(r, c)));
+        const int twips = (widest + padding) * 15;
+        if (g->ColWidth(c) < twips)
+            g->setColWidth(c, twips);
+    }
 }
 
 frmSearchHold& frmSearchHold::openList(const QString& tillId, qint64 userId, const QString& userName)
@@ -161,9 +192,14 @@ void frmSearchHold::getsalesid()
         g->setTextMatrix(r, colTendered, format00(rs.number(QStringLiteral("NetAmount"))));
         g->setTextMatrix(r, colBalance, format00(rs.number(QStringLiteral("BalanceAmount"))));
     }
+    fitColumns();
     g->setRedraw(true);
     if (g->Rows() > 1 && g->Row() < 1)
         g->setRow(1);
+    // The cursor stands in a shown column: in the hidden hold number the
+    // arrow keys would not move it.
+    if (g->Rows() > 1 && g->Col() == colSalesId)
+        g->setCol(colInvNo);
 }
 
 QString frmSearchHold::currentSalesId() const

@@ -57,6 +57,8 @@ public:
     // Loads the lines of the held bill on the list's current row into the
     // sale grid (the bill stays on hold).
     void getDetailsHold();
+    // Widens every shown column to its widest text.
+    void fitColumns();
 
     // Recall: double click, or Enter, on the list.
     void flxItemDetails_DblClick();

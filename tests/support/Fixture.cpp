@@ -56,15 +56,30 @@ QString sourceDir()
 QString databasePath() { return g_dir->filePath(QStringLiteral("shop.db")); }
 QString odbcIniPath() { return g_dir->filePath(QStringLiteral("odbc.ini")); }
 
+namespace {
+void writeOdbcIni(int timeoutMs)
+{
+    QFile ini(odbcIniPath());
+    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ini.write(QStringLiteral("[dsnORVEL_X3]\nDriver=SQLite3\nDatabase=%1\nTimeout=%2\n")
+                  .arg(databasePath())
+                  .arg(timeoutMs)
+                  .toUtf8());
+    ini.close();
+}
+
+// The database file with the journal files SQLite keeps beside it.
+void removeDatabaseFiles(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+} // namespace
+
 void init()
 {
     g_dir = new QTemporaryDir();
-    QFile ini(odbcIniPath());
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[dsnORVEL_X3]\nDriver=SQLite3\nDatabase=%1\nTimeout=30000\n")
-                  .arg(databasePath())
-                  .toUtf8());
-    ini.close();
+    writeOdbcIni(kDefaultTimeoutMs);
     qputenv("ODBCINI", odbcIniPath().toLocal8Bit());
     qputenv("QUENNOR_PRINT_DIR", g_dir->filePath(QStringLiteral("printouts")).toLocal8Bit());
 
@@ -103,7 +118,7 @@ void freshDatabase(const QString& extraSql, bool withDemo)
         g_template = g_dir->filePath(QStringLiteral("template.db"));
         sqliteRun(g_template, readFile(sourceDir() + QStringLiteral("/db/schema.sql")));
     }
-    QFile::remove(databasePath());
+    removeDatabaseFiles(databasePath());
     QFile::copy(g_template, databasePath());
     QString sql;
     if (withDemo)
@@ -112,6 +127,15 @@ void freshDatabase(const QString& extraSql, bool withDemo)
     if (!sql.trimmed().isEmpty())
         sqliteRun(databasePath(), sql);
 
+    QString why;
+    if (!db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why))
+        qFatal("cannot open the test database: %s", qPrintable(why));
+}
+
+void setDataSourceTimeout(int timeoutMs)
+{
+    db().close();
+    writeOdbcIni(timeoutMs);
     QString why;
     if (!db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why))
         qFatal("cannot open the test database: %s", qPrintable(why));

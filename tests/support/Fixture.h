@@ -26,6 +26,14 @@ QString sourceDir();
 // every window and resets the current user.
 void freshDatabase(const QString& extraSql = {}, bool withDemo = false);
 
+// The data source's Timeout (how long the driver waits for another
+// connection's lock) as the tests start with it.
+inline constexpr int kDefaultTimeoutMs = 30000;
+// Rewrites the data source with another Timeout and opens the connection
+// again on the same database (the next freshDatabase keeps it; set it back
+// with kDefaultTimeoutMs).
+void setDataSourceTimeout(int timeoutMs);
+
 // Runs SQL straight on the test database file, outside the program.
 void runSql(const QString& sql);
 QString databasePath();
