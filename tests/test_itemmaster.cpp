@@ -2,6 +2,7 @@
 // existing items changed on the spot, listed items deleted, the pick lists
 // of the entry row, Cancel and Close.
 #include "Fixture.h"
+#include "Keyboard.h"
 #include "SaleDriver.h"
 
 #include "app/Session.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -53,15 +53,6 @@ void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 }
 
 void enter() { key(Qt::Key_Return); }
-
-// Letters of the Arabic keyboard layout: keys without a Latin key code.
-void typeArabic(const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(QApplication::focusWidget(), &press);
-    }
-}
 
 // The items tile of the tile menu, as the user opens the window.
 frmItemMaster& openItems()
@@ -204,7 +195,7 @@ private slots:
         enter();
         QCOMPARE(w.txtitemid->text(), QStringLiteral("32")); // provisional
         QCOMPARE(focusedName(), QStringLiteral("txtitemNameArabic"));
-        typeArabic(QStringLiteral("شيبس"));
+        typeText(QStringLiteral("شيبس"));
         enter();
         QCOMPARE(focusedName(), QStringLiteral("txtunit"));
         type(QStringLiteral("pk"));
