@@ -332,6 +332,7 @@ CREATE TABLE POS_SalesDetailesHold (
     StatusFlag      INTEGER DEFAULT 1           -- always 1 (unnamed by the program)
 );
 CREATE INDEX ix_POS_SalesDetailesHold_SalesId ON POS_SalesDetailesHold (SalesId, SLNO);
+CREATE INDEX ix_POS_SalesDetailesHold_ItemId ON POS_SalesDetailesHold (ItemId);
 
 -- ---------------------------------------------------------------------------
 -- Sales returns

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 static QString trimSpaces(const QString& s)
@@ -97,4 +98,8 @@ void clearTextBoxes(QWidget* window)
         if (!inner)
             box->setText(QString());
     }
+    // Boxes of several lines (addresses) are text boxes too.
+    for (QPlainTextEdit* box : window->findChildren<QPlainTextEdit*>())
+        if (!box->toPlainText().isEmpty())
+            box->setPlainText(QString());
 }

@@ -30,7 +30,8 @@ void fixNumericBox(QLineEdit* box);
 // reaches the control).
 void enterToTab(int keyAscii);
 
-// Empties every text box of a window, hidden and disabled ones too.
+// Empties every text box of a window, hidden and disabled ones too, boxes of
+// several lines included.
 void clearTextBoxes(QWidget* window);
 
 // Start-up hook of the finder windows; nothing to do.

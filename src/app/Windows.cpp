@@ -2,7 +2,17 @@
 
 #include "app/frmclosedroppayout.h"
 #include "app/frmdroppayout.h"
+#include "catalogue/frmItemMCMaster.h"
+#include "catalogue/frmItemMaster.h"
+#include "parties/frmCustomerMaster.h"
+#include "parties/frmFindCustomer.h"
+#include "parties/frmFindSuppliers.h"
+#include "parties/frmSupplierMaster.h"
+#include "opening_stock/frmOpeningStockEntry.h"
 #include "platform/Form.h"
+#include "returns/frmSalesreturn.h"
+#include "reports/frmReports.h"
+#include "purchase/frmItemPurchase.h"
 #include "sale/frmItemSale.h"
 
 #include <QApplication>
@@ -18,6 +28,16 @@ bool openWindow(const QString& name)
     }
     if (name == QLatin1String("frmdroppayout")) { form<frmdroppayout>().Show(); return true; }
     if (name == QLatin1String("frmclosedroppayout")) { form<frmclosedroppayout>().Show(); return true; }
+    if (name == QLatin1String("frmItemMaster")) { form<frmItemMaster>().Show(); return true; }
+    if (name == QLatin1String("frmItemMCMaster")) { form<frmItemMCMaster>().Show(); return true; }
+    if (name == QLatin1String("frmSalesreturn")) { form<frmSalesreturn>().Show(); return true; }
+    if (name == QLatin1String("frmCustomerMaster")) { form<frmCustomerMaster>().Show(); return true; }
+    if (name == QLatin1String("frmSupplierMaster")) { form<frmSupplierMaster>().Show(); return true; }
+    if (name == QLatin1String("frmFindCustomer")) { form<frmFindCustomer>().Show(); return true; }
+    if (name == QLatin1String("frmFindSuppliers")) { form<frmFindSuppliers>().Show(); return true; }
+    if (name == QLatin1String("frmOpeningStockEntry")) { form<frmOpeningStockEntry>().Show(); return true; }
+    if (name == QLatin1String("frmReports")) { form<frmReports>().Show(); return true; }
+    if (name == QLatin1String("frmItemPurchase")) { form<frmItemPurchase>().Show(); return true; }
     // A window registered from another part of the program.
     return forms::open(name);
 }

@@ -6,6 +6,8 @@
 #include "platform/Db.h"
 #include "platform/EditGrid.h"
 #include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "reports/frmReports.h"
 #include "sale/frmItemSale.h"
 
 #include <QComboBox>
@@ -390,12 +392,57 @@ void frmFindItem::DetailsToSales()
 
 void frmFindItem::GetMedicines()
 {
-    // The report window's search; it comes with that window.
+    const QString searchOn = cmbSearchOn->currentText();
+    QString column;
+    if (searchOn == QLatin1String(kItemName))
+        column = QStringLiteral("itemname");
+    else if (searchOn == QLatin1String(kItemCode))
+        column = QStringLiteral("itemcode");
+    else
+        return; // Sales Rate and Current Stock list nothing here; the list stays
+    clearList();
+
+    // A prefix match sorted by name; % and _ typed by the user keep their
+    // pattern meaning. Every hit is listed.
+    const QString sql = QStringLiteral("select * from POS_ItemMaster where %1 like ? order by itemname").arg(column);
+    Recordset rs;
+    try {
+        rs = db().query(sql, {sqlValue(txtKeyword->text()) + QLatin1Char('%')});
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The items could not be searched.\n\n") + e.message(), MbIcon::Exclamation);
+        return;
+    }
+    const int idCol = rs.indexOf(QStringLiteral("Itemid"));
+    const int codeCol = rs.indexOf(QStringLiteral("itemcode"));
+    const int nameCol = rs.indexOf(QStringLiteral("ItemName"));
+    flxItemDetails->setRedraw(false);
+    flxItemDetails->setRows(1 + rs.rowCount());
+    for (int r = 1; !rs.EOF_(); rs.MoveNext(), ++r) {
+        flxItemDetails->setTextMatrix(r, colItemId, plainNumber(rs.number(idCol)));
+        flxItemDetails->setTextMatrix(r, colSerial, QString::number(r));
+        flxItemDetails->setTextMatrix(r, colStyleCode, rs.text(codeCol));
+        flxItemDetails->setTextMatrix(r, colItemName, rs.text(nameCol));
+    }
+    flxItemDetails->setRedraw(true);
+    // Enter in the list right after a search picks the first hit.
+    if (hasResults()) {
+        flxItemDetails->setRow(1);
+        flxItemDetails->setCol(colSerial);
+    }
 }
 
 void frmFindItem::DetailsToReports()
 {
-    // The report window's hand-over; it comes with that window.
+    if (!hasResults() || mode() != QLatin1String(kModeReports))
+        return;
+    const int L = flxItemDetails->Row();
+    // The report window may have been closed since it opened the finder:
+    // there is nothing to fill, and the finder just closes.
+    if (L >= 1 && formLoaded<frmReports>())
+        form<frmReports>().receiveItem(plainNumber(val(flxItemDetails->TextMatrix(L, colItemId))),
+                                       flxItemDetails->TextMatrix(L, colStyleCode),
+                                       flxItemDetails->TextMatrix(L, colItemName));
+    Unload();
 }
 
 void frmFindItem::cmdSelect_Click()

@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include <QKeyEvent>
 #include <QProxyStyle>
 
 namespace {
@@ -60,4 +61,18 @@ void TextBox::keyPressEvent(QKeyEvent* e)
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+KeyPressWatcher::KeyPressWatcher(QObject* watched, std::function<void(int)> f) : QObject(watched), m_f(std::move(f))
+{
+    watched->installEventFilter(this);
+}
+
+bool KeyPressWatcher::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        m_f((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) ? 13 : k->key());
+    }
+    return QObject::eventFilter(o, e);
 }

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <functional>
+
 // A bold font of the given family and size in points.
 QFont boldFont(const char* family, double pointSize);
 
@@ -58,4 +60,16 @@ protected:
         QLineEdit::focusOutEvent(e);
         emit LostFocus();
     }
+};
+
+// Calls a function with the key code of every key pressed on a control,
+// before the control gets the key (which it still gets). Enter, on the main
+// keyboard or the keypad, is reported as 13.
+class KeyPressWatcher : public QObject {
+public:
+    KeyPressWatcher(QObject* watched, std::function<void(int)> f);
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+private:
+    std::function<void(int)> m_f;
 };

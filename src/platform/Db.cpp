@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QRegularExpression>
 #include <QDateTime>
+#include <QLocale>
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
@@ -124,6 +125,22 @@ static double variantNumber(const QVariant& v)
         return d;
     d = v.toString().trimmed().toDouble(&ok);
     return ok ? d : 0;
+}
+
+QTime Recordset::time(const QString& name) const
+{
+    const QVariant v = field(name);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    const QString s = v.toString().trimmed();
+    QTime t = QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QLocale::c().toTime(s, QStringLiteral("hh:mm:ss AP"));
+    return t;
 }
 
 double Recordset::number(int i) const { return variantNumber(field(i)); }

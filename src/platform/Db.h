@@ -63,6 +63,10 @@ public:
     // The value read as a date (see storedDate).
     QDate date(int i) const;
     QDate date(const QString& name) const;
+    // The value read as a time of day, whether the server returns a time, a
+    // date and time, or its text ("HH:mm:ss", "hh:mm:ss AM"). Null, and a
+    // text that is no time, give an invalid time.
+    QTime time(const QString& name) const;
 
 private:
     friend class Database;

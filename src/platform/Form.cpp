@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 
 #include "platform/Controls.h"
+#include "platform/OptionButton.h"
 #include "platform/System.h"
 
 #include <QAbstractButton>
@@ -170,6 +171,12 @@ ClickLabel* Form::addClickArea(const char* name, const QString& tip, int left, i
     c->setCursor(Qt::PointingHandCursor);
     c->setToolTip(tip);
     return c;
+}
+
+OptionButton* Form::addOptionButton(const char* name, const QString& caption, int left, int top, int width,
+                                    int height, QWidget* parent)
+{
+    return newControl<OptionButton>(this, parent, name, left, top, width, height, caption);
 }
 
 QFrame* Form::addFrame(const char* name, int left, int top, int width, int height, QWidget* parent)

@@ -16,6 +16,7 @@ class QMenuBar;
 class QPushButton;
 class QTimeEdit;
 class ClickLabel;
+class OptionButton;
 class TextBox;
 
 class Form : public QWidget {
@@ -66,6 +67,10 @@ protected:
     // A clickable area over the window's artwork, with a hand cursor and the
     // given tip.
     ClickLabel* addClickArea(const char* name, const QString& tip, int left, int top, int width, int height);
+    // An option button (see OptionButton.h); options with the same parent
+    // form one group.
+    OptionButton* addOptionButton(const char* name, const QString& caption, int left, int top, int width, int height,
+                                  QWidget* parent = nullptr);
     QFrame* addFrame(const char* name, int left, int top, int width, int height, QWidget* parent = nullptr);
     // A date picker showing "dd/MMM/yyyy" with English months, and a
     // calendar drop-down.

@@ -11,10 +11,24 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
 constexpr int kKeptRuns = 100;
+// The rows a preview opens with; a report with more is read whole after the
+// preview has shown its first pages.
+constexpr int kFirstRows = 1500;
+quint64 g_serial = 0;
+
+// Reports whose preview shows their first rows and which are still to be
+// read whole.
+QList<std::function<void()>>& pendingReads()
+{
+    static QList<std::function<void()>> p;
+    return p;
+}
 // Laid-out reports can be large (a year of bills); the record keeps the
 // documents of the latest runs only.
 constexpr int kKeptDocuments = 5;
@@ -37,6 +51,7 @@ struct WaitCursor {
 
 void record(ReportControl::Run run)
 {
+    run.serial = ++g_serial;
     QList<ReportControl::Run>& runs = runList();
     runs.append(std::move(run));
     while (runs.size() > kKeptRuns)
@@ -192,7 +207,7 @@ bool ReportControl::run()
         bool built = false;
         {
             WaitCursor wait;
-            built = report::buildReport(*tpl, m_formula, &result, &error);
+            built = report::buildReport(*tpl, m_formula, &result, &error, m_destination == 0 ? kFirstRows : 0);
         }
         rec.sql = result.sql;
         rec.params = result.params;
@@ -240,6 +255,36 @@ bool ReportControl::run()
             preview->setWindowState(Qt::WindowMaximized);
         }
         record(rec);
+        if (!result.complete) {
+            // The rest once the preview has shown its first page.
+            const quint64 serial = g_serial;
+            const QString formula = m_formula;
+            QPointer<ReportPreview> shown(preview);
+            pendingReads().append([tpl, formula, shown, serial] {
+                report::ReportResult whole;
+                report::ReportError why;
+                bool ok = false;
+                {
+                    WaitCursor wait;
+                    try {
+                        ok = report::buildReport(*tpl, formula, &whole, &why);
+                    } catch (const DbError& e) {
+                        why.message = e.message();
+                    }
+                }
+                if (!ok) {
+                    msgBox(QStringLiteral("The report %1 could not read all its data.\n\n%2").arg(tpl->name, why.message),
+                           MbIcon::Exclamation);
+                    return;
+                }
+                for (ReportControl::Run& r : runList())
+                    if (r.serial == serial && r.document)
+                        r.document = whole.document;
+                if (shown)
+                    shown->setDocument(whole.document);
+            });
+            QTimer::singleShot(50, qApp, [] { ReportControl::finishReading(); });
+        }
         return true;
     } catch (const DbError& e) {
         return failWith(QStringLiteral("The report %1 could not read its data.\n\n%2").arg(shownName, e.message()));
@@ -248,11 +293,31 @@ bool ReportControl::run()
     }
 }
 
-const QList<ReportControl::Run>& ReportControl::runs() { return runList(); }
+void ReportControl::finishReading()
+{
+    while (!pendingReads().isEmpty()) {
+        const std::function<void()> read = pendingReads().takeFirst();
+        read();
+    }
+}
 
-ReportControl::Run ReportControl::lastRun() { return runList().isEmpty() ? Run() : runList().last(); }
+const QList<ReportControl::Run>& ReportControl::runs()
+{
+    finishReading();
+    return runList();
+}
 
-void ReportControl::clearRuns() { runList().clear(); }
+ReportControl::Run ReportControl::lastRun()
+{
+    finishReading();
+    return runList().isEmpty() ? Run() : runList().last();
+}
+
+void ReportControl::clearRuns()
+{
+    finishReading();
+    runList().clear();
+}
 
 void ReportControl::setShowWindows(bool show) { g_showWindows = show; }
 

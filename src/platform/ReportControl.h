@@ -14,6 +14,10 @@
 // The control holds no data: the template reads its tables from the
 // program's connection.
 //
+// A long report shows its first pages at once (its first rows read, the
+// query closed again) and the whole report as soon as it has been read; no
+// query is kept open while the preview is up, so tills keep saving.
+//
 // A template that cannot be found or read, a formula that cannot be read and
 // a failing database are each reported in a message box, and no report is
 // shown or printed. The preview windows belong to the control and close
@@ -80,7 +84,13 @@ public:
         QString pdfPath;         // printed to a PDF file
         QString printerName;     // printed on this printer
         QString error;           // the message shown, empty when it ran
+        quint64 serial = 0;      // numbers the runs
     };
+    // A long report opens its preview on its first pages, read in a moment;
+    // the whole report is then read at once and the preview shows it. The
+    // record of runs (and this call) hold whole reports: reading them finishes
+    // what is still to be read.
+    static void finishReading();
     static const QList<Run>& runs();
     static Run lastRun();
     static void clearRuns();

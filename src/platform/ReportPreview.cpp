@@ -162,6 +162,16 @@ ReportPreview::ReportPreview(std::shared_ptr<const report::ReportDocument> doc, 
 
 ReportPreview::~ReportPreview() = default;
 
+void ReportPreview::setDocument(std::shared_ptr<const report::ReportDocument> doc)
+{
+    if (!doc)
+        return;
+    m_doc = std::move(doc);
+    m_view->setDocument(m_doc.get());
+    m_page = std::clamp(m_page, 0, std::max(0, m_doc->pageCount() - 1));
+    updatePage();
+}
+
 void ReportPreview::setPage(int page)
 {
     m_page = std::clamp(page, 0, std::max(0, m_doc->pageCount() - 1));

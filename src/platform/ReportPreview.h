@@ -25,6 +25,9 @@ public:
 
     const report::ReportDocument& document() const { return *m_doc; }
     std::shared_ptr<const report::ReportDocument> documentPtr() const { return m_doc; }
+    // Shows another document (the whole report once it has been read),
+    // staying on the same page where it can.
+    void setDocument(std::shared_ptr<const report::ReportDocument> doc);
 
     int currentPage() const { return m_page; } // 0-based
     void setPage(int page);

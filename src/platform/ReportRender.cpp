@@ -386,6 +386,8 @@ struct Fonts {
     QFont normal, bold, company, title, footer;
 };
 
+constexpr double kSmallestFont = 6;
+
 Fonts fontsFor(const ReportDocument& d)
 {
     Fonts f;
@@ -399,24 +401,35 @@ Fonts fontsFor(const ReportDocument& d)
 
 void measure(ReportDocument& d)
 {
-    const Fonts f = fontsFor(d);
-    const QFontMetricsF normal(f.normal);
-    d.m_lineH = normal.lineSpacing() * 1.1;
-    d.m_companyH = QFontMetricsF(f.company).lineSpacing() * 1.2;
-    d.m_titleH = QFontMetricsF(f.title).lineSpacing() * 1.3;
-    d.m_footerH = QFontMetricsF(f.footer).lineSpacing() * 1.1;
-
-    const double charW = normal.averageCharWidth();
+    // A report wider than the page is printed in a smaller font rather than
+    // in narrower columns, so that its figures keep their room.
     const double avail = d.pageSize().width() - 2 * d.margin();
+    double charW = 0, digitW = 0;
     double total = 0;
-    for (const DocColumn& c : d.columns)
-        total += c.width * charW;
-    total += charW * std::max<qsizetype>(0, d.columns.size() - 1);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const Fonts f = fontsFor(d);
+        const QFontMetricsF normal(f.normal);
+        d.m_lineH = normal.lineSpacing() * 1.1;
+        d.m_companyH = QFontMetricsF(f.company).lineSpacing() * 1.2;
+        d.m_titleH = QFontMetricsF(f.title).lineSpacing() * 1.3;
+        d.m_footerH = QFontMetricsF(f.footer).lineSpacing() * 1.1;
+        charW = normal.averageCharWidth();
+        // Figures are digits, and totals are printed in bold.
+        digitW = std::max({charW, normal.horizontalAdvance(QLatin1Char('0')),
+                           QFontMetricsF(f.bold).horizontalAdvance(QLatin1Char('0'))});
+        total = 0;
+        for (const DocColumn& c : d.columns)
+            total += c.width * (c.figure ? digitW : charW);
+        total += charW * std::max<qsizetype>(0, d.columns.size() - 1);
+        if (total <= avail || d.fontSize <= kSmallestFont)
+            break;
+        d.fontSize = std::max(kSmallestFont, std::floor(d.fontSize * avail / total * 10) / 10);
+    }
     const double k = total > avail ? avail / total : 1.0;
     double x = 0;
     for (DocColumn& c : d.columns) {
         c.x = x;
-        c.w = c.width * charW * k;
+        c.w = c.width * (c.figure ? digitW : charW) * k;
         x += c.w + charW * k;
     }
 }
@@ -433,9 +446,16 @@ void paginate(ReportDocument& d)
         const ReportLine& l = d.body[i];
         const double h = d.lineHeight(l.band);
         double need = h;
-        // A group heading stays with the line under it.
-        if (l.band == Band::GroupHeader && i + 1 < n)
-            need += d.lineHeight(d.body[i + 1].band);
+        // A group's heading lines (with the captions a group prints, and the
+        // headings of the groups inside it) stay on one page with the line
+        // under them.
+        if (l.band == Band::GroupHeader && (i == 0 || d.body[i - 1].band != Band::GroupHeader)) {
+            int j = i + 1;
+            while (j < n && (d.body[j].band == Band::GroupHeader || d.body[j].band == Band::ColumnHeader))
+                need += d.lineHeight(d.body[j++].band);
+            if (j < n)
+                need += d.lineHeight(d.body[j].band);
+        }
         if (y > 0 && (l.breakBefore || y + need > avail)) {
             d.pageStart.append(i);
             ++page;
@@ -626,7 +646,8 @@ bool readCatalog(const ReportTemplate& t, FieldCatalog* catalog, QString* error)
     return true;
 }
 
-bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* result, ReportError* error)
+bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* result, ReportError* error,
+                 int firstRows)
 {
     auto fail = [&](ReportError::Kind k, const QString& why) {
         error->kind = k;
@@ -724,7 +745,8 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
         doc->period = QStringLiteral("Up to %1").arg(sys::shortDate(compiled.periodTo));
     QStringList captions;
     for (const TemplateColumn& c : t.columns) {
-        doc->columns.append(DocColumn{c.id, c.caption, c.width, c.align, c.total != TotalKind::None, 0, 0});
+        doc->columns.append(DocColumn{c.id, c.caption, c.width, c.align, c.total != TotalKind::None,
+                                      isNumberFormat(c.format) || c.total != TotalKind::None, 0, 0});
         captions << c.caption;
     }
     const QString captionLine = captions.join(kSep);
@@ -746,11 +768,18 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
     } catch (const DbError& e) {
         return fail(ReportError::Data, e.message());
     }
+    const bool sqlite = db().isSqlite();
+    if (sqlite) {
+        // A year of bills is sorted and grouped in memory, with room to keep
+        // the pages it reads.
+        QSqlQuery tune(conn);
+        tune.exec(QStringLiteral("PRAGMA cache_size=-32768"));
+        tune.exec(QStringLiteral("PRAGMA temp_store=2"));
+    }
     QSqlQuery q(conn);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         return fail(ReportError::Data, sqlErrorText(q.lastError()));
-    const bool sqlite = db().isSqlite();
     for (int i = 0; i < compiled.params.size(); ++i)
         q.bindValue(i, bindable(compiled.params[i], sqlite));
     if (!q.exec())
@@ -778,6 +807,13 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
     while (labelCol < nCols && t.columns[labelCol].total != TotalKind::None)
         ++labelCol;
 
+    // The widest figure of each column, so that no total or amount is cut.
+    QVector<int> widest(nCols, 0);
+    auto figure = [&](int c, const QString& text) -> const QString& {
+        if (doc->columns[c].figure && text.size() > widest[c])
+            widest[c] = int(text.size());
+        return text;
+    };
     QVector<ReportLine>& body = doc->body;
     bool pendingBreak = false;
     auto put = [&](Band b, int level, const QString& packed) {
@@ -792,9 +828,9 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
             if (c > 0)
                 s += kSep;
             if (isSum[c])
-                s += formatValue(tt.sum[c], colFmt[c]);
+                s += figure(c, formatValue(tt.sum[c], colFmt[c]));
             else if (isCount[c])
-                s += QString::number(tt.count[c]);
+                s += figure(c, QString::number(tt.count[c]));
             else
                 s += other(c);
         }
@@ -808,7 +844,7 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
         if (t.groups[g].fold) {
             // The group stands as one line: its totals, and the first row's
             // values in the other columns.
-            put(Band::Detail, g, totalsRow(tt, [&](int c) { return formatValue(first[colIdx[c]], colFmt[c]); }));
+            put(Band::Detail, g, totalsRow(tt, [&](int c) { return figure(c, formatValue(first[colIdx[c]], colFmt[c])); }));
             ++doc->detailRows;
             return;
         }
@@ -820,7 +856,17 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
     };
 
     bool any = false;
+    // The first rows only (when asked): the rows read so far up to the
+    // start of the group still open, and a line saying the rest follows.
+    int fetched = 0;
+    bool truncated = false;
+    int openGroupLine = 0;
     while (q.next()) {
+        if (firstRows > 0 && fetched >= firstRows) {
+            truncated = true;
+            break;
+        }
+        ++fetched;
         for (int i = 0; i < nExpr; ++i)
             row[i] = q.value(i);
         for (int g = 0; g < nGroups; ++g)
@@ -836,6 +882,8 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
             for (int g = nGroups - 1; g >= level; --g)
                 closeGroup(g);
         }
+        if (level < nGroups)
+            openGroupLine = int(body.size());
         for (int g = level; g < nGroups; ++g) {
             current[g] = keys[g];
             totals[g].reset(nCols);
@@ -855,7 +903,7 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
             for (int c = 0; c < nCols; ++c) {
                 if (c > 0)
                     s += kSep;
-                s += formatValue(row[colIdx[c]], colFmt[c]);
+                s += figure(c, formatValue(row[colIdx[c]], colFmt[c]));
             }
             put(Band::Detail, nGroups, s);
             ++doc->detailRows;
@@ -879,7 +927,13 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
     if (q.lastError().isValid())
         return fail(ReportError::Data, sqlErrorText(q.lastError()));
 
-    if (any) {
+    if (truncated) {
+        // Only groups that are whole, so that every total shown is right.
+        if (nGroups > 0)
+            body.resize(openGroupLine);
+        put(Band::NoData, 0, QStringLiteral("Reading the rest of the report..."));
+        result->complete = false;
+    } else if (any) {
         for (int g = nGroups - 1; g >= 0; --g)
             closeGroup(g);
         const Totals& all = totals[nGroups];
@@ -891,6 +945,8 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
         put(Band::NoData, 0, QStringLiteral("No records found for this selection."));
     }
 
+    for (int c = 0; c < nCols; ++c)
+        doc->columns[c].width = std::max(doc->columns[c].width, widest[c]);
     measure(*doc);
     paginate(*doc);
     result->document = doc;
@@ -994,11 +1050,22 @@ void paintPage(QPainter& p, const ReportDocument& d, int page)
                     spillOver(cells, n, align == Align::Right, a, b, [&] { return tw > spanW(); });
                 Qt::Alignment al = Qt::AlignVCenter;
                 al |= align == Align::Right ? Qt::AlignRight : align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-                // Clipped to its cells: a long text never runs over a neighbour.
                 const QRectF r(m + d.columns[a].x, textTop, spanW(), d.m_lineH);
                 p.save();
-                p.setClipRect(r.adjusted(0, -d.m_lineH, 0, d.m_lineH));
-                p.drawText(r, int(al) | Qt::TextSingleLine, text);
+                if (d.columns[i].figure && i != label) {
+                    // A figure is never cut: one still wider than its cells
+                    // is printed narrower.
+                    if (tw > r.width()) {
+                        QFont narrow = p.font();
+                        narrow.setStretch(std::max(50, int(100 * r.width() / tw)));
+                        p.setFont(narrow);
+                    }
+                } else {
+                    // Clipped to its cells: a long text never runs over a
+                    // neighbour.
+                    p.setClipRect(r.adjusted(0, -d.m_lineH, 0, d.m_lineH));
+                }
+                p.drawText(r, int(al) | Qt::TextSingleLine | Qt::TextDontClip, text);
                 p.restore();
             }
             break;

@@ -60,6 +60,7 @@ struct DocColumn {
     int width = 10;          // characters
     Align align = Align::Left;
     bool total = false;
+    bool figure = false;     // numbers: never cut, the width fits the widest
     double x = 0;            // twips from the left margin
     double w = 0;            // twips
 };
@@ -118,13 +119,18 @@ struct ReportResult {
     std::shared_ptr<ReportDocument> document;
     QString sql;             // the query as run
     QVariantList params;     // its bound values
+    bool complete = true;    // false: only the first rows were read
 };
 
 // Reads the fields of the template's tables from the connection.
 bool readCatalog(const ReportTemplate& t, FieldCatalog* catalog, QString* error);
 
-// Runs a template with a formula and lays out the pages.
-bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* result, ReportError* error);
+// Runs a template with a formula and lays out the pages. With firstRows,
+// reads at most that many rows (and closes the query): the document then
+// holds the groups read whole and ends in a line saying the rest follows,
+// and result->complete is false.
+bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* result, ReportError* error,
+                 int firstRows = 0);
 
 // Paints a page with 1 unit = 1 twip, the origin at the paper's corner.
 void paintPage(QPainter& p, const ReportDocument& doc, int page);

@@ -1,0 +1,636 @@
+#include "app/StockEntryRow.h"
+
+#include "app/NumberText.h"
+#include "app/TextHelpers.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/System.h"
+
+#include <QCheckBox>
+
+#include <cmath>
+
+using namespace stockentry;
+
+namespace stockentry {
+
+QString deleteQuestion(const QString& itemName)
+{
+    return QStringLiteral("Do you really want to delete the item ") + itemName + QStringLiteral(" ?");
+}
+
+namespace {
+// Digits with at most one point and at least one digit, blanks around.
+bool isPlainDecimal(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool digits = false, point = false;
+    for (QChar ch : t) {
+        if (ch.isDigit() && ch.unicode() < 128)
+            digits = true;
+        else if (ch == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+} // namespace
+
+bool isWholeQuantity(const QString& text)
+{
+    if (!isPlainDecimal(text))
+        return false;
+    const double v = val(text);
+    return v > 0 && v == std::floor(v);
+}
+
+bool isRate(const QString& text) { return isPlainDecimal(text); }
+
+double averageCost(double q, double r, double s, double c)
+{
+    const double units = q + s;
+    if (units == 0)
+        return r;
+    const double value = roundHalfEven2(q * r + s * c);
+    return roundHalfEven2(value / units);
+}
+
+} // namespace stockentry
+
+StockEntryRow::StockEntryRow(QWidget* window, const StockEntryControls& controls, StockEntryOptions options)
+    : QObject(window), c(controls), o(std::move(options)), m_window(window)
+{
+    wire(window);
+}
+
+void StockEntryRow::wire(QWidget*)
+{
+    // Group box and list.
+    connect(c.txtitemgroup, &QLineEdit::textChanged, this, [this] { groupChanged(); });
+    connect(c.txtitemgroup, &TextBox::KeyDown, this,
+            [this](int& k, Qt::KeyboardModifiers) { searchKey(c.txtitemgroup, c.flxitemgroup, k); });
+    connect(c.txtitemgroup, &TextBox::KeyPress, this, [this](int& k) {
+        if (k != 13)
+            return;
+        k = 0;
+        searchEnter(c.txtitemgroup, c.flxitemgroup, &StockEntryRow::getitemgroups, c.txtItemName);
+    });
+    connect(c.flxitemgroup, &FlexGrid::KeyPress, this, [this](int& k) {
+        if (k == 13) {
+            k = 0;
+            pickGroup();
+        }
+    });
+    connect(c.flxitemgroup, &FlexGrid::DblClick, this, [this] { pickGroup(); });
+
+    // Item box and list. Typing a name drops the item chosen before, so a
+    // line never books an item other than the one picked.
+    connect(c.txtItemName, &QLineEdit::textEdited, this, [this] { c.txtitemid->clear(); });
+    connect(c.txtItemName, &QLineEdit::textChanged, this, [this] { itemChanged(); });
+    connect(c.txtItemName, &TextBox::KeyDown, this,
+            [this](int& k, Qt::KeyboardModifiers) { searchKey(c.txtItemName, c.flxitemlist, k); });
+    connect(c.txtItemName, &TextBox::KeyPress, this, [this](int& k) {
+        if (k != 13)
+            return;
+        k = 0;
+        searchEnter(c.txtItemName, c.flxitemlist, &StockEntryRow::getitemdetails, nullptr);
+    });
+    connect(c.flxitemlist, &FlexGrid::KeyPress, this, [this](int& k) {
+        if (k == 13) {
+            k = 0;
+            pickItem();
+        }
+    });
+    connect(c.flxitemlist, &FlexGrid::DblClick, this, [this] { pickItem(); });
+
+    // The Enter steps.
+    const auto onEnter = [this](TextBox* box, void (StockEntryRow::*step)()) {
+        connect(box, &TextBox::KeyPress, this, [this, step](int& k) {
+            if (k == 13) {
+                k = 0;
+                (this->*step)();
+            }
+        });
+    };
+    onEnter(c.txtpurchaseqty, &StockEntryRow::txtpurchaseqty_Enter);
+    onEnter(c.txtpurrate, &StockEntryRow::txtpurrate_Enter);
+    onEnter(c.txtsalesrate, &StockEntryRow::txtsalesrate_Enter);
+    connect(c.txttotamount, &TextBox::KeyPress, this, [this](int& k) {
+        // The total is worked out, never typed: only Enter acts.
+        if (k == 13)
+            addItemToGrid();
+        k = 0;
+    });
+    connect(c.txtavgcost, &QLineEdit::textChanged, this, [this] { avgCostChanged(); });
+
+    // Totals.
+    connect(c.txtgrossamount, &QLineEdit::textChanged, this, [this] { grossChanged(); });
+    connect(c.txtdiscountamount, &QLineEdit::textChanged, this, [this] { discountChanged(); });
+    connect(c.txtNetAmount, &QLineEdit::textChanged, this, [this] { netChanged(); });
+    connect(c.txtdiscountamount, &TextBox::KeyPress, this, [this](int& k) {
+        if (k == 13 && o.onDiscountEnter) {
+            k = 0;
+            o.onDiscountEnter();
+        }
+    });
+
+    connect(c.FlxItemDetailes, &FlexGrid::DblClick, this, [this] { editGridLine(); });
+}
+
+// ---------------------------------------------------------------- pick lists
+
+bool StockEntryRow::listHasRows(const FlexGrid* list) { return !list->isHidden() && list->Rows() > 1; }
+
+void StockEntryRow::enterList(FlexGrid* list)
+{
+    list->raise();
+    if (list->Row() < 1)
+        list->setRow(1);
+    list->setFocus();
+}
+
+void StockEntryRow::searchKey(TextBox*, FlexGrid* list, int& keyCode)
+{
+    if (keyCode == Qt::Key_Down && listHasRows(list)) {
+        enterList(list);
+        keyCode = 0;
+    }
+}
+
+void StockEntryRow::searchEnter(TextBox* box, FlexGrid* list, void (StockEntryRow::*search)(), TextBox* next)
+{
+    if (box->text().isEmpty())
+        (this->*search)();
+    if (listHasRows(list))
+        enterList(list);
+    else if (next)
+        next->setFocus();
+}
+
+void StockEntryRow::groupChanged()
+{
+    if (o.groupChangeEmptiesItemId)
+        c.txtitemid->clear();
+    if (c.txtitemgroup->text().isEmpty())
+        c.flxitemgroup->hide();
+    else
+        getitemgroups();
+}
+
+void StockEntryRow::itemChanged()
+{
+    if (!c.txtItemName->text().isEmpty() && (!o.itemSearchNeedsGroupText || !c.txtitemgroup->text().isEmpty()))
+        getitemdetails();
+    else
+        c.flxitemlist->hide();
+}
+
+void StockEntryRow::fillPickList(FlexGrid* list, Recordset& rs, const QStringList& fields)
+{
+    if (rs.EOF_())
+        return;
+    list->setRedraw(false);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const int r = list->Rows();
+        list->setRows(r + 1);
+        for (int col = 0; col < fields.size(); ++col)
+            list->setTextMatrix(r, col, nullToEmpty(rs.field(fields[col])));
+    }
+    list->setRedraw(true);
+    list->show();
+    list->raise();
+}
+
+void StockEntryRow::getitemgroups()
+{
+    FlexGrid* g = c.flxitemgroup;
+    g->setRows(1);
+    // The typed text is a bound value: an apostrophe is searched as itself.
+    Recordset rs = db().query(QStringLiteral("select * from Item_MerchandizeCategory where MerchandizeCategory like ? "
+                                             "order by MerchandizeCategory"),
+                              {c.txtitemgroup->text() + QLatin1Char('%')});
+    fillPickList(g, rs, {QStringLiteral("MerchandizeCategory"), QStringLiteral("mcid")});
+}
+
+void StockEntryRow::getitemdetails()
+{
+    FlexGrid* g = c.flxitemlist;
+    g->setRows(1);
+    QString columns = o.itemListHasCode ? QStringLiteral("itemcode,itemname,salesrate,costrate")
+                                        : QStringLiteral("itemname,salesrate,costrate");
+    if (o.itemById)
+        columns += QStringLiteral(",itemid");
+    Recordset rs = db().query(QStringLiteral("select top(50)") + columns
+                                  + QStringLiteral(" from item_master where MCId = ? and itemname like ? order by itemname"),
+                              {numberParam(c.txtmcid->text()), QLatin1Char('%') + c.txtItemName->text() + QLatin1Char('%')});
+    QStringList fields{QStringLiteral("itemname"), QStringLiteral("salesrate"), QStringLiteral("costrate")};
+    if (o.itemListHasCode)
+        fields << QStringLiteral("itemcode");
+    if (o.itemById)
+        fields << QStringLiteral("itemid");
+    fillPickList(g, rs, fields);
+}
+
+void StockEntryRow::pickGroup()
+{
+    FlexGrid* g = c.flxitemgroup;
+    if (g->Rows() < 2 || g->Row() < 1)
+        return;
+    const QString name = g->TextMatrix(g->Row(), 0);
+    const QString id = g->TextMatrix(g->Row(), 1);
+    c.txtitemgroup->setText(name);
+    c.txtmcid->setText(id);
+    for (TextBox* t : {c.txtItemName, c.txtpurchaseqty, c.txtpurrate, c.txtsalesrate, c.txttotamount,
+                       c.txtstockinhand, c.txtpcscost, c.txtavgcost})
+        t->clear();
+    g->setRows(1);
+    g->hide();
+    c.txtItemName->setFocus();
+}
+
+void StockEntryRow::pickItem()
+{
+    FlexGrid* g = c.flxitemlist;
+    if (g->Rows() < 2 || g->Row() < 1)
+        return;
+    const int r = g->Row();
+    const QString name = g->TextMatrix(r, 0);
+    const QString sales = g->TextMatrix(r, 1);
+    const QString cost = g->TextMatrix(r, 2);
+    const QString itemId = o.itemById ? g->TextMatrix(r, o.itemListHasCode ? 4 : 3) : QString();
+    c.txtItemName->setText(name);
+    c.txtsalesrate->setText(sales);
+    c.txtpurrate->setText(cost);
+    if (o.itemById)
+        lookupItemById(itemId);
+    else
+        lookupItem(name);
+    c.flxitemgroup->hide();
+    g->setRows(1);
+    g->hide();
+    c.txtpurchaseqty->setEnabled(true);
+    c.txtpurchaseqty->setFocus();
+}
+
+bool StockEntryRow::lookupItem(const QString& name)
+{
+    // Names may repeat across groups: the lowest item id answers.
+    Recordset rs = db().query(
+        QStringLiteral("select itemid,StockIn,Stockout,CostRate from item_master where itemname=? order by itemid"),
+        {sqlValue(name)});
+    return fillItem(rs);
+}
+
+bool StockEntryRow::lookupItemById(const QString& itemId)
+{
+    Recordset rs = db().query(QStringLiteral("select itemid,StockIn,Stockout,CostRate from item_master where itemid=?"),
+                              {numberParam(itemId)});
+    return fillItem(rs);
+}
+
+bool StockEntryRow::fillItem(Recordset& rs)
+{
+    if (rs.EOF_())
+        return false;
+    c.txtitemid->setText(plainNumber(rs.number(0)));
+    c.txtpcscost->setText(plainNumber(rs.number(3)));
+    // Stock in hand is what came in less what went out, for every kind of pick.
+    c.txtstockinhand->setText(plainNumber(rs.number(1) - rs.number(2)));
+    c.txtavgcost->setText(plainNumber(rs.number(3)));
+    return true;
+}
+
+// ---------------------------------------------------------------- Enter steps
+
+bool StockEntryRow::refuse(const char* message, TextBox* focus)
+{
+    msgBox(QString::fromLatin1(message), MbIcon::Information);
+    if (focus) {
+        focus->setFocus();
+        focus->selectAll();
+    }
+    return false;
+}
+
+void StockEntryRow::txtpurchaseqty_Enter()
+{
+    const QString q = c.txtpurchaseqty->text();
+    if (q.isEmpty())
+        return;
+    if (!isWholeQuantity(q)) {
+        refuse(kNoQty, c.txtpurchaseqty);
+        return;
+    }
+    c.txtpurrate->setEnabled(true);
+    c.txtpurrate->setFocus();
+    c.txtpurrate->selectAll();
+}
+
+void StockEntryRow::workOutAverage()
+{
+    const double q = val(c.txtpurchaseqty->text());
+    const double r = val(c.txtpurrate->text());
+    const double s = val(c.txtstockinhand->text());
+    const double cost = val(c.txtpcscost->text());
+    c.txtavgcost->setText(plainNumber(averageCost(q, r, s, cost)));
+}
+
+void StockEntryRow::txtpurrate_Enter()
+{
+    const QString rate = c.txtpurrate->text();
+    if (rate.isEmpty())
+        return;
+    if (!isRate(rate)) {
+        refuse(kBadPurRate, c.txtpurrate);
+        return;
+    }
+    if (!isWholeQuantity(c.txtpurchaseqty->text())) {
+        refuse(kNoQty, c.txtpurchaseqty);
+        return;
+    }
+    c.txttotamount->setText(plainNumber(val(rate) * val(c.txtpurchaseqty->text())));
+    workOutAverage();
+    c.txtsalesrate->setFocus();
+    c.txtsalesrate->selectAll();
+}
+
+void StockEntryRow::txtsalesrate_Enter()
+{
+    const QString sales = c.txtsalesrate->text();
+    if (!sales.isEmpty() && !isRate(sales)) {
+        refuse(kBadSalesRate, c.txtsalesrate);
+        return;
+    }
+    if (val(sales) < val(c.txtpurrate->text())) {
+        msgBox(QString::fromLatin1(kSalesBelowCost), MbIcon::Information);
+        // A rate box not yet enabled cannot take the focus: the quantity
+        // step comes first then.
+        TextBox* back = c.txtpurrate->isEnabled() ? c.txtpurrate : c.txtpurchaseqty;
+        back->setFocus();
+        back->selectAll();
+        return;
+    }
+    if (sales.isEmpty()) {
+        c.txtsalesrate->setFocus();
+        c.txtsalesrate->selectAll();
+        return;
+    }
+    c.txttotamount->setFocus();
+    c.txttotamount->setText(plainNumber(val(c.txtpurrate->text()) * val(c.txtpurchaseqty->text())));
+}
+
+bool StockEntryRow::isDuplicate() const
+{
+    const FlexGrid* g = c.FlxItemDetailes;
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (o.duplicate == StockEntryOptions::Duplicate::ByName) {
+            if (g->TextMatrix(r, colItemName) == c.txtItemName->text())
+                return true;
+        } else if (!g->TextMatrix(r, colItemId).isEmpty()
+                   && val(g->TextMatrix(r, colItemId)) == val(c.txtitemid->text())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StockEntryRow::addItemToGrid()
+{
+    if (o.beforeAdd)
+        o.beforeAdd();
+
+    // A group of blanks is no group: its line would be dropped as blank.
+    if (c.txtitemgroup->text().trimmed().isEmpty())
+        return refuse(kNoGroup, c.txtitemgroup);
+    if (c.txtItemName->text().isEmpty())
+        return refuse(kNoItem, c.txtItemName);
+    // A line books the item picked: a typed name that was never picked (or
+    // found) has no item id.
+    if (val(c.txtitemid->text()) <= 0)
+        return refuse(kNoItem, c.txtItemName);
+    // Stock, line total and average cost must agree: a whole quantity above 0.
+    if (!isWholeQuantity(c.txtpurchaseqty->text()))
+        return refuse(kNoQty, c.txtpurchaseqty);
+    if (!isRate(c.txtpurrate->text()))
+        return refuse(kBadPurRate, c.txtpurrate->isEnabled() ? c.txtpurrate : c.txtpurchaseqty);
+    if (c.txtsalesrate->text().isEmpty())
+        return refuse(kNoSalesRate, nullptr);
+    if (!isRate(c.txtsalesrate->text()))
+        return refuse(kBadSalesRate, c.txtsalesrate);
+    if (isDuplicate())
+        return refuse(kDuplicate, c.txtItemName);
+
+    // The average cost is never left out: a row whose cost was not worked
+    // out yet gets it now.
+    if (c.txtavgcost->text().trimmed().isEmpty())
+        workOutAverage();
+
+    FlexGrid* g = c.FlxItemDetailes;
+    if (g->Rows() == 2 && g->TextMatrix(1, colItemName).isEmpty())
+        g->setRows(1);
+
+    double lineNo;
+    if (c.txtslno->text().isEmpty()) {
+        ++*c.slno;
+        lineNo = *c.slno;
+    } else {
+        lineNo = val(c.txtslno->text());
+    }
+
+    const int r = g->Rows();
+    g->setRows(r + 1);
+    g->setTextMatrix(r, colItemId, plainNumber(val(c.txtitemid->text())));
+    g->setTextMatrix(r, colSlNo, plainNumber(lineNo));
+    g->setTextMatrix(r, colGroup, c.txtitemgroup->text().trimmed());
+    g->setTextMatrix(r, colItemName, c.txtItemName->text().trimmed());
+    g->setTextMatrix(r, colQty, plainNumber(val(c.txtpurchaseqty->text())));
+    g->setTextMatrix(r, colPurRate, format00(val(c.txtpurrate->text())));
+    g->setTextMatrix(r, colSalesRate, format00(val(c.txtsalesrate->text())));
+    g->setTextMatrix(r, colTotal, format00(val(c.txttotamount->text())));
+    g->setTextMatrix(r, colAvgCost, format00(val(c.txtavgcost->text())));
+    g->setRow(r);
+    g->setCol(colSalesRate);
+    g->setCellFontBold(true);
+
+    c.txtslno->clear();
+    const QString newLine = g->TextMatrix(r, colSlNo);
+    removeBlankRow();
+    sortdesc_grid();
+    if (o.currentAfterSort == StockEntryOptions::CurrentAfterSort::NewLine) {
+        for (int i = 1; i < g->Rows(); ++i)
+            if (g->TextMatrix(i, colSlNo) == newLine) {
+                g->setRow(i);
+                break;
+            }
+    } else if (g->Row() >= g->Rows()) {
+        g->setRow(g->Rows() - 1);
+    }
+    getTotQtyAmount();
+
+    emptyEntryBoxes();
+    c.txtitemid->clear();
+    c.txtitemgroup->setFocus();
+    return true;
+}
+
+void StockEntryRow::emptyEntryBoxes()
+{
+    for (TextBox* t : {c.txtItemName, c.txtitemgroup, c.txtpurchaseqty, c.txtpurrate, c.txtsalesrate, c.txttotamount,
+                       c.txtstockinhand, c.txtpcscost, c.txtavgcost})
+        t->clear();
+}
+
+void StockEntryRow::hidePickLists()
+{
+    c.flxitemgroup->hide();
+    c.flxitemlist->hide();
+}
+
+void StockEntryRow::avgCostChanged()
+{
+    const QString t = c.txtavgcost->text();
+    if (t.isEmpty())
+        return;
+    const QString rounded = plainNumber(roundHalfEven2(val(t)));
+    if (rounded != t)
+        c.txtavgcost->setText(rounded);
+}
+
+// ---------------------------------------------------------------- grid
+
+void StockEntryRow::removeBlankRow()
+{
+    FlexGrid* g = c.FlxItemDetailes;
+    const int rows = g->Rows();
+    for (int r = 1; r < rows; ++r) {
+        if (g->TextMatrix(r, colItemId).isEmpty() || g->TextMatrix(r, colGroup).isEmpty()) {
+            if (g->Rows() == 2)
+                g->setRows(1);
+            else
+                g->RemoveItem(r);
+            return;
+        }
+    }
+}
+
+void StockEntryRow::sortdesc_grid()
+{
+    FlexGrid* g = c.FlxItemDetailes;
+    g->setCol(colSlNo);
+    g->setColSel(colSlNo);
+    g->setSort(FlexGrid::flexSortNumericDescending);
+}
+
+void StockEntryRow::getTotQtyAmount()
+{
+    const FlexGrid* g = c.FlxItemDetailes;
+    double qty = 0, gross = 0;
+    for (int r = 1; r < g->Rows(); ++r) {
+        qty += val(g->TextMatrix(r, colQty));
+        gross += val(g->TextMatrix(r, colTotal));
+    }
+    c.txttotqty->setText(plainNumber(roundHalfEven2(qty)));
+    c.txtgrossamount->setText(format00(gross));
+    setNet(val(c.txtgrossamount->text()) + val(c.txtVATtotal->text()) - val(c.txtdiscountamount->text()));
+    c.txttotitems->setText(QString::number(g->Rows() - 1));
+}
+
+void StockEntryRow::editGridLine()
+{
+    FlexGrid* g = c.FlxItemDetailes;
+    const int r = g->Row();
+    if (g->Rows() < 2 || r < 1 || g->TextMatrix(r, colItemId).isEmpty())
+        return;
+    if (!c.txtitemgroup->text().isEmpty()) {
+        msgBox(QString::fromLatin1(kEditRefused), MbIcon::Information);
+        return;
+    }
+    const auto cell = [&](int col) { return g->TextMatrix(r, col).trimmed(); };
+    const QString lineAvg = cell(colAvgCost);
+    c.txtslno->setText(cell(colSlNo));
+    c.txtitemgroup->setText(cell(colGroup));
+    c.txtItemName->setText(cell(colItemName));
+    c.txtpurchaseqty->setText(cell(colQty));
+    c.txtpurrate->setText(cell(colPurRate));
+    c.txtsalesrate->setText(cell(colSalesRate));
+    c.txttotamount->setText(cell(colTotal));
+    c.txtitemid->setText(cell(colItemId));
+    const QString itemId = c.txtitemid->text();
+    if (o.itemById)
+        lookupItemById(itemId);
+    else
+        lookupItem(c.txtItemName->text());
+    // The line keeps the item it booked, and its own average cost until the
+    // rate is entered again.
+    c.txtitemid->setText(itemId);
+    c.txtavgcost->setText(lineAvg);
+    removeCurrentLine();
+    hidePickLists();
+}
+
+void StockEntryRow::removeCurrentLine()
+{
+    FlexGrid* g = c.FlxItemDetailes;
+    if (g->Rows() > 1) {
+        if (g->Rows() == 2)
+            g->setRows(1);
+        else
+            g->RemoveItem(g->Row());
+    }
+    getTotQtyAmount();
+}
+
+void StockEntryRow::deleteCurrentLine()
+{
+    FlexGrid* g = c.FlxItemDetailes;
+    if (g->Rows() < 2)
+        return;
+    const QString name = g->TextMatrix(g->Row(), colItemName);
+    if (msgBox(deleteQuestion(name), MbIcon::Information, MbButtons::YesNo) == MbResult::Yes)
+        removeCurrentLine();
+}
+
+// ---------------------------------------------------------------- totals
+
+void StockEntryRow::withoutTotals(const std::function<void()>& f)
+{
+    const bool was = m_quietTotals;
+    m_quietTotals = true;
+    f();
+    m_quietTotals = was;
+}
+
+void StockEntryRow::setNet(double value)
+{
+    const QString t = format00(value);
+    if (c.txtNetAmount->text() != t)
+        c.txtNetAmount->setText(t);
+}
+
+void StockEntryRow::grossChanged()
+{
+    if (m_quietTotals)
+        return;
+    const double gross = val(c.txtgrossamount->text());
+    const double discount = val(c.txtdiscountamount->text());
+    if (!(c.chkvatzero && c.chkvatzero->isChecked()))
+        c.txtVATtotal->setText(format00((gross - discount) * val(c.txtvat_perc->text()) / 100.0));
+    setNet(gross - discount + val(c.txtVATtotal->text()));
+}
+
+void StockEntryRow::discountChanged()
+{
+    if (m_quietTotals)
+        return;
+    setNet(val(c.txtgrossamount->text()) - val(c.txtdiscountamount->text()));
+}
+
+void StockEntryRow::netChanged()
+{
+    if (m_quietTotals)
+        return;
+    setNet(val(c.txtVATtotal->text()) + val(c.txtgrossamount->text()) - val(c.txtdiscountamount->text()));
+}

@@ -1,0 +1,172 @@
+#include "parties/PartyMaster.h"
+
+#include "app/NumberText.h"
+#include "app/TextHelpers.h"
+#include "parties/PartyCommon.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/MultiLineTextBox.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+PartyMaster::PartyMaster(const Shape& shape) : m_labelWidth(shape.labelWidth)
+{
+    setObjectName(QString::fromLatin1(shape.name));
+    setWindowTitle(shape.caption);
+    // Fixed single border, no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    resizeTwips(shape.width, shape.height);
+    setFixedSize(size());
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, shape.background);
+    setPalette(pal);
+
+    Frame3 = addFrame("Frame3", 0, 0, shape.width, 660);
+    Frame3->setAutoFillBackground(true);
+    QPalette white = Frame3->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Frame3->setPalette(white);
+    addLabel(shape.caption, 240, 150, 4000, 390, Frame3)->setFont(boldFont("Arial", 12));
+
+    Frame1 = addFrame("Frame1", 120, 720, shape.width - 240, shape.frame1Height);
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    Frame2 = addFrame("Frame2", 120, 780 + shape.frame1Height, shape.width - 240, 870);
+    Frame2->setFrameShape(QFrame::StyledPanel);
+}
+
+QLabel* PartyMaster::fieldLabel(const QString& text, int left, int top, int width)
+{
+    QLabel* l = addLabel(text, left, top + 30, width > 0 ? width : m_labelWidth, 300, Frame1);
+    l->setFont(QFont(QStringLiteral("Arial"), 9.75));
+    return l;
+}
+
+TextBox* PartyMaster::fieldBox(const char* name, int left, int top, int width, const QString& tip)
+{
+    TextBox* b = addTextBox(name, left, top, width, 330, Frame1);
+    b->setFont(QFont(QStringLiteral("Arial"), 9));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
+}
+
+MultiLineTextBox* PartyMaster::addressBox(int left, int top, int width, int height, const QString& tip)
+{
+    auto* b = new MultiLineTextBox(Frame1);
+    b->setObjectName(QStringLiteral("txtAddress"));
+    b->setFont(QFont(QStringLiteral("Arial"), 9));
+    b->setToolTip(tip);
+    place(b, left, top, width, height);
+    return b;
+}
+
+QRadioButton* PartyMaster::optionButton(const char* name, const QString& caption, int left, int top, int width)
+{
+    auto* o = new QRadioButton(caption, Frame1);
+    o->setObjectName(QString::fromLatin1(name));
+    place(o, left, top, width, 300);
+    return o;
+}
+
+FlexGrid* PartyMaster::pickGrid(const char* name, const QString& format, int left, int top, int width, int height)
+{
+    auto* g = new FlexGrid(Frame1);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setFormatString(format);
+    g->setFixedRows(1);
+    g->setFixedCols(0);
+    g->setSelectionMode(FlexGrid::flexSelectionByRow);
+    place(g, left, top, width, height);
+    g->raise();
+    g->hide();
+    return g;
+}
+
+QPushButton* PartyMaster::barButton(const char* name, const QString& caption, int left, int top, int width,
+                                    int height, const QString& tip)
+{
+    QPushButton* b = addButton(name, caption, left, top, width, height, Frame2);
+    b->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void PartyMaster::chainTabOrder(std::initializer_list<QWidget*> order)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void PartyMaster::enterMovesOn(std::initializer_list<TextBox*> boxes, std::initializer_list<QWidget*> buttons)
+{
+    for (TextBox* b : boxes)
+        connect(b, &TextBox::KeyPress, this, [](int& k) { enterToTab(k); });
+    for (QWidget* w : buttons)
+        w->installEventFilter(this);
+}
+
+bool PartyMaster::eventFilter(QObject* watched, QEvent* event)
+{
+    if (parties::enterMovesOn(event))
+        return true;
+    return Form::eventFilter(watched, event);
+}
+
+bool PartyMaster::loadedRecordShown(const QString& codeText, const QString& ledgerText, const QString& notLoaded,
+                                    const QString& noLedger) const
+{
+    const bool shown = m_loaded.code != 0 && qint64(val(codeText)) == m_loaded.code
+        && ledgerText.trimmed() == QString::number(m_loaded.ledger);
+    if (!shown) {
+        msgBox(notLoaded, MbIcon::Information);
+        return false;
+    }
+    if (m_loaded.ledger <= 0) {
+        // A ledger of 0 would address every party's one-sided voucher.
+        msgBox(noLedger, MbIcon::Information);
+        return false;
+    }
+    return true;
+}
+
+void PartyMaster::showProvisionalNumbers(TextBox* code, const QString& table, const QString& column, TextBox* ledger,
+                                         TextBox* transNo)
+{
+    try {
+        code->setText(QString::number(db().peekNextKey(table, column)));
+        ledger->setText(QString::number(db().peekNextKey(QStringLiteral("AC_SubGroups"), QStringLiteral("Ledgerid"))));
+        transNo->setText(QString::number(db().peekNextKey(QStringLiteral("AC_Voucher"), QStringLiteral("TransNo"))));
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The new record's numbers could not be read: ") + e.message(), MbIcon::Critical);
+    }
+}
+
+bool PartyMaster::runSaved(const std::function<void()>& statements)
+{
+    try {
+        Transaction tx;
+        statements();
+        tx.commit();
+    } catch (const DbError& e) {
+        parties::showSaveFailure(e);
+        return false;
+    }
+    return true;
+}
+
+void PartyMaster::refuseIdleSave(const QString& what)
+{
+    msgBox(QStringLiteral("Nothing was saved: press New for a new %1, or Find/Edit to change one.").arg(what),
+           MbIcon::Information);
+}

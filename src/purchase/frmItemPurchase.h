@@ -1,0 +1,205 @@
+#pragma once
+// The purchase window: a supplier's invoice entered line by line, saved with
+// its stock, cost and sales-price updates and its vouchers, and a saved
+// purchase loaded back (through the purchase finder) and saved over.
+//
+// The handlers are spread over three files:
+//   frmItemPurchase.cpp        layout, new purchase, cancel, close, keys,
+//                              supplier, totals, hold button;
+//   frmItemPurchase_lines.cpp  the entry row, its pick lists and the line grid;
+//   frmItemPurchase_save.cpp   save of a new or an edited purchase, bill.
+//
+// Other windows write into it by the object names of its controls: the
+// supplier finder (txtSupcode, txtSoldTo, txtcustometype, txtSupaccode) and
+// the purchase finder (header, totals, both grids, slno, loadedPurchase).
+#include "platform/Form.h"
+
+#include <QString>
+
+class ClickLabel;
+class FlexGrid;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimeEdit;
+class ReportControl;
+class StockEntryRow;
+class TextBox;
+
+class frmItemPurchase : public Form {
+    Q_OBJECT
+public:
+    frmItemPurchase();
+    ~frmItemPurchase() override;
+
+    // Columns of the line grid.
+    enum LineColumn {
+        colId = 0,        // item id (hidden)
+        colSlNo = 1,      // line number
+        colGroup = 2,     // item group name
+        colName = 3,      // item name
+        colQty = 4,       // quantity, a whole number
+        colPurRate = 5,   // purchase rate "0.00"
+        colSalesRate = 6, // sales rate "0.00"
+        colAmount = 7,    // line total "0.00"
+        colAvgCost = 8,   // weighted average cost "0.00" (hidden)
+    };
+    // Columns of the hidden grid of the stored lines of a loaded purchase.
+    enum TempColumn { tmpItemId = 0, tmpQty = 1, tmpSalesRate = 3, tmpName = 5, tmpSupCode = 6 };
+
+    static constexpr const char* kLineFormat =
+        "ID  |Sl.No.| Item Group         |    Item  Description                      | Pur.Qty | Pur Rate | S.Rate "
+        "|Tot Amnt|AvgCost";
+    static constexpr const char* kTempFormat = "ItemId   |SalesQty   |Wid|SalesRate  |ExpDate  |Barcode No|SuppId";
+
+    // ------------------------------------------------------------ state
+    // 1 a new purchase, 2 a saved purchase being edited, 0 idle.
+    qint16 check = 0;
+    // The last line number given out in this purchase.
+    qint16 slno = 0;
+    QString computerName;
+    // The id of the saved purchase the purchase finder loaded, 0 when none:
+    // an edit acts on this purchase only.
+    qint64 loadedPurchase = 0;
+
+    // ------------------------------------------------------------ controls
+    TextBox* txtuserid;
+    TextBox* TxtUserName;
+    QLabel* lblTitle;             // "PURCHASE INVOICE"
+    QDateEdit* DtpInvDate;
+    QTimeEdit* dtpinvtime;
+
+    QFrame* Frame1;               // the main frame: header, entry row, grid, totals
+    QGroupBox* fraHeader;         // "Header"
+    TextBox* txtpurchaseid;
+    TextBox* txttillno;
+    TextBox* txtSupcode;
+    TextBox* txtSoldTo;
+    QPushButton* cmdcustsearch;   // "Sup"
+    TextBox* TxtInVoiceNo;
+    TextBox* txtcustometype;
+    TextBox* txtholdid;
+    TextBox* txtholdstring;
+    QPushButton* cmdholdrecall;   // "Hold  Ctrl+F1"
+    TextBox* txtremarkdesc;
+
+    // Hidden boxes.
+    TextBox* txtSupaccode;
+    TextBox* txtpaymentcode;
+    TextBox* txtTransNo;
+    TextBox* txtopencode;
+    TextBox* txtvat_perc;
+    TextBox* txttotqty;
+    TextBox* txttotitems;
+    TextBox* txtitemid;
+    TextBox* txtmcid;
+    TextBox* txtslno;
+    QLabel* lblamountinwords;
+
+    // Entry row.
+    TextBox* txtitemgroup;
+    TextBox* txtItemName;
+    TextBox* txtstockinhand;
+    TextBox* txtpcscost;
+    TextBox* txtavgcost;
+    TextBox* txtpurchaseqty;
+    TextBox* txtpurrate;
+    TextBox* txtsalesrate;
+    TextBox* txttotamount;
+    FlexGrid* flxitemgroup;       // group pick list
+    FlexGrid* flxitemlist;        // item pick list
+    FlexGrid* FlxItemDetailes;    // the purchase lines
+    FlexGrid* FlxTemp;            // hidden: the stored lines of a loaded purchase
+    ClickLabel* cmdRemove;        // "Remove an Item from Grid"
+
+    QGroupBox* Frame4;            // "Net Summery"
+    TextBox* txtgrossamount;
+    TextBox* txtVATtotal;
+    TextBox* txtdiscountamount;
+    TextBox* txtNetAmount;
+
+    QFrame* Frame3;               // the buttons
+    QPushButton* cmdNew;
+    QPushButton* cmdSave;
+    QPushButton* cmdEdit;
+    QPushButton* CmdDelete;
+    QPushButton* cmdCancel;
+    QPushButton* cmdClose;
+
+    ReportControl* rpt;
+
+    // ------------------------------------------------------------ public procedures
+    void cmdNew_Click();
+    void cmdCancel_Click();
+    void enable();
+    void clearfields();
+    void getTotQtyAmount();
+    void cmdscantiems_Click() {}
+    // Forgets the loaded purchase: no edit can act on it any more.
+    void forgetLoadedPurchase();
+
+    // Entry row and grid (frmItemPurchase_lines.cpp, on the shared entry row).
+    void getitemgroups();
+    void getitemdetails();
+    void addItemToGrid();
+    void sortdesc_grid();
+    void editGridLine();
+    void removeCurrentLine();
+    void cmdDelete_click();
+    void removeBlankRow();
+
+    // Supplier.
+    void GetSuppliers();
+    void cmdcustsearch_Click();
+
+    // Save (frmItemPurchase_save.cpp).
+    void cmdSave_Click();
+    void cristalprint();
+
+    // Commands.
+    void cmdEdit_Click();
+    void cmdClose_Click();
+    void cmdholdrecall_Click();
+
+protected:
+    void Form_Load() override;
+
+private:
+    void buildLayout();
+    void wireEvents();
+    void wireEntryRow();
+    TextBox* addBox(QWidget* parent, const char* name, int left, int top, int width, int height);
+    TextBox* addHidden(const char* name);
+    QLabel* addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height);
+    QPushButton* addCommand(const char* name, const QString& caption, const QString& tip, int index);
+
+    // Keys of the window.
+    void functionKey(int key);
+    void salesLookup();
+    void dropAllLines();
+
+    void txtcustometype_Change();
+    void txtcustometype_DblClick();
+    void TxtInVoiceNo_Change();
+
+    void hidePickLists();
+    void focusAndSelect(QWidget* w);
+
+    // Save pieces.
+    bool saveChecks();
+    bool creditLedgerCheck();
+    bool saveNew();
+    bool saveEdit();
+    void insertToSalesDetails(qint64 purchaseId);
+    void takeStock();
+    void voucherTrans(qint64 trNo);
+    void afterSave();
+
+    QString cell(int r, int c) const;
+
+    // The entry row, pick lists, line grid and totals, shared with the
+    // opening-stock window.
+    StockEntryRow* row = nullptr;
+};

@@ -1,0 +1,324 @@
+// The purchase window's save: a new purchase, or the edit of the purchase the
+// purchase finder loaded; each is one transaction with its lines, stock and
+// price updates and vouchers; then the bill.
+#include "purchase/frmItemPurchase.h"
+
+#include "app/AccountModule.h"
+#include "app/AmountInWords.h"
+#include "app/NumberText.h"
+#include "app/Session.h"
+#include "app/TextHelpers.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/ReportControl.h"
+#include "platform/System.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+
+namespace {
+// Thrown inside a save's transaction for a refusal found there: the save is
+// rolled back and the message shown.
+struct Refusal {
+    QString message;
+};
+
+const char* const kCreditLedgerMessage =
+    "A credit purchase needs a supplier with a ledger account: look the supplier up by its code or pick it from "
+    "the supplier list.";
+} // namespace
+
+bool frmItemPurchase::saveChecks()
+{
+    FlexGrid* g = FlxItemDetailes;
+    if (g->Rows() == 2 && cell(g->Row(), colGroup).isEmpty()) {
+        msgBox(QStringLiteral("please Enter at least one item to Save it"));
+        g->setFocus();
+        return false;
+    }
+    if (TxtInVoiceNo->text().isEmpty()) {
+        msgBox(QStringLiteral("please Enter the Invoice Number"));
+        TxtInVoiceNo->setFocus();
+        return false;
+    }
+    removeBlankRow();
+    for (int r = 1; r < g->Rows(); ++r)
+        if (cell(r, colSalesRate).isEmpty() || val(cell(r, colSalesRate)) == 0) {
+            g->setCol(colSalesRate);
+            return false;
+        }
+    if (g->Rows() == 1) {
+        msgBox(QStringLiteral("No Item added in the Item List"));
+        return false;
+    }
+    if (val(txtNetAmount->text()) <= 0) {
+        msgBox(QStringLiteral("The Net amount can't be zero or negetive value, please change the values"));
+        cmdscantiems_Click();
+        return false;
+    }
+    // A purchase is stamped with its user and taxed at the shop's rate.
+    if (txtuserid->text().trimmed().isEmpty()) {
+        msgBox(QStringLiteral("Your user account (") + currentUserName.trimmed()
+               + QStringLiteral(") could not be found in the user list; the purchase cannot be saved. Please log "
+                                "in again."));
+        return false;
+    }
+    if (txtvat_perc->text().trimmed().isEmpty()) {
+        msgBox(QStringLiteral("The shop's tax settings (tax row 1) are missing; the purchase cannot be saved. "
+                              "Please ask the administrator to enter them."));
+        return false;
+    }
+    return true;
+}
+
+// A credit purchase credits the ledger of the supplier whose code is shown,
+// read now; a cash purchase stores the supplier's ledger as it stands.
+bool frmItemPurchase::creditLedgerCheck()
+{
+    if (txtpaymentcode->text().trimmed() != QLatin1String("2"))
+        return true;
+    const double code = val(txtSupcode->text());
+    Recordset rs;
+    if (code != 0) {
+        try {
+            rs = db().query(QStringLiteral("select ledgerid from Item_SupplierMaster where supcode=? and supcode <> 0"),
+                            {boundNumber(code)});
+        } catch (const DbError& e) {
+            msgBox(QStringLiteral("The supplier could not be read; nothing was saved.\n\n%1").arg(e.message()),
+                   MbIcon::Critical);
+            return false;
+        }
+    }
+    if (code == 0 || rs.EOF_() || rs.number(0) <= 0) {
+        msgBox(QString::fromLatin1(kCreditLedgerMessage));
+        txtSupcode->setFocus();
+        return false;
+    }
+    txtSupaccode->setText(plainNumber(rs.number(0)));
+    return true;
+}
+
+void frmItemPurchase::cmdSave_Click()
+{
+    if (!saveChecks())
+        return;
+    if (check == 1) {
+        if (!creditLedgerCheck() || !saveNew())
+            return;
+    } else if (check == 2) {
+        if (loadedPurchase <= 0) {
+            msgBox(QStringLiteral("No saved purchase is loaded for editing: use Find/Edit to choose the purchase "
+                                  "to change, or New to enter a new one."));
+            return;
+        }
+        if (!saveEdit())
+            return;
+    } else {
+        return;
+    }
+    afterSave();
+}
+
+bool frmItemPurchase::saveNew()
+{
+    txtopencode->setText(QStringLiteral("0"));
+    if (txttillno->text().isEmpty()) {
+        computerName = sys::computerName();
+        txttillno->setText(sys::tillId());
+        if (txttillno->text().isEmpty()) {
+            msgBox(QStringLiteral("please  clear and reenter item to Save it"));
+            return false;
+        }
+    }
+    const QString oldId = txtpurchaseid->text();
+    const QString oldTrans = txtTransNo->text();
+    const double net = val(txtNetAmount->text());
+    try {
+        Transaction tx;
+        const qint64 trNo = nextTransNo();
+        const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
+        txtTransNo->setText(QString::number(trNo));
+        txtpurchaseid->setText(QString::number(purchaseId));
+        lblamountinwords->setText(amountInWords(net));
+        db().exec(QStringLiteral("insert into Item_Purchase values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                  {purchaseId, numberParam(TxtInVoiceNo->text()), DtpInvDate->date(), dtpinvtime->time(),
+                   sqlValue(txttillno->text()), numberParam(txtuserid->text()), numberParam(txtSupcode->text()),
+                   sqlValue(txtSoldTo->text()), sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()),
+                   sqlValue(txtremarkdesc->text()), numberParam(txtpaymentcode->text()),
+                   numberParam(txttotitems->text()), numberParam(txttotqty->text()),
+                   numberParam(txtgrossamount->text()), numberParam(txtVATtotal->text()),
+                   numberParam(txtdiscountamount->text()), numberParam(txtNetAmount->text()),
+                   lblamountinwords->text().trimmed(), 0, trNo});
+        insertToSalesDetails(purchaseId);
+        takeStock();
+        voucherTrans(trNo);
+        tx.commit();
+    } catch (const DbError& e) {
+        txtpurchaseid->setText(oldId);
+        txtTransNo->setText(oldTrans);
+        msgBox(QStringLiteral("The purchase could not be saved; nothing of it was stored and it stays on screen. "
+                              "Please save it again.\n\n%1")
+                   .arg(e.message()),
+               MbIcon::Critical);
+        return false;
+    }
+
+    if (msgBox(QStringLiteral("Record Saved; Do you want to print this invoice?"), MbIcon::Information,
+               MbButtons::YesNo)
+        == MbResult::Yes)
+        cristalprint();
+    enable();
+    txtgrossamount->clear();
+    txtdiscountamount->clear();
+    txtNetAmount->clear();
+    clearfields();
+    cmdNew_Click();
+    FlxItemDetailes->setFocus();
+    FlxItemDetailes->setRows(1);
+    return true;
+}
+
+bool frmItemPurchase::saveEdit()
+{
+    Recordset rights;
+    try {
+        rights = db().query(QStringLiteral("select UType from App_UserManagement where Id = ?"), {currentUserId});
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The user's rights could not be read; nothing was saved.\n\n%1").arg(e.message()),
+               MbIcon::Critical);
+        return false;
+    }
+    if (rights.EOF_() || rights.number(0) != 1) {
+        msgBox(QStringLiteral("The user ") + currentUserName + QStringLiteral("  doesn't have a privilage to edit"));
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            box->selectAll();
+        return false;
+    }
+    if (!creditLedgerCheck())
+        return false;
+
+    const qint64 purchaseId = loadedPurchase;
+    const QString oldTrans = txtTransNo->text();
+    const double net = val(txtNetAmount->text());
+    try {
+        Transaction tx;
+        qint64 trNo = qint64(val(txtTransNo->text()));
+        if (db().scalar(QStringLiteral("select count(*) from Item_Purchase where PurchaseId=?"), {purchaseId}).toInt()
+            == 0)
+            throw Refusal{QStringLiteral("The purchase ") + QString::number(purchaseId)
+                          + QStringLiteral(" is no longer stored; nothing was saved.")};
+        // A purchase without a transaction number of its own gets one: its
+        // vouchers must never be confused with those of another entry.
+        if (trNo <= 0)
+            trNo = nextTransNo();
+        txtTransNo->setText(QString::number(trNo));
+        lblamountinwords->setText(amountInWords(net));
+        db().exec(QStringLiteral("update Item_Purchase set InvNo = ?,InvDate = ?,Remark_desc = ?,UserID = ?,"
+                                 "TotItems = ?,TotQty = ?,NetAmount = ?,GrossAmount = ?,VatAmount = ?,"
+                                 "CashDiscount = ?,AmountInWords = ?,supcode=?,supName=?,SupType=?,SupLedgerId=?,"
+                                 "Transno=?,Payment=? where PurchaseID= ?"),
+                  {numberParam(TxtInVoiceNo->text()), DtpInvDate->date(), sqlValue(txtremarkdesc->text()),
+                   numberParam(txtuserid->text()), numberParam(txttotitems->text()), numberParam(txttotqty->text()),
+                   numberParam(txtNetAmount->text()), numberParam(txtgrossamount->text()),
+                   numberParam(txtVATtotal->text()), numberParam(txtdiscountamount->text()),
+                   lblamountinwords->text().trimmed(), numberParam(txtSupcode->text()), sqlValue(txtSoldTo->text()),
+                   sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()), trNo,
+                   numberParam(txtpaymentcode->text()), purchaseId});
+        // The stored quantities go back out of stock as they stand now, read
+        // under the save's lock: another station's change since the load
+        // counts, the stored lines are never taken back twice.
+        Recordset old = db().query(
+            QStringLiteral("select ItemId, PurchaseQty from Item_PurchaseDetails where purchaseId = ?"), {purchaseId});
+        db().exec(QStringLiteral("delete from Item_PurchaseDetails where purchaseId = ?"), {purchaseId});
+        insertToSalesDetails(purchaseId);
+        for (; !old.EOF_(); old.MoveNext())
+            db().exec(QStringLiteral("update Item_Master set StockIn = coalesce(StockIn,0) - (?) where Itemid = ?"),
+                      {boundNumber(old.number(1)), boundNumber(old.number(0))});
+        takeStock();
+        db().exec(QStringLiteral("delete from Ac_Voucher where transno = ?"), {trNo});
+        voucherTrans(trNo);
+        tx.commit();
+    } catch (const Refusal& r) {
+        txtTransNo->setText(oldTrans);
+        msgBox(r.message);
+        return false;
+    } catch (const DbError& e) {
+        txtTransNo->setText(oldTrans);
+        msgBox(QStringLiteral("The purchase could not be updated; nothing of the change was stored and it stays on "
+                              "screen. Please save it again.\n\n%1")
+                   .arg(e.message()),
+               MbIcon::Critical);
+        return false;
+    }
+
+    if (msgBox(QStringLiteral("Record Updated; Do you want to print this invoice?"), MbIcon::Information,
+               MbButtons::YesNo)
+        == MbResult::Yes) {
+        msgBoxUntitled(QStringLiteral("Record Updated; Press Enter Key to Print Bill!"), MbIcon::Information);
+        cristalprint();
+        txtgrossamount->clear();
+        txtdiscountamount->clear();
+        txtNetAmount->clear();
+        clearfields();
+    }
+    enable();
+    FlxItemDetailes->setRows(1);
+    return true;
+}
+
+void frmItemPurchase::afterSave()
+{
+    forgetLoadedPurchase();
+    sys::beep();
+    cmdCancel_Click();
+}
+
+void frmItemPurchase::insertToSalesDetails(qint64 purchaseId)
+{
+    FlexGrid* g = FlxItemDetailes;
+    for (int r = 1; r < g->Rows(); ++r)
+        db().exec(QStringLiteral("insert into Item_PurchaseDetails values(?,?,?,?,?,?,?,?,?,1,1)"),
+                  {purchaseId, numberParam(cell(r, colId)), numberParam(cell(r, colSlNo)),
+                   sqlValue(cell(r, colGroup)), sqlValue(cell(r, colName)), numberParam(cell(r, colPurRate)),
+                   numberParam(cell(r, colQty)), numberParam(cell(r, colSalesRate)), numberParam(cell(r, colAmount))});
+}
+
+void frmItemPurchase::takeStock()
+{
+    // A stock never counted (Null) counts as 0, so the purchase is not lost.
+    FlexGrid* g = FlxItemDetailes;
+    for (int r = 1; r < g->Rows(); ++r)
+        db().exec(QStringLiteral("update Item_Master set StockIn = coalesce(StockIn,0) + ?,SalesRate = ?,CostRate = ? "
+                                 "where Itemid = ?"),
+                  {numberParam(cell(r, colQty)), numberParam(cell(r, colSalesRate)),
+                   numberParam(cell(r, colAvgCost)), numberParam(cell(r, colId).trimmed())});
+}
+
+void frmItemPurchase::voucherTrans(qint64 trNo)
+{
+    const QDate date = DtpInvDate->date();
+    const qint32 credited = txtpaymentcode->text().trimmed() == QLatin1String("1")
+                                ? 1
+                                : qint32(qint16(val(txtSupaccode->text())));
+    postVoucher(date, 3, credited, val(txtNetAmount->text()),
+                (QStringLiteral("Invoice No : ") + TxtInVoiceNo->text() + QLatin1Char(' ') + txtSoldTo->text())
+                    .trimmed(),
+                QStringLiteral("PURCHASE"), trNo, 1, 1);
+    if (val(txtdiscountamount->text()) > 0)
+        postVoucher(date, 3, 14, val(txtdiscountamount->text()),
+                    (QStringLiteral("Invoice No : ") + TxtInVoiceNo->text().trimmed()).trimmed(),
+                    QStringLiteral("PURCHASE"), trNo, 1, 1);
+}
+
+void frmItemPurchase::cristalprint()
+{
+    rpt->setReportFileName(ReportControl::programFolder() + QStringLiteral("\\Reports\\rptPurchaseBill.rpt"));
+    rpt->setSelectionFormula(QStringLiteral("{Item_Purchase.InvNo} = ") + plainNumber(val(TxtInVoiceNo->text())));
+    rpt->setDestination(1);
+    rpt->setAction(1);
+}

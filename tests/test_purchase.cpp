@@ -1,0 +1,1546 @@
+// The purchase window driven as a user drives it: supplier, lines, save with
+// stock, costs and vouchers, the bill, the purchase finder and the edit of a
+// saved purchase, with the refusals, failures and two tills saving at once.
+#include "Fixture.h"
+
+#include "app/NumberText.h"
+#include "app/Session.h"
+#include "app/Windows.h"
+#include "app/frmDashboard.h"
+#include "parties/frmFindSuppliers.h"
+#include "platform/ComboBox.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+#include "platform/OptionButton.h"
+#include "platform/Printer.h"
+#include "platform/ReportControl.h"
+#include "platform/System.h"
+#include "purchase/frmFindPurchase.h"
+#include "purchase/frmItemPurchase.h"
+#include "sale/frmSearchHold.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QtTest>
+
+using namespace testenv;
+
+namespace {
+const QDateTime kNow(QDate(2026, 12, 3), QTime(10, 15, 0));
+
+// A group of two test items: A (stock 10, cost 4) and B (no stock), and a
+// third item C with a Null stock.
+const char* const kItems =
+    "INSERT INTO Item_MerchandizeCategory (MCID, MC_Code, SubDept_ID, MerchandizeCategory, description, StatusFlag) "
+    "VALUES (90, '9', 1, 'Test Goods', 'test', 1);\n"
+    "INSERT INTO Item_Master (itemid, itemcode, itemname, MCId, CostRate, SalesRate, StockIn, Stockout) VALUES "
+    "(901, 'TA', 'Item A', 90, 4, 6, 10, 0),"
+    "(902, 'TB', 'Item B', 90, 2, 3, 0, 0),"
+    "(903, 'TC', 'Item C', 90, 1, 2, NULL, 0);\n";
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// The purchase window and the keys a user presses on it.
+struct Purchase {
+    frmItemPurchase* w = nullptr;
+
+    void open()
+    {
+        QVERIFY(openWindow(QStringLiteral("frmItemPurchase")));
+        w = &form<frmItemPurchase>();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    static void type(const QString& text) { QTest::keyClicks(focused(), text); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focused(), k, m); }
+    static void enter() { key(Qt::Key_Return); }
+    static void click(QWidget* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(4, 4)); }
+    // Clicks into a box and types over its text.
+    static void retype(QWidget* box, const QString& text)
+    {
+        click(box);
+        QCOMPARE(focused(), box);
+        key(Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            key(Qt::Key_Delete);
+        else
+            type(text);
+    }
+    void supplier(const QString& code)
+    {
+        retype(w->txtSupcode, code);
+        enter();
+        QCOMPARE(focused(), w->TxtInVoiceNo);
+    }
+    void invoice(const QString& number)
+    {
+        retype(w->TxtInVoiceNo, number);
+        enter();
+        QCOMPARE(focused(), w->txtitemgroup);
+    }
+    // Picks a group and an item from the pick lists, from the group box.
+    void pick(const QString& group, const QString& item)
+    {
+        QCOMPARE(focused(), w->txtitemgroup);
+        type(group);
+        key(Qt::Key_Down);
+        QCOMPARE(focused(), w->flxitemgroup);
+        enter();
+        QCOMPARE(focused(), w->txtItemName);
+        type(item);
+        key(Qt::Key_Down);
+        QCOMPARE(focused(), w->flxitemlist);
+        enter();
+        QCOMPARE(focused(), w->txtpurchaseqty);
+    }
+    // One whole line from the group box: empty rates keep the picked ones.
+    void line(const QString& item, const QString& qty, const QString& rate, const QString& salesRate)
+    {
+        pick(QStringLiteral("Test"), item);
+        type(qty);
+        enter();
+        QCOMPARE(focused(), w->txtpurrate);
+        if (!rate.isEmpty())
+            type(rate);
+        enter();
+        QCOMPARE(focused(), w->txtsalesrate);
+        if (!salesRate.isEmpty())
+            type(salesRate);
+        enter();
+        QCOMPARE(focused(), w->txttotamount);
+        enter();
+        QCOMPARE(focused(), w->txtitemgroup);
+    }
+    void discount(const QString& amount) { retype(w->txtdiscountamount, amount); }
+    QString cell(int r, int c) const { return w->FlxItemDetailes->TextMatrix(r, c); }
+    QStringList gridRow(int r) const
+    {
+        QStringList out;
+        for (int c = 0; c < w->FlxItemDetailes->Cols(); ++c)
+            out << cell(r, c);
+        return out;
+    }
+    // Double-clicks a line of the grid.
+    void doubleClickLine(int r)
+    {
+        FlexGrid* g = w->FlxItemDetailes;
+        const QPoint p = g->visualRect(g->model()->index(r, frmItemPurchase::colName)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+    }
+};
+
+frmFindPurchase* openFinder()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmFindPurchase*>(w); f && f->isLoadedForm() && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+// Find/Edit: the finder opens with the focus on its first date.
+frmFindPurchase* findEdit(Purchase& p)
+{
+    Purchase::click(p.w->cmdEdit);
+    frmFindPurchase* f = openFinder();
+    if (f && QTest::qWaitForWindowActive(f))
+        (void)QTest::qWaitFor([f] { return focused() == f->dtpFrom; });
+    return f;
+}
+
+// Loads a saved purchase through Find/Edit and a search by its id.
+void loadById(Purchase& p, qint64 id)
+{
+    frmFindPurchase* f = findEdit(p);
+    QVERIFY(f);
+    QVERIFY(!p.w->isEnabled());
+    QCOMPARE(focused(), static_cast<QWidget*>(f->dtpFrom));
+    Purchase::click(f->optPurID);
+    QVERIFY(f->optPurID->isChecked());
+    Purchase::enter();
+    QCOMPARE(focused(), f->txtPurchaseId);
+    Purchase::type(QString::number(id));
+    Purchase::enter();
+    QTRY_VERIFY(!openFinder());
+    QVERIFY(p.w->isEnabled());
+    QVERIFY(QTest::qWaitForWindowActive(p.w));
+    QCOMPARE(p.w->loadedPurchase, id);
+}
+
+double stockOf(int itemId)
+{
+    return db().scalar(QStringLiteral("select StockIn from Item_Master where itemid=?"), {itemId}).toDouble();
+}
+
+// Everything a save can write, to compare before and after.
+QStringList snapshot()
+{
+    QStringList s;
+    s << rowTexts(QStringLiteral("select * from Item_Purchase order by PurchaseId"));
+    s << rowTexts(QStringLiteral("select * from Item_PurchaseDetails order by purchaseId, SLNO"));
+    s << rowTexts(QStringLiteral("select itemid, StockIn, SalesRate, CostRate from Item_Master order by itemid"));
+    s << rowTexts(QStringLiteral("select * from AC_Voucher order by Vno"));
+    return s;
+}
+
+struct Line {
+    QString item;
+    QString qty;
+    QString rate;       // empty: the item's cost rate as picked
+    QString salesRate;  // empty: the item's sales rate as picked
+};
+
+// Enters and saves a new purchase (the print question answered No).
+void savePurchase(Purchase& p, const QString& supplier, const QString& invoice, const QList<Line>& lines,
+                  const QString& discount = {})
+{
+    if (!supplier.isEmpty())
+        p.supplier(supplier);
+    p.invoice(invoice);
+    for (const Line& l : lines)
+        p.line(l.item, l.qty, l.rate, l.salesRate);
+    if (!discount.isEmpty())
+        p.discount(discount);
+    Purchase::key(Qt::Key_F7);
+}
+
+// Replaces every line of a loaded purchase (F5 drops them) and saves it.
+void editPurchase(Purchase& p, qint64 id, const QList<Line>& lines)
+{
+    loadById(p, id);
+    Purchase::click(p.w->txtitemgroup);
+    Purchase::key(Qt::Key_F5);
+    Purchase::click(p.w->txtitemgroup);
+    for (const Line& l : lines)
+        p.line(l.item, l.qty, l.rate, l.salesRate);
+    Purchase::key(Qt::Key_F7);
+}
+
+// Brings a purchase to the point of saving: a new one (edit false) or the
+// edit of a saved one, two lines and a discount each.
+void prepareSave(Purchase& p, bool edit)
+{
+    p.open();
+    if (edit) {
+        savePurchase(p, QStringLiteral("1"), QStringLiteral("40"),
+                     {{QStringLiteral("Item A"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("8")}},
+                     QStringLiteral("3"));
+        loadById(p, 1);
+        Purchase::click(p.w->txtitemgroup);
+        Purchase::key(Qt::Key_F5);
+        Purchase::click(p.w->txtitemgroup);
+    } else {
+        p.supplier(QStringLiteral("1"));
+        p.invoice(QStringLiteral("41"));
+    }
+    p.line(QStringLiteral("Item B"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("3"));
+    p.line(QStringLiteral("Item C"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2"));
+    p.discount(QStringLiteral("1"));
+}
+
+// The number of the statement that commits a save, counted from F7.
+int statementsOfSave()
+{
+    int n = 0, commitAt = 0;
+    db().beforeStatement = [&](const QString& sql) {
+        ++n;
+        if (commitAt == 0 && sql == QLatin1String("COMMIT"))
+            commitAt = n;
+    };
+    Purchase::key(Qt::Key_F7);
+    db().beforeStatement = nullptr;
+    return commitAt;
+}
+
+// Saved purchases around 3 December: 10 is two days old, 11 of yesterday,
+// 12 and 13 of today share the invoice number 502, 14 belongs to a supplier
+// code without a supplier row. Purchase 12 has a line of an item deleted
+// since, was entered by a user removed since, and has no discount stored.
+const char* const kSaved =
+    "INSERT INTO Item_Purchase VALUES "
+    "(10, 500, '2026-12-01', '09:00:00', 'TILL1', 1, 1, 'Al Wadi Dairy Supplies', 'Cr', 18, 'old', 2, 1, 2, 10, "
+    "1.5, 0, 11.5, 'x', 0, 50, 1, 1),"
+    "(11, 501, '2026-12-02', '09:00:00', 'TILL1', 2, 2, 'Najd Foods Trading', 'Dr', 19, '', 1, 1, 3, 20, 3, 0, 23, "
+    "'x', 0, 51, 1, 1),"
+    "(12, 502, '2026-12-03', '09:00:00', 'TILL1', 7, 1, 'Al Wadi Dairy Supplies', 'Cr', 18, 'it''s', 2, 3, 6, 100, "
+    "15, NULL, 115, 'x', 0, 52, 1, 1),"
+    "(13, 502, '2026-12-03', '10:00:00', 'TILL1', 1, 2, 'Najd Foods Trading', 'Dr', 19, '', 1, 1, 1, 5, 0.75, 0, "
+    "5.75, 'x', 0, 53, 1, 1),"
+    "(14, 503, '2026-12-03', '10:00:00', 'TILL1', 1, 5, 'Gone Supplier', 'Dr', 0, '', 1, 1, 1, 5, 0.75, 0, 5.75, "
+    "'x', 0, 54, 1, 1);\n"
+    "INSERT INTO Item_PurchaseDetails VALUES "
+    "(11, 902, 1, 'Test Goods', 'Item B', 2, 3, 3, 6, 1, 1),"
+    "(12, 902, 2, 'Test Goods', 'Item B', 2, 3, 3, 6, 1, 1),"
+    "(12, 901, 1, 'Test Goods', 'Item A', 4, 2, 6, 8, 1, 1),"
+    "(12, 999, 3, 'Old Goods', 'Deleted Item', 7, 1, 9, 7, 1, 1),"
+    "(13, 903, 1, 'Test Goods', 'Item C', 5, 1, 6, 5, 1, 1);\n"
+    "INSERT INTO AC_Voucher (Vno, VDate, ByAspect, ToAspect, Amount, Narration, vType, TransNo, UVNo, wid, wid1) "
+    "VALUES (1, '2026-12-03', 3, 18, 115, 'Invoice No : 502 Al Wadi Dairy Supplies', 'PURCHASE', 52, '@', 1, 1);\n";
+
+QStringList listColumn(FlexGrid* g, int c)
+{
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r)
+        out << g->TextMatrix(r, c);
+    return out;
+}
+
+const QString kSupplier1 = QStringLiteral("Al Wadi Dairy Supplies");
+} // namespace
+
+class TestPurchase : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        sys::setNowOverride([] { return kNow; });
+        printer().setOutputMode(Printer::OutputMode::RecordOnly);
+        ReportControl::setShowWindows(false);
+    }
+
+    void init()
+    {
+        freshDatabase(QString::fromLatin1(kItems), true);
+        logInAs(1, QStringLiteral("admin"));
+        db().beforeStatement = nullptr;
+        ReportControl::clearRuns();
+    }
+
+    void cleanup() { db().beforeStatement = nullptr; }
+
+    // ------------------------------------------------------------ opening
+
+    void opensOnANewPurchase()
+    {
+        runSql(QStringLiteral("INSERT INTO Item_Purchase (PurchaseId, InvNo, InvDate, SupCode) VALUES "
+                              "(41, 7, '2026-11-01', 1);"));
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Purchase Invoice"));
+        QCOMPARE(focused(), static_cast<QWidget*>(w.DtpInvDate));
+        QCOMPARE(w.check, qint16(1));
+        QCOMPARE(w.txtpurchaseid->text(), QStringLiteral("42"));
+        QCOMPARE(w.txtSupcode->text(), QStringLiteral("0"));
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Walk In"));
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Dr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("1"));
+        QCOMPARE(w.txttillno->text(), QStringLiteral("TILL1"));
+        QCOMPARE(w.txtuserid->text(), QStringLiteral("1"));
+        QCOMPARE(w.TxtUserName->text(), QStringLiteral("admin"));
+        QCOMPARE(w.txtvat_perc->text(), QStringLiteral("15"));
+        QCOMPARE(w.DtpInvDate->date(), kNow.date());
+        QCOMPARE(w.DtpInvDate->displayFormat(), QStringLiteral("dd/MMM/yyyy"));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QVERIFY(!w.cmdNew->isEnabled());
+        QVERIFY(!w.cmdEdit->isEnabled());
+        QVERIFY(w.cmdSave->isEnabled());
+        QVERIFY(w.CmdDelete->isEnabled());
+        QVERIFY(!w.txtpurrate->isEnabled());
+        for (TextBox* b : {w.txtgrossamount, w.txtVATtotal, w.txtdiscountamount, w.txtNetAmount})
+            QCOMPARE(b->text(), QStringLiteral("0.00"));
+        // Enter in the date goes to the item group.
+        Purchase::enter();
+        QCOMPARE(focused(), w.txtitemgroup);
+    }
+
+    void purchaseTileOpensTheWindow()
+    {
+        form<frmDashboard>().Show();
+        Purchase::click(form<frmDashboard>().lblcmdpurchase);
+        QTRY_VERIFY(formLoaded<frmItemPurchase>());
+        QVERIFY(form<frmItemPurchase>().isVisible());
+        QVERIFY(form<frmDashboard>().isVisible());
+    }
+
+    void firstPurchaseOfAnEmptyShopIsNumberOne()
+    {
+        Purchase p;
+        p.open();
+        QCOMPARE(p.w->txtpurchaseid->text(), QStringLiteral("1"));
+    }
+
+    // ------------------------------------------------------------ a new purchase
+
+    void newPurchaseIsSavedWholeAndPrinted()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        p.supplier(QStringLiteral("1"));
+        QCOMPARE(w.txtSoldTo->text(), kSupplier1);
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Cr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        QCOMPARE(w.txtSupaccode->text(), QStringLiteral("18"));
+        p.invoice(QStringLiteral("123"));
+
+        // The item pick shows stock and cost; Enter in the rate works out the
+        // line total and the average cost.
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item A"));
+        QCOMPARE(w.txtstockinhand->text(), QStringLiteral("10"));
+        QCOMPARE(w.txtpcscost->text(), QStringLiteral("4"));
+        QCOMPARE(w.txtavgcost->text(), QStringLiteral("4"));
+        QCOMPARE(w.txtitemid->text(), QStringLiteral("901"));
+        Purchase::type(QStringLiteral("5"));
+        Purchase::enter();
+        Purchase::type(QStringLiteral("5.50"));
+        Purchase::enter();
+        QCOMPARE(w.txttotamount->text(), QStringLiteral("27.5"));
+        QCOMPARE(w.txtavgcost->text(), QStringLiteral("4.5"));
+        Purchase::type(QStringLiteral("7"));
+        Purchase::enter();
+        QCOMPARE(focused(), w.txttotamount);
+        Purchase::enter();
+        QCOMPARE(focused(), w.txtitemgroup);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(p.gridRow(1), (QStringList{"901", "1", "Test Goods", "Item A", "5", "5.50", "7.00", "27.50", "4.50"}));
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("27.50"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("4.13"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("31.63"));
+        p.discount(QStringLiteral("10"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("4.13"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("21.63"));
+
+        Messages::answer(MbResult::Yes);
+        Purchase::key(Qt::Key_F7);
+
+        QCOMPARE(rowFields(QStringLiteral("select * from Item_Purchase")),
+                 (QList<QStringList>{{"1", "123", "2026-12-03", "10:15:00", "TILL1", "1", "1", kSupplier1, "Cr", "18",
+                                      "", "2", "1", "5", "27.5", "4.13", "10", "21.63",
+                                      "Twenty one riyals and sixty three halalas only.", "0", "1", "1", "1"}}));
+        QCOMPARE(rowTexts(QStringLiteral("select * from Item_PurchaseDetails")),
+                 QStringList{"1|901|1|Test Goods|Item A|5.5|5|7|27.5|1|1"});
+        QCOMPARE(rowTexts(QStringLiteral("select StockIn, SalesRate, CostRate from Item_Master where itemid=901")),
+                 QStringList{"15|7|4.5"});
+        QCOMPARE(rowTexts(QStringLiteral("select VDate, ByAspect, ToAspect, Amount, Narration, vType, TransNo "
+                                         "from AC_Voucher order by Vno")),
+                 (QStringList{"2026-12-03|3|18|21.63|Invoice No : 123 Al Wadi Dairy Supplies|PURCHASE|1",
+                              "2026-12-03|3|14|10|Invoice No : 123|PURCHASE|1"}));
+        QCOMPARE(Messages::texts().join(" / "), QStringLiteral("Record Saved; Do you want to print this invoice?"));
+        QCOMPARE(ReportControl::runs().size(), 1);
+        const ReportControl::Run run = ReportControl::lastRun();
+        QCOMPARE(run.templateName, QStringLiteral("rptPurchaseBill.rpt"));
+        QCOMPARE(run.formula, QStringLiteral("{Item_Purchase.InvNo} = 123"));
+        QCOMPARE(run.destination, 1);
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        QCOMPARE(sys::beepCount(), 1);
+
+        // A fresh purchase follows.
+        QCOMPARE(w.check, qint16(1));
+        QCOMPARE(w.txtpurchaseid->text(), QStringLiteral("2"));
+        QCOMPARE(w.TxtInVoiceNo->text(), QString());
+        QCOMPARE(w.txtSupcode->text(), QStringLiteral("0"));
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Walk In"));
+        QCOMPARE(w.txtSupaccode->text(), QString());
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(p.cell(1, 3), QString());
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("0.00"));
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(focused(), w.txtitemgroup);
+    }
+
+    void answeringNoPrintsNothing()
+    {
+        Purchase p;
+        p.open();
+        // Leading zeros stay in the narration, the header keeps the number;
+        // a remark keeps its apostrophe.
+        Purchase::retype(p.w->txtremarkdesc, QStringLiteral("Ali's van"));
+        Purchase::enter();
+        p.invoice(QStringLiteral("007"));
+        p.line(QStringLiteral("Item B"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"));
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select InvNo, Remark_desc, Payment, SupCode, SupName from Item_Purchase")),
+                 QStringList{"7|Ali's van|1|0|Walk In"});
+        QCOMPARE(ReportControl::runs().size(), 0);
+        // A cash purchase credits the cash ledger and has no discount voucher.
+        QCOMPARE(rowTexts(QStringLiteral("select ByAspect, ToAspect, Amount, Narration from AC_Voucher")),
+                 QStringList{"3|1|6.9|Invoice No : 007 Walk In"});
+        QCOMPARE(sys::beepCount(), 1);
+    }
+    // ------------------------------------------------------------ editing a saved purchase
+
+    void editReplacesLinesStockAndVouchers()
+    {
+        Purchase p;
+        p.open();
+        savePurchase(p, QStringLiteral("1"), QStringLiteral("123"),
+                     {{QStringLiteral("Item A"), QStringLiteral("5"), QStringLiteral("5.50"), QStringLiteral("7")}},
+                     QStringLiteral("10"));
+        QCOMPARE(stockOf(901), 15.0);
+
+        loadById(p, 1);
+        frmItemPurchase& w = *p.w;
+        QCOMPARE(w.check, qint16(2));
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("123"));
+        QCOMPARE(w.txtSoldTo->text(), kSupplier1);
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        QCOMPARE(w.txtTransNo->text(), QStringLiteral("1"));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3); // the line and an empty row below it
+        QCOMPARE(p.gridRow(1), (QStringList{"901", "1", "Test Goods", "Item A", "5", "5.50", "7.00", "27.50", "4.50"}));
+        QCOMPARE(p.gridRow(2).join(QString()), QString());
+        QCOMPARE(w.FlxTemp->Rows(), 2);
+        QCOMPARE(w.FlxTemp->TextMatrix(1, 0), QStringLiteral("901"));
+        QCOMPARE(w.FlxTemp->TextMatrix(1, 1), QStringLiteral("5"));
+        QCOMPARE(w.slno, qint16(1));
+
+        // Take line A back, cut it to 2 and add it again; then add B.
+        p.doubleClickLine(1);
+        QCOMPARE(w.txtItemName->text(), QStringLiteral("Item A"));
+        QCOMPARE(w.txtitemid->text(), QStringLiteral("901"));
+        QCOMPARE(w.txtslno->text(), QStringLiteral("1"));
+        Purchase::retype(w.txtpurchaseqty, QStringLiteral("2"));
+        Purchase::enter();
+        Purchase::enter();   // the rate as it was
+        Purchase::enter();   // the sales rate as it was
+        Purchase::enter();   // add
+        QCOMPARE(focused(), w.txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("4"), QStringLiteral("2.5"), QStringLiteral("3"));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+        QCOMPARE(p.cell(1, 3), QStringLiteral("Item B"));
+        QCOMPARE(p.cell(1, 1), QStringLiteral("2"));
+        QCOMPARE(p.cell(2, 3), QStringLiteral("Item A"));
+        QCOMPARE(p.cell(2, 1), QStringLiteral("1"));
+
+        // A cashier may open it but not store the change.
+        const QStringList before = snapshot();
+        logInAs(2, QStringLiteral("cashier"));
+        Messages::clear();
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{"The user cashier  doesn't have a privilage to edit"});
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(sys::beepCount(), 1);
+        QCOMPARE(w.check, qint16(2));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+
+        logInAs(1, QStringLiteral("admin"));
+        Messages::clear();
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{"Record Updated; Do you want to print this invoice?"});
+        QCOMPARE(sys::beepCount(), 2);
+        QCOMPARE(stockOf(901), 12.0);
+        QCOMPARE(stockOf(902), 4.0);
+        QCOMPARE(rowTexts(QStringLiteral("select PurchaseId, TotItems, TotQty, GrossAmount, Payment, TransNo, UserID "
+                                         "from Item_Purchase")),
+                 QStringList{"1|2|6|21|2|1|1"});
+        QCOMPARE(rowTexts(QStringLiteral("select * from Item_PurchaseDetails order by SLNO")),
+                 (QStringList{"1|901|1|Test Goods|Item A|5.5|2|7|11|1|1", "1|902|2|Test Goods|Item B|2.5|4|3|10|1|1"}));
+        // Average from today's stock (15 at 4.50) and the 2 bought at 5.50.
+        QCOMPARE(rowTexts(QStringLiteral("select SalesRate, CostRate from Item_Master where itemid=901")),
+                 QStringList{"7|4.62"});
+        QCOMPARE(rowTexts(QStringLiteral("select Vno, ToAspect, Amount, Narration, TransNo from AC_Voucher "
+                                         "order by Vno")),
+                 (QStringList{"1|18|12.65|Invoice No : 123 Al Wadi Dairy Supplies|1", "2|14|10|Invoice No : 123|1"}));
+        // Gross 21.00 less the discount 10.00, with VAT at the shop's rate.
+        QCOMPARE(rowTexts(QStringLiteral("select VatAmount, CashDiscount, NetAmount from Item_Purchase")),
+                 QStringList{"1.65|10|12.65"});
+        // The window is on a fresh purchase; the loaded one is forgotten.
+        QCOMPARE(w.check, qint16(1));
+        QCOMPARE(w.loadedPurchase, qint64(0));
+        QCOMPARE(w.FlxTemp->Rows(), 1);
+    }
+
+    void editTakesBackTheQuantitiesStoredNow()
+    {
+        Purchase p;
+        p.open();
+        savePurchase(p, {}, QStringLiteral("31"), {{QStringLiteral("Item A"), QStringLiteral("5"), {}, {}}});
+        loadById(p, 1);
+        QCOMPARE(p.w->FlxTemp->TextMatrix(1, 1), QStringLiteral("5"));
+        // Another station edits the same purchase meanwhile: 5 become 8.
+        runSql(QStringLiteral("UPDATE Item_PurchaseDetails SET PurchaseQty = 8 WHERE purchaseId = 1;"
+                              "UPDATE Item_Master SET StockIn = StockIn + 3 WHERE itemid = 901;"));
+        QCOMPARE(stockOf(901), 18.0);
+        Purchase::click(p.w->txtitemgroup);
+        Purchase::key(Qt::Key_F5);
+        Purchase::click(p.w->txtitemgroup);
+        p.line(QStringLiteral("Item A"), QStringLiteral("2"), {}, {});
+        // The edit acts on the purchase loaded, whatever number is typed.
+        Purchase::retype(p.w->txtpurchaseid, QStringLiteral("99"));
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select PurchaseId, TotQty from Item_Purchase")), QStringList{"1|2"});
+        // The stock is the start plus what the purchase now stores.
+        QCOMPARE(stockOf(901), 12.0);
+        QCOMPARE(rowTexts(QStringLiteral("select PurchaseQty from Item_PurchaseDetails")), QStringList{"2"});
+    }
+
+    void editNeedsALoadedPurchase()
+    {
+        Purchase p;
+        p.open();
+        savePurchase(p, {}, QStringLiteral("5"), {{QStringLiteral("Item A"), QStringLiteral("1"), {}, {}}});
+        // Find/Edit, then the finder closed by its close box: still edit mode.
+        Purchase::click(p.w->cmdEdit);
+        frmFindPurchase* f = openFinder();
+        QVERIFY(f);
+        f->close();
+        QTRY_VERIFY(!openFinder());
+        QVERIFY(p.w->isEnabled());
+        QCOMPARE(p.w->check, qint16(2));
+        QVERIFY(p.w->cmdSave->isEnabled());
+        QVERIFY(!p.w->cmdNew->isEnabled());
+        Purchase::click(p.w->TxtInVoiceNo);
+        Purchase::type(QStringLiteral("9"));
+        Purchase::click(p.w->txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("3"), {}, {});
+        const QStringList before = snapshot();
+        Messages::clear();
+        const int beeps = sys::beepCount();
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{"No saved purchase is loaded for editing: use Find/Edit to choose the "
+                                                "purchase to change, or New to enter a new one."});
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(sys::beepCount(), beeps);
+    }
+
+    void finderCloseButtonRestoresTheButtons()
+    {
+        Purchase p;
+        p.open();
+        // Find/Edit is off on a new purchase; Cancel turns it on.
+        QVERIFY(!p.w->cmdEdit->isEnabled());
+        Purchase::click(p.w->cmdCancel);
+        frmFindPurchase* f = findEdit(p);
+        QVERIFY(f);
+        Purchase::click(f->cmdClose);
+        QTRY_VERIFY(!openFinder());
+        QVERIFY(p.w->isEnabled());
+        QCOMPARE(p.w->check, qint16(2));
+        QVERIFY(p.w->cmdNew->isEnabled());
+        QVERIFY(p.w->cmdEdit->isEnabled());
+        QVERIFY(!p.w->cmdSave->isEnabled());
+        QVERIFY(!p.w->cmdCancel->isEnabled());
+        QVERIFY(!p.w->CmdDelete->isEnabled());
+        // New starts a new purchase again.
+        Purchase::click(p.w->cmdNew);
+        QCOMPARE(p.w->check, qint16(1));
+        QVERIFY(p.w->cmdSave->isEnabled());
+    }
+
+    // ------------------------------------------------------------ stock stays exact
+
+    void stockFollowsStoredQuantities_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        // "new A5 B3": a new purchase; "edit 1 A2": purchase 1's lines replaced.
+        QTest::newRow("one purchase") << QStringList{"new A5 B3"};
+        QTest::newRow("two purchases") << QStringList{"new A5", "new A3 C7"};
+        QTest::newRow("edit lowers") << QStringList{"new A10", "edit 1 A4"};
+        QTest::newRow("edit removes an item") << QStringList{"new A5 B2", "edit 1 B2"};
+        QTest::newRow("edit adds an item") << QStringList{"new A5", "edit 1 A5 C3"};
+        QTest::newRow("edited twice") << QStringList{"new A5 B1", "new B6", "edit 1 A1", "edit 1 A9 B2", "edit 2 C4"};
+    }
+
+    void stockFollowsStoredQuantities()
+    {
+        QFETCH(QStringList, steps);
+        const QHash<QChar, QString> names{{'A', "Item A"}, {'B', "Item B"}, {'C', "Item C"}};
+        Purchase p;
+        p.open();
+        int invoice = 100;
+        for (const QString& step : steps) {
+            QStringList parts = step.split(QLatin1Char(' '));
+            const QString kind = parts.takeFirst();
+            const qint64 id = kind == QLatin1String("edit") ? parts.takeFirst().toLongLong() : 0;
+            QList<Line> lines;
+            for (const QString& part : parts)
+                lines << Line{names.value(part.at(0)), part.mid(1), QStringLiteral("5"), QStringLiteral("9")};
+            if (id == 0)
+                savePurchase(p, {}, QString::number(++invoice), lines);
+            else
+                editPurchase(p, id, lines);
+            QCOMPARE(p.w->check, qint16(1));
+        }
+        const double start[] = {10, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            const int item = 901 + i;
+            const double bought =
+                db().scalar(QStringLiteral("select coalesce(sum(PurchaseQty),0) from Item_PurchaseDetails where "
+                                           "ItemId=?"),
+                            {item})
+                    .toDouble();
+            QCOMPARE(stockOf(item), start[i] + bought);
+        }
+    }
+    // ------------------------------------------------------------ failures
+
+    void failureAtAnyStatementChangesNothing_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("new purchase") << false;
+        QTest::newRow("edit") << true;
+    }
+
+    void failureAtAnyStatementChangesNothing()
+    {
+        QFETCH(bool, edit);
+        int statements = 0;
+        {
+            Purchase p;
+            prepareSave(p, edit);
+            statements = statementsOfSave();
+            QVERIFY(statements > 5);
+            QCOMPARE(countRows(QStringLiteral("Item_PurchaseDetails")), 2);
+        }
+        for (int failAt = 1; failAt <= statements; ++failAt) {
+            init();
+            Purchase p;
+            prepareSave(p, edit);
+            const QStringList before = snapshot();
+            const int beeps = sys::beepCount();
+            const int rows = p.w->FlxItemDetailes->Rows();
+            Messages::clear();
+            failStatement(QString(), QStringLiteral("disk I/O error"), failAt);
+            Purchase::key(Qt::Key_F7);
+            db().beforeStatement = nullptr;
+            QVERIFY2(snapshot() == before, qPrintable(QStringLiteral("statement %1").arg(failAt)));
+            QCOMPARE(sys::beepCount(), beeps);
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().contains(QStringLiteral("disk I/O error")), qPrintable(Messages::last()));
+            QCOMPARE(Messages::shown().first().icon, MbIcon::Critical);
+            // The purchase stays on screen in its mode and saves at the next try.
+            QCOMPARE(p.w->check, qint16(edit ? 2 : 1));
+            QCOMPARE(p.w->FlxItemDetailes->Rows(), rows);
+            QCOMPARE(p.w->TxtInVoiceNo->text(), edit ? QStringLiteral("40") : QStringLiteral("41"));
+            Purchase::key(Qt::Key_F7);
+            QCOMPARE(sys::beepCount(), beeps + 1);
+            QCOMPARE(countRows(QStringLiteral("Item_PurchaseDetails")), 2);
+            QCOMPARE(stockOf(902), 2.0);
+            QCOMPARE(stockOf(903), 3.0);
+            // An edit took purchase 1's item A back out of stock.
+            QCOMPARE(stockOf(901), 10.0);
+        }
+    }
+
+    // Two tills saving at the same moment: each purchase gets its own number
+    // and its own vouchers.
+    void twoTillsSavingAtOnce()
+    {
+        const int each = 4;
+        QList<QProcess*> tills;
+        for (int i = 0; i < 2; ++i) {
+            auto* proc = new QProcess(this);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PURCHASE_TILL"), QString::number(i + 1));
+            env.insert(QStringLiteral("PURCHASE_COUNT"), QString::number(each));
+            proc->setProcessEnvironment(env);
+            proc->setProcessChannelMode(QProcess::MergedChannels);
+            proc->start(QCoreApplication::applicationFilePath(), {});
+            tills << proc;
+        }
+        for (QProcess* proc : tills) {
+            QVERIFY(proc->waitForFinished(120000));
+            QVERIFY2(proc->exitCode() == 0, proc->readAll().constData());
+        }
+        QCOMPARE(countRows(QStringLiteral("Item_Purchase")), 2 * each);
+        QCOMPARE(db().scalar(QStringLiteral("select count(distinct TransNo) from Item_Purchase")).toInt(), 2 * each);
+        QCOMPARE(db().scalar(QStringLiteral("select count(distinct TillID) from Item_Purchase")).toInt(), 2);
+        // Each purchase's vouchers carry its own transaction number.
+        QCOMPARE(rowTexts(QStringLiteral("select count(*) from Item_Purchase p where (select count(*) from "
+                                         "AC_Voucher v where v.TransNo = p.TransNo) <> 1")),
+                 QStringList{"0"});
+        QCOMPARE(countRows(QStringLiteral("Item_PurchaseDetails")), 2 * each);
+        QCOMPARE(stockOf(902), 2.0 * each);
+    }
+    // ------------------------------------------------------------ supplier
+
+    void supplierLookupByCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("payCode");
+        QTest::addColumn<QString>("ledger");
+        const QString cash = QStringLiteral("Cash Supplier");
+        QTest::newRow("credit supplier") << "1" << "1" << kSupplier1 << "Cr" << "2" << "18";
+        QTest::newRow("debit supplier") << "2" << "2" << "Najd Foods Trading" << "Dr" << "1" << "19";
+        QTest::newRow("digits then letters") << "2abc" << "2" << "Najd Foods Trading" << "Dr" << "1" << "19";
+        QTest::newRow("leading blank") << " 2" << "2" << "Najd Foods Trading" << "Dr" << "1" << "19";
+        QTest::newRow("reserved code 0") << "0" << "0" << cash << "Dr" << "1" << "";
+        QTest::newRow("unknown code") << "77" << "0" << cash << "Dr" << "1" << "";
+        QTest::newRow("letters only") << "abc" << "0" << cash << "Dr" << "1" << "";
+        QTest::newRow("empty") << "" << "0" << cash << "Dr" << "1" << "";
+        QTest::newRow("fraction") << "1.5" << "0" << cash << "Dr" << "1" << "";
+    }
+
+    void supplierLookupByCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QString, payCode);
+        QFETCH(QString, ledger);
+        Purchase p;
+        p.open();
+        // A supplier looked up before leaves no ledger behind.
+        p.supplier(QStringLiteral("1"));
+        p.supplier(typed);
+        QCOMPARE(p.w->txtSupcode->text(), code);
+        QCOMPARE(p.w->txtSoldTo->text(), name);
+        QCOMPARE(p.w->txtcustometype->text(), type);
+        QCOMPARE(p.w->txtpaymentcode->text(), payCode);
+        QCOMPARE(p.w->txtSupaccode->text(), ledger);
+        QCOMPARE(Messages::shown().size(), 0);
+    }
+
+    void supplierNameAndTypeBoxes()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        // Enter in the name box goes to the item group; the name stays as typed.
+        Purchase::retype(w.txtSoldTo, QStringLiteral("Someone"));
+        Purchase::enter();
+        QCOMPARE(focused(), w.txtitemgroup);
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Someone"));
+        // A double click toggles the type, and the pay code follows only "Cr".
+        QTest::mouseDClick(w.txtcustometype, Qt::LeftButton);
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Cr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        QTest::mouseDClick(w.txtcustometype, Qt::LeftButton);
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Dr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("1"));
+        Purchase::retype(w.txtcustometype, QStringLiteral("cr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("1"));
+        QTest::mouseDClick(w.txtcustometype, Qt::LeftButton);
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Dr"));
+        // The invoice number takes numbers only.
+        Purchase::retype(w.TxtInVoiceNo, QStringLiteral("12"));
+        Purchase::type(QStringLiteral("x"));
+        QTRY_COMPARE(w.TxtInVoiceNo->text(), QStringLiteral("12"));
+    }
+
+    void supButtonAndF3OpenTheSupplierFinder()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        // "Sup" opens the supplier finder in the purchase mode, on its first
+        // search field; the purchase window stays usable.
+        Purchase::click(w.cmdcustsearch);
+        QVERIFY(formLoaded<frmFindSuppliers>());
+        frmFindSuppliers& f = form<frmFindSuppliers>();
+        QCOMPARE(f.lblChecker->text(), QStringLiteral("Item Purchase"));
+        QCOMPARE(f.cmbSearchOn->currentIndex(), 0);
+        QVERIFY(w.isEnabled());
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        // Supplier 1 picked by name: code, name, type, ledger and pay code.
+        Purchase::click(f.txtKeyword);
+        Purchase::type(QStringLiteral("Al Wadi"));
+        QTRY_VERIFY(f.flxSupplierDetails->Rows() > 1);
+        Purchase::key(Qt::Key_Down);
+        QCOMPARE(focused(), static_cast<QWidget*>(f.flxSupplierDetails));
+        Purchase::enter();
+        QTRY_VERIFY(!formLoaded<frmFindSuppliers>());
+        QCOMPARE(w.txtSupcode->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtSoldTo->text(), kSupplier1);
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Cr"));
+        QCOMPARE(w.txtSupaccode->text(), QStringLiteral("18"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+
+        // The purchase saved on credit credits that supplier's ledger.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        p.invoice(QStringLiteral("77"));
+        p.line(QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"));
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select SupCode, Payment, SupLedgerId from Item_Purchase")),
+                 QStringList{"1|2|18"});
+        QCOMPARE(rowTexts(QStringLiteral("select ByAspect, ToAspect from AC_Voucher")), QStringList{"3|18"});
+
+        // F3 with an empty sales rate opens the finder too, in the same mode.
+        Purchase::click(w.txtitemgroup);
+        Purchase::key(Qt::Key_F3);
+        QTRY_VERIFY(formLoaded<frmFindSuppliers>());
+        QCOMPARE(form<frmFindSuppliers>().lblChecker->text(), QStringLiteral("Item Purchase"));
+        QCOMPARE(form<frmFindSuppliers>().cmbSearchOn->currentIndex(), 0);
+        // Its Close leaves the purchase as it was.
+        Purchase::click(form<frmFindSuppliers>().cmdClose);
+        QTRY_VERIFY(!formLoaded<frmFindSuppliers>());
+        QVERIFY(w.isEnabled());
+        QCOMPARE(w.txtSupcode->text(), QStringLiteral("0"));
+    }
+
+    void f3SalesLookup()
+    {
+        // Item A sold to customer 2 on two bills; the newest is shown.
+        runSql(QStringLiteral(
+            "INSERT INTO POS_ItemSale (SalesId, InvNo, InvDate, custcode) VALUES (70, 70, '2026-11-20', 2),"
+            "(71, 71, '2026-11-25', 2);\n"
+            "INSERT INTO POS_SalesDetailes (SalesId, SLNO, ItemId, BatchNo, SalesRate, SalesQty) VALUES "
+            "(70, 1, 901, 'A', 6.5, 1), (71, 1, 901, 'A', 6.9, 1);"));
+        Purchase p;
+        p.open();
+        p.supplier(QStringLiteral("2"));
+        p.invoice(QStringLiteral("1"));
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item A"));
+        Purchase::key(Qt::Key_F3);
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::last(), QStringLiteral("The item  sold to This Customer :.\r\n on 2026-11-25 Sales Rate :6.90 ."));
+        // Supplier 0: no lookup, no message.
+        p.supplier(QStringLiteral("0"));
+        Purchase::click(p.w->txtpurchaseqty);
+        Purchase::key(Qt::Key_F3);
+        QCOMPARE(Messages::shown().size(), 1);
+    }
+    // ------------------------------------------------------------ refusals of the save
+
+    void saveRefusals_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no line") << "no line" << "please Enter at least one item to Save it";
+        QTest::newRow("no invoice number") << "no invoice" << "please Enter the Invoice Number";
+        QTest::newRow("zero sales rate") << "zero sales rate" << "";
+        QTest::newRow("net not above zero") << "zero net"
+                                            << "The Net amount can't be zero or negetive value, please change the values";
+        QTest::newRow("credit without supplier")
+            << "credit walk-in"
+            << "A credit purchase needs a supplier with a ledger account: look the supplier up by its code or pick "
+               "it from the supplier list.";
+        QTest::newRow("credit supplier without ledger")
+            << "credit no ledger"
+            << "A credit purchase needs a supplier with a ledger account: look the supplier up by its code or pick "
+               "it from the supplier list.";
+        QTest::newRow("no tax row") << "no tax"
+                                    << "The shop's tax settings (tax row 1) are missing; the purchase cannot be saved. "
+                                       "Please ask the administrator to enter them.";
+        QTest::newRow("unknown user") << "no user"
+                                      << "Your user account (ghost) could not be found in the user list; the purchase "
+                                         "cannot be saved. Please log in again.";
+    }
+
+    void saveRefusals()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        if (situation == QLatin1String("no tax"))
+            runSql(QStringLiteral("DELETE FROM App_Tax_Master;"));
+        if (situation == QLatin1String("no user"))
+            logInAs(9, QStringLiteral("ghost"));
+        if (situation == QLatin1String("credit no ledger"))
+            runSql(QStringLiteral("UPDATE Item_SupplierMaster SET ledgerid = 0 WHERE supcode = 1;"));
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        if (situation.startsWith(QLatin1String("credit")))
+            p.supplier(situation == QLatin1String("credit no ledger") ? QStringLiteral("1") : QStringLiteral("0"));
+        if (situation == QLatin1String("credit walk-in")) {
+            QTest::mouseDClick(w.txtcustometype, Qt::LeftButton);
+            QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        }
+        if (situation != QLatin1String("no invoice"))
+            p.invoice(QStringLiteral("55"));
+        if (situation != QLatin1String("no line")) {
+            Purchase::click(w.txtitemgroup);
+            const bool zeroRate = situation == QLatin1String("zero sales rate") || situation == QLatin1String("zero net");
+            p.line(QStringLiteral("Item B"), QStringLiteral("2"), zeroRate ? QStringLiteral("0") : QString(),
+                   zeroRate && situation != QLatin1String("zero net") ? QStringLiteral("0") : QString());
+        }
+        const QStringList before = snapshot();
+        Messages::clear();
+        Purchase::click(w.txtitemgroup);
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(sys::beepCount(), 0);
+        QCOMPARE(w.check, qint16(1));
+        if (situation == QLatin1String("zero sales rate"))
+            QCOMPARE(w.FlxItemDetailes->Col(), int(frmItemPurchase::colSalesRate));
+        if (situation == QLatin1String("no invoice"))
+            QCOMPARE(focused(), w.TxtInVoiceNo);
+        if (situation == QLatin1String("no line"))
+            QCOMPARE(focused(), static_cast<QWidget*>(w.FlxItemDetailes));
+    }
+
+    // ------------------------------------------------------------ the entry row
+
+    void quantityAndRatesAreChecked_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("fraction") << "2.5" << "" << "Enter Purchase qty Value" << "txtpurchaseqty";
+        QTest::newRow("letters") << "abc" << "" << "Enter Purchase qty Value" << "txtpurchaseqty";
+        QTest::newRow("zero") << "0" << "" << "Enter Purchase qty Value" << "txtpurchaseqty";
+        QTest::newRow("negative") << "-1" << "" << "Enter Purchase qty Value" << "txtpurchaseqty";
+        QTest::newRow("rate letters") << "2" << "x" << "Enter a valid Pur Rate" << "txtpurrate";
+        QTest::newRow("rate negative") << "2" << "-3" << "Enter a valid Pur Rate" << "txtpurrate";
+        QTest::newRow("good") << "3" << "2.5" << "" << "txtsalesrate";
+    }
+
+    void quantityAndRatesAreChecked()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, rate);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->txtitemgroup);
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item B"));
+        Purchase::type(qty);
+        Purchase::enter();
+        if (!rate.isEmpty()) {
+            Purchase::type(rate);
+            Purchase::enter();
+        }
+        QCOMPARE(Messages::texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(focusedName(), focus);
+        if (message.isEmpty())
+            QCOMPARE(p.w->txttotamount->text(), QStringLiteral("7.5"));
+        else
+            QCOMPARE(p.w->FlxItemDetailes->Rows(), 2);
+    }
+
+    void salesRateAgainstCost()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item B"));
+        Purchase::type(QStringLiteral("3"));
+        Purchase::enter();
+        Purchase::type(QStringLiteral("2.5"));
+        Purchase::enter();
+        Purchase::type(QStringLiteral("2"));
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"Sales Rate Less than cost"});
+        QCOMPARE(focused(), w.txtpurrate);
+        QCOMPARE(w.txtpurrate->selectedText(), QStringLiteral("2.5"));
+        // An equal sales rate is taken.
+        Purchase::enter();
+        Purchase::type(QStringLiteral("2.5"));
+        Purchase::enter();
+        QCOMPARE(focused(), w.txttotamount);
+        QCOMPARE(w.txttotamount->text(), QStringLiteral("7.5"));
+        // An empty sales rate on a rate of 0 stays in the box.
+        Purchase::retype(w.txtpurrate, QStringLiteral("0"));
+        Purchase::enter();
+        Purchase::key(Qt::Key_A, Qt::ControlModifier);
+        Purchase::key(Qt::Key_Delete);
+        Purchase::enter();
+        QCOMPARE(focused(), w.txtsalesrate);
+        // Enter in the total box with no sales rate refuses the line.
+        Messages::clear();
+        Purchase::click(w.txttotamount);
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"The Sales Rate Amount shold be Greater than Zero"});
+        QCOMPARE(focused(), w.txttotamount);
+    }
+
+    void averageCost_data()
+    {
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("average");
+        QTest::newRow("stock 10 at 4") << "10" << "4" << "5" << "5.50" << "4.5";
+        QTest::newRow("no stock") << "0" << "2" << "4" << "3.333" << "3.33";
+        QTest::newRow("stock and quantity cancel") << "-3" << "2" << "3" << "2.5" << "2.5";
+        QTest::newRow("null stock") << "NULL" << "1" << "2" << "3" << "3";
+    }
+
+    void averageCost()
+    {
+        QFETCH(QString, stock);
+        QFETCH(QString, cost);
+        QFETCH(QString, qty);
+        QFETCH(QString, rate);
+        QFETCH(QString, average);
+        runSql(QStringLiteral("UPDATE Item_Master SET StockIn = %1, CostRate = %2 WHERE itemid = 902;").arg(stock, cost));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->txtitemgroup);
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item B"));
+        QCOMPARE(p.w->txtstockinhand->text(), stock == QLatin1String("NULL") ? QStringLiteral("0") : stock);
+        Purchase::type(qty);
+        Purchase::enter();
+        Purchase::type(rate);
+        Purchase::enter();
+        QCOMPARE(p.w->txtavgcost->text(), average);
+    }
+
+    void addStepRefusals()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item A"), QStringLiteral("1"), {}, {});
+        // The same item again.
+        p.pick(QStringLiteral("Test"), QStringLiteral("Item A"));
+        Purchase::type(QStringLiteral("1"));
+        Purchase::enter();
+        Purchase::enter();
+        Purchase::enter();
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"This Item Is already exists in the bill"});
+        QCOMPARE(focused(), w.txtItemName);
+        // A name typed without a pick books no item.
+        Messages::clear();
+        Purchase::key(Qt::Key_Backspace);
+        QCOMPARE(w.txtitemid->text(), QString());
+        Purchase::click(w.txttotamount);
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"Select a item  "});
+        QCOMPARE(focused(), w.txtItemName);
+        // A group of blanks is no group.
+        Messages::clear();
+        Purchase::retype(w.txtitemgroup, QStringLiteral("   "));
+        Purchase::click(w.txttotamount);
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"Please select A item group to Make Bill"});
+        QCOMPARE(focused(), w.txtitemgroup);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+    }
+
+    void linesAreNumberedNewestFirst()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item A"), QStringLiteral("1"), {}, {});
+        p.line(QStringLiteral("Item B"), QStringLiteral("2"), {}, {});
+        p.line(QStringLiteral("Item C"), QStringLiteral("3"), {}, {});
+        QCOMPARE(w.FlxItemDetailes->Rows(), 4);
+        QCOMPARE((QStringList{p.cell(1, 1), p.cell(2, 1), p.cell(3, 1)}), (QStringList{"3", "2", "1"}));
+        // The added line is the current one.
+        QCOMPARE(w.FlxItemDetailes->Row(), 1);
+        QCOMPARE(w.txttotqty->text(), QStringLiteral("6"));
+        QCOMPARE(w.txttotitems->text(), QStringLiteral("3"));
+        // Line 2 taken back and added again keeps its number and place.
+        p.doubleClickLine(2);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+        QCOMPARE(w.txtslno->text(), QStringLiteral("2"));
+        QCOMPARE(w.txttotqty->text(), QStringLiteral("4"));
+        // A second take-back while the row holds a line is refused.
+        p.doubleClickLine(1);
+        QCOMPARE(Messages::texts(), QStringList{"Not Allowed to edit grid values when Item data fields are not empty!"});
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+        Purchase::click(w.txttotamount);
+        Purchase::enter();
+        QCOMPARE((QStringList{p.cell(1, 1), p.cell(2, 1), p.cell(3, 1)}), (QStringList{"3", "2", "1"}));
+        QCOMPARE(p.cell(2, 3), QStringLiteral("Item B"));
+        QCOMPARE(w.FlxItemDetailes->Row(), 2);
+        // Delete asks about the current line; No keeps it, Yes removes it.
+        Messages::clear();
+        Purchase::key(Qt::Key_F8);
+        QCOMPARE(Messages::texts(), QStringList{"Do you really want to delete the item Item B ?"});
+        QCOMPARE(w.FlxItemDetailes->Rows(), 4);
+        Messages::answer(MbResult::Yes);
+        Purchase::key(Qt::Key_F8);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+        QCOMPARE((QStringList{p.cell(1, 3), p.cell(2, 3)}), (QStringList{"Item C", "Item A"}));
+        QCOMPARE(w.txttotitems->text(), QStringLiteral("2"));
+        // The remove picture takes the current line without asking.
+        Messages::clear();
+        Purchase::click(w.cmdRemove);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(Messages::shown().size(), 0);
+    }
+    // ------------------------------------------------------------ the purchase finder
+
+    void finderListsAndSearches()
+    {
+        runSql(QString::fromLatin1(kSaved));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->cmdCancel);
+        frmFindPurchase* f = findEdit(p);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral(" Find Purchase"));
+        QCOMPARE(f->dtpFrom->date(), kNow.date().addDays(-1));
+        QCOMPARE(f->dtpTo->date(), kNow.date());
+        // Yesterday's and today's purchases of suppliers that exist.
+        QStringList ids = listColumn(f->flxItemDetails, frmFindPurchase::colPurchaseId);
+        ids.sort();
+        QCOMPARE(ids, (QStringList{"11", "12", "13"}));
+        QCOMPARE(f->flxItemDetails->Row(), 1);
+        // The row of purchase 12 as the list shows it.
+        for (int r = 1; r < f->flxItemDetails->Rows(); ++r)
+            if (f->flxItemDetails->TextMatrix(r, 0) == QLatin1String("12")) {
+                QStringList row;
+                for (int c = 0; c < 10; ++c)
+                    row << f->flxItemDetails->TextMatrix(r, c);
+                QCOMPARE(row, (QStringList{"12", "502", "03/Dec/2026", kSupplier1, "CREDIT", "6", "3", "100.00",
+                                           "0.00", "115.00"}));
+            }
+        QCOMPARE(f->cmbName->Text(), QString());
+        QCOMPARE(f->cmbName->itemText(0), QStringLiteral("All..."));
+        QCOMPARE(f->cmbName->itemText(1), kSupplier1);
+        QCOMPARE(f->cmbName->ItemData(2), qint64(2));
+
+        // A supplier typed by name lists that supplier's purchases only.
+        Purchase::click(f->cmbName);
+        Purchase::type(QStringLiteral("najd foods trading"));
+        Purchase::enter();
+        QCOMPARE(focused(), static_cast<QWidget*>(f->flxItemDetails));
+        ids = listColumn(f->flxItemDetails, 0);
+        ids.sort();
+        QCOMPARE(ids, (QStringList{"11", "13"}));
+        Purchase::click(f->cmbName);
+        Purchase::key(Qt::Key_A, Qt::ControlModifier);
+        Purchase::type(QStringLiteral("nobody"));
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"Record Not Found"});
+        // A range that ends before it starts lists nothing; Go lists all again.
+        f->dtpFrom->setDate(kNow.date().addDays(1));
+        Purchase::click(f->cmdGo);
+        QCOMPARE(f->flxItemDetails->Rows(), 1);
+        f->dtpFrom->setDate(QDate(2026, 11, 1));
+        Purchase::click(f->cmdGo);
+        QCOMPARE(f->flxItemDetails->Rows(), 4 + 1);
+
+        // A click on a row shows its lines, line numbers in order, with the
+        // item's present cost found by its id.
+        runSql(QStringLiteral("UPDATE Item_Master SET itemname = 'Item A renamed' WHERE itemid = 901;"));
+        int row12 = 0;
+        for (int r = 1; r < f->flxItemDetails->Rows(); ++r)
+            if (f->flxItemDetails->TextMatrix(r, 0) == QLatin1String("12"))
+                row12 = r;
+        QTest::mouseClick(f->flxItemDetails->viewport(), Qt::LeftButton, {},
+                          f->flxItemDetails->visualRect(f->flxItemDetails->model()->index(row12, 1)).center());
+        FlexGrid* lines = f->FlxItempurchasedetails;
+        QCOMPARE(listColumn(lines, 1), (QStringList{"1", "2"}));
+        QCOMPARE(listColumn(lines, 3), (QStringList{"Item A", "Item B"}));
+        QCOMPARE(listColumn(lines, 8), (QStringList{"4.00", "2.00"}));
+        QCOMPARE(listColumn(lines, 5), (QStringList{"4.00", "2.00"}));
+
+        // The options: the purchase id keeps the focus on the option, the
+        // invoice number goes into its box.
+        Purchase::click(f->optPurID);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->optPurID));
+        QVERIFY(f->txtPurchaseId->isEnabled());
+        QVERIFY(!f->txtInvNo->isEnabled());
+        Purchase::enter();
+        Purchase::type(QStringLiteral("12x"));
+        QTRY_COMPARE(f->txtPurchaseId->text(), QStringLiteral("12"));
+        Purchase::click(f->optInvNumber);
+        QCOMPARE(focused(), f->txtInvNo);
+        QCOMPARE(f->txtPurchaseId->text(), QString());
+        QVERIFY(!f->txtPurchaseId->isEnabled());
+
+        // An invoice number that is no number, or that no purchase bears.
+        const QStringList notFound{"abc", "5'2", "999"};
+        for (const QString& text : notFound) {
+            Messages::clear();
+            Purchase::retype(f->txtInvNo, text);
+            Purchase::enter();
+            QCOMPARE(Messages::texts(), QStringList{"Record Not Found"});
+            QCOMPARE(f->flxItemDetails->Rows(), 1);
+            QVERIFY(openFinder());
+        }
+        // Blanks only: asked for the number.
+        Messages::clear();
+        Purchase::retype(f->txtInvNo, QStringLiteral("  "));
+        Purchase::enter();
+        QCOMPARE(Messages::texts(), QStringList{"Enter The Invoice Number to Findout the Record"});
+        // An invoice number two suppliers used lists both and loads the first.
+        Purchase::retype(f->txtInvNo, QStringLiteral(" 502 "));
+        Purchase::enter();
+        QTRY_VERIFY(!openFinder());
+        QVERIFY(p.w->loadedPurchase == 12 || p.w->loadedPurchase == 13);
+        QCOMPARE(p.w->TxtInVoiceNo->text(), QStringLiteral("502"));
+    }
+
+    void purchaseIdSearchFindsNothingForAnUnknownId()
+    {
+        runSql(QString::fromLatin1(kSaved));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->cmdCancel);
+        frmFindPurchase* f = findEdit(p);
+        QVERIFY(f);
+        Purchase::click(f->optPurID);
+        Purchase::enter();
+        // Purchase 14's supplier has no row: it is never found.
+        for (const QString& id : {QStringLiteral("14"), QStringLiteral("77")}) {
+            Messages::clear();
+            Purchase::retype(f->txtPurchaseId, id);
+            Purchase::enter();
+            QCOMPARE(Messages::texts(), QStringList{"Record Not Found"});
+        }
+        QVERIFY(openFinder());
+        QVERIFY(!p.w->isEnabled());
+        QCOMPARE(p.w->loadedPurchase, qint64(0));
+    }
+
+    void loadShowsTheStoredPurchase()
+    {
+        runSql(QString::fromLatin1(kSaved) + QStringLiteral("UPDATE App_Tax_Master SET Tax_Percentage = 5;"));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->cmdCancel);
+        loadById(p, 12);
+        frmItemPurchase& w = *p.w;
+        QCOMPARE(w.check, qint16(2));
+        QCOMPARE(w.txtpurchaseid->text(), QStringLiteral("12"));
+        QCOMPARE(w.DtpInvDate->date(), QDate(2026, 12, 3));
+        QCOMPARE(w.txtremarkdesc->text(), QStringLiteral("it's"));
+        QCOMPARE(w.txtTransNo->text(), QStringLiteral("52"));
+        QCOMPARE(w.txtSupcode->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtcustometype->text(), QStringLiteral("Cr"));
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        QCOMPARE(w.txtSupaccode->text(), QStringLiteral("18"));
+        // The user who entered it is gone: the current user stays.
+        QCOMPARE(w.TxtUserName->text(), QStringLiteral("admin"));
+        QCOMPARE(w.txtuserid->text(), QStringLiteral("1"));
+        // VAT and net at today's rate, the stored discount Null.
+        QCOMPARE(w.txtdiscountamount->text(), QString());
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("100.00"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("5.00"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("105.00"));
+        QCOMPARE(w.txttotqty->text(), QStringLiteral("6"));
+        QCOMPARE(w.txttotitems->text(), QStringLiteral("3"));
+        // Every stored line, the deleted item's too (its cost is its rate),
+        // highest line number first, and an empty row below.
+        QCOMPARE(w.FlxItemDetailes->Rows(), 5);
+        QCOMPARE(p.gridRow(1), (QStringList{"999", "3", "Old Goods", "Deleted Item", "1", "7.00", "9.00", "7.00", "7.00"}));
+        QCOMPARE(p.gridRow(2), (QStringList{"902", "2", "Test Goods", "Item B", "3", "2.00", "3.00", "6.00", "2.00"}));
+        QCOMPARE(p.gridRow(3), (QStringList{"901", "1", "Test Goods", "Item A", "2", "4.00", "6.00", "8.00", "4.00"}));
+        QCOMPARE(p.gridRow(4).join(QString()), QString());
+        QCOMPARE(w.FlxTemp->Rows(), 4);
+        QCOMPARE(w.FlxTemp->TextMatrix(1, 0), QStringLiteral("999"));
+        QCOMPARE(w.FlxTemp->TextMatrix(2, 1), QStringLiteral("3"));
+        QCOMPARE(w.FlxTemp->TextMatrix(3, 6), QStringLiteral("1"));
+        QCOMPARE(w.slno, qint16(3));
+        QVERIFY(w.cmdSave->isEnabled());
+        QVERIFY(!w.cmdNew->isEnabled());
+
+        // The next line is number 4, on top, and the empty row goes.
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item C"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2"));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 5);
+        QCOMPARE(p.cell(1, 1), QStringLiteral("4"));
+        QCOMPARE(p.cell(4, 1), QStringLiteral("1"));
+
+        // Saved as it stands: the deleted item's line stays stored.
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select ItemId, SLNO, PurchaseQty from Item_PurchaseDetails where "
+                                         "purchaseId = 12 order by SLNO")),
+                 (QStringList{"901|1|2", "902|2|3", "999|3|1", "903|4|2"}));
+        // Its user stays the one who entered it, its remark keeps the apostrophe.
+        QCOMPARE(rowTexts(QStringLiteral("select UserID, Remark_desc, Payment, TotItems from Item_Purchase where "
+                                         "PurchaseId = 12")),
+                 QStringList{"1|it's|2|4"});
+        QCOMPARE(stockOf(903), 2.0);
+    }
+
+    void loadKeepsTheEnteringUser()
+    {
+        runSql(QString::fromLatin1(kSaved));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->cmdCancel);
+        loadById(p, 11);
+        QCOMPARE(p.w->TxtUserName->text(), QStringLiteral("cashier"));
+        QCOMPARE(p.w->txtuserid->text(), QStringLiteral("2"));
+        QCOMPARE(p.w->txtpaymentcode->text(), QStringLiteral("1"));
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select UserID, Payment from Item_Purchase where PurchaseId = 11")),
+                 QStringList{"2|1"});
+    }
+
+    void editChangingTheSupplierUpdatesThePayment()
+    {
+        runSql(QString::fromLatin1(kSaved));
+        Purchase p;
+        p.open();
+        Purchase::click(p.w->cmdCancel);
+        loadById(p, 11);
+        p.supplier(QStringLiteral("1"));
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select SupCode, SupType, SupLedgerId, Payment, TransNo from Item_Purchase "
+                                         "where PurchaseId = 11")),
+                 QStringList{"1|Cr|18|2|51"});
+        QCOMPARE(rowTexts(QStringLiteral("select ToAspect from AC_Voucher where TransNo = 51")), QStringList{"18"});
+    }
+
+    // ------------------------------------------------------------ totals, cancel, close, keys
+
+    void totalsFollowGrossAndDiscount()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("12"));
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("100.00"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("15.00"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("115.00"));
+        // A discount changes the net, not the VAT.
+        p.discount(QStringLiteral("10"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("15.00"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("105.00"));
+        // Enter in the discount goes to Save (and saves nothing by itself).
+        Purchase::enter();
+        QCOMPARE(focused(), static_cast<QWidget*>(w.cmdSave));
+        QCOMPARE(countRows(QStringLiteral("Item_Purchase")), 0);
+        // New lines work the VAT out again on gross less discount.
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item C"), QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("12"));
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("200.00"));
+        QCOMPARE(w.txtVATtotal->text(), QStringLiteral("28.50"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("218.50"));
+        QCOMPARE(w.txttotqty->text(), QStringLiteral("20"));
+        QCOMPARE(w.txttotitems->text(), QStringLiteral("2"));
+        // F5 drops every line without a question; the totals stay until the
+        // lines change again.
+        Purchase::key(Qt::Key_F5);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 1);
+        QCOMPARE(w.slno, qint16(0));
+        QCOMPARE(Messages::shown().size(), 0);
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("218.50"));
+        QCOMPARE(focused(), static_cast<QWidget*>(w.FlxItemDetailes));
+    }
+
+    void cancelWithOneLineOrMore()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        p.supplier(QStringLiteral("2"));
+        p.invoice(QStringLiteral("8"));
+        p.line(QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        // One line: its cells are emptied, the supplier and totals stay.
+        Purchase::click(w.cmdCancel);
+        QCOMPARE(Messages::shown().size(), 0);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(p.gridRow(1).mid(0, 8).join(QString()), QString());
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Najd Foods Trading"));
+        QCOMPARE(w.TxtInVoiceNo->text(), QString());
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("1.00"));
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(focused(), w.txtitemgroup);
+
+        // Two lines: a question; No keeps them under a new header.
+        p.invoice(QStringLiteral("8"));
+        p.line(QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        p.line(QStringLiteral("Item C"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        Purchase::click(w.cmdCancel);
+        QCOMPARE(Messages::texts(), QStringList{"The Items you entered will be canceled. do you want to continue?"});
+        QCOMPARE(Messages::shown().first().icon, MbIcon::None);
+        QCOMPARE(Messages::shown().first().buttons, MbButtons::YesNo);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 3);
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Walk In"));
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("0.00"));
+        // Yes drops them.
+        Messages::clear();
+        Messages::answer(MbResult::Yes);
+        Purchase::click(w.cmdCancel);
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(p.cell(1, 3), QString());
+        QCOMPARE(focused(), w.txtitemgroup);
+        QCOMPARE(w.check, qint16(1));
+    }
+
+    void closeRefusesWithLines()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        p.line(QStringLiteral("Item C"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        Purchase::key(Qt::Key_F9);
+        QCOMPARE(Messages::texts(), QStringList{"please clear the items or make bill for logout!"});
+        QVERIFY(formLoaded<frmItemPurchase>());
+        QCOMPARE(focused(), static_cast<QWidget*>(w.FlxItemDetailes));
+        // With one line left it closes; Esc presses Close.
+        Purchase::click(w.cmdRemove);
+        Purchase::click(w.txtitemgroup);
+        Purchase::key(Qt::Key_Escape);
+        QTRY_VERIFY(!formLoaded<frmItemPurchase>());
+    }
+
+    void holdButtonOpensTheHeldBillList()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        Purchase::click(w.txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        // No keeps the lines and opens nothing.
+        Purchase::click(w.cmdholdrecall);
+        QCOMPARE(Messages::texts(), QStringList{"To recall holded invoices; The Items you entered will be canceled. do "
+                                                "you want to continue?"});
+        QVERIFY(!formLoaded<frmSearchHold>());
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        Messages::answer(MbResult::Yes);
+        Purchase::click(w.cmdholdrecall);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 1);
+        QCOMPARE(w.slno, qint16(0));
+        QVERIFY(formLoaded<frmSearchHold>());
+        frmSearchHold& list = form<frmSearchHold>();
+        QCOMPARE(list.lblTillID->text(), QStringLiteral("TILL1"));
+        QCOMPARE(list.lblUser->text(), QStringLiteral("1"));
+        QCOMPARE(list.lblusername->text(), QStringLiteral("admin"));
+        QVERIFY(w.isEnabled());
+    }
+};
+
+// A till of its own (another process): saves a few purchases on the test
+// database of the process that started it.
+class TillProcess : public QObject {
+    Q_OBJECT
+private slots:
+    void savePurchases()
+    {
+        const int count = qEnvironmentVariableIntValue("PURCHASE_COUNT");
+        const QString till = QStringLiteral("TILL") + qEnvironmentVariable("PURCHASE_TILL");
+        Purchase p;
+        p.open();
+        for (int i = 0; i < count; ++i) {
+            savePurchase(p, {}, QString::number(i + 1),
+                         {{QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}});
+            QCOMPARE(p.w->check, qint16(1));
+            QCOMPARE(p.w->txttillno->text(), till);
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsSet("PURCHASE_TILL")) {
+        // Started by twoTillsSavingAtOnce: same database (ODBCINI is
+        // inherited), another till name, every question answered No.
+        Application app(argc, argv);
+        app.setQuitOnLastWindowClosed(false);
+        setMsgBoxResponder([](const MsgBoxCall& c) {
+            return c.buttons == MbButtons::OK ? MbResult::OK : MbResult::No;
+        });
+        sys::setComputerNameOverride(QStringLiteral("TILL") + qEnvironmentVariable("PURCHASE_TILL") + "PC");
+        printer().setOutputMode(Printer::OutputMode::RecordOnly);
+        QString why;
+        if (!db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why))
+            qFatal("cannot open the database: %s", qPrintable(why));
+        currentUserId = 1;
+        currentUserName = QStringLiteral("admin");
+        TillProcess till;
+        const char* args[] = {argv[0], "-silent"};
+        return QTest::qExec(&till, 2, const_cast<char**>(args));
+    }
+    Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    testenv::init();
+    TestPurchase tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "test_purchase.moc"
