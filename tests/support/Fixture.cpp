@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QDateTime>
 
+#include <cstdlib>
 #include <memory>
 
 namespace testenv {
@@ -79,6 +80,12 @@ void removeDatabaseFiles(const QString& path)
 void init()
 {
     g_dir = new QTemporaryDir();
+    // A program that ends without finish() (a benchmark, a test stopped
+    // half-way by a failed check) still takes its folder away.
+    std::atexit([] {
+        if (g_dir)
+            g_dir->remove();
+    });
     writeOdbcIni(kDefaultTimeoutMs);
     qputenv("ODBCINI", odbcIniPath().toLocal8Bit());
     qputenv("QUENNOR_PRINT_DIR", g_dir->filePath(QStringLiteral("printouts")).toLocal8Bit());
