@@ -490,6 +490,10 @@ private slots:
                                << "The Actual Amount of CARD is not a valid amount, please change the value";
         QTest::newRow("two points") << 2 << "1.2.3"
                                     << "The Actual Amount of CARD is not a valid amount, please change the value";
+        QTest::newRow("comma decimals") << 1 << "1,5"
+                                        << "The Actual Amount of CASH is not a valid amount, please change the value";
+        QTest::newRow("letter O for zero") << 2 << "1O0"
+                                           << "The Actual Amount of CARD is not a valid amount, please change the value";
     }
     void closingRefusesWhatIsNoAmount()
     {

@@ -110,13 +110,10 @@ bool frmclosedroppayout::readTally(QList<double>& amounts)
     EditGrid* g = FlxItemDetailes;
     amounts.clear();
     for (int r = 1; r < g->Rows(); ++r) {
-        const QString text = g->TextMatrix(r, ColAmount).trimmed();
-        if (text.isEmpty()) {
-            // An emptied cell counts as nothing counted.
-            amounts << 0.0;
-            continue;
-        }
-        if (!isNumeric(text)) {
+        // Empty counts as nothing counted; "1,000" is grouped thousands,
+        // while "1,5" or "1O0" is no amount at all.
+        double amount = 0;
+        if (!readAmount(g->TextMatrix(r, ColAmount), amount)) {
             msgBox(QStringLiteral("The Actual Amount of ") + g->TextMatrix(r, ColPayType).trimmed()
                        + QStringLiteral(" is not a valid amount, please change the value"),
                    MbIcon::Information);
@@ -125,9 +122,7 @@ bool frmclosedroppayout::readTally(QList<double>& amounts)
             g->setFocus();
             return false;
         }
-        QString digits = text;
-        digits.remove(QLatin1Char(','));
-        amounts << round2(val(digits));
+        amounts << round2(amount);
     }
     return true;
 }
