@@ -3,6 +3,7 @@
 // deleting them; the finder's searches and its hand-overs to the master and
 // to the sale window.
 #include "Fixture.h"
+#include "GridText.h"
 #include "Keyboard.h"
 #include "SaleDriver.h"
 
@@ -76,25 +77,10 @@ frmFindCustomer& findEdit()
 
 QStringList listRows(int lastCol = frmFindCustomer::colVatNo)
 {
-    QStringList out;
-    FlexGrid* g = finder().flxSupplierDetails;
-    for (int r = 1; r < g->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 1; c <= lastCol; ++c)
-            cells << g->TextMatrix(r, c);
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return gridRows(finder().flxSupplierDetails, 1, lastCol);
 }
 
-QStringList column(int c)
-{
-    QStringList out;
-    FlexGrid* g = finder().flxSupplierDetails;
-    for (int r = 1; r < g->Rows(); ++r)
-        out << g->TextMatrix(r, c);
-    return out;
-}
+QStringList column(int c) { return gridColumn(finder().flxSupplierDetails, c); }
 
 // A new customer typed in from New as a user does; the sales point is left
 // at the default one unless a search text and a list row are given.

@@ -2,6 +2,7 @@
 // list, lines through the entry row, editing and removing lines, the keys,
 // Cancel and Close, the save with its refusals, failures and bill.
 #include "Fixture.h"
+#include "GridText.h"
 #include "StockEntryDriver.h"
 
 #include "app/AmountInWords.h"
@@ -93,14 +94,7 @@ void header(const QString& point, const QString& openingNo, const QString& remar
     enterAtFocus();
 }
 
-QStringList column(int col)
-{
-    const FlexGrid* g = win().FlxItemDetailes;
-    QStringList out;
-    for (int r = 1; r < g->Rows(); ++r)
-        out << g->TextMatrix(r, col);
-    return out;
-}
+QStringList column(int col) { return gridColumn(win().FlxItemDetailes, col); }
 
 QStringList lineCells(int r)
 {

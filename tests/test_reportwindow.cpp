@@ -135,6 +135,27 @@ void setDates(const QDate& from, const QDate& to)
 
 void july() { setDates(QDate(2021, 7, 1), QDate(2021, 7, 31)); }
 
+// The window as it opens, with sales chosen, then set to July 2021.
+void salesChosenThenJuly()
+{
+    QTRY_VERIFY(win().optSales->Value());
+    july();
+}
+
+// From the opened window: July, the section, the payment choice (made on a
+// type that shows it) and the type.
+void chooseJulyReport(const QString& section, const QString& payment, const QString& type)
+{
+    salesChosenThenJuly();
+    clickOption(section);
+    if (!payment.isEmpty()) {
+        clickOption(section == QLatin1String("optSales") ? QStringLiteral("optDayBook")
+                                                          : QStringLiteral("optPurchaseDateWise"));
+        clickOption(payment);
+    }
+    clickOption(type);
+}
+
 void typeHere(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
 
@@ -455,16 +476,7 @@ private slots:
         QFETCH(QString, formula);
 
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
-        clickOption(section);
-        // The payment choice is made on a type that shows it.
-        if (!payment.isEmpty()) {
-            clickOption(section == QLatin1String("optSales") ? QStringLiteral("optDayBook")
-                                                              : QStringLiteral("optPurchaseDateWise"));
-            clickOption(payment);
-        }
-        clickOption(type);
+        chooseJulyReport(section, payment, type);
         if (!barcode.isEmpty()) {
             QTest::mouseClick(w.txtBatchNumber, Qt::LeftButton);
             typeHere(barcode);
@@ -520,15 +532,7 @@ private slots:
         QFETCH(QString, payment);
         QFETCH(QStringList, rows);
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
-        clickOption(section);
-        if (!payment.isEmpty()) {
-            clickOption(section == QLatin1String("optSales") ? QStringLiteral("optDayBook")
-                                                              : QStringLiteral("optPurchaseDateWise"));
-            clickOption(payment);
-        }
-        clickOption(type);
+        chooseJulyReport(section, payment, type);
         pick(entry);
         click(w.cmdShow);
         QVERIFY2(ReportControl::lastRun().error.isEmpty(), qPrintable(ReportControl::lastRun().error));
@@ -538,8 +542,7 @@ private slots:
     void barcodeWithApostropheSelectsThatBarcode()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optSalesParticularBatchWise"));
         QTest::mouseClick(w.txtBatchNumber, Qt::LeftButton);
         typeHere(QStringLiteral("O'NEIL-7"));
@@ -558,8 +561,7 @@ private slots:
     void refusals()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optSalesParticularBatchWise"));
         click(w.cmdShow);
         QCOMPARE(Messages::texts(), (QStringList{"Enter the Batch No.", "Please select a Report type"}));
@@ -605,8 +607,7 @@ private slots:
     void itemFinderHandsTheItemOver()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optSalesParticularItemWise"));
         key(Qt::Key_Return);
         QCOMPARE(focusedName(), QStringLiteral("txtItemCode"));
@@ -758,8 +759,7 @@ private slots:
     void stockAnalysisRefillsItsTableOnce()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optStock"));
         pick(QStringLiteral("Main Store"));
         clickOption(QStringLiteral("optDeadLInes"));
@@ -795,8 +795,7 @@ private slots:
     void anotherStationCannotMixItsPeriodIntoTheAnalysis()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optStock"));
         clickOption(QStringLiteral("optDeadLInes"));
         Station other;
@@ -821,8 +820,7 @@ private slots:
     void failingAnalysisSaysSoAndRunsNothing()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optStock"));
         clickOption(QStringLiteral("optWareHouse"));
         click(w.cmdShow);
@@ -840,8 +838,7 @@ private slots:
     void reportThatCannotRunIsReportedAndSettingsStay()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optSalesInvoiceWise"));
         pick(QStringLiteral("noura"));
         failStatement(QStringLiteral("select "), QStringLiteral("database is locked"));
@@ -869,8 +866,7 @@ private slots:
             "insert into POS_SalesDetailes select SalesId, 1, 1, '6281000010013', 5.75, 1, 1, 1 from POS_ItemSale "
             "where SalesId >= 1000;"));
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optSalesInvoiceWise"));
         click(w.cmdShow);
         QCOMPARE(w.rpt->previews().size(), 1);

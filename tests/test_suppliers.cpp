@@ -4,6 +4,7 @@
 // searches and its hand-over to the purchase window. Also two tills creating
 // customers and suppliers at once.
 #include "Fixture.h"
+#include "GridText.h"
 #include "Keyboard.h"
 
 #include "app/Session.h"
@@ -88,27 +89,9 @@ void activate(QWidget* w)
     QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
-QStringList column(int c)
-{
-    QStringList out;
-    FlexGrid* g = finder().flxSupplierDetails;
-    for (int r = 1; r < g->Rows(); ++r)
-        out << g->TextMatrix(r, c);
-    return out;
-}
+QStringList column(int c) { return gridColumn(finder().flxSupplierDetails, c); }
 
-QStringList listRows()
-{
-    QStringList out;
-    FlexGrid* g = finder().flxSupplierDetails;
-    for (int r = 1; r < g->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g->Cols(); ++c)
-            cells << g->TextMatrix(r, c);
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
+QStringList listRows() { return gridRows(finder().flxSupplierDetails); }
 
 // A new supplier from New: VAT number, name, location picked by a search.
 void typeNewSupplier(const QString& name, const QString& location, const QString& opening = {})
