@@ -2,6 +2,7 @@
 // ledger account, opening-balance row and voucher; finding, editing and
 // deleting them; the finder's searches and its hand-overs to the master and
 // to the sale window.
+#include "CaseSetup.h"
 #include "Fixture.h"
 #include "GridText.h"
 #include "Keyboard.h"
@@ -122,15 +123,10 @@ QString customerRow(int code)
 class TestCustomers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        sys::setNowOverride([] { return kNow; });
-        ReportControl::setShowWindows(false);
-    }
+    void initTestCase() { fixClockHideReports(kNow); }
     void init()
     {
-        freshDatabase(QString::fromLatin1(kFixture), true);
-        db().beforeStatement = nullptr;
+        freshCase(QString::fromLatin1(kFixture), true);
         Messages::clear();
     }
     void cleanup() { db().beforeStatement = nullptr; }

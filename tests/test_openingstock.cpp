@@ -1,6 +1,7 @@
 // The opening-stock window: a new entry from the tile, the sales-point pick
 // list, lines through the entry row, editing and removing lines, the keys,
 // Cancel and Close, the save with its refusals, failures and bill.
+#include "CaseSetup.h"
 #include "Fixture.h"
 #include "GridText.h"
 #include "StockEntryDriver.h"
@@ -129,16 +130,11 @@ void twoLineEntry()
 class TestOpeningStock : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        sys::setNowOverride([] { return kNow; });
-        ReportControl::setShowWindows(false);
-    }
+    void initTestCase() { fixClockHideReports(kNow); }
 
     void init()
     {
-        freshDatabase(kShop);
-        db().beforeStatement = nullptr;
+        freshCase(kShop);
         ReportControl::clearRuns();
     }
 

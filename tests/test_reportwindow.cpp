@@ -1,6 +1,7 @@
 // The report window: opening from the tile, the sections and types, the
 // "Sales Point" list, the formulas each report runs with, the refusals, the
 // item finder's report mode and the stock analysis, on a July 2021 shop.
+#include "CaseSetup.h"
 #include "Fixture.h"
 
 #include "app/Windows.h"
@@ -159,6 +160,16 @@ void chooseJulyReport(const QString& section, const QString& payment, const QStr
 void typeHere(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
 
+// The particular-item sales report chosen, a click into its item-code box and
+// Enter there: the item finder opens.
+frmFindItem& itemFinderFromCodeBox()
+{
+    clickOption(QStringLiteral("optSalesParticularItemWise"));
+    QTest::mouseClick(win().txtItemCode, Qt::LeftButton);
+    key(Qt::Key_Return);
+    return form<frmFindItem>();
+}
+
 QStringList listEntries()
 {
     QStringList out;
@@ -213,8 +224,7 @@ private slots:
 
     void init()
     {
-        freshDatabase(QString::fromUtf8(kShop), true);
-        db().beforeStatement = nullptr;
+        freshCase(QString::fromUtf8(kShop), true);
         ReportControl::clearRuns();
         ReportControl::setShowWindows(false);
         Messages::clear();
@@ -688,10 +698,7 @@ private slots:
     {
         auto& w = openReports();
         QTRY_VERIFY(w.optSales->Value());
-        clickOption(QStringLiteral("optSalesParticularItemWise"));
-        QTest::mouseClick(w.txtItemCode, Qt::LeftButton);
-        key(Qt::Key_Return);
-        auto& f = form<frmFindItem>();
+        auto& f = itemFinderFromCodeBox();
         QTRY_COMPARE(focusedName(), QStringLiteral("txtKeyword"));
         f.cmbSearchOn->setCurrentIndex(2); // Item Code
         f.txtKeyword->setFocus();
@@ -740,10 +747,7 @@ private slots:
     {
         auto& w = openReports();
         QTRY_VERIFY(w.optSales->Value());
-        clickOption(QStringLiteral("optSalesParticularItemWise"));
-        QTest::mouseClick(w.txtItemCode, Qt::LeftButton);
-        key(Qt::Key_Return);
-        auto& f = form<frmFindItem>();
+        auto& f = itemFinderFromCodeBox();
         click(w.cmdClose);
         QVERIFY(!formLoaded<frmReports>());
         QVERIFY(formLoaded<frmFindItem>());

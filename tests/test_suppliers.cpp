@@ -3,6 +3,7 @@
 // the finder and saving the change; the location picker; the finder's
 // searches and its hand-over to the purchase window. Also two tills creating
 // customers and suppliers at once.
+#include "CaseSetup.h"
 #include "Fixture.h"
 #include "GridText.h"
 #include "Keyboard.h"
@@ -132,15 +133,10 @@ QString supplierRow(int code)
 class TestSuppliers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        sys::setNowOverride([] { return kNow; });
-        ReportControl::setShowWindows(false);
-    }
+    void initTestCase() { fixClockHideReports(kNow); }
     void init()
     {
-        freshDatabase(QString::fromLatin1(kPurchases), true);
-        db().beforeStatement = nullptr;
+        freshCase(QString::fromLatin1(kPurchases), true);
         Messages::clear();
     }
     void cleanup() { db().beforeStatement = nullptr; }
