@@ -7,6 +7,7 @@
 // 10,000 items; the 20,000 items of the big group should list in under 1 s.
 //
 //   bench_catalogue
+#include "BenchSupport.h"
 #include "Fixture.h"
 
 #include "app/Session.h"
@@ -19,9 +20,7 @@
 #include "platform/Form.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTextStream>
 
 #include <algorithm>
 #include <functional>
@@ -30,7 +29,7 @@
 
 namespace {
 
-QTextStream out(stdout);
+using bench::out;
 
 const int kGroups = 1000;
 const int kRuns = 11;
@@ -70,8 +69,8 @@ void build(int items, int big)
               {items, big, big});
     tx.commit();
     db().exec(QStringLiteral("analyze"));
-    out << QStringLiteral("Built %1 items in %2 groups in %3 s\n").arg(items).arg(kGroups).arg(t.elapsed() / 1000.0, 0, 'f', 2);
-    out.flush();
+    out() << QStringLiteral("Built %1 items in %2 groups in %3 s\n").arg(items).arg(kGroups).arg(t.elapsed() / 1000.0, 0, 'f', 2);
+    out().flush();
 }
 
 void keyOn(QWidget* w, Qt::Key k)
@@ -95,10 +94,7 @@ Timing timeIt(const std::function<void()>& prepare, const std::function<void()>&
     for (int i = 0; i < kRuns; ++i) {
         if (prepare)
             prepare();
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(t.nsecsElapsed() / 1e6);
+        ms.push_back(bench::timed(run) * 1000);
         QCoreApplication::processEvents();
     }
     std::sort(ms.begin(), ms.end());
@@ -128,7 +124,7 @@ std::map<QString, Timing> timeAll(int items, int big)
         },
         [&] { QTest::keyClick(w.txtBarcode_No, Qt::Key_Return); });
     if (w.txtitemid->text() != QString::number(items - 7))
-        out << "   (barcode lookup found no item)\n";
+        out() << "   (barcode lookup found no item)\n";
 
     r[QStringLiteral("name keystroke (500 items listed)")] = timeIt(
         [&] {
@@ -139,7 +135,7 @@ std::map<QString, Timing> timeAll(int items, int big)
         },
         [&] { QTest::keyClick(w.txtitemName, Qt::Key_I); });
     if (w.flxitemlist->Rows() != 501)
-        out << "   (name keystroke listed " << w.flxitemlist->Rows() - 1 << " items)\n";
+        out() << "   (name keystroke listed " << w.flxitemlist->Rows() - 1 << " items)\n";
 
     int batch = 0;
     r[QStringLiteral("save a batch of 8 items")] = timeIt(
@@ -179,7 +175,7 @@ std::map<QString, Timing> timeAll(int items, int big)
             },
             [&] { QTest::keyClick(w.txtitemName, Qt::Key_Return); });
         if (w.flxitemlist->Rows() != big + 1)
-            out << "   (the big group listed " << w.flxitemlist->Rows() - 1 << " items)\n";
+            out() << "   (the big group listed " << w.flxitemlist->Rows() - 1 << " items)\n";
     }
     w.FlxItemDetailes->setRows(1);
     w.Unload();
@@ -188,7 +184,7 @@ std::map<QString, Timing> timeAll(int items, int big)
     auto& g = form<frmItemMCMaster>();
     r[QStringLiteral("Find/Edit of 1,000 groups")] = timeIt([&] { g.cmdCancel_Click(); }, [&] { g.cmdEdit_Click(); });
     if (g.flxItemDetails->Rows() < kGroups + 1)
-        out << "   (Find/Edit listed " << g.flxItemDetails->Rows() - 1 << " groups)\n";
+        out() << "   (Find/Edit listed " << g.flxItemDetails->Rows() - 1 << " groups)\n";
     g.Unload();
     return r;
 }
@@ -197,17 +193,14 @@ std::map<QString, Timing> timeAll(int items, int big)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    testenv::init();
+    bench::Run run(argc, argv);
 
-    testenv::freshDatabase(QString::fromUtf8(kBase));
+    bench::Run::freshShop(QString::fromUtf8(kBase));
     testenv::logInAs(1, QStringLiteral("admin"));
     build(10000, 0);
     const auto small = timeAll(10000, 0);
 
-    testenv::freshDatabase(QString::fromUtf8(kBase));
+    bench::Run::freshShop(QString::fromUtf8(kBase));
     testenv::logInAs(1, QStringLiteral("admin"));
     build(100000, 20000);
     const auto large = timeAll(100000, 20000);
@@ -215,7 +208,7 @@ int main(int argc, char** argv)
     // The limit holds for the median; the growth from 10,000 to 100,000
     // items is judged on the fastest runs, as commits to disk vary by more
     // than the work of these small steps.
-    out << QStringLiteral("\n%1 %2 %3 %4\n")
+    out() << QStringLiteral("\n%1 %2 %3 %4\n")
                .arg(QStringLiteral("ms of %1 runs: median (fastest)").arg(kRuns), -40)
                .arg(QStringLiteral("10,000"), 16)
                .arg(QStringLiteral("100,000"), 16)
@@ -231,13 +224,11 @@ int main(int argc, char** argv)
         if (s != small.end())
             ok = ok && t.fastest <= 1.5 * s->second.fastest + 0.5; // timer granularity on tiny times
         allOk = allOk && ok;
-        out << QStringLiteral("%1 %2 %3 %4\n")
+        out() << QStringLiteral("%1 %2 %3 %4\n")
                    .arg(what, -40)
                    .arg(s != small.end() ? both(s->second) : QStringLiteral("-"), 16)
                    .arg(both(t), 16)
                    .arg(ok ? QStringLiteral("ok") : QStringLiteral("SLOW"), 8);
     }
-    out.flush();
-    forms::releaseAll();
     return allOk ? 0 : 1;
 }

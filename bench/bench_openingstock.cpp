@@ -4,6 +4,7 @@
 // 50 ms), and the save of a 2 000-line entry (target 2 s).
 //
 //   bench_openingstock [items] [groups] [lines]   (default 100000 500 2000)
+#include "BenchSupport.h"
 #include "Fixture.h"
 
 #include "app/Session.h"
@@ -14,22 +15,17 @@
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
-#include "platform/Printer.h"
-#include "platform/ReportControl.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
-#include <QTextStream>
 
 #include <algorithm>
 
 namespace {
 
-QTextStream out(stdout);
-
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+using bench::ms;
+using bench::out;
 
 void buildCatalogue(int items, int groups)
 {
@@ -50,7 +46,7 @@ void buildCatalogue(int items, int groups)
               {items, groups});
     tx.commit();
     db().exec(QStringLiteral("analyze"));
-    out << QStringLiteral("Built %1 items in %2 groups in %3 ms\n").arg(items).arg(groups).arg(ms(t), 0, 'f', 0);
+    out() << QStringLiteral("Built %1 items in %2 groups in %3 ms\n").arg(items).arg(groups).arg(ms(t), 0, 'f', 0);
 }
 
 struct Times {
@@ -62,7 +58,7 @@ struct Times {
             total += v;
             worst = std::max(worst, v);
         }
-        out << QStringLiteral("%1: %2 keystrokes, average %3 ms, worst %4 ms%5\n")
+        out() << QStringLiteral("%1: %2 keystrokes, average %3 ms, worst %4 ms%5\n")
                    .arg(what)
                    .arg(each.size())
                    .arg(each.isEmpty() ? 0 : total / each.size(), 0, 'f', 2)
@@ -75,40 +71,25 @@ struct Times {
 // search has run and its list is filled.
 void typeTimed(QWidget* box, const QString& text, Times& times)
 {
-    for (QChar ch : text) {
-        QElapsedTimer t;
-        t.start();
-        QTest::keyClicks(box, QString(ch));
-        QCoreApplication::processEvents();
-        times.each << ms(t);
-    }
+    for (QChar ch : text)
+        times.each << bench::timedText(box, QString(ch)) * 1000;
 }
 
 void eraseTimed(QWidget* box, int keys, Times& times)
 {
-    for (int i = 0; i < keys; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-        times.each << ms(t);
-    }
+    for (int i = 0; i < keys; ++i)
+        times.each << bench::timedKey(box, Qt::Key_Backspace) * 1000;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    testenv::init();
-    const int items = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    const int groups = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 500;
-    const int lines = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 2000;
-    testenv::freshDatabase();
-    printer().setOutputMode(Printer::OutputMode::RecordOnly);
-    ReportControl::setShowWindows(false);
+    bench::Run run(argc, argv);
+    const int items = run.arg(1, 100000);
+    const int groups = run.arg(2, 500);
+    const int lines = run.arg(3, 2000);
+    bench::Run::freshShop(QString(), false, true);
     buildCatalogue(items, groups);
 
     testenv::logInAs(2, QStringLiteral("cashier"));
@@ -125,13 +106,10 @@ int main(int argc, char** argv)
     eraseTimed(w.txtitemgroup, 8, group);
     group.report(QStringLiteral("Group box"));
     {
-        QElapsedTimer t;
-        t.start();
-        QTest::keyClick(w.txtitemgroup, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        out << QStringLiteral("Enter in the empty group box: %1 groups listed in %2 ms\n")
+        const double enter = bench::timedKey(w.txtitemgroup, Qt::Key_Return) * 1000;
+        out() << QStringLiteral("Enter in the empty group box: %1 groups listed in %2 ms\n")
                    .arg(w.flxitemgroup->Rows() - 1)
-                   .arg(ms(t), 0, 'f', 2);
+                   .arg(enter, 0, 'f', 2);
     }
 
     // The item box of one picked group: a name typed and erased, and a text
@@ -143,7 +121,7 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     Times item;
     typeTimed(w.txtItemName, QStringLiteral("Item 0"), item);
-    out << QStringLiteral("Group %1 picked: \"Item 0\" lists %2 items\n")
+    out() << QStringLiteral("Group %1 picked: \"Item 0\" lists %2 items\n")
                .arg(w.txtitemgroup->text())
                .arg(w.flxitemlist->Rows() - 1);
     eraseTimed(w.txtItemName, 6, item);
@@ -168,17 +146,12 @@ int main(int argc, char** argv)
             g->setTextMatrix(r, c, cells[c]);
     }
     w.row->getTotQtyAmount();
-    QElapsedTimer t;
-    t.start();
-    w.cmdSave->click(); // the print question is answered No
-    const double save = ms(t);
+    const double save = bench::timed([&] { w.cmdSave->click(); }) * 1000; // the print question is answered No
     const int stored = db().scalar(QStringLiteral("select count(*) from Item_OpeningStockDetails")).toInt();
-    out << QStringLiteral("Save of a %1-line entry: %2 ms (%3 lines stored)%4\n")
+    out() << QStringLiteral("Save of a %1-line entry: %2 ms (%3 lines stored)%4\n")
                .arg(lines)
                .arg(save, 0, 'f', 0)
                .arg(stored)
                .arg(save <= 2000 ? QString() : QStringLiteral("  ** over 2 s **"));
-    out.flush();
-    forms::releaseAll();
     return stored == lines ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 // under 2 s.
 //
 //   bench_parties [customers] [bills-per-day]     (default 10000, 300)
+#include "BenchSupport.h"
 #include "Fixture.h"
 
 #include "app/Session.h"
@@ -19,18 +20,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
-#include <QTextStream>
 
 namespace {
 
-QTextStream out(stdout);
-
-double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+using bench::out;
+using bench::seconds;
 
 void buildShop(int customers, int billsPerDay)
 {
@@ -68,45 +64,36 @@ void buildShop(int customers, int billsPerDay)
                   " 0, 0, 1 + (i % 500) / 4.0, 0, 0, 0, 0, '', '10:00:00', 0, 1, 1 from b"),
               {bills, billsPerDay, customers});
     tx.commit();
-    out << QStringLiteral("Built %1 customers and %2 bills in %3 s\n").arg(customers).arg(bills).arg(seconds(t), 0, 'f', 2);
-    out.flush();
+    out() << QStringLiteral("Built %1 customers and %2 bills in %3 s\n").arg(customers).arg(bills).arg(seconds(t), 0, 'f', 2);
+    out().flush();
 }
 
 // One keystroke into the focused control, timed until the list is refilled.
 double keystroke(Qt::Key key, const QString& text = {})
 {
-    QElapsedTimer t;
-    t.start();
-    if (text.isEmpty())
-        QTest::keyClick(QApplication::focusWidget(), key);
-    else
-        QTest::keyClicks(QApplication::focusWidget(), text);
-    QCoreApplication::processEvents();
-    return seconds(t);
+    return text.isEmpty() ? bench::timedKey(QApplication::focusWidget(), key)
+                          : bench::timedText(QApplication::focusWidget(), text);
 }
 
 void report(const QString& what, double s, double limit, int rows)
 {
-    out << QStringLiteral("%1: %2 s%3 (limit %4 s) %5\n")
+    out() << QStringLiteral("%1: %2 s%3 (limit %4 s) %5\n")
                .arg(what, -46)
                .arg(s, 0, 'f', 3)
                .arg(rows < 0 ? QString() : QStringLiteral(", %1 rows listed").arg(rows))
                .arg(limit, 0, 'f', 1)
                .arg(s <= limit ? QStringLiteral("ok") : QStringLiteral("SLOW"));
-    out.flush();
+    out().flush();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    testenv::init();
-    const int customers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
-    const int perDay = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 300;
-    testenv::freshDatabase(QString(), true);
+    bench::Run run(argc, argv);
+    const int customers = run.arg(1, 10000);
+    const int perDay = run.arg(2, 300);
+    bench::Run::freshShop(QString(), true);
     buildShop(customers > 0 ? customers : 10000, perDay > 0 ? perDay : 300);
 
     testenv::logInAs(1, QStringLiteral("admin"));
@@ -142,10 +129,5 @@ int main(int argc, char** argv)
     keystroke(Qt::Key_unknown, QStringLiteral("051"));
     const double phone = keystroke(Qt::Key_unknown, QStringLiteral("2"));
     report(QStringLiteral("Phone \"0512\""), phone, 0.2, list->Rows() - 1);
-
-    // The database and its data source were made in a folder of their own.
-    forms::releaseAll();
-    db().close();
-    QDir(QFileInfo(testenv::databasePath()).absolutePath()).removeRecursively();
     return 0;
 }

@@ -5,6 +5,7 @@
 // purchase into the purchase window.
 //
 //   bench_purchase [rounds]     (default 5)
+#include "BenchSupport.h"
 #include "Fixture.h"
 
 #include "app/AccountModule.h"
@@ -15,37 +16,25 @@
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/OptionButton.h"
-#include "platform/Printer.h"
-#include "platform/ReportControl.h"
 #include "platform/System.h"
 #include "purchase/frmFindPurchase.h"
 #include "purchase/frmItemPurchase.h"
 
 #include <QDateEdit>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTextStream>
 #include <QTimeEdit>
 
 #include <algorithm>
 
 namespace {
 
-QTextStream out(stdout);
+using bench::median;
+using bench::out;
+using bench::seconds;
 const QDateTime kNow(QDate(2026, 12, 3), QTime(10, 0, 0));
 constexpr int kItems = 100000;
 constexpr int kPerDay = 20;
 constexpr int kDays = 365;
 constexpr int kLines = 200;
-
-double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
 
 void buildShop()
 {
@@ -75,12 +64,12 @@ void buildShop()
                              "from Item_Purchase"));
     tx.commit();
     db().exec(QStringLiteral("analyze"));
-    out << QStringLiteral("Built %1 items, %2 purchases with %3 lines in %4 s\n")
+    out() << QStringLiteral("Built %1 items, %2 purchases with %3 lines in %4 s\n")
                .arg(kItems)
                .arg(purchases)
                .arg(purchases * 10)
                .arg(seconds(t), 0, 'f', 2);
-    out.flush();
+    out().flush();
 }
 
 // A 200-line purchase on the window, lines written into the grid.
@@ -134,16 +123,11 @@ void bareSave(int round)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    testenv::init();
-    const int rounds = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5);
-    testenv::freshDatabase(QString(), true);
+    bench::Run run(argc, argv);
+    const int rounds = std::max(1, run.arg(1, 5));
+    bench::Run::freshShop(QString(), true, true);
     testenv::logInAs(1, QStringLiteral("admin"));
     sys::setNowOverride([] { return kNow; });
-    printer().setOutputMode(Printer::OutputMode::RecordOnly);
-    ReportControl::setShowWindows(false);
     buildShop();
 
     frmItemPurchase& w = form<frmItemPurchase>();
@@ -156,23 +140,18 @@ int main(int argc, char** argv)
         w.txtSupcode->setText(QStringLiteral("2"));
         w.GetSuppliers();
         fillPurchase(w, r);
-        QElapsedTimer t;
-        t.start();
-        w.cmdSave_Click();
-        saves << seconds(t);
+        saves << bench::timed([&] { w.cmdSave_Click(); });
         if (w.check != 1 || w.FlxItemDetailes->Rows() != 2)
             qFatal("the save did not complete: %s", qPrintable(testenv::Messages::last()));
-        t.restart();
-        bareSave(r);
-        bares << seconds(t);
+        bares << bench::timed([&] { bareSave(r); });
     }
     const double save = median(saves), bare = median(bares);
-    out << QStringLiteral("200-line save: %1 ms (bare statements %2 ms, ratio %3; target at most 2) %4\n")
+    out() << QStringLiteral("200-line save: %1 ms (bare statements %2 ms, ratio %3; target at most 2) %4\n")
                .arg(save * 1000, 0, 'f', 1)
                .arg(bare * 1000, 0, 'f', 1)
                .arg(save / bare, 0, 'f', 2)
                .arg(save <= 2 * bare ? QStringLiteral("OK") : QStringLiteral("SLOW"));
-    out.flush();
+    out().flush();
 
     // Opening the finder and loading the last 200-line purchase.
     const qint64 last = db().scalar(QStringLiteral("select max(PurchaseId) from Item_Purchase where TotItems = ?"),
@@ -195,19 +174,15 @@ int main(int argc, char** argv)
         if (w.loadedPurchase != last || w.FlxItemDetailes->Rows() != kLines + 2)
             qFatal("the purchase was not loaded");
         if (r == 0)
-            out << QStringLiteral("(the finder lists %1 purchases of yesterday and today)\n").arg(listed);
+            out() << QStringLiteral("(the finder lists %1 purchases of yesterday and today)\n").arg(listed);
         QCoreApplication::processEvents();
     }
     const double open = median(opens), load = median(loads);
-    out << QStringLiteral("Finder opened in %1 ms, 200-line purchase loaded in %2 ms: %3 ms (target under 500) %4\n")
+    out() << QStringLiteral("Finder opened in %1 ms, 200-line purchase loaded in %2 ms: %3 ms (target under 500) %4\n")
                .arg(open * 1000, 0, 'f', 1)
                .arg(load * 1000, 0, 'f', 1)
                .arg((open + load) * 1000, 0, 'f', 1)
                .arg(open + load < 0.5 ? QStringLiteral("OK") : QStringLiteral("SLOW"));
-    out.flush();
-
-    forms::releaseAll();
-    db().close();
-    QDir(QFileInfo(testenv::databasePath()).absolutePath()).removeRecursively();
+    out().flush();
     return 0;
 }

@@ -7,12 +7,12 @@
 // first page the time to read the whole report is shown as well.
 //
 //   bench_reportwindow [bills-per-day]     (default 300)
+#include "BenchSupport.h"
 #include "Fixture.h"
 
 #include "app/Windows.h"
 #include "platform/Db.h"
 #include "platform/OptionButton.h"
-#include "platform/Printer.h"
 #include "platform/ReportControl.h"
 #include "platform/ReportPreview.h"
 #include "platform/ReportRender.h"
@@ -26,13 +26,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
-#include <QTextStream>
 
 namespace {
 
-QTextStream out(stdout);
-
-double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+using bench::out;
+using bench::seconds;
 
 void buildShop(int billsPerDay)
 {
@@ -42,10 +40,6 @@ void buildShop(int billsPerDay)
     QElapsedTimer t;
     t.start();
     Transaction tx;
-    db().exec(QStringLiteral("insert into App_UserManagement (id, uname, upassword, username, UType) values "
-                             "(10,'c10','pw','Cashier 10','2'),(11,'c11','pw','Cashier 11','2'),"
-                             "(12,'c12','pw','Cashier 12','2'),(13,'c13','pw','Cashier 13','2'),"
-                             "(14,'c14','pw','Cashier 14','2')"));
     db().exec(QStringLiteral("insert into App_WarehouseMaster (warehouseid, name) values (2, 'Branch Store')"));
     // Items beyond the demo shop's, with stock at both sales points.
     db().exec(QStringLiteral(
@@ -56,12 +50,7 @@ void buildShop(int billsPerDay)
     db().exec(QStringLiteral("insert into Item_Stock (Item_ID, barcode_no, ItemQty, WarehouseID, ExpDate) "
                              "select itemid, EAN_Code, StockIn, 1 + itemid % 2, "
                              "date('2021-01-01', '+' || (itemid % 365) || ' days') from Item_Master"));
-    db().exec(QStringLiteral(
-                  "with recursive d(n) as (select 0 union all select n + 1 from d where n < ?), "
-                  "k(c) as (select 0 union all select c + 1 from k where c < 4) "
-                  "insert into POS_OpeningCash select n * 5 + c + 1, 'TILL' || (c + 1), 10 + c, "
-                  "date('2021-01-01', '+' || n || ' days'), '07:00:00', 500, 0, 500, 1, 1 from d, k"),
-              {days - 1});
+    bench::addCashierShifts(days);
     // Sale lines: 1 to 7 a bill (4 on average).
     db().exec(QStringLiteral(
                   "with recursive b(i) as (select 1 union all select i + 1 from b where i < ?), "
@@ -70,16 +59,7 @@ void buildShop(int billsPerDay)
                   "1 + (b.i + l.j) % 3, 1 + b.i % 2, 1 from b, l join Item_Master m on m.itemid = 1 + (b.i * 7919 + l.j * 13) % ? "
                   "where l.j <= 1 + b.i % 7"),
               {bills, items});
-    db().exec(QStringLiteral(
-                  "insert into POS_ItemSale select s.SalesId, s.SalesId, "
-                  "date('2021-01-01', '+' || ((s.SalesId - 1) / ?) || ' days'), 1, 'Cash Customer', "
-                  "'TILL' || (1 + s.SalesId % 5), 10 + s.SalesId % 5, s.SalesId % 3, s.items, s.qty, "
-                  "round(s.amount / 1.15, 2), round(s.amount - s.amount / 1.15, 2), s.amount, 0, s.amount, 0, 0, '', "
-                  "time('08:00:00', '+' || (s.SalesId % 600) || ' minutes'), "
-                  "((s.SalesId - 1) / ?) * 5 + s.SalesId % 5 + 1, 1, 1 "
-                  "from (select SalesId, count(*) as items, sum(SalesQty) as qty, round(sum(SalesQty * SalesRate), 2) as amount "
-                  "      from POS_SalesDetailes group by SalesId) s"),
-              {billsPerDay, billsPerDay});
+    bench::addBillsFromLines(billsPerDay);
     // A return for one bill in twenty, of its first line.
     db().exec(QStringLiteral(
                   "insert into POS_SalesReturn select SalesId / 20, InvNo, InvDate, TillID, UserID, Payment, 1, 1, "
@@ -113,12 +93,12 @@ void buildShop(int billsPerDay)
               {items});
     tx.commit();
     db().exec(QStringLiteral("analyze"));
-    out << QStringLiteral("Built %1 bills, %2 sale lines, %3 items in %4 s\n")
+    out() << QStringLiteral("Built %1 bills, %2 sale lines, %3 items in %4 s\n")
                .arg(bills)
                .arg(db().scalar(QStringLiteral("select count(*) from POS_SalesDetailes")).toInt())
                .arg(db().scalar(QStringLiteral("select count(*) from Item_Master")).toInt())
                .arg(seconds(t), 0, 'f', 2);
-    out.flush();
+    out().flush();
 }
 
 frmReports& window()
@@ -149,8 +129,8 @@ void press(const QString& what, const QString& section, const QString& type, dou
     t.start();
     QTest::mouseClick(w.cmdShow, Qt::LeftButton);
     if (w.rpt->previews().size() == before) {
-        out << QStringLiteral("%1: FAILED %2\n").arg(what, ReportControl::lastRun().error);
-        out.flush();
+        out() << QStringLiteral("%1: FAILED %2\n").arg(what, ReportControl::lastRun().error);
+        out().flush();
         return;
     }
     // The first page as the preview paints it.
@@ -166,7 +146,7 @@ void press(const QString& what, const QString& section, const QString& type, dou
     t.restart();
     const ReportControl::Run r = ReportControl::lastRun();
     const double whole = seconds(t);
-    out << QStringLiteral("%1: first page in %2 s (limit %3 s)%4, the whole report %5 s later   [%6 rows, %7 pages]\n")
+    out() << QStringLiteral("%1: first page in %2 s (limit %3 s)%4, the whole report %5 s later   [%6 rows, %7 pages]\n")
                .arg(what)
                .arg(s, 0, 'f', 3)
                .arg(limit, 0, 'f', 0)
@@ -174,7 +154,7 @@ void press(const QString& what, const QString& section, const QString& type, dou
                .arg(whole, 0, 'f', 3)
                .arg(r.document ? r.document->detailRows : 0)
                .arg(r.document ? r.document->pageCount() : 0);
-    out.flush();
+    out().flush();
     for (ReportPreview* pv : w.rpt->previews())
         delete pv;
 }
@@ -183,14 +163,9 @@ void press(const QString& what, const QString& section, const QString& type, dou
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    testenv::init();
-    const int perDay = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
-    testenv::freshDatabase(QString(), true);
-    printer().setOutputMode(Printer::OutputMode::RecordOnly);
-    ReportControl::setShowWindows(false);
+    bench::Run run(argc, argv);
+    const int perDay = run.arg(1, 300);
+    bench::Run::freshShop(QString(), true, true);
     buildShop(perDay > 0 ? perDay : 300);
 
     struct Button {
@@ -222,6 +197,5 @@ int main(int argc, char** argv)
           QStringLiteral("optDeadLInes"), 5);
     press(QStringLiteral("Stock: sales point wise (refill included)"), QStringLiteral("optStock"),
           QStringLiteral("optWareHouse"), 5);
-    forms::releaseAll();
     return 0;
 }

@@ -7,6 +7,7 @@
 //     each line worked out against the returns (target: 50 ms).
 //
 //   bench_returns [bills]     (default 300000)
+#include "BenchSupport.h"
 #include "Fixture.h"
 
 #include "app/Session.h"
@@ -16,32 +17,25 @@
 #include "platform/EditGrid.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
-#include "platform/Printer.h"
-#include "platform/ReportControl.h"
 #include "platform/System.h"
 #include "returns/frmSalesInvoiceEnquiry.h"
 #include "returns/frmSalesreturn.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTextStream>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
-QTextStream out(stdout);
+using bench::median;
+using bench::ms;
+using bench::out;
 
 const QDate kToday(2026, 12, 5);
 constexpr int kDays = 60;
 constexpr int kReturns = 50000;
-
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 void build(int bills)
 {
@@ -77,18 +71,12 @@ void build(int bills)
                              "and d.SLNO = 1"));
     tx.commit();
     db().exec(QStringLiteral("analyze"));
-    out << QStringLiteral("Built %1 bills, %2 lines, %3 returns in %4 s\n")
+    out() << QStringLiteral("Built %1 bills, %2 lines, %3 returns in %4 s\n")
                .arg(db().scalar(QStringLiteral("select count(*) from POS_ItemSale")).toInt())
                .arg(db().scalar(QStringLiteral("select count(*) from POS_SalesDetailes")).toInt())
                .arg(db().scalar(QStringLiteral("select count(*) from POS_SalesReturn")).toInt())
                .arg(ms(t) / 1000, 0, 'f', 2);
-    out.flush();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    out().flush();
 }
 
 void timeTillSearch()
@@ -97,19 +85,16 @@ void timeTillSearch()
     t.start();
     auto& e = form<frmSalesInvoiceEnquiry>();
     e.Show();
-    out << QStringLiteral("Sales enquiry opened with today's %1 bills in %2 ms\n")
+    out() << QStringLiteral("Sales enquiry opened with today's %1 bills in %2 ms\n")
                .arg(e.flxItemDetails->Rows() - 1)
                .arg(ms(t), 0, 'f', 1);
     e.opttillcode->click();
     e.txttillcode->setText(QStringLiteral("TILL3"));
-    std::vector<double> runs;
-    for (int i = 0; i < 3; ++i) {
-        t.restart();
-        e.Cmdtillgo->click();
-        runs.push_back(ms(t));
-    }
+    QList<double> runs;
+    for (int i = 0; i < 3; ++i)
+        runs << bench::timed([&] { e.Cmdtillgo->click(); }) * 1000;
     const double m = median(runs);
-    out << QStringLiteral("Till search, 60 days: %1 rows in %2 ms (target 2000 ms) %3\n")
+    out() << QStringLiteral("Till search, 60 days: %1 rows in %2 ms (target 2000 ms) %3\n")
                .arg(e.flxItemDetails->Rows() - 1)
                .arg(m, 0, 'f', 1)
                .arg(m <= 2000 ? QStringLiteral("ok") : QStringLiteral("SLOW"));
@@ -121,17 +106,14 @@ void timeFetch()
     openWindow(QStringLiteral("frmSalesreturn"));
     auto& w = form<frmSalesreturn>();
     for (const QString& inv : {QStringLiteral("1000"), QStringLiteral("123456")}) {
-        std::vector<double> runs;
+        QList<double> runs;
         for (int i = 0; i < 7; ++i) {
             w.FlxItemDetailes->setRows(1);
             w.TxtInVoiceNo->setText(inv);
-            QElapsedTimer t;
-            t.start();
-            w.getinvoice();
-            runs.push_back(ms(t));
+            runs << bench::timed([&] { w.getinvoice(); }) * 1000;
         }
         const double m = median(runs);
-        out << QStringLiteral("Fetch of bill %1 (%2 lines left) among %3 returns: %4 ms (target 50 ms) %5\n")
+        out() << QStringLiteral("Fetch of bill %1 (%2 lines left) among %3 returns: %4 ms (target 50 ms) %5\n")
                    .arg(inv)
                    .arg(w.FlxItemDetailes->Rows() - 1)
                    .arg(kReturns)
@@ -144,22 +126,13 @@ void timeFetch()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    testenv::init();
-    const int bills = argc > 1 ? std::max(QString::fromLocal8Bit(argv[1]).toInt(), 1000) : 300000;
-    testenv::freshDatabase(QString(), true);
-    printer().setOutputMode(Printer::OutputMode::RecordOnly);
-    ReportControl::setShowWindows(false);
+    bench::Run run(argc, argv);
+    const int bills = argc > 1 ? std::max(run.arg(1, 0), 1000) : 300000;
+    bench::Run::freshShop(QString(), true, true);
     sys::setNowOverride([] { return QDateTime(kToday, QTime(12, 0)); });
     testenv::logInAs(2, QStringLiteral("cashier"));
     build(bills);
     timeTillSearch();
     timeFetch();
-    forms::releaseAll();
-    // The database of the run goes with it.
-    db().close();
-    QDir(QFileInfo(testenv::databasePath()).absolutePath()).removeRecursively();
     return 0;
 }

@@ -2,7 +2,9 @@
 // ledger account, opening-balance row and voucher; finding, editing and
 // deleting them; the finder's searches and its hand-overs to the master and
 // to the sale window.
+#include "CaseSetup.h"
 #include "Fixture.h"
+#include "GridText.h"
 #include "Keyboard.h"
 #include "SaleDriver.h"
 
@@ -76,25 +78,10 @@ frmFindCustomer& findEdit()
 
 QStringList listRows(int lastCol = frmFindCustomer::colVatNo)
 {
-    QStringList out;
-    FlexGrid* g = finder().flxSupplierDetails;
-    for (int r = 1; r < g->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 1; c <= lastCol; ++c)
-            cells << g->TextMatrix(r, c);
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return gridRows(finder().flxSupplierDetails, 1, lastCol);
 }
 
-QStringList column(int c)
-{
-    QStringList out;
-    FlexGrid* g = finder().flxSupplierDetails;
-    for (int r = 1; r < g->Rows(); ++r)
-        out << g->TextMatrix(r, c);
-    return out;
-}
+QStringList column(int c) { return gridColumn(finder().flxSupplierDetails, c); }
 
 // A new customer typed in from New as a user does; the sales point is left
 // at the default one unless a search text and a list row are given.
@@ -136,15 +123,10 @@ QString customerRow(int code)
 class TestCustomers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        sys::setNowOverride([] { return kNow; });
-        ReportControl::setShowWindows(false);
-    }
+    void initTestCase() { fixClockHideReports(kNow); }
     void init()
     {
-        freshDatabase(QString::fromLatin1(kFixture), true);
-        db().beforeStatement = nullptr;
+        freshCase(QString::fromLatin1(kFixture), true);
         Messages::clear();
     }
     void cleanup() { db().beforeStatement = nullptr; }

@@ -3,6 +3,7 @@
 // renaming, the two reports, and the keys and states of the window.
 #include "Fixture.h"
 #include "SaleDriver.h"
+#include "SettledKeys.h"
 
 #include "app/Session.h"
 #include "app/frmDashboard.h"
@@ -28,21 +29,9 @@ namespace {
 
 frmItemMCMaster& groups() { return form<frmItemMCMaster>(); }
 
-// Keys go to the focused control; the keystrokes a handler queues (Tab
-// after Enter) arrive before the next key.
-void type(const QString& text)
-{
-    typeKeys(text);
-    QCoreApplication::processEvents();
-}
-
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    typeKey(k, mods);
-    QCoreApplication::processEvents();
-}
-
-void enter() { key(Qt::Key_Return); }
+void type(const QString& text) { settleType(text); }
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { settleKey(k, mods); }
+void enter() { settleEnter(); }
 
 void click(QAbstractButton* b)
 {

@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "Keyboard.h"
 #include "SaleDriver.h"
+#include "SettledKeys.h"
 
 #include "app/Session.h"
 #include "app/Windows.h"
@@ -38,21 +39,9 @@ const QString kColumns = QStringLiteral(
 
 frmItemMaster& items() { return form<frmItemMaster>(); }
 
-// Keys go to the focused control; the keystrokes a handler queues (Tab
-// after Enter) arrive before the next key.
-void type(const QString& text)
-{
-    typeKeys(text);
-    QCoreApplication::processEvents();
-}
-
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    typeKey(k, mods);
-    QCoreApplication::processEvents();
-}
-
-void enter() { key(Qt::Key_Return); }
+void type(const QString& text) { settleType(text); }
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { settleKey(k, mods); }
+void enter() { settleEnter(); }
 
 // The items tile of the tile menu, as the user opens the window.
 frmItemMaster& openItems()

@@ -1,7 +1,9 @@
 // The opening-stock window: a new entry from the tile, the sales-point pick
 // list, lines through the entry row, editing and removing lines, the keys,
 // Cancel and Close, the save with its refusals, failures and bill.
+#include "CaseSetup.h"
 #include "Fixture.h"
+#include "GridText.h"
 #include "StockEntryDriver.h"
 
 #include "app/AmountInWords.h"
@@ -93,14 +95,7 @@ void header(const QString& point, const QString& openingNo, const QString& remar
     enterAtFocus();
 }
 
-QStringList column(int col)
-{
-    const FlexGrid* g = win().FlxItemDetailes;
-    QStringList out;
-    for (int r = 1; r < g->Rows(); ++r)
-        out << g->TextMatrix(r, col);
-    return out;
-}
+QStringList column(int col) { return gridColumn(win().FlxItemDetailes, col); }
 
 QStringList lineCells(int r)
 {
@@ -135,16 +130,11 @@ void twoLineEntry()
 class TestOpeningStock : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        sys::setNowOverride([] { return kNow; });
-        ReportControl::setShowWindows(false);
-    }
+    void initTestCase() { fixClockHideReports(kNow); }
 
     void init()
     {
-        freshDatabase(kShop);
-        db().beforeStatement = nullptr;
+        freshCase(kShop);
         ReportControl::clearRuns();
     }
 

@@ -2,6 +2,7 @@
 // stock, costs and vouchers, the bill, the purchase finder and the edit of a
 // saved purchase, with the refusals, failures and two tills saving at once.
 #include "Fixture.h"
+#include "GridText.h"
 
 #include "app/NumberText.h"
 #include "app/Session.h"
@@ -284,12 +285,13 @@ const char* const kSaved =
     "INSERT INTO AC_Voucher (Vno, VDate, ByAspect, ToAspect, Amount, Narration, vType, TransNo, UVNo, wid, wid1) "
     "VALUES (1, '2026-12-03', 3, 18, 115, 'Invoice No : 502 Al Wadi Dairy Supplies', 'PURCHASE', 52, '@', 1, 1);\n";
 
-QStringList listColumn(FlexGrid* g, int c)
+// The saved purchases (with `extraSql` after them) and the purchase window
+// opened on them, its new entry cancelled.
+void openOnSaved(Purchase& p, const QString& extraSql = {})
 {
-    QStringList out;
-    for (int r = 1; r < g->Rows(); ++r)
-        out << g->TextMatrix(r, c);
-    return out;
+    runSql(QString::fromLatin1(kSaved) + extraSql);
+    p.open();
+    Purchase::click(p.w->cmdCancel);
 }
 
 const QString kSupplier1 = QStringLiteral("Al Wadi Dairy Supplies");
@@ -1156,17 +1158,15 @@ private slots:
 
     void finderListsAndSearches()
     {
-        runSql(QString::fromLatin1(kSaved));
         Purchase p;
-        p.open();
-        Purchase::click(p.w->cmdCancel);
+        openOnSaved(p);
         frmFindPurchase* f = findEdit(p);
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), QStringLiteral(" Find Purchase"));
         QCOMPARE(f->dtpFrom->date(), kNow.date().addDays(-1));
         QCOMPARE(f->dtpTo->date(), kNow.date());
         // Yesterday's and today's purchases of suppliers that exist.
-        QStringList ids = listColumn(f->flxItemDetails, frmFindPurchase::colPurchaseId);
+        QStringList ids = gridColumn(f->flxItemDetails, frmFindPurchase::colPurchaseId);
         ids.sort();
         QCOMPARE(ids, (QStringList{"11", "12", "13"}));
         QCOMPARE(f->flxItemDetails->Row(), 1);
@@ -1189,7 +1189,7 @@ private slots:
         Purchase::type(QStringLiteral("najd foods trading"));
         Purchase::enter();
         QCOMPARE(focused(), static_cast<QWidget*>(f->flxItemDetails));
-        ids = listColumn(f->flxItemDetails, 0);
+        ids = gridColumn(f->flxItemDetails, 0);
         ids.sort();
         QCOMPARE(ids, (QStringList{"11", "13"}));
         Purchase::click(f->cmbName);
@@ -1215,10 +1215,10 @@ private slots:
         QTest::mouseClick(f->flxItemDetails->viewport(), Qt::LeftButton, {},
                           f->flxItemDetails->visualRect(f->flxItemDetails->model()->index(row12, 1)).center());
         FlexGrid* lines = f->FlxItempurchasedetails;
-        QCOMPARE(listColumn(lines, 1), (QStringList{"1", "2"}));
-        QCOMPARE(listColumn(lines, 3), (QStringList{"Item A", "Item B"}));
-        QCOMPARE(listColumn(lines, 8), (QStringList{"4.00", "2.00"}));
-        QCOMPARE(listColumn(lines, 5), (QStringList{"4.00", "2.00"}));
+        QCOMPARE(gridColumn(lines, 1), (QStringList{"1", "2"}));
+        QCOMPARE(gridColumn(lines, 3), (QStringList{"Item A", "Item B"}));
+        QCOMPARE(gridColumn(lines, 8), (QStringList{"4.00", "2.00"}));
+        QCOMPARE(gridColumn(lines, 5), (QStringList{"4.00", "2.00"}));
 
         // The options: the purchase id keeps the focus on the option, the
         // invoice number goes into its box.
@@ -1259,10 +1259,8 @@ private slots:
 
     void purchaseIdSearchFindsNothingForAnUnknownId()
     {
-        runSql(QString::fromLatin1(kSaved));
         Purchase p;
-        p.open();
-        Purchase::click(p.w->cmdCancel);
+        openOnSaved(p);
         frmFindPurchase* f = findEdit(p);
         QVERIFY(f);
         Purchase::click(f->optPurID);
@@ -1281,10 +1279,8 @@ private slots:
 
     void loadShowsTheStoredPurchase()
     {
-        runSql(QString::fromLatin1(kSaved) + QStringLiteral("UPDATE App_Tax_Master SET Tax_Percentage = 5;"));
         Purchase p;
-        p.open();
-        Purchase::click(p.w->cmdCancel);
+        openOnSaved(p, QStringLiteral("UPDATE App_Tax_Master SET Tax_Percentage = 5;"));
         loadById(p, 12);
         frmItemPurchase& w = *p.w;
         QCOMPARE(w.check, qint16(2));
@@ -1342,10 +1338,8 @@ private slots:
 
     void loadKeepsTheEnteringUser()
     {
-        runSql(QString::fromLatin1(kSaved));
         Purchase p;
-        p.open();
-        Purchase::click(p.w->cmdCancel);
+        openOnSaved(p);
         loadById(p, 11);
         QCOMPARE(p.w->TxtUserName->text(), QStringLiteral("cashier"));
         QCOMPARE(p.w->txtuserid->text(), QStringLiteral("2"));
@@ -1357,10 +1351,8 @@ private slots:
 
     void editChangingTheSupplierUpdatesThePayment()
     {
-        runSql(QString::fromLatin1(kSaved));
         Purchase p;
-        p.open();
-        Purchase::click(p.w->cmdCancel);
+        openOnSaved(p);
         loadById(p, 11);
         p.supplier(QStringLiteral("1"));
         Purchase::key(Qt::Key_F7);

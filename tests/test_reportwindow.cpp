@@ -1,6 +1,7 @@
 // The report window: opening from the tile, the sections and types, the
 // "Sales Point" list, the formulas each report runs with, the refusals, the
 // item finder's report mode and the stock analysis, on a July 2021 shop.
+#include "CaseSetup.h"
 #include "Fixture.h"
 
 #include "app/Windows.h"
@@ -135,8 +136,39 @@ void setDates(const QDate& from, const QDate& to)
 
 void july() { setDates(QDate(2021, 7, 1), QDate(2021, 7, 31)); }
 
+// The window as it opens, with sales chosen, then set to July 2021.
+void salesChosenThenJuly()
+{
+    QTRY_VERIFY(win().optSales->Value());
+    july();
+}
+
+// From the opened window: July, the section, the payment choice (made on a
+// type that shows it) and the type.
+void chooseJulyReport(const QString& section, const QString& payment, const QString& type)
+{
+    salesChosenThenJuly();
+    clickOption(section);
+    if (!payment.isEmpty()) {
+        clickOption(section == QLatin1String("optSales") ? QStringLiteral("optDayBook")
+                                                          : QStringLiteral("optPurchaseDateWise"));
+        clickOption(payment);
+    }
+    clickOption(type);
+}
+
 void typeHere(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+
+// The particular-item sales report chosen, a click into its item-code box and
+// Enter there: the item finder opens.
+frmFindItem& itemFinderFromCodeBox()
+{
+    clickOption(QStringLiteral("optSalesParticularItemWise"));
+    QTest::mouseClick(win().txtItemCode, Qt::LeftButton);
+    key(Qt::Key_Return);
+    return form<frmFindItem>();
+}
 
 QStringList listEntries()
 {
@@ -192,8 +224,7 @@ private slots:
 
     void init()
     {
-        freshDatabase(QString::fromUtf8(kShop), true);
-        db().beforeStatement = nullptr;
+        freshCase(QString::fromUtf8(kShop), true);
         ReportControl::clearRuns();
         ReportControl::setShowWindows(false);
         Messages::clear();
@@ -455,16 +486,7 @@ private slots:
         QFETCH(QString, formula);
 
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
-        clickOption(section);
-        // The payment choice is made on a type that shows it.
-        if (!payment.isEmpty()) {
-            clickOption(section == QLatin1String("optSales") ? QStringLiteral("optDayBook")
-                                                              : QStringLiteral("optPurchaseDateWise"));
-            clickOption(payment);
-        }
-        clickOption(type);
+        chooseJulyReport(section, payment, type);
         if (!barcode.isEmpty()) {
             QTest::mouseClick(w.txtBatchNumber, Qt::LeftButton);
             typeHere(barcode);
@@ -520,15 +542,7 @@ private slots:
         QFETCH(QString, payment);
         QFETCH(QStringList, rows);
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
-        clickOption(section);
-        if (!payment.isEmpty()) {
-            clickOption(section == QLatin1String("optSales") ? QStringLiteral("optDayBook")
-                                                              : QStringLiteral("optPurchaseDateWise"));
-            clickOption(payment);
-        }
-        clickOption(type);
+        chooseJulyReport(section, payment, type);
         pick(entry);
         click(w.cmdShow);
         QVERIFY2(ReportControl::lastRun().error.isEmpty(), qPrintable(ReportControl::lastRun().error));
@@ -538,8 +552,7 @@ private slots:
     void barcodeWithApostropheSelectsThatBarcode()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optSalesParticularBatchWise"));
         QTest::mouseClick(w.txtBatchNumber, Qt::LeftButton);
         typeHere(QStringLiteral("O'NEIL-7"));
@@ -558,8 +571,7 @@ private slots:
     void refusals()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optSalesParticularBatchWise"));
         click(w.cmdShow);
         QCOMPARE(Messages::texts(), (QStringList{"Enter the Batch No.", "Please select a Report type"}));
@@ -605,8 +617,7 @@ private slots:
     void itemFinderHandsTheItemOver()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optSalesParticularItemWise"));
         key(Qt::Key_Return);
         QCOMPARE(focusedName(), QStringLiteral("txtItemCode"));
@@ -687,10 +698,7 @@ private slots:
     {
         auto& w = openReports();
         QTRY_VERIFY(w.optSales->Value());
-        clickOption(QStringLiteral("optSalesParticularItemWise"));
-        QTest::mouseClick(w.txtItemCode, Qt::LeftButton);
-        key(Qt::Key_Return);
-        auto& f = form<frmFindItem>();
+        auto& f = itemFinderFromCodeBox();
         QTRY_COMPARE(focusedName(), QStringLiteral("txtKeyword"));
         f.cmbSearchOn->setCurrentIndex(2); // Item Code
         f.txtKeyword->setFocus();
@@ -739,10 +747,7 @@ private slots:
     {
         auto& w = openReports();
         QTRY_VERIFY(w.optSales->Value());
-        clickOption(QStringLiteral("optSalesParticularItemWise"));
-        QTest::mouseClick(w.txtItemCode, Qt::LeftButton);
-        key(Qt::Key_Return);
-        auto& f = form<frmFindItem>();
+        auto& f = itemFinderFromCodeBox();
         click(w.cmdClose);
         QVERIFY(!formLoaded<frmReports>());
         QVERIFY(formLoaded<frmFindItem>());
@@ -758,8 +763,7 @@ private slots:
     void stockAnalysisRefillsItsTableOnce()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optStock"));
         pick(QStringLiteral("Main Store"));
         clickOption(QStringLiteral("optDeadLInes"));
@@ -795,8 +799,7 @@ private slots:
     void anotherStationCannotMixItsPeriodIntoTheAnalysis()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optStock"));
         clickOption(QStringLiteral("optDeadLInes"));
         Station other;
@@ -821,8 +824,7 @@ private slots:
     void failingAnalysisSaysSoAndRunsNothing()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optStock"));
         clickOption(QStringLiteral("optWareHouse"));
         click(w.cmdShow);
@@ -840,8 +842,7 @@ private slots:
     void reportThatCannotRunIsReportedAndSettingsStay()
     {
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optSalesInvoiceWise"));
         pick(QStringLiteral("noura"));
         failStatement(QStringLiteral("select "), QStringLiteral("database is locked"));
@@ -869,8 +870,7 @@ private slots:
             "insert into POS_SalesDetailes select SalesId, 1, 1, '6281000010013', 5.75, 1, 1, 1 from POS_ItemSale "
             "where SalesId >= 1000;"));
         auto& w = openReports();
-        QTRY_VERIFY(w.optSales->Value());
-        july();
+        salesChosenThenJuly();
         clickOption(QStringLiteral("optSalesInvoiceWise"));
         click(w.cmdShow);
         QCOMPARE(w.rpt->previews().size(), 1);

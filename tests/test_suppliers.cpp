@@ -3,7 +3,9 @@
 // the finder and saving the change; the location picker; the finder's
 // searches and its hand-over to the purchase window. Also two tills creating
 // customers and suppliers at once.
+#include "CaseSetup.h"
 #include "Fixture.h"
+#include "GridText.h"
 #include "Keyboard.h"
 
 #include "app/Session.h"
@@ -88,27 +90,9 @@ void activate(QWidget* w)
     QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
-QStringList column(int c)
-{
-    QStringList out;
-    FlexGrid* g = finder().flxSupplierDetails;
-    for (int r = 1; r < g->Rows(); ++r)
-        out << g->TextMatrix(r, c);
-    return out;
-}
+QStringList column(int c) { return gridColumn(finder().flxSupplierDetails, c); }
 
-QStringList listRows()
-{
-    QStringList out;
-    FlexGrid* g = finder().flxSupplierDetails;
-    for (int r = 1; r < g->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g->Cols(); ++c)
-            cells << g->TextMatrix(r, c);
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
+QStringList listRows() { return gridRows(finder().flxSupplierDetails); }
 
 // A new supplier from New: VAT number, name, location picked by a search.
 void typeNewSupplier(const QString& name, const QString& location, const QString& opening = {})
@@ -149,15 +133,10 @@ QString supplierRow(int code)
 class TestSuppliers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        sys::setNowOverride([] { return kNow; });
-        ReportControl::setShowWindows(false);
-    }
+    void initTestCase() { fixClockHideReports(kNow); }
     void init()
     {
-        freshDatabase(QString::fromLatin1(kPurchases), true);
-        db().beforeStatement = nullptr;
+        freshCase(QString::fromLatin1(kPurchases), true);
         Messages::clear();
     }
     void cleanup() { db().beforeStatement = nullptr; }
