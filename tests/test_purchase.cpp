@@ -2,6 +2,7 @@
 // stock, costs and vouchers, the bill, the purchase finder and the edit of a
 // saved purchase, with the refusals, failures and two tills saving at once.
 #include "Fixture.h"
+#include "GridCaptions.h"
 
 #include "app/NumberText.h"
 #include "app/Session.h"
@@ -358,6 +359,15 @@ private slots:
         QTRY_VERIFY(formLoaded<frmItemPurchase>());
         QVERIFY(form<frmItemPurchase>().isVisible());
         QVERIFY(form<frmDashboard>().isVisible());
+    }
+
+    void linesGridCaptionsReadInFull()
+    {
+        form<frmDashboard>().Show();
+        Purchase::click(form<frmDashboard>().lblcmdpurchase);
+        QTRY_VERIFY(formLoaded<frmItemPurchase>());
+        auto& w = form<frmItemPurchase>();
+        QCOMPARE(cutCaptions(w.FlxItemDetailes), QStringList());
     }
 
     void firstPurchaseOfAnEmptyShopIsNumberOne()
