@@ -2,6 +2,7 @@
 // existing items changed on the spot, listed items deleted, the pick lists
 // of the entry row, Cancel and Close.
 #include "Fixture.h"
+#include "GridCaptions.h"
 #include "Keyboard.h"
 #include "SaleDriver.h"
 #include "SettledKeys.h"
@@ -148,6 +149,14 @@ private slots:
         for (QWidget* t : QApplication::topLevelWidgets())
             windows += t->objectName() == QLatin1String("frmItemMaster");
         QCOMPARE(windows, 1);
+    }
+
+    void batchGridCaptionsReadInFull()
+    {
+        auto& w = openItems();
+        QCOMPARE(cutCaptions(w.FlxItemDetailes), QStringList());
+        // The hidden columns stay hidden.
+        QCOMPARE(w.FlxItemDetailes->ColWidth(0), 0);
     }
 
     void creatorFallsBackToLoggedInId()

@@ -3,6 +3,7 @@
 // saved purchase, with the refusals, failures and two tills saving at once.
 #include "Fixture.h"
 #include "GridText.h"
+#include "GridCaptions.h"
 
 #include "app/NumberText.h"
 #include "app/Session.h"
@@ -360,6 +361,15 @@ private slots:
         QTRY_VERIFY(formLoaded<frmItemPurchase>());
         QVERIFY(form<frmItemPurchase>().isVisible());
         QVERIFY(form<frmDashboard>().isVisible());
+    }
+
+    void linesGridCaptionsReadInFull()
+    {
+        form<frmDashboard>().Show();
+        Purchase::click(form<frmDashboard>().lblcmdpurchase);
+        QTRY_VERIFY(formLoaded<frmItemPurchase>());
+        auto& w = form<frmItemPurchase>();
+        QCOMPARE(cutCaptions(w.FlxItemDetailes), QStringList());
     }
 
     void firstPurchaseOfAnEmptyShopIsNumberOne()

@@ -311,6 +311,9 @@ void frmItemMaster::Form_Load()
     QFont courier(QStringLiteral("Courier New"));
     courier.setPointSizeF(9.75);
     FlxItemDetailes->setFont(courier);
+    // The columns take their widths from their captions: measure them again
+    // in the grid's own font, or the wider letters cut the captions short.
+    FlxItemDetailes->setFormatString(FlxItemDetailes->FormatString());
     for (int c : {colId, colCost, colSales})
         FlxItemDetailes->setColWidth(c, 0);
     for (int c : {colSlNo, colGroup, colCode})

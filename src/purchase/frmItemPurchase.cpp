@@ -193,6 +193,9 @@ void frmItemPurchase::buildLayout()
     FlxItemDetailes = new FlexGrid(Frame1);
     FlxItemDetailes->setObjectName(QStringLiteral("FlxItemDetailes"));
     place(FlxItemDetailes, 120, 2130, 15400, 3600);
+    // The font comes first: the columns take their widths from their
+    // captions as this font draws them.
+    FlxItemDetailes->setFont(QFont(QStringLiteral("Courier New")));
     FlxItemDetailes->setFormatString(QString::fromLatin1(kLineFormat));
     FlxItemDetailes->setRows(2);
     cmdRemove = new ClickLabel(QStringLiteral("X"), Frame1);
@@ -361,7 +364,6 @@ void frmItemPurchase::Form_Load()
     FlxItemDetailes->setColAlignment(colPurRate, FlexGrid::flexAlignRightTop);
     FlxItemDetailes->setColWidth(colId, 0);
     FlxItemDetailes->setColWidth(colAvgCost, 0);
-    FlxItemDetailes->setFont(QFont(QStringLiteral("Courier New")));
     cmdNew_Click();
     txttillno->setText(sys::tillId());
     DtpInvDate->setFocus();
