@@ -4,6 +4,7 @@
 // pages, as the report window runs them.
 //
 //   bench_reports [bills-per-day]     (default 300)
+#include "BenchSupport.h"
 #include "Fixture.h"
 
 #include "platform/Db.h"
@@ -35,18 +36,9 @@ void buildYear(int billsPerDay)
     QElapsedTimer t;
     t.start();
     Transaction tx;
-    // Five cashiers, each with a till and a shift a day.
-    db().exec(QStringLiteral("insert into App_UserManagement (id, uname, upassword, username, UType) values "
-                             "(10,'c10','pw','Cashier 10','2'),(11,'c11','pw','Cashier 11','2'),"
-                             "(12,'c12','pw','Cashier 12','2'),(13,'c13','pw','Cashier 13','2'),"
-                             "(14,'c14','pw','Cashier 14','2')"));
-    db().exec(QStringLiteral(
-                  "with recursive d(n) as (select 0 union all select n + 1 from d where n < ?), "
-                  "k(c) as (select 0 union all select c + 1 from k where c < 4) "
-                  "insert into POS_OpeningCash select n * 5 + c + 1, 'TILL' || (c + 1), 10 + c, "
-                  "date('2021-01-01', '+' || n || ' days'), '07:00:00', 500, 0, 500, 1, 1 from d, k"),
-              {days - 1});
-    // The lines: 1 to 7 a bill (4 on average), items and prices of the demo shop.
+    // Five cashiers, each with a till and a shift a day; the lines, 1 to 7 a
+    // bill (4 on average) of the demo shop's items, and the bills over them.
+    bench::addCashierShifts(days);
     db().exec(QStringLiteral(
                   "with recursive b(i) as (select 1 union all select i + 1 from b where i < ?), "
                   "l(j) as (select 1 union all select j + 1 from l where j < 7) "
@@ -54,17 +46,7 @@ void buildYear(int billsPerDay)
                   "1 + (b.i + l.j) % 3, 1, 1 from b, l join Item_Master m on m.itemid = 1 + (b.i * 7 + l.j * 13) % 31 "
                   "where l.j <= 1 + b.i % 7"),
               {bills});
-    // The bills, with the totals of their lines.
-    db().exec(QStringLiteral(
-                  "insert into POS_ItemSale select s.SalesId, s.SalesId, "
-                  "date('2021-01-01', '+' || ((s.SalesId - 1) / ?) || ' days'), 1, 'Cash Customer', "
-                  "'TILL' || (1 + s.SalesId % 5), 10 + s.SalesId % 5, s.SalesId % 3, s.items, s.qty, "
-                  "round(s.amount / 1.15, 2), round(s.amount - s.amount / 1.15, 2), s.amount, 0, s.amount, 0, 0, '', "
-                  "time('08:00:00', '+' || (s.SalesId % 600) || ' minutes'), "
-                  "((s.SalesId - 1) / ?) * 5 + s.SalesId % 5 + 1, 1, 1 "
-                  "from (select SalesId, count(*) as items, sum(SalesQty) as qty, round(sum(SalesQty * SalesRate), 2) as amount "
-                  "      from POS_SalesDetailes group by SalesId) s"),
-              {billsPerDay, billsPerDay});
+    bench::addBillsFromLines(billsPerDay);
     tx.commit();
     const int lines = db().scalar(QStringLiteral("select count(*) from POS_SalesDetailes")).toInt();
     out << QStringLiteral("Built %1 bills with %2 sale lines over %3 days in %4 s\n")
