@@ -40,32 +40,18 @@ constexpr int kDelete = 46;
 
 frmSalesreturn::frmSalesreturn()
 {
-    setObjectName(QStringLiteral("frmSalesreturn"));
-    setWindowTitle(QStringLiteral("Sales Return Invoice"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setUpWindow("frmSalesreturn", QStringLiteral("Sales Return Invoice"));
     buildLayout();
     wireEvents();
 }
 
 void frmSalesreturn::buildLayout()
 {
-    menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("menuBar"));
-    mnumenu = menuBar->addMenu(QStringLiteral("Menu"));
-    mnumenu->setObjectName(QStringLiteral("mnumenu"));
-    client = addClientArea(menuBar, 15360, 10095);
-    client->setObjectName(QStringLiteral("client"));
+    client = addMenuAndClient(menuBar, mnumenu, 15360, 10095);
 
-    const QFont big = boldFont("Tahoma", 18);
     QLabel* title = addLabel(QStringLiteral("Sales Return Invoice"), 240, 60, 8000, 480, client);
-    title->setFont(big);
-    lbltime = addLabel(QStringLiteral("00.00"), 9000, 60, 6180, 480, client, "lbltime");
-    lbltime->setFont(big);
-    lbltime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    title->setFont(boldFont("Tahoma", 18));
+    lbltime = addClock(client, 9000, 6180);
 
     Frame2 = addFrame("Frame2", 60, 600, 2055, 9360, client);
     cmdreprint = addSideButton(Frame2, "cmdreprint", QStringLiteral("Re Print        - F1"), 0);
@@ -156,11 +142,7 @@ void frmSalesreturn::buildLayout()
     TxtSubCompanyCode = addBox(Frame3, "TxtSubCompanyCode", 0, 0, 465, 360, true, false);
     TxtAmountinWords = addBox(Frame3, "TxtAmountinWords", 0, 0, 465, 360, true, false);
 
-    lblmsg = addLabel(QStringLiteral("Item Not Found !"), 120, 1080, 12360, 600, Frame1, "lblmsg");
-    lblmsg->setAlignment(Qt::AlignCenter);
-    lblmsg->setFont(boldFont("Arial", 18));
-    lblmsg->setStyleSheet(QStringLiteral("color: white; background: red;"));
-    lblmsg->setVisible(false);
+    lblmsg = addBanner(Frame1, 120, 1080, 12360, 600);
     cmdRemove = addLabel(QStringLiteral("X"), 12540, 1080, 420, 600, Frame1, "cmdRemove");
     cmdRemove->setToolTip(QStringLiteral("Remove an Item from Grid"));
     cmdRemove->setAlignment(Qt::AlignCenter);

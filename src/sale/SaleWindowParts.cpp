@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
 
 namespace salewindow {
@@ -32,6 +34,46 @@ bool refuseEmptyBill(const EditGrid* grid, TextBox* netAmount)
 }
 
 } // namespace salewindow
+
+void SaleWindowForm::setUpWindow(const char* name, const QString& title)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(title);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+QWidget* SaleWindowForm::addMenuAndClient(QMenuBar*& bar, QMenu*& menu, int width, int height)
+{
+    bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    menu = bar->addMenu(QStringLiteral("Menu"));
+    menu->setObjectName(QStringLiteral("mnumenu"));
+    QWidget* client = addClientArea(bar, width, height);
+    client->setObjectName(QStringLiteral("client"));
+    return client;
+}
+
+QLabel* SaleWindowForm::addClock(QWidget* parent, int left, int width)
+{
+    QLabel* l = addLabel(QStringLiteral("00.00"), left, 60, width, 480, parent, "lbltime");
+    l->setFont(boldFont("Tahoma", 18));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel* SaleWindowForm::addBanner(QWidget* parent, int left, int top, int width, int height)
+{
+    QLabel* l = addLabel(QStringLiteral("Item Not Found !"), left, top, width, height, parent, "lblmsg");
+    l->setAlignment(Qt::AlignCenter);
+    l->setFont(boldFont("Arial", 18));
+    l->setStyleSheet(QStringLiteral("color: white; background: red;"));
+    l->setVisible(false);
+    return l;
+}
 
 QPushButton* SaleWindowForm::addSideButton(QWidget* column, const char* name, const QString& caption, int index)
 {

@@ -13,6 +13,7 @@ class QAction;
 class QKeySequence;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class TextBox;
 
@@ -33,6 +34,16 @@ public:
     using Form::Form;
 
 protected:
+    // A frameless window on a white ground, with the given name and title.
+    void setUpWindow(const char* name, const QString& title);
+    // The menu bar with its one "Menu" over a client area of the given size
+    // in twips; returns the client area, which the controls are placed on.
+    QWidget* addMenuAndClient(QMenuBar*& bar, QMenu*& menu, int width, int height);
+    // The clock ("lbltime") at the right of the top strip.
+    QLabel* addClock(QWidget* parent, int left, int width);
+    // The red banner ("lblmsg") over the grid, hidden until it has a message.
+    QLabel* addBanner(QWidget* parent, int left, int top, int width, int height);
+
     // A button of the button column, in the given place from the top. The
     // button takes no focus: the cashier stays where the work is when it is
     // clicked.

@@ -63,35 +63,19 @@ QWidget* loadedWindow(const QString& name)
 
 frmItemSale::frmItemSale()
 {
-    setObjectName(QStringLiteral("frmItemSale"));
-    setWindowTitle(QStringLiteral("Invoice"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
+    setUpWindow("frmItemSale", QStringLiteral("Invoice"));
     buildLayout();
     wireEvents();
 }
 
 void frmItemSale::buildLayout()
 {
-    menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("menuBar"));
-    mnumenu = menuBar->addMenu(QStringLiteral("Menu"));
-    mnumenu->setObjectName(QStringLiteral("mnumenu"));
-
-    client = addClientArea(menuBar, 19020, 10425);
-    client->setObjectName(QStringLiteral("client"));
+    client = addMenuAndClient(menuBar, mnumenu, 19020, 10425);
 
     // Top strip.
-    const QFont big = boldFont("Tahoma", 18);
     lblShopName = addLabel(QStringLiteral("ZENTA FASHION"), 240, 60, 8000, 480, client, "lblShopName");
-    lblShopName->setFont(big);
-    lbltime = addLabel(QStringLiteral("00.00"), 12000, 60, 6780, 480, client, "lbltime");
-    lbltime->setFont(big);
-    lbltime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblShopName->setFont(boldFont("Tahoma", 18));
+    lbltime = addClock(client, 12000, 6780);
 
     // The button column.
     Frame2 = addFrame("Frame2", 60, 600, 2055, 8040, client);
@@ -191,11 +175,7 @@ void frmItemSale::buildLayout()
     txtSellerName = addBox(Frame1, "txtSellerName", 0, 0, 465, 360, true, false);
 
     // The red banner and the bill grid.
-    lblmsg = addLabel(QStringLiteral("Item Not Found !"), 240, 1080, 16215, 660, Frame1, "lblmsg");
-    lblmsg->setAlignment(Qt::AlignCenter);
-    lblmsg->setFont(boldFont("Arial", 18));
-    lblmsg->setStyleSheet(QStringLiteral("color: white; background: red;"));
-    lblmsg->setVisible(false);
+    lblmsg = addBanner(Frame1, 240, 1080, 16215, 660);
 
     FlxItemDetailes = new EditGrid(Frame1);
     FlxItemDetailes->setObjectName(QStringLiteral("FlxItemDetailes"));
