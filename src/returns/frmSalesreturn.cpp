@@ -40,90 +40,35 @@ constexpr int kDelete = 46;
 
 frmSalesreturn::frmSalesreturn()
 {
-    setObjectName(QStringLiteral("frmSalesreturn"));
-    setWindowTitle(QStringLiteral("Sales Return Invoice"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setUpWindow("frmSalesreturn", QStringLiteral("Sales Return Invoice"));
     buildLayout();
     wireEvents();
 }
 
-QPushButton* frmSalesreturn::addSideButton(const char* name, const QString& caption, int index)
-{
-    auto* b = addButton(name, caption, 120, 120 + index * 600, 1815, 480, Frame2);
-    // The cashier stays where the work is when a button is clicked.
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFont(boldFont("Tahoma", 9));
-    return b;
-}
-
-TextBox* frmSalesreturn::addBox(QWidget* parent, const char* name, int left, int top, int width, int height,
-                                bool enabled, bool visible)
-{
-    auto* t = addTextBox(name, left, top, width, height, parent);
-    t->setEnabled(enabled);
-    if (!visible)
-        t->setVisible(false);
-    return t;
-}
-
-QLabel* frmSalesreturn::addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height)
-{
-    auto* l = addLabel(text, left, top, width, height, parent);
-    l->setFont(boldFont("Tahoma", 9));
-    return l;
-}
-
-QAction* frmSalesreturn::addMenuItem(const char* name, const QString& caption, const QKeySequence& key,
-                                     void (frmSalesreturn::*handler)())
-{
-    QAction* a = mnumenu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    connect(a, &QAction::triggered, this, [this, handler] {
-        if (isEnabled() && handler)
-            (this->*handler)();
-    });
-    return a;
-}
-
 void frmSalesreturn::buildLayout()
 {
-    menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("menuBar"));
-    mnumenu = menuBar->addMenu(QStringLiteral("Menu"));
-    mnumenu->setObjectName(QStringLiteral("mnumenu"));
-    client = addClientArea(menuBar, 15360, 10095);
-    client->setObjectName(QStringLiteral("client"));
+    client = addMenuAndClient(menuBar, mnumenu, 15360, 10095);
 
-    const QFont big = boldFont("Tahoma", 18);
     QLabel* title = addLabel(QStringLiteral("Sales Return Invoice"), 240, 60, 8000, 480, client);
-    title->setFont(big);
-    lbltime = addLabel(QStringLiteral("00.00"), 9000, 60, 6180, 480, client, "lbltime");
-    lbltime->setFont(big);
-    lbltime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    title->setFont(boldFont("Tahoma", 18));
+    lbltime = addClock(client, 9000, 6180);
 
     Frame2 = addFrame("Frame2", 60, 600, 2055, 9360, client);
-    cmdreprint = addSideButton("cmdreprint", QStringLiteral("Re Print        - F1"), 0);
+    cmdreprint = addSideButton(Frame2, "cmdreprint", QStringLiteral("Re Print        - F1"), 0);
     cmdreprint->setToolTip(QStringLiteral("Suppliers List"));
-    cmdSave = addSideButton("cmdSave", QStringLiteral("Return         - F2"), 1);
+    cmdSave = addSideButton(Frame2, "cmdSave", QStringLiteral("Return         - F2"), 1);
     cmdSave->setToolTip(QStringLiteral("Save Record"));
-    cmdEdit = addSideButton("cmdEdit", QStringLiteral("Find Invoice  - F3"), 2);
+    cmdEdit = addSideButton(Frame2, "cmdEdit", QStringLiteral("Find Invoice  - F3"), 2);
     cmdEdit->setToolTip(QStringLiteral("Find/Edit Record"));
-    cmdCancel = addSideButton("cmdCancel", QStringLiteral("Cancel           - F4"), 3);
+    cmdCancel = addSideButton(Frame2, "cmdCancel", QStringLiteral("Cancel           - F4"), 3);
     cmdCancel->setToolTip(QStringLiteral("Cancel Action"));
-    cmdreturnfind = addSideButton("cmdreturnfind", QStringLiteral("Find Return  - F8"), 4);
+    cmdreturnfind = addSideButton(Frame2, "cmdreturnfind", QStringLiteral("Find Return  - F8"), 4);
     cmdreturnfind->setToolTip(QStringLiteral("Find/Edit Record"));
-    cmdClose = addSideButton("cmdClose", QStringLiteral("Close         - F9"), 5);
+    cmdClose = addSideButton(Frame2, "cmdClose", QStringLiteral("Close         - F9"), 5);
     cmdClose->setToolTip(QStringLiteral("Close Window"));
-    cmdNew = addSideButton("cmdNew", QStringLiteral("New"), 6);
+    cmdNew = addSideButton(Frame2, "cmdNew", QStringLiteral("New"), 6);
     cmdNew->setVisible(false);
-    cmdholdrecall = addSideButton("cmdholdrecall", QStringLiteral("Hold/Recal    - F6"), 7);
+    cmdholdrecall = addSideButton(Frame2, "cmdholdrecall", QStringLiteral("Hold/Recal    - F6"), 7);
     cmdholdrecall->setVisible(false);
 
     Frame1 = addFrame("Frame1", 2160, 600, 13080, 9360, client);
@@ -197,11 +142,7 @@ void frmSalesreturn::buildLayout()
     TxtSubCompanyCode = addBox(Frame3, "TxtSubCompanyCode", 0, 0, 465, 360, true, false);
     TxtAmountinWords = addBox(Frame3, "TxtAmountinWords", 0, 0, 465, 360, true, false);
 
-    lblmsg = addLabel(QStringLiteral("Item Not Found !"), 120, 1080, 12360, 600, Frame1, "lblmsg");
-    lblmsg->setAlignment(Qt::AlignCenter);
-    lblmsg->setFont(boldFont("Arial", 18));
-    lblmsg->setStyleSheet(QStringLiteral("color: white; background: red;"));
-    lblmsg->setVisible(false);
+    lblmsg = addBanner(Frame1, 120, 1080, 12360, 600);
     cmdRemove = addLabel(QStringLiteral("X"), 12540, 1080, 420, 600, Frame1, "cmdRemove");
     cmdRemove->setToolTip(QStringLiteral("Remove an Item from Grid"));
     cmdRemove->setAlignment(Qt::AlignCenter);
@@ -227,29 +168,26 @@ void frmSalesreturn::buildLayout()
 
 void frmSalesreturn::wireEvents()
 {
-    mnureprint = addMenuItem("mnureprint", QStringLiteral("Re Print"), QKeySequence(Qt::Key_F1),
+    mnureprint = addMenuItem(mnumenu, "mnureprint", QStringLiteral("Re Print"), QKeySequence(Qt::Key_F1),
                              &frmSalesreturn::cmdreprint_Click);
-    mnutender = addMenuItem("mnutender", QStringLiteral("Tender"), QKeySequence(Qt::Key_F2),
+    mnutender = addMenuItem(mnumenu, "mnutender", QStringLiteral("Tender"), QKeySequence(Qt::Key_F2),
                             &frmSalesreturn::cmdSave_Click);
-    mnuFindSalesBill = addMenuItem("mnuFindSalesBill", QStringLiteral("Find Sales Bill"), QKeySequence(Qt::Key_F3),
-                                   &frmSalesreturn::mnuFindSalesBill_Click);
-    mnucancel = addMenuItem("mnucancel", QStringLiteral("Cancel"), QKeySequence(Qt::Key_F4),
+    mnuFindSalesBill = addMenuItem(mnumenu, "mnuFindSalesBill", QStringLiteral("Find Sales Bill"),
+                                   QKeySequence(Qt::Key_F3), &frmSalesreturn::mnuFindSalesBill_Click);
+    mnucancel = addMenuItem(mnumenu, "mnucancel", QStringLiteral("Cancel"), QKeySequence(Qt::Key_F4),
                             &frmSalesreturn::cmdCancel_Click);
-    mnureturninvoice = addMenuItem("mnureturninvoice", QStringLiteral("Return Invoice Find"),
+    mnureturninvoice = addMenuItem(mnumenu, "mnureturninvoice", QStringLiteral("Return Invoice Find"),
                                    QKeySequence(Qt::Key_F8), &frmSalesreturn::cmdreturnfind_Click);
-    mnulogout = addMenuItem("mnulogout", QStringLiteral("logout"), QKeySequence(Qt::Key_F9),
+    mnulogout = addMenuItem(mnumenu, "mnulogout", QStringLiteral("logout"), QKeySequence(Qt::Key_F9),
                             &frmSalesreturn::cmdClose_Click);
-    mnudot = addMenuItem("mnudot", QStringLiteral("."), QKeySequence(), nullptr);
+    mnudot = addMenuItem(mnumenu, "mnudot", QStringLiteral("."), QKeySequence());
 
-    const auto click = [this](QPushButton* b, void (frmSalesreturn::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-    };
-    click(cmdreprint, &frmSalesreturn::cmdreprint_Click);
-    click(cmdSave, &frmSalesreturn::cmdSave_Click);
-    click(cmdEdit, &frmSalesreturn::cmdEdit_Click);
-    click(cmdCancel, &frmSalesreturn::cmdCancel_Click);
-    click(cmdreturnfind, &frmSalesreturn::cmdreturnfind_Click);
-    click(cmdClose, &frmSalesreturn::cmdClose_Click);
+    onClick(cmdreprint, &frmSalesreturn::cmdreprint_Click);
+    onClick(cmdSave, &frmSalesreturn::cmdSave_Click);
+    onClick(cmdEdit, &frmSalesreturn::cmdEdit_Click);
+    onClick(cmdCancel, &frmSalesreturn::cmdCancel_Click);
+    onClick(cmdreturnfind, &frmSalesreturn::cmdreturnfind_Click);
+    onClick(cmdClose, &frmSalesreturn::cmdClose_Click);
 
     EditGrid* g = FlxItemDetailes;
     connect(g, &FlexGrid::Click, this, [this] { FlxItemDetailes_Click(); });

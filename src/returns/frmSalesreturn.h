@@ -11,7 +11,7 @@
 //                            totals, Cancel, Close and the enquiry buttons;
 //   frmSalesreturn_save.cpp  the save with its stock change, the tickets
 //                            and the reprint.
-#include "platform/Form.h"
+#include "sale/SaleWindowParts.h"
 
 #include <QString>
 
@@ -29,7 +29,7 @@ class QTimeEdit;
 class Recordset;
 class TextBox;
 
-class frmSalesreturn : public Form {
+class frmSalesreturn : public SaleWindowForm {
     Q_OBJECT
 public:
     frmSalesreturn();
@@ -179,12 +179,6 @@ protected:
     void Form_Unload() override;
 
 private:
-    QAction* addMenuItem(const char* name, const QString& caption, const QKeySequence& key,
-                         void (frmSalesreturn::*handler)());
-    QPushButton* addSideButton(const char* name, const QString& caption, int index);
-    TextBox* addBox(QWidget* parent, const char* name, int left, int top, int width, int height,
-                    bool enabled = true, bool visible = true);
-    QLabel* addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height);
     void buildLayout();
     void wireEvents();
 

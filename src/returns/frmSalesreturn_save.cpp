@@ -187,16 +187,8 @@ void frmSalesreturn::cmdSave_Click()
             showBanner(QString::fromLatin1(kInvalidQtyMessage));
             return;
         }
-    if (g->Rows() == 1) {
-        msgBox(QStringLiteral("No Item added in the Item List"), MbIcon::Information);
+    if (salewindow::refuseEmptyBill(g, txtNetAmount))
         return;
-    }
-    if (val(txtNetAmount->text()) <= 0) {
-        msgBox(QStringLiteral("The Net amount can't be zero or negetive value, please change the values"),
-               MbIcon::Information);
-        txtNetAmount->setFocus();
-        return;
-    }
     if (entryMode != 1)
         return;
     // Without the shop's VAT rate the return's VAT cannot be told.

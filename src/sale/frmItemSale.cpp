@@ -49,24 +49,6 @@ bool isSeparatorKey(int k) { return k == 110 || k == 188 || k == 190 || k == 191
 // A code whose first characters read as the given number (66644, 888888).
 bool startsAs(const QString& text, int chars, double number) { return val(text.left(chars)) == number; }
 
-// Calls a function for key presses that reach a control, before the control.
-class KeyDownFilter : public QObject {
-public:
-    KeyDownFilter(QObject* parent, std::function<void(int)> f) : QObject(parent), m_f(std::move(f)) {}
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            const int code = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) ? kEnter : k->key();
-            m_f(code);
-        }
-        return QObject::eventFilter(o, e);
-    }
-private:
-    std::function<void(int)> m_f;
-};
-
 QWidget* loadedWindow(const QString& name)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -81,97 +63,38 @@ QWidget* loadedWindow(const QString& name)
 
 frmItemSale::frmItemSale()
 {
-    setObjectName(QStringLiteral("frmItemSale"));
-    setWindowTitle(QStringLiteral("Invoice"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
+    setUpWindow("frmItemSale", QStringLiteral("Invoice"));
     buildLayout();
     wireEvents();
 }
 
-QPushButton* frmItemSale::addSideButton(const char* name, const QString& caption, int index)
-{
-    auto* b = addButton(name, caption, 120, 120 + index * 600, 1815, 480, Frame2);
-    // The cashier stays in the bill grid when a button is clicked.
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFont(boldFont("Tahoma", 9));
-    return b;
-}
-
-TextBox* frmItemSale::addBox(QWidget* parent, const char* name, int left, int top, int width, int height,
-                             bool enabled, bool visible)
-{
-    auto* t = addTextBox(name, left, top, width, height, parent);
-    t->setEnabled(enabled);
-    if (!visible)
-        t->setVisible(false);
-    return t;
-}
-
-QLabel* frmItemSale::addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height)
-{
-    auto* l = addLabel(text, left, top, width, height, parent);
-    l->setFont(boldFont("Tahoma", 9));
-    return l;
-}
-
-QAction* frmItemSale::addMenuItem(const char* name, const QString& caption, const QKeySequence& key,
-                                  void (frmItemSale::*handler)())
-{
-    QAction* a = mnumenu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    // While the window is disabled (a dialog is open over it) its shortcuts
-    // do not act.
-    connect(a, &QAction::triggered, this, [this, handler] {
-        if (isEnabled())
-            (this->*handler)();
-    });
-    return a;
-}
-
 void frmItemSale::buildLayout()
 {
-    menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("menuBar"));
-    mnumenu = menuBar->addMenu(QStringLiteral("Menu"));
-    mnumenu->setObjectName(QStringLiteral("mnumenu"));
-
-    client = addClientArea(menuBar, 19020, 10425);
-    client->setObjectName(QStringLiteral("client"));
+    client = addMenuAndClient(menuBar, mnumenu, 19020, 10425);
 
     // Top strip.
-    const QFont big = boldFont("Tahoma", 18);
     lblShopName = addLabel(QStringLiteral("ZENTA FASHION"), 240, 60, 8000, 480, client, "lblShopName");
-    lblShopName->setFont(big);
-    lbltime = addLabel(QStringLiteral("00.00"), 12000, 60, 6780, 480, client, "lbltime");
-    lbltime->setFont(big);
-    lbltime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblShopName->setFont(boldFont("Tahoma", 18));
+    lbltime = addClock(client, 12000, 6780);
 
     // The button column.
     Frame2 = addFrame("Frame2", 60, 600, 2055, 8040, client);
-    cmdreprint = addSideButton("cmdreprint", QStringLiteral("Re Print        - F1"), 0);
-    cmdSave = addSideButton("cmdSave", QStringLiteral("Tender          - F2"), 1);
-    Cmdsearchitem = addSideButton("Cmdsearchitem", QStringLiteral("Find Item  -  F3"), 2);
-    cmdCancel = addSideButton("cmdCancel", QStringLiteral("Cancel           - F4"), 3);
-    CmddropPayout = addSideButton("CmddropPayout", QStringLiteral("Close Tally     - F5"), 4);
-    cmdscantiems = addSideButton("cmdscantiems", QStringLiteral("Scan Items    - F6"), 5);
-    cmdrecievecash = addSideButton("cmdrecievecash", QStringLiteral("Get Cash        - F7"), 6);
-    cmdDelete = addSideButton("cmdDelete", QStringLiteral("Delete Row    - F8"), 7);
-    cmdClose = addSideButton("cmdClose", QStringLiteral("Logout          - F9"), 8);
-    CmdListAll = addSideButton("CmdListAll", QStringLiteral("Edit Qty.    - F11"), 9);
-    cmdpaymode = addSideButton("cmdpaymode", QStringLiteral("Pay Mode    - F12"), 10);
-    cmdholdrecall = addSideButton("cmdholdrecall", QStringLiteral("Hold  Ctrl+F1"), 11);
-    cmdreturn = addSideButton("cmdreturn", QStringLiteral("Return - Ctrl+F11   "), 12);
-    cmdNew = addSideButton("cmdNew", QStringLiteral("New"), 13);
+    cmdreprint = addSideButton(Frame2, "cmdreprint", QStringLiteral("Re Print        - F1"), 0);
+    cmdSave = addSideButton(Frame2, "cmdSave", QStringLiteral("Tender          - F2"), 1);
+    Cmdsearchitem = addSideButton(Frame2, "Cmdsearchitem", QStringLiteral("Find Item  -  F3"), 2);
+    cmdCancel = addSideButton(Frame2, "cmdCancel", QStringLiteral("Cancel           - F4"), 3);
+    CmddropPayout = addSideButton(Frame2, "CmddropPayout", QStringLiteral("Close Tally     - F5"), 4);
+    cmdscantiems = addSideButton(Frame2, "cmdscantiems", QStringLiteral("Scan Items    - F6"), 5);
+    cmdrecievecash = addSideButton(Frame2, "cmdrecievecash", QStringLiteral("Get Cash        - F7"), 6);
+    cmdDelete = addSideButton(Frame2, "cmdDelete", QStringLiteral("Delete Row    - F8"), 7);
+    cmdClose = addSideButton(Frame2, "cmdClose", QStringLiteral("Logout          - F9"), 8);
+    CmdListAll = addSideButton(Frame2, "CmdListAll", QStringLiteral("Edit Qty.    - F11"), 9);
+    cmdpaymode = addSideButton(Frame2, "cmdpaymode", QStringLiteral("Pay Mode    - F12"), 10);
+    cmdholdrecall = addSideButton(Frame2, "cmdholdrecall", QStringLiteral("Hold  Ctrl+F1"), 11);
+    cmdreturn = addSideButton(Frame2, "cmdreturn", QStringLiteral("Return - Ctrl+F11   "), 12);
+    cmdNew = addSideButton(Frame2, "cmdNew", QStringLiteral("New"), 13);
     cmdNew->setVisible(false);
-    cmdEdit = addSideButton("cmdEdit", QStringLiteral("Edit"), 13);
+    cmdEdit = addSideButton(Frame2, "cmdEdit", QStringLiteral("Edit"), 13);
     cmdEdit->setVisible(false);
 
     // The bill area. The summary frames come first: clearing the window
@@ -252,11 +175,7 @@ void frmItemSale::buildLayout()
     txtSellerName = addBox(Frame1, "txtSellerName", 0, 0, 465, 360, true, false);
 
     // The red banner and the bill grid.
-    lblmsg = addLabel(QStringLiteral("Item Not Found !"), 240, 1080, 16215, 660, Frame1, "lblmsg");
-    lblmsg->setAlignment(Qt::AlignCenter);
-    lblmsg->setFont(boldFont("Arial", 18));
-    lblmsg->setStyleSheet(QStringLiteral("color: white; background: red;"));
-    lblmsg->setVisible(false);
+    lblmsg = addBanner(Frame1, 240, 1080, 16215, 660);
 
     FlxItemDetailes = new EditGrid(Frame1);
     FlxItemDetailes->setObjectName(QStringLiteral("FlxItemDetailes"));
@@ -281,48 +200,47 @@ void frmItemSale::buildLayout()
 
 void frmItemSale::wireEvents()
 {
-    mnureprint = addMenuItem("mnureprint", QStringLiteral("Re Print"), QKeySequence(Qt::Key_F1),
+    mnureprint = addMenuItem(mnumenu, "mnureprint", QStringLiteral("Re Print"), QKeySequence(Qt::Key_F1),
                              &frmItemSale::cmdreprint_click);
-    mnutender = addMenuItem("mnutender", QStringLiteral("Tender"), QKeySequence(Qt::Key_F2), &frmItemSale::cmdSave_click);
-    mnureturn = addMenuItem("mnureturn", QStringLiteral("Search Item"), QKeySequence(Qt::Key_F3),
+    mnutender = addMenuItem(mnumenu, "mnutender", QStringLiteral("Tender"),
+                            QKeySequence(Qt::Key_F2), &frmItemSale::cmdSave_click);
+    mnureturn = addMenuItem(mnumenu, "mnureturn", QStringLiteral("Search Item"), QKeySequence(Qt::Key_F3),
                             &frmItemSale::Cmdsearchitem_click);
-    mnucancel = addMenuItem("mnucancel", QStringLiteral("Cancel"), QKeySequence(Qt::Key_F4),
+    mnucancel = addMenuItem(mnumenu, "mnucancel", QStringLiteral("Cancel"), QKeySequence(Qt::Key_F4),
                             &frmItemSale::cmdCancel_Click);
-    mnudroppayout = addMenuItem("mnudroppayout", QStringLiteral("Drop/Recal"), QKeySequence(Qt::Key_F5),
+    mnudroppayout = addMenuItem(mnumenu, "mnudroppayout", QStringLiteral("Drop/Recal"), QKeySequence(Qt::Key_F5),
                                 &frmItemSale::CmddropPayout_click);
-    mnuscanitem = addMenuItem("mnuscanitem", QStringLiteral("Scan Item"), QKeySequence(Qt::Key_F6),
+    mnuscanitem = addMenuItem(mnumenu, "mnuscanitem", QStringLiteral("Scan Item"), QKeySequence(Qt::Key_F6),
                               &frmItemSale::cmdscantiems_Click);
-    mnugetcash = addMenuItem("mnugetcash", QStringLiteral("Get Cash"), QKeySequence(Qt::Key_F7),
+    mnugetcash = addMenuItem(mnumenu, "mnugetcash", QStringLiteral("Get Cash"), QKeySequence(Qt::Key_F7),
                              &frmItemSale::cmdrecievecash_click);
-    mnudeleterow = addMenuItem("mnudeleterow", QStringLiteral("Delete Row"), QKeySequence(Qt::Key_F8),
+    mnudeleterow = addMenuItem(mnumenu, "mnudeleterow", QStringLiteral("Delete Row"), QKeySequence(Qt::Key_F8),
                                &frmItemSale::cmdDelete_click);
-    mnulogout = addMenuItem("mnulogout", QStringLiteral("logout"), QKeySequence(Qt::Key_F9), &frmItemSale::cmdClose_click);
-    mnueditqty = addMenuItem("mnueditqty", QStringLiteral("Edit Qty"), QKeySequence(Qt::Key_F11),
+    mnulogout = addMenuItem(mnumenu, "mnulogout", QStringLiteral("logout"),
+                            QKeySequence(Qt::Key_F9), &frmItemSale::cmdClose_click);
+    mnueditqty = addMenuItem(mnumenu, "mnueditqty", QStringLiteral("Edit Qty"), QKeySequence(Qt::Key_F11),
                              &frmItemSale::CmdListAll_click);
-    mnupaymode = addMenuItem("mnupaymode", QStringLiteral("Pay Mode"), QKeySequence(Qt::Key_F12),
+    mnupaymode = addMenuItem(mnumenu, "mnupaymode", QStringLiteral("Pay Mode"), QKeySequence(Qt::Key_F12),
                              &frmItemSale::cmdpaymode_click);
-    mnuholdrecall = addMenuItem("mnuholdrecall", QStringLiteral("Hold/Recall"), QKeySequence(Qt::CTRL | Qt::Key_F1),
-                                &frmItemSale::cmdholdrecall_click);
-    mnusalesreturn = addMenuItem("mnusalesreturn", QStringLiteral("return"), QKeySequence(Qt::CTRL | Qt::Key_F11),
-                                 &frmItemSale::cmdreturn_click);
+    mnuholdrecall = addMenuItem(mnumenu, "mnuholdrecall", QStringLiteral("Hold/Recall"),
+                                QKeySequence(Qt::CTRL | Qt::Key_F1), &frmItemSale::cmdholdrecall_click);
+    mnusalesreturn = addMenuItem(mnumenu, "mnusalesreturn", QStringLiteral("return"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_F11), &frmItemSale::cmdreturn_click);
 
-    const auto click = [this](QPushButton* b, void (frmItemSale::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-    };
-    click(cmdreprint, &frmItemSale::cmdreprint_click);
-    click(cmdSave, &frmItemSale::cmdSave_click);
-    click(Cmdsearchitem, &frmItemSale::Cmdsearchitem_click);
-    click(cmdCancel, &frmItemSale::cmdCancel_Click);
-    click(CmddropPayout, &frmItemSale::CmddropPayout_click);
-    click(cmdscantiems, &frmItemSale::cmdscantiems_Click);
-    click(cmdrecievecash, &frmItemSale::cmdrecievecash_click);
-    click(cmdDelete, &frmItemSale::cmdDelete_click);
-    click(cmdClose, &frmItemSale::cmdClose_click);
-    click(CmdListAll, &frmItemSale::CmdListAll_click);
-    click(cmdpaymode, &frmItemSale::cmdpaymode_click);
-    click(cmdholdrecall, &frmItemSale::cmdholdrecall_click);
-    click(cmdreturn, &frmItemSale::cmdreturn_click);
-    click(cmdGo, &frmItemSale::cmdGo_click);
+    onClick(cmdreprint, &frmItemSale::cmdreprint_click);
+    onClick(cmdSave, &frmItemSale::cmdSave_click);
+    onClick(Cmdsearchitem, &frmItemSale::Cmdsearchitem_click);
+    onClick(cmdCancel, &frmItemSale::cmdCancel_Click);
+    onClick(CmddropPayout, &frmItemSale::CmddropPayout_click);
+    onClick(cmdscantiems, &frmItemSale::cmdscantiems_Click);
+    onClick(cmdrecievecash, &frmItemSale::cmdrecievecash_click);
+    onClick(cmdDelete, &frmItemSale::cmdDelete_click);
+    onClick(cmdClose, &frmItemSale::cmdClose_click);
+    onClick(CmdListAll, &frmItemSale::CmdListAll_click);
+    onClick(cmdpaymode, &frmItemSale::cmdpaymode_click);
+    onClick(cmdholdrecall, &frmItemSale::cmdholdrecall_click);
+    onClick(cmdreturn, &frmItemSale::cmdreturn_click);
+    onClick(cmdGo, &frmItemSale::cmdGo_click);
 
     connect(FlxItemDetailes, &EditGrid::CellCommit, this,
             [this](int row, int col) { FlxItemDetailes_CellCommit(row, col); });
@@ -346,7 +264,7 @@ void frmItemSale::wireEvents()
     connect(txtDiscountPer, &TextBox::KeyPress, this, [this](int& k) { txtDiscountPer_KeyPress(k); });
     connect(TxtInVoiceNo, &QLineEdit::textChanged, this, [this] { TxtInVoiceNo_Change(); });
     connect(TxtInVoiceNo, &TextBox::KeyPress, this, [this](int& k) { TxtInVoiceNo_KeyPress(k); });
-    DtpInvDate->installEventFilter(new KeyDownFilter(this, [this](int code) { DtpInvDate_KeyDown(code); }));
+    new KeyPressWatcher(DtpInvDate, [this](int code) { DtpInvDate_KeyDown(code); });
 }
 
 // ====================================================================== lifecycle

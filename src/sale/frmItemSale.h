@@ -12,7 +12,7 @@
 //   frmItemSale_tender.cpp  Tender, Re Print, Pay Mode, receipt printing;
 //   frmItemSale_hold.cpp    Hold/Recall, Cancel and Delete Row with their
 //                           confirmations.
-#include "platform/Form.h"
+#include "sale/SaleWindowParts.h"
 
 #include <QSet>
 #include <QString>
@@ -33,7 +33,7 @@ class QPushButton;
 class QTimeEdit;
 class TextBox;
 
-class frmItemSale : public Form {
+class frmItemSale : public SaleWindowForm {
     Q_OBJECT
 public:
     frmItemSale();
@@ -262,13 +262,6 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    // A button of the button column, in the given place from the top.
-    QPushButton* addSideButton(const char* name, const QString& caption, int index);
-    TextBox* addBox(QWidget* parent, const char* name, int left, int top, int width, int height,
-                    bool enabled = true, bool visible = true);
-    QLabel* addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height);
-    QAction* addMenuItem(const char* name, const QString& caption, const QKeySequence& key,
-                         void (frmItemSale::*handler)());
     void buildLayout();
     void wireEvents();
 

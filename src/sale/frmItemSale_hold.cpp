@@ -86,16 +86,8 @@ void frmItemSale::holdBill()
             showBanner(QStringLiteral("Please Enter A Valid Sales Rate."));
             return;
         }
-    if (g->Rows() == 1) {
-        msgBox(QStringLiteral("No Item added in the Item List"), MbIcon::Information);
+    if (salewindow::refuseEmptyBill(g, txtNetAmount))
         return;
-    }
-    if (val(txtNetAmount->text()) <= 0) {
-        msgBox(QStringLiteral("The Net amount can't be zero or negetive value, please change the values"),
-               MbIcon::Information);
-        txtNetAmount->setFocus();
-        return;
-    }
 
     // What the store overwrites on screen, put back if it fails.
     const QString before[] = {TxtSalesId->text(), TxtInVoiceNo->text(), txtopencode->text(),

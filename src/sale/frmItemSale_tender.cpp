@@ -18,34 +18,12 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimeEdit>
 
 
 namespace {
-
-const QString kNetMessage =
-    QStringLiteral("The Net amount can't be zero or negetive value, please change the values");
-
-// A time of day as the database returns it (a time, or its text).
-QTime storedTime(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QTime)
-        return v.toTime();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().time();
-    const QString s = v.toString().trimmed();
-    QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
-    if (!t.isValid())
-        t = QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
-    if (!t.isValid())
-        t = QLocale::c().toTime(s, QStringLiteral("hh:mm:ss AP"));
-    return t;
-}
 
 // The QR time stamp: date, one blank, 24-hour time, no zone.
 QString qrTimeStamp(const QDate& d, const QTime& t)
@@ -121,21 +99,14 @@ void frmItemSale::cmdSave_click()
             showBanner(QString::fromLatin1(kInvalidQtyMessage));
             return;
         }
-    if (g->Rows() == 1) {
-        msgBox(QStringLiteral("No Item added in the Item List"), MbIcon::Information);
+    if (salewindow::refuseEmptyBill(g, txtNetAmount))
         return;
-    }
-    if (val(txtNetAmount->text()) <= 0) {
-        msgBox(kNetMessage, MbIcon::Information);
-        txtNetAmount->setFocus();
-        return;
-    }
     // A cash discount that leaves nothing to pay is refused as well.
     // The amount due is money: two decimals (a discount typed with three
     // would otherwise store, print and encode 43.695).
     const QString due = plainNumber(round2(val(txtNetAmount->text()) - val(TxtCashDiscound->text())));
     if (val(due) <= 0) {
-        msgBox(kNetMessage, MbIcon::Information);
+        msgBox(salewindow::netAmountMessage(), MbIcon::Information);
         TxtCashDiscound->setFocus();
         sys::selectAllFocused();
         return;
@@ -414,7 +385,7 @@ void frmItemSale::cmdreprint_click()
         txtVATAmount->setText(format00(bill.number(QStringLiteral("VatAmount"))));
         txtNetAmount->setText(format00(bill.number(QStringLiteral("NetAmount"))));
 
-        const QTime sold = storedTime(bill.field(QStringLiteral("InvTime")));
+        const QTime sold = bill.time(QStringLiteral("InvTime"));
         if (sold.isValid()) {
             dtpinvtime->setTime(sold);
             lbltime->setText(sys::timeText(sold));

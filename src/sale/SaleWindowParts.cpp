@@ -1,0 +1,121 @@
+#include "sale/SaleWindowParts.h"
+
+#include "app/NumberText.h"
+#include "platform/Controls.h"
+#include "platform/EditGrid.h"
+#include "platform/MsgBox.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPushButton>
+
+namespace salewindow {
+
+QString netAmountMessage()
+{
+    return QStringLiteral("The Net amount can't be zero or negetive value, please change the values");
+}
+
+bool refuseEmptyBill(const EditGrid* grid, TextBox* netAmount)
+{
+    if (grid->Rows() == 1) {
+        msgBox(QStringLiteral("No Item added in the Item List"), MbIcon::Information);
+        return true;
+    }
+    if (val(netAmount->text()) <= 0) {
+        msgBox(netAmountMessage(), MbIcon::Information);
+        netAmount->setFocus();
+        return true;
+    }
+    return false;
+}
+
+} // namespace salewindow
+
+void SaleWindowForm::setUpWindow(const char* name, const QString& title)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(title);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+QWidget* SaleWindowForm::addMenuAndClient(QMenuBar*& bar, QMenu*& menu, int width, int height)
+{
+    bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    menu = bar->addMenu(QStringLiteral("Menu"));
+    menu->setObjectName(QStringLiteral("mnumenu"));
+    QWidget* client = addClientArea(bar, width, height);
+    client->setObjectName(QStringLiteral("client"));
+    return client;
+}
+
+QLabel* SaleWindowForm::addClock(QWidget* parent, int left, int width)
+{
+    QLabel* l = addLabel(QStringLiteral("00.00"), left, 60, width, 480, parent, "lbltime");
+    l->setFont(boldFont("Tahoma", 18));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel* SaleWindowForm::addBanner(QWidget* parent, int left, int top, int width, int height)
+{
+    QLabel* l = addLabel(QStringLiteral("Item Not Found !"), left, top, width, height, parent, "lblmsg");
+    l->setAlignment(Qt::AlignCenter);
+    l->setFont(boldFont("Arial", 18));
+    l->setStyleSheet(QStringLiteral("color: white; background: red;"));
+    l->setVisible(false);
+    return l;
+}
+
+QPushButton* SaleWindowForm::addSideButton(QWidget* column, const char* name, const QString& caption, int index)
+{
+    auto* b = addButton(name, caption, 120, 120 + index * 600, 1815, 480, column);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFont(boldFont("Tahoma", 9));
+    return b;
+}
+
+TextBox* SaleWindowForm::addBox(QWidget* parent, const char* name, int left, int top, int width, int height,
+                                bool enabled, bool visible)
+{
+    auto* t = addTextBox(name, left, top, width, height, parent);
+    t->setEnabled(enabled);
+    if (!visible)
+        t->setVisible(false);
+    return t;
+}
+
+QLabel* SaleWindowForm::addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height)
+{
+    auto* l = addLabel(text, left, top, width, height, parent);
+    l->setFont(boldFont("Tahoma", 9));
+    return l;
+}
+
+QAction* SaleWindowForm::addMenuAction(QMenu* menu, const char* name, const QString& caption,
+                                       const QKeySequence& key, std::function<void()> run)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    connect(a, &QAction::triggered, this, [this, run = std::move(run)] {
+        if (isEnabled() && run)
+            run();
+    });
+    return a;
+}
+
+void SaleWindowForm::connectClick(QPushButton* button, std::function<void()> run)
+{
+    connect(button, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
+}
