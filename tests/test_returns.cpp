@@ -654,6 +654,26 @@ private slots:
         QCOMPARE(countRows(QStringLiteral("POS_SalesReturn")), 1);
     }
 
+    void escapeRightAfterOpeningPressesCancel()
+    {
+        logInAs(2, QStringLiteral("cashier"));
+        auto& d = form<frmDashboard>();
+        d.Show();
+        QTest::mouseClick(d.lblcmdsalesreturn, Qt::LeftButton);
+        auto& w = ret();
+        QVERIFY(w.isVisible());
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_COMPARE(focusedName(), QStringLiteral("TxtInVoiceNo"));
+        type(QStringLiteral("57"));
+        key(Qt::Key_Escape);
+        QVERIFY(formLoaded<frmSalesreturn>());
+        QCOMPARE(w.TxtInVoiceNo->text(), QString());
+        QCOMPARE(rgrid()->Rows(), 1);
+        QCOMPARE(w.cancelButton(), static_cast<QAbstractButton*>(w.cmdCancel));
+        QCOMPARE(focusedName(), QStringLiteral("FlxItemDetailes"));
+    }
+
     void fromTheTileMenuBackToANewSale()
     {
         logInAs(2, QStringLiteral("cashier"));

@@ -389,6 +389,29 @@ private slots:
         QCOMPARE(w.cancelButton(), w.cmdClose);
     }
 
+    void escapeBeforeAClearDoesNothingThenCancelsAndCloses()
+    {
+        auto& w = openMaster();
+        activate(&w);
+        // Nothing has cleared the window yet: Escape has no button to press.
+        key(Qt::Key_Escape);
+        QVERIFY(formLoaded<frmSupplierMaster>());
+        QCOMPARE(w.editMode, qint16(0));
+        w.cmdNew->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(focusedName(), QStringLiteral("txtsccode"));
+        key(Qt::Key_Return);
+        type(QStringLiteral("Dropped Supplier"));
+        key(Qt::Key_Escape);
+        QCOMPARE(w.editMode, qint16(0));
+        QVERIFY(w.txtSupName->text().isEmpty());
+        QCOMPARE(focusedName(), QStringLiteral("cmdNew"));
+        QCOMPARE(countRows(QStringLiteral("Item_SupplierMaster"), QStringLiteral("supname='Dropped Supplier'")), 0);
+        // Cleared: Escape now presses Close.
+        key(Qt::Key_Escape);
+        QVERIFY(!formLoaded<frmSupplierMaster>());
+    }
+
     // ------------------------------------------------------------ refusals
 
     void refusalsWriteNothing()
