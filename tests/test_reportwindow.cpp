@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -876,15 +875,14 @@ private slots:
         QCOMPARE(w.rpt->previews().size(), 1);
         ReportPreview* preview = w.rpt->previews().first();
         const auto first = preview->documentPtr();
-        // Another station writes a bill at once while the preview is open.
+        // Another station writes a bill while the preview is open: its short
+        // lock wait (300 ms) would make these statements fail if the preview
+        // still held a read open.
         Station till;
-        QElapsedTimer t;
-        t.start();
         QVERIFY(till.run(QStringLiteral("begin immediate")));
         QVERIFY(till.run(QStringLiteral("insert into POS_ItemSale (SalesId, InvNo, InvDate, UserID, Payment, CompanyID) "
                                         "values (99, 199, '2021-08-02', 2, '1', 1)")));
         QVERIFY(till.run(QStringLiteral("commit")));
-        QVERIFY(t.elapsed() < 250);
         QCOMPARE(countRows(QStringLiteral("POS_ItemSale"), QStringLiteral("SalesId = 99")), 1);
         // The preview opened on the first bills and then shows them all.
         QCOMPARE(first->body.last().text(), QStringLiteral("Reading the rest of the report..."));
