@@ -415,6 +415,148 @@ private slots:
             QCOMPARE(w.lblmsg->text(), QStringLiteral("Please Enter A Valid Qty."));
     }
 
+    // Rice, 2 sold at 57.50, ticked; a quantity typed into its QTY, then
+    // Return (F2). Either the edit is ended with Enter first, or F2 is
+    // pressed with the quantity still being typed. What is stored is what
+    // the grid shows, or nothing is stored and the banner says why.
+    void typedQuantityIsStoredAsShown_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QString>("stored"); // the quantity stored; empty when nothing is
+        QTest::addColumn<bool>("banner");    // shown once the edit ends
+        QTest::newRow("comma, Enter") << "1,5" << true << "2" << true;
+        QTest::newRow("comma, F2") << "1,5" << false << "" << true;
+        QTest::newRow("trailing text, Enter") << "2abc" << true << "2" << true;
+        QTest::newRow("trailing text, F2") << "2abc" << false << "" << true;
+        QTest::newRow("exponent, Enter") << "1e1" << true << "2" << true;
+        QTest::newRow("exponent, F2") << "1e1" << false << "" << true;
+        QTest::newRow("emptied, Enter") << "" << true << "1" << false;
+        QTest::newRow("emptied, F2") << "" << false << "" << true;
+        QTest::newRow("a part, Enter") << "1.5" << true << "1.5" << false;
+        QTest::newRow("a part, F2") << "1.5" << false << "1.5" << false;
+        QTest::newRow("one, F2") << "1" << false << "1" << false;
+        QTest::newRow("all, Enter") << "2" << true << "2" << false;
+    }
+    void typedQuantityIsStoredAsShown()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        QFETCH(QString, stored);
+        QFETCH(bool, banner);
+        const double rice = stock(17, kRice);
+        auto& w = openReturn();
+        fetch(QStringLiteral("57"));
+        clickCell(2, frmSalesreturn::colCheck);
+        clickCell(2, frmSalesreturn::colQty);
+        if (typed.isEmpty()) {
+            type(QStringLiteral("3"));
+            key(Qt::Key_Backspace);
+        } else {
+            type(typed);
+        }
+        if (enter) {
+            key(Qt::Key_Return);
+            QCOMPARE(rcell(2, frmSalesreturn::colQty), stored);
+            QCOMPARE(rcell(2, frmSalesreturn::colAmount), format00(57.5 * val(stored)));
+            QCOMPARE(w.txtNetAmount->text(), format00(57.5 * val(stored)));
+            QCOMPARE(w.lblmsg->isVisible(), banner);
+        } else {
+            QCOMPARE(rcell(2, frmSalesreturn::colQty), typed);
+        }
+
+        Messages::clear();
+        key(Qt::Key_F2);
+        if (stored.isEmpty()) {
+            QVERIFY(Messages::texts().isEmpty());
+            QVERIFY(w.lblmsg->isVisible());
+            QCOMPARE(w.lblmsg->text(), QStringLiteral("Please Enter A Valid Qty."));
+            QCOMPARE(countRows(QStringLiteral("POS_SalesReturn")), 0);
+            QCOMPARE(countRows(QStringLiteral("POS_SalesReturnsDetails")), 0);
+            QCOMPARE(stock(17, kRice), rice);
+            QVERIFY(printer().documents().isEmpty());
+            // The unticked first line went; the rice is back to its last
+            // quantity, amount and totals with it, the cursor on its QTY.
+            QCOMPARE(rline(1), (QStringList{"1", "2", "17", kRice, "RCE005", rcell(1, 5), "57.50", "2", "115.00"}));
+            QCOMPARE(rtotals(), (QStringList{"1", "2", "100.00", "15.00", "115.00", "115.00", "0"}));
+            QCOMPARE(rgrid()->Row(), 1);
+            QCOMPARE(rgrid()->Col(), int(frmSalesreturn::colQty));
+            return;
+        }
+        const double q = val(stored);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(rowTexts(QStringLiteral("select SLNO, SalesQty, SalesRate from POS_SalesReturnsDetails")),
+                 QStringList{QStringLiteral("2|") + stored + QStringLiteral("|57.5")});
+        QCOMPARE(rowTexts(QStringLiteral("select TotItems, TotQty, NetAmount from POS_SalesReturn")),
+                 QStringList{QStringLiteral("1|") + stored + QStringLiteral("|") + plainNumber(57.5 * q)});
+        QCOMPARE(stock(17, kRice), rice + q);
+        QVERIFY(!w.lblmsg->isVisible());
+    }
+
+    // A refused quantity's banner goes with the next step the cashier
+    // takes, and stays away after it.
+    void bannerGoesWithTheNextStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("a quantity taken") << "quantity";
+        QTest::newRow("a new fetch") << "fetch";
+        QTest::newRow("a fetch of no bill") << "not found";
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("a save") << "save";
+    }
+    void bannerGoesWithTheNextStep()
+    {
+        QFETCH(QString, step);
+        // Invoice 58: one line, rice 2 at 57.50.
+        runSql(QStringLiteral(
+            "INSERT INTO POS_ItemSale VALUES (8, 58, '2026-11-21', 1, 'Cash Customer', 'TILL2', 1, '1', 1, 2,"
+            " 100, 15, 115, 0, 115, 0, 0, '', '12:00:00', 0, 1, 1);\n"
+            "INSERT INTO POS_SalesDetailes VALUES (8, 1, 17, '6281000010174', 57.5, 2, 1, 1);\n"));
+        auto& w = openReturn();
+        fetch(QStringLiteral("58"));
+        clickCell(1, frmSalesreturn::colCheck);
+        typeQty(1, QStringLiteral("3"));
+        QVERIFY(w.lblmsg->isVisible());
+        QCOMPARE(w.lblmsg->text(), QStringLiteral("Please Enter A Valid Qty."));
+        QCOMPARE(rcell(1, frmSalesreturn::colQty), QStringLiteral("2"));
+
+        Messages::clear();
+        if (step == QLatin1String("quantity")) {
+            typeQty(1, QStringLiteral("1"));
+            QCOMPARE(rcell(1, frmSalesreturn::colQty), QStringLiteral("1"));
+        } else if (step == QLatin1String("fetch")) {
+            fetchAgain(QStringLiteral("58"));
+            QCOMPARE(Messages::texts(), QStringList{kPressEnter});
+            QCOMPARE(rgrid()->Rows(), 2);
+        } else if (step == QLatin1String("not found")) {
+            fetchAgain(QStringLiteral("999"));
+            QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Invoice No 999 was not found.")});
+        } else if (step == QLatin1String("cancel")) {
+            press(&w, Qt::Key_F4);
+        } else if (step == QLatin1String("escape")) {
+            key(Qt::Key_Escape);
+        } else {
+            key(Qt::Key_F2);
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+            QCOMPARE(rowTexts(QStringLiteral("select SalesQty from POS_SalesReturnsDetails")), QStringList{"2"});
+        }
+        QVERIFY(!w.lblmsg->isVisible());
+        QCOMPARE(w.lblmsg->text(), QString());
+
+        // Nor does it come back with the return saved next.
+        if (step == QLatin1String("save"))
+            return;
+        if (step != QLatin1String("quantity")) {
+            fetchAgain(QStringLiteral("58"));
+            clickCell(1, frmSalesreturn::colCheck);
+        }
+        Messages::clear();
+        key(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QVERIFY(!w.lblmsg->isVisible());
+    }
+
     void gridKeyRules()
     {
         auto& w = openReturn();

@@ -290,6 +290,8 @@ void frmSalesreturn::cmdNew_Click()
 {
     entryMode = 1;
     Valid = 0;
+    // A refused quantity belongs to the return that was on screen.
+    hideBanner();
     cmdNew->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{cmdSave, cmdCancel, Frame1, Frame2, Frame3, Frame4, Frame5})
         w->setEnabled(true);
@@ -354,10 +356,28 @@ void frmSalesreturn::lineAmount(int r)
     setCell(r, colAmount, format00(val(cell(r, colSalesRate)) * val(cell(r, colQty))));
 }
 
+bool frmSalesreturn::isReturnQty(const QString& text)
+{
+    return frmItemSale::isQuantityText(text) && val(text) > 0;
+}
+
+void frmSalesreturn::refuseQty(int r)
+{
+    setCell(r, colQty, cell(r, colAcceptedQty));
+    lineAmount(r);
+    showBanner(QString::fromLatin1(kInvalidQtyMessage));
+}
+
 void frmSalesreturn::showBanner(const QString& text)
 {
     lblmsg->setText(text);
     lblmsg->setVisible(true);
+}
+
+void frmSalesreturn::hideBanner()
+{
+    lblmsg->setText(QString());
+    lblmsg->setVisible(false);
 }
 
 void frmSalesreturn::focusGridAtItemId()
@@ -447,7 +467,6 @@ void frmSalesreturn::getDetails()
         const int r = appendLine(rs, QString::fromLatin1(kDescriptionSuffix), qty);
         setCell(r, colAmount, format00(val(cell(r, colSalesRate)) * left));
         setCell(r, colReturnable, qty);
-        setCell(r, colAcceptedQty, qty);
     }
 }
 
@@ -463,6 +482,7 @@ int frmSalesreturn::appendLine(const Recordset& rs, const QString& suffix, const
     setCell(r, colDescription, nullToEmpty(rs.field(QStringLiteral("ItemName"))) + suffix);
     setCell(r, colSalesRate, format00(rs.number(QStringLiteral("SalesRate"))));
     setCell(r, colQty, qty);
+    setCell(r, colAcceptedQty, qty);
     return r;
 }
 
@@ -544,20 +564,18 @@ void frmSalesreturn::FlxItemDetailes_AfterEdit(int row, int col)
     if (col == colQty) {
         if (cell(row, colQty).trimmed().isEmpty())
             setCell(row, colQty, QStringLiteral("1"));
-        // A quantity comes back only as a number above nothing and up to
-        // what is left of the sold line; anything else goes back.
+        // A quantity comes back only as one plain number above nothing and
+        // up to what is left of the sold line; anything else goes back.
         const QString typed = cell(row, colQty).trimmed();
-        const double q = val(typed);
         const double most = cell(row, colReturnable).isEmpty() ? 0 : val(cell(row, colReturnable));
-        if (!isNumeric(typed) || q <= 0 || returns::qty4(q) > most) {
-            setCell(row, colQty, cell(row, colAcceptedQty));
-            showBanner(QString::fromLatin1(kInvalidQtyMessage));
+        if (!isReturnQty(typed) || returns::qty4(val(typed)) > most) {
+            refuseQty(row);
         } else {
             setCell(row, colQty, typed);
             setCell(row, colAcceptedQty, typed);
-            lblmsg->setVisible(false);
+            lineAmount(row);
+            hideBanner();
         }
-        lineAmount(row);
         getTotQtyAmount();
     }
     getTotQtyAmount();
@@ -640,7 +658,7 @@ void frmSalesreturn::cmdCancel_Click()
 {
     clearfields();
     enable();
-    lblmsg->setText(QString());
+    hideBanner();
     cmdNew_Click();
     focusGridAtItemId();
     getTotQtyAmount();

@@ -189,7 +189,15 @@ private:
     QString cell(int r, int c) const;
     void setCell(int r, int c, const QString& text);
     void lineAmount(int r);
+    // A quantity the return takes into QTY: one plain number, as the sale
+    // window takes it (no grouping, comma decimals, exponents or trailing
+    // text), above nothing.
+    static bool isReturnQty(const QString& text);
+    // Puts the line's QTY back to the quantity last taken, with its AMOUNT,
+    // and shows the banner that says why.
+    void refuseQty(int r);
     void showBanner(const QString& text);
+    void hideBanner();
     void focusGridAtItemId();
     // Refuses a fetch or reprint while two or more lines are on the grid.
     bool gridBusy(const QString& message);

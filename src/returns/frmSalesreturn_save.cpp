@@ -181,12 +181,24 @@ void frmSalesreturn::cmdSave_Click()
     }
     removeUncheckedRow();
     getTotQtyAmount();
-    for (int r = 1; r < g->Rows(); ++r)
-        if (cell(r, colQty).trimmed().isEmpty() || val(cell(r, colQty)) <= 0) {
+    // Every line's QTY is read again as its cell shows it (a quantity still
+    // being typed included), so that what is stored is what is on screen: a
+    // text that is not one plain number above nothing puts the line back to
+    // its last quantity and stops the save; the others set their AMOUNT.
+    for (int r = 1; r < g->Rows(); ++r) {
+        const QString typed = cell(r, colQty).trimmed();
+        if (!isReturnQty(typed)) {
+            refuseQty(r);
+            getTotQtyAmount();
+            g->setRow(r);
             g->setCol(colQty);
-            showBanner(QString::fromLatin1(kInvalidQtyMessage));
             return;
         }
+        setCell(r, colQty, typed);
+        lineAmount(r);
+    }
+    getTotQtyAmount();
+    hideBanner();
     if (salewindow::refuseEmptyBill(g, txtNetAmount))
         return;
     if (entryMode != 1)
