@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -889,6 +890,60 @@ private slots:
         QTRY_VERIFY(preview->documentPtr() != first);
         // Cash bills of July: 101 and the 2000 more.
         QCOMPARE(preview->document().lines(report::Band::GroupHeader).size(), 2 * 2001);
+    }
+
+    // The preview opens with its page as wide as the page area, whether it
+    // comes up maximised or at a size of its own, and keeps fitting the
+    // width while the zoom is "Page Width".
+    void previewFitsThePageToItsWidth_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("shown maximised") << true;
+        QTest::newRow("shown normal") << false;
+    }
+    void previewFitsThePageToItsWidth()
+    {
+        QFETCH(bool, maximised);
+        auto& w = openReports();
+        salesChosenThenJuly();
+        clickOption(QStringLiteral("optSalesInvoiceWise"));
+        // Maximised as the window runs it; else made hidden and then shown
+        // by itself at a size.
+        ReportControl::setShowWindows(maximised);
+        click(w.cmdShow);
+        QCOMPARE(w.rpt->previews().size(), 1);
+        ReportPreview* preview = w.rpt->previews().first();
+        if (!maximised) {
+            // The maximised state the control gave the hidden window is
+            // taken back before it is shown.
+            preview->setWindowState(Qt::WindowNoState);
+            QCoreApplication::processEvents();
+            preview->resize(900, 560);
+            preview->show();
+        }
+        auto* area = preview->findChild<QScrollArea*>(QStringLiteral("pageArea"));
+        auto* page = preview->findChild<QWidget*>(QStringLiteral("pageView"));
+        QVERIFY(area && page);
+        QCOMPARE(preview->findChild<QComboBox*>(QStringLiteral("cmbZoom"))->currentText(), QStringLiteral("Page Width"));
+        // The page with its grey margin fills the width less a few pixels.
+        const auto fits = [&] {
+            const int room = area->viewport()->width();
+            return room > 400 && page->width() <= room && page->width() >= room - 40;
+        };
+        const auto sizes = [&] {
+            return QStringLiteral("page %1 px in %2 px").arg(page->width()).arg(area->viewport()->width());
+        };
+        // From its first showing on.
+        QVERIFY(preview->isVisible());
+        QVERIFY2(fits(), qPrintable(sizes()));
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        QCOMPARE(bool(preview->windowState() & Qt::WindowMaximized), maximised);
+        QVERIFY2(fits(), qPrintable(sizes()));
+
+        // A narrower window: the page follows.
+        preview->showNormal();
+        preview->resize(640, 480);
+        QTRY_VERIFY2(fits(), qPrintable(sizes()));
     }
 
     void closeUnloadsAndReopensFresh()
