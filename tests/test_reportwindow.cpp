@@ -314,6 +314,50 @@ private slots:
         QCOMPARE(w.cmbSalesPoint->currentText(), QStringLiteral("All"));
     }
 
+    // The item and barcode panels lie over the lower report types: shown,
+    // they hide what is under them instead of letting it show through.
+    void panelsCoverTheTypesUnderThem_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("item") << QStringLiteral("optSalesParticularItemWise") << QStringLiteral("Frame_Item");
+        QTest::newRow("barcode") << QStringLiteral("optSalesParticularBatchWise") << QStringLiteral("Frame_Batch");
+    }
+    void panelsCoverTheTypesUnderThem()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, panel);
+        auto& w = openReports();
+        QTRY_VERIFY(w.optSales->Value());
+        clickOption(type);
+        auto* shown = control<QGroupBox>(&w, panel);
+        QVERIFY(shown->isVisible());
+        const QRect area = shown->geometry();
+
+        // The sales types the panel lies over are behind it.
+        QStringList covered;
+        for (OptionButton* o : w.FrameSales->findChildren<OptionButton*>()) {
+            const QRect under = QRect(o->mapTo(&w, QPoint(0, 0)), o->size()).intersected(area);
+            if (under.isEmpty())
+                continue;
+            covered << o->text();
+            QWidget* top = w.childAt(under.center());
+            QVERIFY2(top == shown || shown->isAncestorOf(top), qPrintable(o->objectName()));
+        }
+        QVERIFY2(covered.contains(QStringLiteral("Particular &Barcode Wise Sales")), qPrintable(covered.join(", ")));
+
+        // On screen the panel looks as it does on its own: nothing of the
+        // types or the frame around them shows through.
+        const QImage onScreen = w.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage alone = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.size(), alone.size());
+        int differing = 0;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                differing += onScreen.pixel(x, y) != alone.pixel(x, y);
+        QCOMPARE(differing, 0);
+    }
+
     void keysMoveThroughTheWindow()
     {
         auto& w = openReports();
