@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -311,6 +312,50 @@ private slots:
         QVERIFY(Messages::last().contains(QStringLiteral("disk I/O error")));
         QCOMPARE(listEntries(), QStringList{"All=0"});
         QCOMPARE(w.cmbSalesPoint->currentText(), QStringLiteral("All"));
+    }
+
+    // The item and barcode panels lie over the lower report types: shown,
+    // they hide what is under them instead of letting it show through.
+    void panelsCoverTheTypesUnderThem_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("item") << QStringLiteral("optSalesParticularItemWise") << QStringLiteral("Frame_Item");
+        QTest::newRow("barcode") << QStringLiteral("optSalesParticularBatchWise") << QStringLiteral("Frame_Batch");
+    }
+    void panelsCoverTheTypesUnderThem()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, panel);
+        auto& w = openReports();
+        QTRY_VERIFY(w.optSales->Value());
+        clickOption(type);
+        auto* shown = control<QGroupBox>(&w, panel);
+        QVERIFY(shown->isVisible());
+        const QRect area = shown->geometry();
+
+        // The sales types the panel lies over are behind it.
+        QStringList covered;
+        for (OptionButton* o : w.FrameSales->findChildren<OptionButton*>()) {
+            const QRect under = QRect(o->mapTo(&w, QPoint(0, 0)), o->size()).intersected(area);
+            if (under.isEmpty())
+                continue;
+            covered << o->text();
+            QWidget* top = w.childAt(under.center());
+            QVERIFY2(top == shown || shown->isAncestorOf(top), qPrintable(o->objectName()));
+        }
+        QVERIFY2(covered.contains(QStringLiteral("Particular &Barcode Wise Sales")), qPrintable(covered.join(", ")));
+
+        // On screen the panel looks as it does on its own: nothing of the
+        // types or the frame around them shows through.
+        const QImage onScreen = w.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage alone = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.size(), alone.size());
+        int differing = 0;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                differing += onScreen.pixel(x, y) != alone.pixel(x, y);
+        QCOMPARE(differing, 0);
     }
 
     void keysMoveThroughTheWindow()
@@ -889,6 +934,60 @@ private slots:
         QTRY_VERIFY(preview->documentPtr() != first);
         // Cash bills of July: 101 and the 2000 more.
         QCOMPARE(preview->document().lines(report::Band::GroupHeader).size(), 2 * 2001);
+    }
+
+    // The preview opens with its page as wide as the page area, whether it
+    // comes up maximised or at a size of its own, and keeps fitting the
+    // width while the zoom is "Page Width".
+    void previewFitsThePageToItsWidth_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("shown maximised") << true;
+        QTest::newRow("shown normal") << false;
+    }
+    void previewFitsThePageToItsWidth()
+    {
+        QFETCH(bool, maximised);
+        auto& w = openReports();
+        salesChosenThenJuly();
+        clickOption(QStringLiteral("optSalesInvoiceWise"));
+        // Maximised as the window runs it; else made hidden and then shown
+        // by itself at a size.
+        ReportControl::setShowWindows(maximised);
+        click(w.cmdShow);
+        QCOMPARE(w.rpt->previews().size(), 1);
+        ReportPreview* preview = w.rpt->previews().first();
+        if (!maximised) {
+            // The maximised state the control gave the hidden window is
+            // taken back before it is shown.
+            preview->setWindowState(Qt::WindowNoState);
+            QCoreApplication::processEvents();
+            preview->resize(900, 560);
+            preview->show();
+        }
+        auto* area = preview->findChild<QScrollArea*>(QStringLiteral("pageArea"));
+        auto* page = preview->findChild<QWidget*>(QStringLiteral("pageView"));
+        QVERIFY(area && page);
+        QCOMPARE(preview->findChild<QComboBox*>(QStringLiteral("cmbZoom"))->currentText(), QStringLiteral("Page Width"));
+        // The page with its grey margin fills the width less a few pixels.
+        const auto fits = [&] {
+            const int room = area->viewport()->width();
+            return room > 400 && page->width() <= room && page->width() >= room - 40;
+        };
+        const auto sizes = [&] {
+            return QStringLiteral("page %1 px in %2 px").arg(page->width()).arg(area->viewport()->width());
+        };
+        // From its first showing on.
+        QVERIFY(preview->isVisible());
+        QVERIFY2(fits(), qPrintable(sizes()));
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        QCOMPARE(bool(preview->windowState() & Qt::WindowMaximized), maximised);
+        QVERIFY2(fits(), qPrintable(sizes()));
+
+        // A narrower window: the page follows.
+        preview->showNormal();
+        preview->resize(640, 480);
+        QTRY_VERIFY2(fits(), qPrintable(sizes()));
     }
 
     void closeUnloadsAndReopensFresh()

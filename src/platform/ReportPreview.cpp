@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -140,6 +141,9 @@ ReportPreview::ReportPreview(std::shared_ptr<const report::ReportDocument> doc, 
     m_view = new report::PageView(m_scroll);
     m_view->setDocument(m_doc.get());
     m_scroll->setWidget(m_view);
+    // "Page Width" fits the page to the page area, which has its size only
+    // once the window is shown (and again whenever the window is resized).
+    m_scroll->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -187,7 +191,12 @@ void ReportPreview::setZoom(int percent)
         m_zoomBox->setCurrentIndex(index);
     double scale;
     if (m_zoom == 0) {
-        const double avail = std::max(200, m_scroll->viewport()->width() - 30);
+        // The width of the area with room kept for the vertical scroll bar
+        // whether it shows or not: the fitted page does not change its width
+        // when the bar comes or goes.
+        const int area = m_scroll->maximumViewportSize().width()
+            - m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+        const double avail = std::max(200, area - 30);
         scale = avail / m_doc->pageSize().width();
     } else {
         scale = m_zoom / 100.0 * logicalDpiX() / 1440.0;
@@ -206,11 +215,14 @@ void ReportPreview::updatePage()
     m_view->setPage(m_page);
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* e)
+bool ReportPreview::eventFilter(QObject* watched, QEvent* e)
 {
-    QWidget::resizeEvent(e);
-    if (m_zoom == 0)
+    // The page area is given its size when the window is first shown and on
+    // every resize after; "Page Width" follows it. (The window's own resize
+    // comes before its page area has been laid out.)
+    if (e->type() == QEvent::Resize && watched == m_scroll->viewport() && m_zoom == 0)
         setZoom(0);
+    return QWidget::eventFilter(watched, e);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* e)

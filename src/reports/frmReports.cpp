@@ -173,6 +173,13 @@ frmReports::frmReports()
     Frame_Batch = group("Frame_Batch", QStringLiteral("Enter Barcode No"), 3960, 2520, 5000, 1200);
     txtBatchNumber = addTextBox("txtBatchNumber", 240, 480, 4400, 360, Frame_Batch);
     Frame_Batch->hide();
+    // Shown, a panel hides the types it lies over: it paints its own
+    // background in the window's colour and stays above the report-type
+    // frame.
+    for (QGroupBox* panel : {Frame_Item, Frame_Batch}) {
+        panel->setAutoFillBackground(true);
+        panel->raise();
+    }
 
     QGroupBox* Frame3 = group("Frame3", QString(), 3840, 6720, 10155, 960);
     cmdShow = addButton("cmdShow", QStringLiteral("&Show"), 6600, 300, 1400, 450, Frame3);
