@@ -4,9 +4,61 @@
 
 #include "platform/Db.h"
 
+#include <QSqlError>
 #include <QtTest>
 
 using namespace testenv;
+
+namespace {
+
+// SQL Server's LIKE, for what the program's patterns may hold: "%", "_",
+// and character classes "[...]" with ranges and "^"; letters compared
+// without regard to case, as the shop's collation does.
+bool tsqlLike(const QString& text, const QString& pattern, int t = 0, int p = 0)
+{
+    while (p < pattern.size()) {
+        const QChar c = pattern[p];
+        if (c == QLatin1Char('%')) {
+            for (int i = t; i <= text.size(); ++i)
+                if (tsqlLike(text, pattern, i, p + 1))
+                    return true;
+            return false;
+        }
+        if (t >= text.size())
+            return false;
+        if (c == QLatin1Char('[')) {
+            const int close = pattern.indexOf(QLatin1Char(']'), p + 2);
+            if (close < 0)
+                return false; // an unclosed class matches nothing
+            QString set = pattern.mid(p + 1, close - p - 1);
+            const bool negate = set.startsWith(QLatin1Char('^'));
+            if (negate)
+                set.remove(0, 1);
+            bool in = false;
+            const QChar x = text[t].toLower();
+            for (int i = 0; i < set.size(); ++i) {
+                if (i + 2 < set.size() && set[i + 1] == QLatin1Char('-')) {
+                    in = in || (x >= set[i].toLower() && x <= set[i + 2].toLower());
+                    i += 2;
+                } else {
+                    in = in || x == set[i].toLower();
+                }
+            }
+            if (in == negate)
+                return false;
+            ++t;
+            p = close + 1;
+            continue;
+        }
+        if (c != QLatin1Char('_') && c.toLower() != text[t].toLower())
+            return false;
+        ++t;
+        ++p;
+    }
+    return t == text.size();
+}
+
+} // namespace
 
 class TestDb : public QObject {
     Q_OBJECT
@@ -197,6 +249,87 @@ private slots:
         rs.MoveNext();
         QCOMPARE(rs.number(1), 5.0);
         QCOMPARE(rs.number(2), 2.5);
+    }
+
+    // A typed text finds on SQL Server what it finds on the embedded
+    // database: brackets and apostrophes are themselves, "%" and "_" stay
+    // wildcards.
+    void likeTextFindsTheSameOnBothServers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("opening bracket") << "Kids [";
+        QTest::newRow("bracketed") << "A[1]";
+        QTest::newRow("closing bracket") << "2-5]";
+        QTest::newRow("class look-alike") << "[a-z]";
+        QTest::newRow("negated look-alike") << "[^x]";
+        QTest::newRow("percent wildcard") << "100%J";
+        QTest::newRow("underscore wildcard") << "Tea_B";
+        QTest::newRow("apostrophe") << "Baba's";
+        QTest::newRow("plain") << "car";
+    }
+    void likeTextFindsTheSameOnBothServers()
+    {
+        QFETCH(QString, typed);
+        const QStringList names{"Kids [2-5]", "Kids 2", "A[1]", "A1", "A[1] big", "[a-z] set", "b set", "[^x]",
+                                "y", "100% Juice", "100 Juice", "Tea_Bags", "TeaXBags", "Baba's", "Babas",
+                                "Car [red]", "car red"};
+        QVERIFY(db().isSqlite());
+        QCOMPARE(db().likeText(typed), typed); // the embedded database has no classes
+        for (const QString& name : names) {
+            const QString pattern = QLatin1Char('%') + typed + QLatin1Char('%');
+            const bool embedded = db().scalar(QStringLiteral("select ? like ?"), {name, pattern}).toInt() == 1;
+            const bool server = tsqlLike(name, QLatin1Char('%') + Database::tsqlLikeText(typed) + QLatin1Char('%'));
+            QVERIFY2(embedded == server, qPrintable(name + QStringLiteral(": embedded ") + QString::number(embedded)
+                                                    + QStringLiteral(", server ") + QString::number(server)));
+            // Unescaped, SQL Server would read the brackets as a class.
+            if (typed == QLatin1String("A[1]") && name == QLatin1String("A1"))
+                QVERIFY(tsqlLike(name, QLatin1Char('%') + typed + QLatin1Char('%')) && !server);
+        }
+        QCOMPARE(Database::tsqlLikeText(QStringLiteral("A[1]")), QStringLiteral("A[[]1]"));
+    }
+
+    // The server's lock time-out and deadlock read as the embedded
+    // database's lock wait: another till holds the database.
+    void serverLockFailuresSayAnotherTillHoldsTheDatabase_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("another");
+        QTest::newRow("lock time-out") << "[FreeTDS][SQL Server]Lock request time out period exceeded." << "1222"
+                                       << true;
+        QTest::newRow("deadlock victim")
+            << "[FreeTDS][SQL Server]Transaction (Process ID 57) was deadlocked on lock resources with another "
+               "process and has been chosen as the deadlock victim. Rerun the transaction."
+            << "1205" << true;
+        QTest::newRow("deadlock by number only") << "[FreeTDS][SQL Server]Rerun the transaction." << "1205" << true;
+        QTest::newRow("driver time-out") << "[FreeTDS][SQL Server]Query timeout expired" << "0" << true;
+        QTest::newRow("embedded lock") << "database is locked (5)" << "5" << true;
+        QTest::newRow("duplicate key")
+            << "[FreeTDS][SQL Server]Violation of PRIMARY KEY constraint 'PK_T'." << "2627" << false;
+    }
+    void serverLockFailuresSayAnotherTillHoldsTheDatabase()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, code);
+        QFETCH(bool, another);
+        const QString m = Database::errorMessage(QSqlError(QString(), text, QSqlError::StatementError, code));
+        QCOMPARE(m.startsWith(QLatin1String("Another till holds the database")), another);
+        QVERIFY(m.contains(text));
+    }
+
+    // On SQL Server a unit of work begins by taking its kind's exclusive
+    // lock, owned by the transaction, waiting at most the time-out.
+    void serverUnitOfWorkTakesAnExclusiveLock()
+    {
+        const QString sql = Database::unitOfWorkLockSql(QString::fromLatin1(Transaction::kSaves), 4000);
+        QVERIFY(sql.contains(QLatin1String("begin transaction")));
+        QVERIFY(sql.indexOf(QLatin1String("begin transaction")) < sql.indexOf(QLatin1String("sp_getapplock")));
+        QVERIFY(sql.contains(QLatin1String("@Resource = N'Quennor saves'")));
+        QVERIFY(sql.contains(QLatin1String("@LockMode = 'Exclusive'")));
+        QVERIFY(sql.contains(QLatin1String("@LockOwner = 'Transaction'")));
+        QVERIFY(sql.contains(QLatin1String("@LockTimeout = 4000")));
+        // Counts of touched rows stay on for the statements after it.
+        QVERIFY(sql.lastIndexOf(QLatin1String("set nocount off")) > sql.indexOf(QLatin1String("set nocount on")));
     }
 
     void freshDatabaseHasTheSchema()

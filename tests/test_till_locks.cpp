@@ -6,19 +6,24 @@
 #include "SaleDriver.h"
 
 #include "app/Session.h"
+#include "app/Windows.h"
 #include "app/frmdroppayout.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/EditGrid.h"
 #include "platform/Form.h"
 #include "platform/Printer.h"
+#include "platform/ReportControl.h"
+#include "returns/frmSalesreturn.h"
 #include "sale/frmItemSale.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlError>
 #include <QtTest>
 
 using namespace testenv;
@@ -62,6 +67,46 @@ frmItemSale& billOfMilk()
     scanAndConfirm(kMilk);
     w.txtAmoundReceived->setText(QStringLiteral("10"));
     return w;
+}
+
+// A bill sold on another till: invoice 57, two rice on line 2.
+const char* kSoldBill =
+    "INSERT INTO POS_ItemSale VALUES (7, 57, '2026-11-20', 1, 'Cash Customer', 'TILL2', 1, '2', 3, 5,"
+    " 0, 0, 138, 0, 138, 0, 0, '', '11:00:00', 0, 1, 1);\n"
+    "INSERT INTO POS_SalesDetailes VALUES (7, 1, 1, '6281000010013', 5.75, 1, 1, 1),"
+    " (7, 2, 17, '6281000010174', 57.5, 2, 1, 1), (7, 3, 9, '6281000010099', 2.3, 3, 1, 1);\n";
+
+// The return window opened as the tile menu opens it, with the bill of
+// invoice 57 fetched by typing its number and line 2 (the rice) ticked.
+frmSalesreturn& riceTickedForReturn()
+{
+    openWindow(QStringLiteral("frmSalesreturn"));
+    auto& w = form<frmSalesreturn>();
+    w.activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
+    [&] { QTRY_COMPARE(focusedName(), QStringLiteral("TxtInVoiceNo")); }();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("57"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EditGrid* g = w.FlxItemDetailes;
+    [&] { QCOMPARE(g->TextMatrix(2, frmSalesreturn::colItemId), QStringLiteral("17")); }();
+    const QModelIndex tick = g->model()->index(2, frmSalesreturn::colCheck);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(tick).center());
+    [&] { QCOMPARE(g->TextMatrix(2, frmSalesreturn::colCheck), QStringLiteral("1")); }();
+    return w;
+}
+
+// The failure SQL Server reports for a lock wait that ran out, or for a
+// unit of work it chose to end a deadlock with another till's.
+DbError serverFailure(const QString& kind)
+{
+    const bool deadlock = kind == QLatin1String("deadlock");
+    const QSqlError e(QStringLiteral("[FreeTDS][SQL Server]"),
+                      deadlock ? QStringLiteral("Transaction (Process ID 57) was deadlocked on lock resources with "
+                                                "another process and has been chosen as the deadlock victim. "
+                                                "Rerun the transaction.")
+                               : QStringLiteral("Lock request time out period exceeded."),
+                      QSqlError::StatementError, deadlock ? QStringLiteral("1205") : QStringLiteral("1222"));
+    return DbError(Database::errorMessage(e));
 }
 
 } // namespace
@@ -165,6 +210,97 @@ private slots:
         } else {
             QVERIFY(formLoaded<frmdroppayout>());
             QCOMPARE(form<frmdroppayout>().txtdropamount->text(), QStringLiteral("100"));
+        }
+    }
+
+    // Two tills return the same bill line at the same moment: the second
+    // one's check waits for the first one's save and sees it, so the piece
+    // is refunded once.
+    void returnRacingAnotherTillNeverReturnsMoreThanSold()
+    {
+        ReportControl::setShowWindows(false);
+        db().exec(QString::fromLatin1(kSoldBill).section(QLatin1Char('\n'), 0, 0));
+        db().exec(QString::fromLatin1(kSoldBill).section(QLatin1Char('\n'), 1, 1));
+        auto& w = riceTickedForReturn();
+        Messages::clear();
+        // The other till has checked the line and is writing its return of
+        // both pieces; it commits a moment later.
+        OtherConnection till2(QStringLiteral(
+            "BEGIN IMMEDIATE;\n"
+            "INSERT INTO POS_SalesReturn VALUES (50, 57, '2026-12-05', 'TILL2', 1, 1, 1, 2, 100, 15, 115, 0, 115,"
+            " 0, 0, '', '09:00:00', 0, 1, 1);\n"
+            "INSERT INTO POS_SalesReturnsDetails VALUES (50, 2, 17, '6281000010174', 57.5, 2, 1, 1);\n"
+            "select 'ready';\n"
+            ".shell sleep 1\n"
+            "COMMIT;"));
+        QVERIFY2(till2.ready(), till2.output().constData());
+        QTest::keyClick(&w, Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Line 2: only 0 can still be returned on this bill.")});
+        QCOMPARE(db().scalar(QStringLiteral("select sum(SalesQty) from POS_SalesReturnsDetails where SLNO = 2"))
+                     .toDouble(),
+                 2.0);
+        QCOMPARE(countRows(QStringLiteral("POS_SalesReturn")), 1);
+        w.Unload();
+    }
+
+    // SQL Server's lock time-out (1222) or deadlock (1205) in the middle of
+    // a save: the window says another till holds the database, as on the
+    // embedded database, and nothing of the save is stored.
+    void serverLockFailureMidSaveStoresNothing_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("kind");
+        for (const char* save : {"Tender", "return"})
+            for (const char* kind : {"lock time-out", "deadlock"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(save, kind))) << save << kind;
+    }
+    void serverLockFailureMidSaveStoresNothing()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, kind);
+        ReportControl::setShowWindows(false);
+        const bool tender = save == QLatin1String("Tender");
+        frmItemSale* sale = nullptr;
+        frmSalesreturn* ret = nullptr;
+        if (tender) {
+            sale = &billOfMilk();
+        } else {
+            db().exec(QString::fromLatin1(kSoldBill).section(QLatin1Char('\n'), 0, 0));
+            db().exec(QString::fromLatin1(kSoldBill).section(QLatin1Char('\n'), 1, 1));
+            ret = &riceTickedForReturn();
+        }
+        const double stockBefore =
+            db().scalar(QStringLiteral("select sum(ItemQty) from Item_Stock")).toDouble();
+        // The stock step, after the header and lines are written.
+        db().beforeStatement = [kind](const QString& sql) {
+            if (sql.startsWith(QLatin1String("update Item_Stock")))
+                throw serverFailure(kind);
+        };
+        Messages::clear();
+        if (tender)
+            sale->cmdSave->click();
+        else
+            QTest::keyClick(ret, Qt::Key_F2);
+        db().beforeStatement = nullptr;
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().contains(QStringLiteral("Another till holds the database")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(m_busy.last(), false);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), tender ? 0 : 1);
+        QCOMPARE(countRows(QStringLiteral("POS_SalesDetailes")), tender ? 0 : 3);
+        QCOMPARE(countRows(QStringLiteral("POS_SalesReturn")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_SalesReturnsDetails")), 0);
+        QCOMPARE(db().scalar(QStringLiteral("select sum(ItemQty) from Item_Stock")).toDouble(), stockBefore);
+        if (tender) {
+            // The bill stays on screen for another try.
+            QCOMPARE(cell(1, 2), kMilk);
+        } else {
+            // The ticked rice stays on screen (the unticked lines are gone
+            // as before any save).
+            const EditGrid* g = ret->FlxItemDetailes;
+            QCOMPARE(g->TextMatrix(1, frmSalesreturn::colItemId), QStringLiteral("17"));
+            QCOMPARE(g->TextMatrix(1, frmSalesreturn::colCheck), QStringLiteral("1"));
+            ret->Unload();
         }
     }
 

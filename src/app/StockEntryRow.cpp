@@ -208,10 +208,11 @@ void StockEntryRow::getitemgroups()
 {
     FlexGrid* g = c.flxitemgroup;
     g->setRows(1);
-    // The typed text is a bound value: an apostrophe is searched as itself.
+    // The typed text is a bound value: an apostrophe is searched as itself,
+    // and a bracket too, on every server; "%" and "_" are wildcards.
     Recordset rs = db().query(QStringLiteral("select * from Item_MerchandizeCategory where MerchandizeCategory like ? "
                                              "order by MerchandizeCategory"),
-                              {c.txtitemgroup->text() + QLatin1Char('%')});
+                              {db().likeText(c.txtitemgroup->text()) + QLatin1Char('%')});
     fillPickList(g, rs, {QStringLiteral("MerchandizeCategory"), QStringLiteral("mcid")});
 }
 
@@ -225,7 +226,8 @@ void StockEntryRow::getitemdetails()
         columns += QStringLiteral(",itemid");
     Recordset rs = db().query(QStringLiteral("select top(50)") + columns
                                   + QStringLiteral(" from item_master where MCId = ? and itemname like ? order by itemname"),
-                              {numberParam(c.txtmcid->text()), QLatin1Char('%') + c.txtItemName->text() + QLatin1Char('%')});
+                              {numberParam(c.txtmcid->text()),
+                               QLatin1Char('%') + db().likeText(c.txtItemName->text()) + QLatin1Char('%')});
     QStringList fields{QStringLiteral("itemname"), QStringLiteral("salesrate"), QStringLiteral("costrate")};
     if (o.itemListHasCode)
         fields << QStringLiteral("itemcode");

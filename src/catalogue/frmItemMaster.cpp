@@ -700,7 +700,7 @@ void frmItemMaster::getitemgroups()
     try {
         rs = db().query(QStringLiteral("select MerchandizeCategory, MCID, SubDept_ID from Item_MerchandizeCategory "
                                        "where MerchandizeCategory like ? order by MerchandizeCategory"),
-                        {txtitemgroup->text() + QLatin1Char('%')});
+                        {db().likeText(txtitemgroup->text()) + QLatin1Char('%')});
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The item groups could not be read.\n") + e.message(), MbIcon::Critical);
         return;
@@ -725,7 +725,7 @@ void frmItemMaster::fillItemList(const QString& whereTail, const QString& typed,
     try {
         rs = db().query(QString::fromLatin1(kItemJoin) + QStringLiteral("and itmc.MerchandizeCategory = ? and ")
                             + whereTail + QStringLiteral(" like ? order by ") + orderBy,
-                        {exactText(txtitemgroup->text()), QLatin1Char('%') + typed + QLatin1Char('%')});
+                        {exactText(txtitemgroup->text()), QLatin1Char('%') + db().likeText(typed) + QLatin1Char('%')});
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The items could not be read.\n") + e.message(), MbIcon::Critical);
         return;

@@ -15,10 +15,30 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <QLibrary>
+
 #include <sys/vfs.h>
 
 namespace {
 const char* kConnection = "quennor";
+
+// The one wording of a save that gave way to another till, whichever server
+// said so and how.
+QString anotherTillHolds(const QString& detail)
+{
+    return QStringLiteral("Another till holds the database (it is saving, or a long search or report holds "
+                          "it); the wait for it ran out. (%1)")
+        .arg(detail);
+}
+
+// The server's native error numbers of a failure (the driver may join
+// several with ';' or blanks).
+bool hasNativeCode(const QSqlError& e, const char* code)
+{
+    static const QRegularExpression sep(QStringLiteral("[;,\\s]+"));
+    const QStringList codes = e.nativeErrorCode().split(sep, Qt::SkipEmptyParts);
+    return codes.contains(QLatin1String(code));
+}
 
 QString errorText(const QSqlError& e)
 {
@@ -28,13 +48,17 @@ QString errorText(const QSqlError& e)
         t = t.isEmpty() ? d : t + ": " + d;
     if (t.isEmpty())
         return QStringLiteral("unknown database error");
-    // The wait for a lock ran out: say whose lock it is.
+    // The wait for a lock ran out, or the server gave this unit of work up
+    // to end a deadlock with another till's: say whose lock it is.
+    // SQLite: "database is locked"; SQL Server: 1222 (lock time-out), 1205
+    // (deadlock victim), and the driver's own query time-out.
     if (t.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
         || t.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("Lock request time out"), Qt::CaseInsensitive))
-        return QStringLiteral("Another till holds the database (it is saving, or a long search or report holds "
-                              "it); the wait for it ran out. (%1)")
-            .arg(t);
+        || t.contains(QLatin1String("Lock request time out"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("deadlock victim"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("Query timeout expired"), Qt::CaseInsensitive)
+        || hasNativeCode(e, "1222") || hasNativeCode(e, "1205"))
+        return anotherTillHolds(t);
     return t;
 }
 
@@ -203,9 +227,69 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
         QSqlQuery(c).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
         QSqlQuery(c).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         useWriteAheadLog(c);
+    } else {
+        // A shop's SQL Server. Counts of touched rows are read by some
+        // steps, whatever the server's default for NOCOUNT. A till held up
+        // by another waits for a row lock as long as for the unit-of-work
+        // lock, then gives up with a clear refusal instead of waiting on.
+        m_lockTimeoutMs = serverLockTimeoutMs(dsn);
+        QSqlQuery(c).exec(QStringLiteral("SET NOCOUNT OFF"));
+        QSqlQuery(c).exec(QStringLiteral("SET LOCK_TIMEOUT %1").arg(m_lockTimeoutMs));
     }
     m_txDepth = 0;
     return true;
+}
+
+int Database::serverLockTimeoutMs(const QString& dsn)
+{
+    // The data source's Timeout, in seconds as the server's ODBC driver
+    // reads it; none (or 0) means the default.
+    // Read through the ODBC installer library, which the server's driver
+    // loads anyway. It is not linked into the program: its cache of the
+    // ini files would then also serve the embedded database's driver,
+    // which must see a data source changed while the program runs.
+    using GetProfile = int (*)(const char*, const char*, const char*, char*, int, const char*);
+    QLibrary installer(QStringLiteral("odbcinst"), 2);
+    const auto get = reinterpret_cast<GetProfile>(installer.resolve("SQLGetPrivateProfileString"));
+    char value[64] = {0};
+    if (get) {
+        const QByteArray section = dsn.toLocal8Bit();
+        get(section.constData(), "Timeout", "", value, int(sizeof value), "odbc.ini");
+    }
+    bool ok = false;
+    const int seconds = QString::fromLatin1(value).trimmed().toInt(&ok);
+    return ok && seconds > 0 ? seconds * 1000 : kDefaultLockTimeoutMs;
+}
+
+QString Database::errorMessage(const QSqlError& e) { return errorText(e); }
+
+QString Database::likeText(const QString& typed) const
+{
+    return m_sqlite ? typed : tsqlLikeText(typed);
+}
+
+QString Database::tsqlLikeText(const QString& typed)
+{
+    // On SQL Server "[" opens a character class; "[[]" is the bracket
+    // itself. "]" outside a class, "%" and "_" need nothing.
+    QString t = typed;
+    t.replace(QLatin1Char('['), QStringLiteral("[[]"));
+    return t;
+}
+
+QString Database::unitOfWorkLockSql(const QString& resource, int timeoutMs)
+{
+    // One batch: the transaction begins and takes the exclusive application
+    // lock of its kind of work, owned by the transaction (released by its
+    // commit or rollback). The result: 0 or 1 granted, -1 timed out, -2
+    // cancelled, -3 chosen as a deadlock victim, -999 a call error.
+    QString name = resource;
+    name.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("set nocount on; begin transaction; declare @r int; "
+                          "exec @r = sp_getapplock @Resource = N'%1', @LockMode = 'Exclusive', "
+                          "@LockOwner = 'Transaction', @LockTimeout = %2; set nocount off; select @r")
+        .arg(name)
+        .arg(timeoutMs);
 }
 
 void Database::useWriteAheadLog(QSqlDatabase& c)
@@ -434,7 +518,7 @@ qint64 Database::peekNextKey(const QString& table, const QString& column)
     return v.isNull() ? 1 : v.toLongLong() + 1;
 }
 
-void Database::begin()
+void Database::begin(const QString& resource)
 {
     if (m_txDepth++ > 0)
         return;
@@ -449,9 +533,7 @@ void Database::begin()
             // and then both writing would otherwise fail or collide.
             exec(QStringLiteral("BEGIN IMMEDIATE"));
         } else {
-            QSqlDatabase c = QSqlDatabase::database(m_connName, false);
-            if (!c.transaction())
-                throw DbError(errorText(c.lastError()));
+            beginOnServer(resource);
         }
     } catch (...) {
         m_txDepth = 0;
@@ -459,6 +541,47 @@ void Database::begin()
             busyIndicator(false);
         throw;
     }
+}
+
+void Database::beginOnServer(const QString& resource)
+{
+    // The unit of work is exclusive from its first statement, as BEGIN
+    // IMMEDIATE makes it on the embedded database: its checks see every
+    // earlier save, and no other till's save slips between its checks and
+    // its writes. Saves last milliseconds; a till waits for another's at
+    // most the lock time-out.
+    QSqlDatabase c = QSqlDatabase::database(m_connName, false);
+    if (!c.isOpen())
+        throw DbError(QStringLiteral("The database connection is not open."));
+    const QString sql = unitOfWorkLockSql(resource, m_lockTimeoutMs);
+    if (beforeStatement)
+        beforeStatement(sql);
+    QSqlQuery q(c);
+    if (!q.exec(sql)) {
+        const QString why = errorText(q.lastError());
+        endOnServer(false);
+        throw DbError(why, sql);
+    }
+    const int granted = q.next() ? q.value(0).toInt() : -999;
+    q.finish();
+    if (granted < 0) {
+        endOnServer(false);
+        throw DbError(granted == -1 || granted == -3
+                          ? anotherTillHolds(QStringLiteral("sp_getapplock %1").arg(granted))
+                          : QStringLiteral("The database refused the lock of this save (sp_getapplock %1).")
+                                .arg(granted),
+                      sql);
+    }
+}
+
+void Database::endOnServer(bool commit)
+{
+    // A deadlock victim's transaction is already rolled back by the server.
+    QSqlQuery q(QSqlDatabase::database(m_connName, false));
+    const QString sql = commit ? QStringLiteral("if @@trancount > 0 commit transaction")
+                               : QStringLiteral("if @@trancount > 0 rollback transaction");
+    if (!q.exec(sql) && commit)
+        throw DbError(errorText(q.lastError()), sql);
 }
 
 void Database::commit()
@@ -480,18 +603,20 @@ void Database::commit()
                 d->busyIndicator(false);
         }
     } end{this};
-    QSqlDatabase c = QSqlDatabase::database(m_connName, false);
     if (m_sqlite) {
         try {
             exec(QStringLiteral("COMMIT"));
         } catch (...) {
-            QSqlQuery(c).exec(QStringLiteral("ROLLBACK"));
+            QSqlQuery(QSqlDatabase::database(m_connName, false)).exec(QStringLiteral("ROLLBACK"));
             throw;
         }
-    } else if (!c.commit()) {
-        const QString why = errorText(c.lastError());
-        c.rollback();
-        throw DbError(why);
+    } else {
+        try {
+            endOnServer(true);
+        } catch (...) {
+            endOnServer(false);
+            throw;
+        }
     }
 }
 
@@ -510,13 +635,13 @@ void Database::rollback()
             QSqlDatabase c = QSqlDatabase::database(m_connName, false);
             QSqlQuery(c).exec(QStringLiteral("ROLLBACK"));
         } else {
-            QSqlDatabase::database(m_connName, false).rollback();
+            endOnServer(false);
         }
     } catch (...) {
     }
 }
 
-Transaction::Transaction() { Database::instance().begin(); }
+Transaction::Transaction(const QString& resource) { Database::instance().begin(resource); }
 
 Transaction::~Transaction()
 {

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 class QSqlDatabase;
+class QSqlError;
 
 class DbError : public std::runtime_error {
 public:
@@ -102,6 +103,24 @@ public:
 
     bool inTransaction() const { return m_txDepth > 0; }
 
+    // Typed text made literal for a LIKE pattern on this server, except
+    // "%" and "_", which keep their wildcard meaning.
+    QString likeText(const QString& typed) const;
+    // The same for SQL Server (exposed for tests).
+    static QString tsqlLikeText(const QString& typed);
+
+    // The message a failure of the driver reads as (exposed for tests): a
+    // lock wait that ran out or a deadlock with another till says so.
+    static QString errorMessage(const QSqlError& e);
+
+    // On SQL Server each unit of work takes an exclusive application lock of
+    // its kind of work when it begins. The batch that begins it (exposed
+    // for tests), and how long a till waits for a lock there: the data
+    // source's Timeout (seconds), 30 seconds when it sets none.
+    static QString unitOfWorkLockSql(const QString& resource, int timeoutMs);
+    static constexpr int kDefaultLockTimeoutMs = 30000;
+    static int serverLockTimeoutMs(const QString& dsn);
+
     // Our own versions of stored procedures for servers that have none.
     using Procedure = std::function<void(const QStringList& args)>;
     void registerProcedure(const QString& name, Procedure proc);
@@ -127,7 +146,9 @@ private:
     friend class Transaction;
     Database();
     void useWriteAheadLog(QSqlDatabase& c);
-    void begin();
+    void begin(const QString& resource);
+    void beginOnServer(const QString& resource);
+    void endOnServer(bool commit);
     void commit();
     void rollback();
     bool runProcedure(const QString& sql);
@@ -135,16 +156,20 @@ private:
     bool m_sqlite = false;
     int m_txDepth = 0;
     bool m_txFailed = false;
+    int m_lockTimeoutMs = kDefaultLockTimeoutMs;
     QHash<QString, Procedure> m_procedures;
 };
 
 inline Database& db() { return Database::instance(); }
 
 // One unit of work: begins on construction, rolls back on destruction unless
-// committed. Nested guards join the outer transaction.
+// committed. Nested guards join the outer transaction. Units of work of one
+// kind (the resource) exclude each other: every save of the tills and the
+// back office is of the one default kind.
 class Transaction {
 public:
-    Transaction();
+    static constexpr const char* kSaves = "Quennor saves";
+    explicit Transaction(const QString& resource = QString::fromLatin1(kSaves));
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;

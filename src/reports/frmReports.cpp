@@ -660,8 +660,9 @@ bool frmReports::getStockPeriodicAnalyzer()
         + QStringLiteral("','") + sys::shortDate(dtpTo->date()) + QLatin1Char('\'');
     try {
         // Emptied and refilled as one: another station's run never mixes its
-        // period into this one.
-        Transaction tx;
+        // period into this one. Runs of the analysis exclude each other, not
+        // the tills' saves.
+        Transaction tx(QStringLiteral("Quennor stock analysis"));
         db().exec(QStringLiteral("delete from rptStockPeriodicAnalyzer"));
         db().exec(call);
         tx.commit();

@@ -309,9 +309,12 @@ void frmSearchHold::recallHeldBill()
                 payMode = db().query(QStringLiteral("select * from POS_PaymentModes where PayCode=?"),
                                      {keyParam(head.text(QStringLiteral("Payment")))});
                 // Another till may have taken the bill meanwhile: only the
-                // till whose delete finds the header recalls it.
+                // till whose delete finds the header recalls it. The header
+                // was read inside this unit of work, which no other till's
+                // can interleave, so a count the server does not report
+                // (-1) is a header deleted.
                 if (db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {keyParam(id)})
-                    > 0) {
+                    != 0) {
                     db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"),
                               {keyParam(id)});
                     tx.commit();
