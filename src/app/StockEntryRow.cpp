@@ -67,7 +67,8 @@ bool isDocumentNumber(const QString& text)
     for (QChar ch : t)
         if (!(ch >= u'0' && ch <= u'9'))
             return false;
-    // Leading zeros aside, more digits than the largest number has cannot fit.
+    // Leading zeros do not count; beyond 18 digits the number is too large
+    // whatever they are.
     QString digits = t;
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
         digits.remove(0, 1);

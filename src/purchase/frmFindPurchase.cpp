@@ -518,8 +518,7 @@ void frmFindPurchase::cmdFind_click()
     }
     w->txtpurchaseid->setText(rs.text(QStringLiteral("PurchaseId")));
     // Shown exactly as stored, so an edit that leaves it stores it unchanged.
-    const QString invoiceNo = invoiceNumberOf(rs);
-    w->TxtInVoiceNo->setText(invoiceNo);
+    w->TxtInVoiceNo->setText(invoiceNumberOf(rs));
     w->DtpInvDate->setDate(rs.date(QStringLiteral("InvDate")));
     w->txtremarkdesc->setText(rs.text(QStringLiteral("Remark_desc")));
     w->txtTransNo->setText(rs.text(QStringLiteral("TransNo")));
