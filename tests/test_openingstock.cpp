@@ -895,6 +895,54 @@ private slots:
         nothingWritten();
     }
 
+    // The opening number is stored as a whole number that comes back as
+    // typed: anything else is refused before a row is written.
+    void openingNumberIsAWholeNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");  // the box once typed
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("whole") << "15" << "15" << "15";
+        QTest::newRow("leading zeros") << "007" << "007" << "7";
+        QTest::newRow("largest") << "2147483647" << "2147483647" << "2147483647";
+        QTest::newRow("one above") << "2147483648" << "2147483648" << "";
+        QTest::newRow("twenty digits") << "99999999999999999999" << "99999999999999999999" << "";
+        QTest::newRow("decimals") << "2.5" << "2.5" << "";
+        QTest::newRow("minus") << "-3" << "0.3" << "";
+        QTest::newRow("exponent") << "1e3" << "13" << "13";
+    }
+    void openingNumberIsAWholeNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        auto& w = openFromTile();
+        header(QStringLiteral("Br"), QString(), QString());
+        // A key at a time, as a user types: the box takes back what is not a
+        // number as each key lands.
+        clickInto(w.TxtInVoiceNo);
+        for (QChar ch : typed)
+            typeAtFocus(QString(ch));
+        QTRY_COMPARE(w.TxtInVoiceNo->text(), shown);
+        clickInto(w.txtitemgroup);
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
+        Messages::clear();
+        Messages::answer(MbResult::No);
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+        if (stored.isEmpty()) {
+            QCOMPARE(Messages::texts(), QStringList{"The Opening No must be a whole number from 0 to 2147483647, "
+                                                    "written in digits only; please correct it."});
+            nothingWritten();
+            QCOMPARE(focusedName(), QStringLiteral("TxtInVoiceNo"));
+            QCOMPARE(w.TxtInVoiceNo->selectedText(), shown);
+        } else {
+            QCOMPARE(Messages::texts(), QStringList{frmOpeningStockEntry::kSavedQuestion});
+            QCOMPARE(rowTexts(QStringLiteral("select cast(Open_NO as varchar(40)), typeof(Open_NO) from "
+                                             "Item_OpeningStock")),
+                     QStringList{stored + QStringLiteral("|integer")});
+        }
+    }
+
     // A failure at the second stock update leaves nothing written, says so,
     // and keeps the entry on screen to be saved again.
     void failureLeavesNothingWritten()

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QTableWidgetItem>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -296,6 +297,44 @@ void openOnSaved(Purchase& p, const QString& extraSql = {})
 }
 
 const QString kSupplier1 = QStringLiteral("Al Wadi Dairy Supplies");
+
+// The column captions a grid shows above its lines.
+QStringList shownCaptions(const FlexGrid* g)
+{
+    QStringList out;
+    for (int c = 0; c < g->Cols(); ++c) {
+        const QTableWidgetItem* it = g->horizontalHeaderItem(c);
+        out << (it ? it->text() : QString());
+    }
+    return out;
+}
+
+// The captions of a window's options, labels and buttons that do not fit
+// the control that shows them.
+QStringList cutControlCaptions(const QWidget* window)
+{
+    QStringList cut;
+    for (const QWidget* c : window->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(window))
+            continue;
+        if (auto* o = qobject_cast<const OptionButton*>(c)) {
+            if (o->sizeHint().width() > o->width())
+                cut << o->text();
+        } else if (auto* l = qobject_cast<const QLabel*>(c)) {
+            if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+                cut << l->text();
+        } else if (auto* b = qobject_cast<const QPushButton*>(c)) {
+            QString text = b->text();
+            text.remove(QLatin1Char('&'));
+            if (b->fontMetrics().horizontalAdvance(text) > b->width())
+                cut << b->text();
+        }
+    }
+    return cut;
+}
+
+const QString kInvoiceRefusal = QStringLiteral(
+    "The Invoice Number must be a whole number from 0 to 2147483647, written in digits only; please correct it.");
 } // namespace
 
 class TestPurchase : public QObject {
@@ -1263,7 +1302,7 @@ private slots:
         Purchase::retype(f->txtInvNo, QStringLiteral(" 502 "));
         Purchase::enter();
         QTRY_VERIFY(!openFinder());
-        QVERIFY(p.w->loadedPurchase == 12 || p.w->loadedPurchase == 13);
+        QCOMPARE(p.w->loadedPurchase, qint64(12));
         QCOMPARE(p.w->TxtInVoiceNo->text(), QStringLiteral("502"));
     }
 
@@ -1285,6 +1324,65 @@ private slots:
         QVERIFY(openFinder());
         QVERIFY(!p.w->isEnabled());
         QCOMPARE(p.w->loadedPurchase, qint64(0));
+    }
+
+    // The lists stand in purchase id order on every database: purchase 5,
+    // dated a day before purchase 3, comes after it, and a repeated
+    // invoice number loads the lower id.
+    void finderListsPurchasesByTheirIds()
+    {
+        Purchase p;
+        openOnSaved(p, QStringLiteral(
+                           "INSERT INTO Item_Purchase VALUES "
+                           "(5, 700, '2026-12-02', '09:00:00', 'TILL1', 1, 1, 'Al Wadi Dairy Supplies', 'Cr', 18, '', "
+                           "2, 1, 1, 5, 0.75, 0, 5.75, 'x', 0, 60, 1, 1),"
+                           "(3, 700, '2026-12-03', '09:00:00', 'TILL1', 1, 2, 'Najd Foods Trading', 'Dr', 19, '', 1, "
+                           "1, 1, 5, 0.75, 0, 5.75, 'x', 0, 61, 1, 1);\n"
+                           "INSERT INTO Item_PurchaseDetails VALUES (5, 902, 1, 'Test Goods', 'Item B', 5, 1, 6, 5, 1, 1),"
+                           "(3, 903, 1, 'Test Goods', 'Item C', 5, 1, 6, 5, 1, 1);\n"));
+        frmFindPurchase* f = findEdit(p);
+        QVERIFY(f);
+        QCOMPARE(gridColumn(f->flxItemDetails, frmFindPurchase::colPurchaseId),
+                 (QStringList{"3", "5", "11", "12", "13"}));
+        // Go lists them again and gives the list the focus; Enter loads the
+        // first listed.
+        Purchase::click(f->cmdGo);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->flxItemDetails));
+        QCOMPARE(gridColumn(f->flxItemDetails, frmFindPurchase::colPurchaseId),
+                 (QStringList{"3", "5", "11", "12", "13"}));
+        Purchase::enter();
+        QTRY_VERIFY(!openFinder());
+        QCOMPARE(p.w->loadedPurchase, qint64(3));
+
+        // The invoice number both carry: listed by id, the lower loaded.
+        Messages::answer(MbResult::Yes);
+        Purchase::click(p.w->cmdCancel);
+        f = findEdit(p);
+        QVERIFY(f);
+        Purchase::click(f->optInvNumber);
+        QCOMPARE(focused(), f->txtInvNo);
+        Purchase::type(QStringLiteral("700"));
+        Purchase::enter();
+        QTRY_VERIFY(!openFinder());
+        QCOMPARE(p.w->loadedPurchase, qint64(3));
+        QCOMPARE(p.w->txtSoldTo->text(), QStringLiteral("Najd Foods Trading"));
+    }
+
+    // Every option, caption and button of the finder and the purchase window
+    // shows its text in full.
+    void captionsShowInFull()
+    {
+        Purchase p;
+        p.open();
+        QCOMPARE(cutControlCaptions(p.w), QStringList());
+        Purchase::click(p.w->cmdCancel);
+        frmFindPurchase* f = findEdit(p);
+        QVERIFY(f);
+        QCOMPARE(cutControlCaptions(f), QStringList());
+        const QList<OptionButton*> options = f->findChildren<OptionButton*>();
+        QCOMPARE(options.size(), 3);
+        for (const OptionButton* o : options)
+            QVERIFY2(o->sizeHint().width() <= o->width(), qPrintable(o->text()));
     }
 
     void loadShowsTheStoredPurchase()
@@ -1468,6 +1566,198 @@ private slots:
         Purchase::click(w.txtitemgroup);
         Purchase::key(Qt::Key_Escape);
         QTRY_VERIFY(!formLoaded<frmItemPurchase>());
+    }
+
+    // ------------------------------------------------------------ the heading row is no line
+
+    // After a save and after F5 the grid is cut to its heading: the heading
+    // is never taken for a line.
+    void afterASaveOrF5TheHeadingIsNoLine()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        FlexGrid* g = w.FlxItemDetailes;
+        const QStringList captions = shownCaptions(g);
+        QCOMPARE(captions.at(frmItemPurchase::colSlNo), QStringLiteral("Sl.No."));
+        savePurchase(p, {}, QStringLiteral("31"), {{QStringLiteral("Item A"), QStringLiteral("5"), {}, {}}});
+        QCOMPARE(countRows(QStringLiteral("Item_Purchase")), 1);
+        QCOMPARE(focused(), w.txtitemgroup);
+
+        // No line to save: the save asks for one.
+        Messages::clear();
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{"please Enter at least one item to Save it"});
+        QCOMPARE(focused(), static_cast<QWidget*>(g));
+        // Cancel empties the empty line, never the captions.
+        Purchase::click(w.cmdCancel);
+        QCOMPARE(shownCaptions(g), captions);
+        QCOMPARE(g->Rows(), 2);
+        // F5, then Cancel twice: the same.
+        Purchase::key(Qt::Key_F5);
+        Purchase::click(w.cmdCancel);
+        Purchase::click(w.cmdCancel);
+        QCOMPARE(shownCaptions(g), captions);
+        QCOMPARE(Messages::shown().size(), 1);
+        // One line, then Cancel: the line is emptied, the captions stay.
+        QCOMPARE(focused(), w.txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        Purchase::click(w.cmdCancel);
+        QCOMPARE(p.gridRow(1).mid(0, 8).join(QString()), QString());
+        QCOMPARE(shownCaptions(g), captions);
+        QCOMPARE(countRows(QStringLiteral("Item_Purchase")), 1);
+    }
+
+    // A loaded purchase's first line is the current one: Close and Delete
+    // act on the loaded lines.
+    void afterALoadTheFirstLoadedLineIsCurrent()
+    {
+        Purchase p;
+        openOnSaved(p);
+        loadById(p, 12);
+        frmItemPurchase& w = *p.w;
+        FlexGrid* g = w.FlxItemDetailes;
+        QCOMPARE(g->Row(), 1);
+        Purchase::click(w.txtitemgroup);
+        Messages::clear();
+        Purchase::key(Qt::Key_F9);
+        QCOMPARE(Messages::texts(), QStringList{"please clear the items or make bill for logout!"});
+        QVERIFY(formLoaded<frmItemPurchase>());
+        // F8 asks about the first loaded line; Yes removes it.
+        Messages::clear();
+        Messages::answer(MbResult::Yes);
+        Purchase::key(Qt::Key_F8);
+        QCOMPARE(Messages::texts(), QStringList{"Do you really want to delete the item Deleted Item ?"});
+        QCOMPARE(gridColumn(g, frmItemPurchase::colName), (QStringList{"Item B", "Item A", ""}));
+        QCOMPARE(w.txtgrossamount->text(), QStringLiteral("14.00"));
+        QCOMPARE(shownCaptions(g).at(frmItemPurchase::colName).trimmed(), QStringLiteral("Item  Description"));
+    }
+
+    // Cancel on a loaded purchase asks; after Yes a new purchase books its
+    // own lines only.
+    void cancelledLoadIsNotBookedAgain()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        savePurchase(p, {}, QStringLiteral("31"), {{QStringLiteral("Item A"), QStringLiteral("5"), {}, {}}});
+        QCOMPARE(stockOf(901), 15.0);
+        loadById(p, 1);
+        Messages::clear();
+        Messages::answer(MbResult::Yes);
+        Purchase::click(w.cmdCancel);
+        QCOMPARE(Messages::texts(), QStringList{"The Items you entered will be canceled. do you want to continue?"});
+        QCOMPARE(w.check, qint16(1));
+        QCOMPARE(w.loadedPurchase, qint64(0));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(p.gridRow(1).join(QString()), QString());
+        QCOMPARE(focused(), w.txtitemgroup);
+
+        p.invoice(QStringLiteral("32"));
+        p.line(QStringLiteral("Item B"), QStringLiteral("2"), {}, {});
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select PurchaseId, InvNo, TotItems, TotQty from Item_Purchase "
+                                         "order by PurchaseId")),
+                 (QStringList{"1|31|1|5", "2|32|1|2"}));
+        QCOMPARE(rowTexts(QStringLiteral("select purchaseId, ItemId, PurchaseQty from Item_PurchaseDetails "
+                                         "order by purchaseId")),
+                 (QStringList{"1|901|5", "2|902|2"}));
+        QCOMPARE(stockOf(901), 15.0);
+        QCOMPARE(stockOf(902), 2.0);
+    }
+
+    // ------------------------------------------------------------ the invoice number
+
+    void invoiceNumberIsAWholeNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");  // the box once typed
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("whole") << "12" << "12" << "12";
+        QTest::newRow("leading zeros") << "007" << "007" << "7";
+        QTest::newRow("largest") << "2147483647" << "2147483647" << "2147483647";
+        QTest::newRow("one above") << "2147483648" << "2147483648" << "";
+        QTest::newRow("twenty digits") << "99999999999999999999" << "99999999999999999999" << "";
+        QTest::newRow("decimals") << "2.5" << "2.5" << "";
+        QTest::newRow("minus") << "-3" << "0.3" << "";
+        QTest::newRow("exponent") << "1e3" << "13" << "13";
+    }
+
+    void invoiceNumberIsAWholeNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        // Typed a key at a time, as a user types: the box takes back what
+        // is not a number as each key lands.
+        Purchase::retype(w.TxtInVoiceNo, QString());
+        for (QChar ch : typed) {
+            Purchase::type(QString(ch));
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(w.TxtInVoiceNo->text(), shown);
+        Purchase::enter();
+        QCOMPARE(focused(), w.txtitemgroup);
+        p.line(QStringLiteral("Item B"), QStringLiteral("2"), {}, {});
+        const QStringList before = snapshot();
+        Messages::clear();
+        Purchase::key(Qt::Key_F7);
+        if (stored.isEmpty()) {
+            QCOMPARE(Messages::texts(), QStringList{kInvoiceRefusal});
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(focused(), w.TxtInVoiceNo);
+            QCOMPARE(w.TxtInVoiceNo->selectedText(), shown);
+            QCOMPARE(sys::beepCount(), 0);
+        } else {
+            QCOMPARE(rowTexts(QStringLiteral("select cast(InvNo as varchar(40)), typeof(InvNo) from Item_Purchase")),
+                     QStringList{stored + QStringLiteral("|integer")});
+            QCOMPARE(rowTexts(QStringLiteral("select Narration from AC_Voucher")),
+                     QStringList{QStringLiteral("Invoice No : ") + shown + QStringLiteral(" Walk In")});
+        }
+    }
+
+    // A purchase stored with an invoice number the box would refuse (older
+    // data) loads showing it exactly, and an edit that leaves it keeps it.
+    void storedInvoiceNumberLoadsExactly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimals") << "2.5" << "2.5";
+        QTest::newRow("twenty digits") << "1e20" << "100000000000000000000";
+        QTest::newRow("beyond 32 bits") << "12345678901" << "12345678901";
+    }
+
+    void storedInvoiceNumberLoadsExactly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        Purchase p;
+        openOnSaved(p, QStringLiteral("UPDATE Item_Purchase SET InvNo = %1 WHERE PurchaseId = 11;").arg(stored));
+        const QString asStored = QStringLiteral("select cast(InvNo as varchar(40)), typeof(InvNo) from Item_Purchase "
+                                                "where PurchaseId = 11");
+        const QStringList before = rowTexts(asStored);
+        // The finder's list shows it as stored.
+        frmFindPurchase* f = findEdit(p);
+        QVERIFY(f);
+        QStringList listed;
+        for (int r = 1; r < f->flxItemDetails->Rows(); ++r)
+            if (f->flxItemDetails->TextMatrix(r, frmFindPurchase::colPurchaseId) == QLatin1String("11"))
+                listed << f->flxItemDetails->TextMatrix(r, frmFindPurchase::colInvNo);
+        QCOMPARE(listed, QStringList{shown});
+        Purchase::click(f->cmdClose);
+        QTRY_VERIFY(!openFinder());
+
+        loadById(p, 11);
+        QCOMPARE(p.w->TxtInVoiceNo->text(), shown);
+        Messages::clear();
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{"Record Updated; Do you want to print this invoice?"});
+        QCOMPARE(rowTexts(asStored), before);
+        QCOMPARE(rowTexts(QStringLiteral("select Narration from AC_Voucher where TransNo = 51")),
+                 QStringList{QStringLiteral("Invoice No : ") + shown + QStringLiteral(" Najd Foods Trading")});
     }
 
     void holdButtonOpensTheHeldBillList()

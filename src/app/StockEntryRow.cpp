@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 
+#include <charconv>
 #include <cmath>
 
 using namespace stockentry;
@@ -56,6 +57,69 @@ double averageCost(double q, double r, double s, double c)
         return r;
     const double value = roundHalfEven2(q * r + s * c);
     return roundHalfEven2(value / units);
+}
+
+bool isDocumentNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (QChar ch : t)
+        if (!(ch >= u'0' && ch <= u'9'))
+            return false;
+    // Leading zeros do not count; beyond 18 digits the number is too large
+    // whatever they are.
+    QString digits = t;
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    bool ok = false;
+    const qint64 v = digits.size() <= 18 ? digits.toLongLong(&ok) : 0;
+    return ok && v <= kMaxDocumentNumber;
+}
+
+QVariant documentNumberParam(const QString& text)
+{
+    return isDocumentNumber(text) ? QVariant(text.trimmed().toLongLong()) : QVariant(qint64(0));
+}
+
+QString documentNumberRefusal(const QString& boxName)
+{
+    return QStringLiteral("The ") + boxName + QStringLiteral(" must be a whole number from 0 to ")
+           + QString::number(kMaxDocumentNumber) + QStringLiteral(", written in digits only; please correct it.");
+}
+
+QString storedNumberText(const QVariant& asText, const QVariant& asReal)
+{
+    if (asText.isNull() || !asText.isValid())
+        return {};
+    const QString text = asText.toString().trimmed();
+    const QString digits = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
+    bool whole = !digits.isEmpty();
+    for (QChar ch : digits)
+        whole = whole && ch >= u'0' && ch <= u'9';
+    if (whole)
+        return text;
+    bool ok = false;
+    const double v = asReal.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return text;
+    // The shortest fixed-point text that reads back as this very double.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v + 0.0, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return text;
+    return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+QVariant storedNumberParam(const QString& shown)
+{
+    const QString t = shown.trimmed();
+    bool ok = false;
+    const qlonglong whole = t.toLongLong(&ok);
+    if (ok)
+        return QVariant(qint64(whole));
+    const double v = t.toDouble(&ok);
+    return ok ? QVariant(v) : QVariant(qint64(0));
 }
 
 } // namespace stockentry
@@ -540,11 +604,21 @@ void StockEntryRow::getTotQtyAmount()
     c.txttotitems->setText(QString::number(g->Rows() - 1));
 }
 
+int StockEntryRow::currentLine()
+{
+    FlexGrid* g = c.FlxItemDetailes;
+    if (g->Rows() < 2)
+        return 0;
+    if (g->Row() < 1)
+        g->setRow(1);
+    return g->Row();
+}
+
 void StockEntryRow::editGridLine()
 {
     FlexGrid* g = c.FlxItemDetailes;
-    const int r = g->Row();
-    if (g->Rows() < 2 || r < 1 || g->TextMatrix(r, colItemId).isEmpty())
+    const int r = currentLine();
+    if (r < 1 || g->TextMatrix(r, colItemId).isEmpty())
         return;
     if (!c.txtitemgroup->text().isEmpty()) {
         msgBox(QString::fromLatin1(kEditRefused), MbIcon::Information);
@@ -576,11 +650,11 @@ void StockEntryRow::editGridLine()
 void StockEntryRow::removeCurrentLine()
 {
     FlexGrid* g = c.FlxItemDetailes;
-    if (g->Rows() > 1) {
+    if (const int r = currentLine(); r >= 1) {
         if (g->Rows() == 2)
             g->setRows(1);
         else
-            g->RemoveItem(g->Row());
+            g->RemoveItem(r);
     }
     getTotQtyAmount();
 }
@@ -588,9 +662,10 @@ void StockEntryRow::removeCurrentLine()
 void StockEntryRow::deleteCurrentLine()
 {
     FlexGrid* g = c.FlxItemDetailes;
-    if (g->Rows() < 2)
+    const int r = currentLine();
+    if (r < 1)
         return;
-    const QString name = g->TextMatrix(g->Row(), colItemName);
+    const QString name = g->TextMatrix(r, colItemName);
     if (msgBox(deleteQuestion(name), MbIcon::Information, MbButtons::YesNo) == MbResult::Yes)
         removeCurrentLine();
 }

@@ -57,6 +57,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class FlexGrid;
@@ -105,6 +106,30 @@ bool isRate(const QString& text);
 // at cost c: round2(round2(q x r + s x c) / (q + s)), both roundings to two
 // decimals with halves to even; the rate itself when q + s is 0.
 double averageCost(double q, double r, double s, double c);
+
+// A document's own number as the stock-taking windows store it (a
+// supplier's invoice number, an opening number): digits only, blanks around
+// allowed, from 0 to kMaxDocumentNumber. That is the largest whole number
+// every reader of those columns holds exactly: the database driver reads a
+// whole-number column as a 32-bit number, for the windows and the reports
+// alike, so a larger number, or one with decimals, would come back changed.
+inline constexpr qint64 kMaxDocumentNumber = 2147483647;
+bool isDocumentNumber(const QString& text);
+// The number of a text that passes isDocumentNumber, as the database is
+// given it (an exact whole number).
+QVariant documentNumberParam(const QString& text);
+// The refusal of a text that does not pass, naming the box ("Invoice Number").
+QString documentNumberRefusal(const QString& boxName);
+
+// A stored document number shown exactly, from the column read as text and
+// as a floating number (older rows may hold decimals or numbers beyond
+// kMaxDocumentNumber, which the driver would cut when it reads the column
+// itself): whole numbers as their digits, others as the shortest decimal
+// text that reads back as the stored value (2.5, 100000000000000000000).
+QString storedNumberText(const QVariant& asText, const QVariant& asReal);
+// The value of a text storedNumberText gave, as the database is given it,
+// so that a number shown and left untouched is stored again unchanged.
+QVariant storedNumberParam(const QString& shown);
 
 } // namespace stockentry
 
@@ -239,6 +264,12 @@ public:
     void sortdesc_grid();
     // Quantity, gross, net and item count from the grid.
     void getTotQtyAmount();
+
+    // The line grid's current line: the row the window's steps mean by "the
+    // current row". The heading is never a line: a grid cut back to its
+    // heading keeps the heading current when lines are appended again, and
+    // then its first line is made current. 0 when the grid holds no line.
+    int currentLine();
 
     // Takes the current line back into the entry row (double click).
     void editGridLine();

@@ -471,7 +471,7 @@ void frmOpeningStockEntry::cmdCancel_Click()
     FlexGrid* g = FlxItemDetailes;
     if (g->Rows() == 2) {
         // One line: emptied in place (its average cost and the totals stay).
-        const int r = g->Row() >= 1 ? g->Row() : 1;
+        const int r = row->currentLine();
         for (int col = colItemId; col <= colTotal; ++col)
             g->setTextMatrix(r, col, QString());
         txtitemgroup->setFocus();
@@ -480,7 +480,7 @@ void frmOpeningStockEntry::cmdCancel_Click()
     }
 
     cmdNew_Click();
-    if (g->Rows() > 1 && g->Row() >= 1 && !g->TextMatrix(g->Row(), colGroup).isEmpty()) {
+    if (const int r = row->currentLine(); r >= 1 && !g->TextMatrix(r, colGroup).isEmpty()) {
         if (msgBox(QString::fromLatin1(kCancelQuestion), MbIcon::None, MbButtons::YesNo) == MbResult::Yes) {
             g->setFocus();
             g->setRows(1);
@@ -495,7 +495,7 @@ void frmOpeningStockEntry::cmdCancel_Click()
 void frmOpeningStockEntry::cmdClose_click()
 {
     const FlexGrid* g = FlxItemDetailes;
-    if (g->Rows() > 2 && g->Row() >= 1 && !g->TextMatrix(g->Row(), colItemId).isEmpty()) {
+    if (const int r = row->currentLine(); g->Rows() > 2 && r >= 1 && !g->TextMatrix(r, colItemId).isEmpty()) {
         msgBox(QString::fromLatin1(kCloseRefused), MbIcon::Information);
         FlxItemDetailes->setFocus();
         return;
@@ -557,12 +557,19 @@ bool frmOpeningStockEntry::saveChecks()
             focus->setFocus();
         return false;
     };
-    if (g->Rows() == 2 && g->TextMatrix(g->Row() >= 1 ? g->Row() : 1, colGroup).isEmpty())
+    if (g->Rows() == 2 && g->TextMatrix(row->currentLine(), colGroup).isEmpty())
         return refuse("please Enter at least one item to Save it", g);
     if (txtspcode->text().isEmpty())
         return refuse("please Enter the Sales Point", txtsalespoint);
     if (TxtInVoiceNo->text().isEmpty())
         return refuse("please Enter the Opening No", TxtInVoiceNo);
+    // Stored as a whole number that comes back as typed.
+    if (!isDocumentNumber(TxtInVoiceNo->text())) {
+        msgBox(documentNumberRefusal(QStringLiteral("Opening No")), MbIcon::Information);
+        TxtInVoiceNo->setFocus();
+        TxtInVoiceNo->selectAll();
+        return false;
+    }
     row->removeBlankRow();
     for (int r = 1; r < g->Rows(); ++r) {
         const QString rate = g->TextMatrix(r, colSalesRate);
@@ -593,7 +600,7 @@ bool frmOpeningStockEntry::writeEntry()
         lblamountinwords->setText(amountInWords(val(txtNetAmount->text())));
 
         db().exec(QStringLiteral("insert into Item_OpeningStock values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                  {entryId, numberParam(TxtInVoiceNo->text()), DtpInvDate->date(), sqlValue(txttillno->text()),
+                  {entryId, documentNumberParam(TxtInVoiceNo->text()), DtpInvDate->date(), sqlValue(txttillno->text()),
                    numberParam(txtuserid->text()), sqlValue(txtremarkdesc->text()),
                    numberParam(txtpaymentcode->text()), numberParam(txttotitems->text()),
                    numberParam(txttotqty->text()), numberParam(txtgrossamount->text()),

@@ -1,6 +1,7 @@
 #include "purchase/frmFindPurchase.h"
 
 #include "app/NumberText.h"
+#include "app/StockEntryRow.h"
 #include "app/TextHelpers.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
@@ -20,7 +21,14 @@
 #include <QPushButton>
 
 namespace {
-const char* const kSelect = "select pur.*,sup.supcode from Item_Purchase as pur,Item_SupplierMaster as sup";
+// The invoice number is also read as text and as a floating number: the
+// driver reads the whole-number column itself as a 32-bit number, which cuts
+// decimals and larger numbers that older purchases may hold.
+const char* const kSelect = "select pur.*,sup.supcode,cast(pur.InvNo as varchar(40)) as InvNoText,"
+                            "cast(pur.InvNo as float) as InvNoValue from Item_Purchase as pur,Item_SupplierMaster as sup";
+// The list is always in purchase id order, the same on every database, so
+// the first purchase listed (the one a search loads) is the lowest id.
+const char* const kListOrder = " order by pur.PurchaseId";
 
 const char* const kListFormat =
     "Pur. Id   | Invoice No |  Invoice Date |   Supplier Name                                             | Pay Modes  "
@@ -50,6 +58,12 @@ private:
 };
 
 frmItemPurchase* purchaseWindow() { return formLoaded<frmItemPurchase>() ? &form<frmItemPurchase>() : nullptr; }
+
+// The invoice number of a row read with the text and floating forms above.
+QString invoiceNumberOf(const Recordset& rs)
+{
+    return stockentry::storedNumberText(rs.field(QStringLiteral("InvNoText")), rs.field(QStringLiteral("InvNoValue")));
+}
 } // namespace
 
 frmFindPurchase::frmFindPurchase()
@@ -99,15 +113,21 @@ void frmFindPurchase::buildLayout()
     Frame11 = new QGroupBox(QStringLiteral("Invoice Number"), this);
     Frame11->setObjectName(QStringLiteral("Frame11"));
     place(Frame11, 8300, 60, 5580, 1020);
-    optPurID = addOption("optPurID", QStringLiteral("&Purchase ID"), 120, 260, 1500);
-    txtPurchaseId = addTextBox("txtPurchaseId", 1650, 240, 1100, 330, Frame11);
-    optInvNumber = addOption("optInvNumber", QStringLiteral("&Invoice Number"), 120, 620, 1600);
-    txtInvNo = addTextBox("txtInvNo", 1750, 600, 1300, 330, Frame11);
-    optCons = addOption("optCons", QStringLiteral("Cons/SL No  :"), 3150, 260, 1450);
+    // The options are wide enough for their captions, the boxes beside them.
+    optPurID = addOption("optPurID", QStringLiteral("&Purchase ID"), 120, 260, 1800);
+    txtPurchaseId = addTextBox("txtPurchaseId", 1980, 240, 1100, 330, Frame11);
+    optInvNumber = addOption("optInvNumber", QStringLiteral("&Invoice Number"), 120, 620, 1800);
+    txtInvNo = addTextBox("txtInvNo", 1980, 600, 1100, 330, Frame11);
+    optCons = addOption("optCons", QStringLiteral("Cons/SL No  :"), 3180, 260, 1560);
     optCons->setStyleSheet(QStringLiteral("color: #C00000"));
-    txtconslsno = addTextBox("txtconslsno", 3150, 600, 1450, 330, Frame11);
+    txtconslsno = addTextBox("txtconslsno", 3180, 600, 1560, 330, Frame11);
     txtconslsno->setToolTip(QStringLiteral("Enter Sales Invoice No to Fetch Items"));
-    cmdGo2 = addButton("cmdGo2", QStringLiteral("Go"), 4700, 420, 750, 390, Frame11);
+    cmdGo2 = addButton("cmdGo2", QStringLiteral("Go"), 4800, 420, 660, 390, Frame11);
+    // Where the screen's font draws a caption wider still, the option grows
+    // to it rather than cut it.
+    for (OptionButton* o : {optPurID, optInvNumber, optCons})
+        if (o->sizeHint().width() > o->width())
+            o->resize(o->sizeHint().width(), o->height());
     for (TextBox* b : {txtPurchaseId, txtInvNo, txtconslsno})
         b->setStyleSheet(QStringLiteral("background: #EFEFEF"));
     txtPurchaseId->setEnabled(false);
@@ -289,7 +309,7 @@ void frmFindPurchase::fillList(const QString& where, const QVariantList& params)
     g->setRows(1);
     Recordset rs;
     try {
-        rs = db().query(QString::fromLatin1(kSelect) + where, params);
+        rs = db().query(QString::fromLatin1(kSelect) + where + QString::fromLatin1(kListOrder), params);
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The purchases could not be read.\n\n%1").arg(e.message()), MbIcon::Critical);
         return;
@@ -298,7 +318,7 @@ void frmFindPurchase::fillList(const QString& where, const QVariantList& params)
     g->setRows(1 + rs.rowCount());
     for (int r = 1; !rs.EOF_(); rs.MoveNext(), ++r) {
         g->setTextMatrix(r, colPurchaseId, rs.text(QStringLiteral("PurchaseId")));
-        g->setTextMatrix(r, colInvNo, rs.text(QStringLiteral("InvNo")));
+        g->setTextMatrix(r, colInvNo, invoiceNumberOf(rs));
         g->setTextMatrix(r, colInvDate, sys::shortDate(rs.date(QStringLiteral("InvDate"))));
         g->setTextMatrix(r, colSupName, rs.text(QStringLiteral("SupName")));
         g->setTextMatrix(r, colPayMode,
@@ -483,7 +503,9 @@ void frmFindPurchase::cmdFind_click()
     const qint64 id = qint64(val(flxItemDetails->TextMatrix(flxItemDetails->Row(), colPurchaseId)));
     Recordset rs;
     try {
-        rs = db().query(QStringLiteral("select * from Item_Purchase where purchaseid = ?"), {id});
+        rs = db().query(QStringLiteral("select *,cast(InvNo as varchar(40)) as InvNoText,cast(InvNo as float) as "
+                                       "InvNoValue from Item_Purchase where purchaseid = ?"),
+                        {id});
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The purchase could not be read.\n\n%1").arg(e.message()), MbIcon::Critical);
         return;
@@ -495,7 +517,8 @@ void frmFindPurchase::cmdFind_click()
         return;
     }
     w->txtpurchaseid->setText(rs.text(QStringLiteral("PurchaseId")));
-    w->TxtInVoiceNo->setText(rs.text(QStringLiteral("InvNo")));
+    // Shown exactly as stored, so an edit that leaves it stores it unchanged.
+    w->TxtInVoiceNo->setText(invoiceNumberOf(rs));
     w->DtpInvDate->setDate(rs.date(QStringLiteral("InvDate")));
     w->txtremarkdesc->setText(rs.text(QStringLiteral("Remark_desc")));
     w->txtTransNo->setText(rs.text(QStringLiteral("TransNo")));
@@ -529,6 +552,7 @@ void frmFindPurchase::cmdFind_click()
     w->txttotitems->setText(plainNumber(rs.number(QStringLiteral("TotItems"))));
     getDetails(id);
     w->loadedPurchase = id;
+    w->loadedInvoiceNo = w->TxtInVoiceNo->text();
     Unload();
 }
 
@@ -577,6 +601,9 @@ void frmFindPurchase::getDetails(qint64 purchaseId)
     }
     w->setEnabled(true);
     g->setRows(g->Rows() + 1);
+    // The grid was cut to its heading: the first loaded line becomes the
+    // current one, so Delete, Cancel and Close act on the loaded lines.
+    g->setRow(1);
     w->cmdscantiems_Click();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/NumberText.h"
 #include "app/Session.h"
+#include "app/StockEntryRow.h"
 #include "app/TextHelpers.h"
 #include "app/Windows.h"
 #include "platform/Controls.h"
@@ -383,6 +384,7 @@ void frmItemPurchase::focusAndSelect(QWidget* w)
 void frmItemPurchase::forgetLoadedPurchase()
 {
     loadedPurchase = 0;
+    loadedInvoiceNo.clear();
     FlxTemp->setRows(1);
 }
 
@@ -429,6 +431,8 @@ void frmItemPurchase::cmdNew_Click()
     dtpinvtime->setTime(sys::now().time());
     if (FlxItemDetailes->Rows() == 1)
         FlxItemDetailes->setRows(2);
+    // The empty line, not the heading, is the current row.
+    row->currentLine();
     FlxItemDetailes->setCol(colGroup);
     txttillno->setText(sys::tillId());
     txtcustometype->setText(QStringLiteral("Dr"));
@@ -466,15 +470,16 @@ void frmItemPurchase::cmdCancel_Click()
 
     FlexGrid* g = FlxItemDetailes;
     if (g->Rows() - 1 == 1) {
+        // The one line is emptied in place; the heading is never touched.
+        const int r = row->currentLine();
         for (int c = colId; c <= colAmount; ++c)
-            g->setTextMatrix(g->Row(), c, QString());
+            g->setTextMatrix(r, c, QString());
         txtitemgroup->setFocus();
         cmdEdit->setEnabled(true);
         return;
     }
     cmdNew_Click();
-    // The heading row is no line: a grid cut to its heading asks nothing.
-    if (g->Row() >= 1 && !cell(g->Row(), colGroup).isEmpty() && g->Rows() > 1) {
+    if (const int r = row->currentLine(); r >= 1 && !cell(r, colGroup).isEmpty()) {
         if (msgBox(QStringLiteral("The Items you entered will be canceled. do you want to continue?"), MbIcon::None,
                    MbButtons::YesNo)
             == MbResult::Yes) {
@@ -497,7 +502,7 @@ void frmItemPurchase::cmdCancel_Click()
 void frmItemPurchase::cmdClose_Click()
 {
     FlexGrid* g = FlxItemDetailes;
-    if (g->Row() >= 1 && !cell(g->Row(), colId).isEmpty() && g->Rows() > 2) {
+    if (const int r = row->currentLine(); r >= 1 && !cell(r, colId).isEmpty() && g->Rows() > 2) {
         msgBox(QStringLiteral("please clear the items or make bill for logout!"));
         g->setFocus();
         return;
@@ -522,7 +527,7 @@ void frmItemPurchase::cmdEdit_Click()
 void frmItemPurchase::cmdholdrecall_Click()
 {
     FlexGrid* g = FlxItemDetailes;
-    if (g->Row() >= 1 && !cell(g->Row(), colGroup).isEmpty() && g->Rows() > 1) {
+    if (const int r = row->currentLine(); r >= 1 && !cell(r, colGroup).isEmpty()) {
         if (msgBox(QStringLiteral(
                        "To recall holded invoices; The Items you entered will be canceled. do you want to continue?"),
                    MbIcon::None, MbButtons::YesNo)

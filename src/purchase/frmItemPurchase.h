@@ -15,6 +15,7 @@
 #include "platform/Form.h"
 
 #include <QString>
+#include <QVariant>
 
 class ClickLabel;
 class FlexGrid;
@@ -63,6 +64,10 @@ public:
     // The id of the saved purchase the purchase finder loaded, 0 when none:
     // an edit acts on this purchase only.
     qint64 loadedPurchase = 0;
+    // The invoice number of the loaded purchase as the finder showed it (the
+    // stored number exactly): an edit that leaves the box as loaded stores
+    // that number again, even one the box would not take when typed.
+    QString loadedInvoiceNo;
 
     // ------------------------------------------------------------ controls
     TextBox* txtuserid;
@@ -189,6 +194,10 @@ private:
 
     // Save pieces.
     bool saveChecks();
+    // The invoice number box still shows the loaded purchase's own number.
+    bool invoiceNumberUntouched() const;
+    // The invoice number as the header stores it.
+    QVariant invoiceNumberParam() const;
     bool creditLedgerCheck();
     bool saveNew();
     bool saveEdit();

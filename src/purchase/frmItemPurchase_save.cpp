@@ -7,6 +7,7 @@
 #include "app/AmountInWords.h"
 #include "app/NumberText.h"
 #include "app/Session.h"
+#include "app/StockEntryRow.h"
 #include "app/TextHelpers.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
@@ -36,7 +37,7 @@ const char* const kCreditLedgerMessage =
 bool frmItemPurchase::saveChecks()
 {
     FlexGrid* g = FlxItemDetailes;
-    if (g->Rows() == 2 && cell(g->Row(), colGroup).isEmpty()) {
+    if (g->Rows() == 2 && cell(row->currentLine(), colGroup).isEmpty()) {
         msgBox(QStringLiteral("please Enter at least one item to Save it"));
         g->setFocus();
         return false;
@@ -44,6 +45,14 @@ bool frmItemPurchase::saveChecks()
     if (TxtInVoiceNo->text().isEmpty()) {
         msgBox(QStringLiteral("please Enter the Invoice Number"));
         TxtInVoiceNo->setFocus();
+        return false;
+    }
+    // The number is stored as a whole number that comes back as typed; a
+    // loaded purchase's own number, left as it was, is kept whatever it is.
+    if (!invoiceNumberUntouched() && !stockentry::isDocumentNumber(TxtInVoiceNo->text())) {
+        msgBox(stockentry::documentNumberRefusal(QStringLiteral("Invoice Number")));
+        TxtInVoiceNo->setFocus();
+        TxtInVoiceNo->selectAll();
         return false;
     }
     removeBlankRow();
@@ -74,6 +83,17 @@ bool frmItemPurchase::saveChecks()
         return false;
     }
     return true;
+}
+
+bool frmItemPurchase::invoiceNumberUntouched() const
+{
+    return check == 2 && loadedPurchase > 0 && TxtInVoiceNo->text() == loadedInvoiceNo;
+}
+
+QVariant frmItemPurchase::invoiceNumberParam() const
+{
+    return invoiceNumberUntouched() ? stockentry::storedNumberParam(loadedInvoiceNo)
+                                    : stockentry::documentNumberParam(TxtInVoiceNo->text());
 }
 
 // A credit purchase credits the ledger of the supplier whose code is shown,
@@ -146,7 +166,7 @@ bool frmItemPurchase::saveNew()
         txtpurchaseid->setText(QString::number(purchaseId));
         lblamountinwords->setText(amountInWords(net));
         db().exec(QStringLiteral("insert into Item_Purchase values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                  {purchaseId, numberParam(TxtInVoiceNo->text()), DtpInvDate->date(), dtpinvtime->time(),
+                  {purchaseId, invoiceNumberParam(), DtpInvDate->date(), dtpinvtime->time(),
                    sqlValue(txttillno->text()), numberParam(txtuserid->text()), numberParam(txtSupcode->text()),
                    sqlValue(txtSoldTo->text()), sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()),
                    sqlValue(txtremarkdesc->text()), numberParam(txtpaymentcode->text()),
@@ -222,7 +242,7 @@ bool frmItemPurchase::saveEdit()
                                  "TotItems = ?,TotQty = ?,NetAmount = ?,GrossAmount = ?,VatAmount = ?,"
                                  "CashDiscount = ?,AmountInWords = ?,supcode=?,supName=?,SupType=?,SupLedgerId=?,"
                                  "Transno=?,Payment=? where PurchaseID= ?"),
-                  {numberParam(TxtInVoiceNo->text()), DtpInvDate->date(), sqlValue(txtremarkdesc->text()),
+                  {invoiceNumberParam(), DtpInvDate->date(), sqlValue(txtremarkdesc->text()),
                    numberParam(txtuserid->text()), numberParam(txttotitems->text()), numberParam(txttotqty->text()),
                    numberParam(txtNetAmount->text()), numberParam(txtgrossamount->text()),
                    numberParam(txtVATtotal->text()), numberParam(txtdiscountamount->text()),
