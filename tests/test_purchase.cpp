@@ -516,6 +516,39 @@ private slots:
                  QStringList{"3|1|6.9|Invoice No : 007 Walk In"});
         QCOMPARE(sys::beepCount(), 1);
     }
+    // Alt+S pressed straight after a line is entered saves the purchase:
+    // Save alone carries S ("Sup" answers Alt+N with the hold button and
+    // New), and the key presses it at once.
+    void altSSavesStraightAfterALine()
+    {
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        p.invoice(QStringLiteral("88"));
+        p.line(QStringLiteral("Item B"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"));
+        Purchase::key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(rowTexts(QStringLiteral("select PurchaseId, InvNo, SupName from Item_Purchase")),
+                 QStringList{"1|88|Walk In"});
+        QCOMPARE(rowTexts(QStringLiteral("select ItemId, PurchaseQty from Item_PurchaseDetails")), QStringList{"902|2"});
+        QCOMPARE(stockOf(902), 2.0);
+        QCOMPARE(w.txtpurchaseid->text(), QStringLiteral("2"));
+        QCOMPARE(focused(), w.txtitemgroup);
+
+        // Alt+N moves the focus between "Sup" and the hold button (New is
+        // off in a new purchase) and opens nothing.
+        QStringList reached;
+        for (int i = 0; i < 2; ++i) {
+            Purchase::key(Qt::Key_N, Qt::AltModifier);
+            reached << focused()->objectName();
+        }
+        reached.sort();
+        QCOMPARE(reached, (QStringList{"cmdcustsearch", "cmdholdrecall"}));
+        QCoreApplication::processEvents();
+        QVERIFY(!formLoaded<frmFindSuppliers>() || !form<frmFindSuppliers>().isVisible());
+        QVERIFY(!formLoaded<frmSearchHold>() || !form<frmSearchHold>().isVisible());
+        QCOMPARE(w.check, qint16(1));
+    }
+
     // ------------------------------------------------------------ editing a saved purchase
 
     void editReplacesLinesStockAndVouchers()

@@ -225,6 +225,38 @@ private slots:
         QCOMPARE(w.cancelButton(), w.cmdClose);
     }
 
+    // Alt+N, then the VAT number typed at once, with no pause between the
+    // keys: New has run and put the focus on the VAT number box before the
+    // first digit arrives, so the whole number is stored. Alt+S saves.
+    void vatNumberTypedStraightAfterAltN()
+    {
+        auto& w = openMaster();
+        activate(&w);
+        QCOMPARE(w.editMode, qint16(0));
+        const auto keyNow = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), k, m);
+        };
+        keyNow(Qt::Key_N, Qt::AltModifier);
+        for (const QChar c : QStringLiteral("300123456700003"))
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QCOMPARE(w.editMode, qint16(1));
+        QCOMPARE(w.txtsccode->text(), QStringLiteral("300123456700003"));
+        key(Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("txtSupName"));
+        type(QStringLiteral("Quick Typist Trading"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("txtlocation"));
+        type(QStringLiteral("r"));
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("txtAddress"));
+        keyNow(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(Messages::texts(), QStringList{"Record saved"});
+        QCOMPARE(rowTexts(QStringLiteral("select sccode, supname from Item_SupplierMaster where supcode=22")),
+                 QStringList{"300123456700003|Quick Typist Trading"});
+    }
+
     void openingSidesWhenNoneChosen_data()
     {
         QTest::addColumn<QString>("opening");
@@ -501,10 +533,21 @@ private slots:
         w.CommandButton1->click();
         QVERIFY(!w.cmbSupCode->isEnabled());
         QCOMPARE(focusedName(), QStringLiteral("txtSupName"));
-        // Alt+L reaches List All; the folio button does nothing.
+        // List All and the folio button share Alt+L: the key moves the focus
+        // from one to the other and presses neither; Space presses List All.
         ReportControl::clearRuns();
         activate(&w);
         key(Qt::Key_L, Qt::AltModifier);
+        QStringList reached{focusedName()};
+        key(Qt::Key_L, Qt::AltModifier);
+        reached << focusedName();
+        reached.sort();
+        QCOMPARE(reached, (QStringList{"CmdSupplierFolio", "CommandButton1"}));
+        QVERIFY(ReportControl::runs().isEmpty());
+        if (focused() != w.CommandButton1)
+            key(Qt::Key_L, Qt::AltModifier);
+        QCOMPARE(focusedName(), QStringLiteral("CommandButton1"));
+        key(Qt::Key_Space);
         QTRY_COMPARE(ReportControl::runs().size(), 1);
         Messages::clear();
         w.CmdSupplierFolio->click();

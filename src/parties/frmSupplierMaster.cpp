@@ -117,8 +117,9 @@ void frmSupplierMaster::buildLayout()
     cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), 4020, QStringLiteral("Cancel Action"));
     cmdClose = button("cmdClose", QStringLiteral("Cl&ose"), 5320, QStringLiteral("Close Window"));
     CommandButton1 = button("CommandButton1", QStringLiteral("&List All"), 6620, QStringLiteral("Suppliers List"));
-    // Alt+L reaches List All; the folio button has no key of its own.
-    CmdSupplierFolio = button("CmdSupplierFolio", QStringLiteral("Supplier Folio"), 7920, QStringLiteral("Suppliers List"),
+    // List All and the folio button share Alt+L: the key moves the focus
+    // from one to the other, and Space or Enter presses the one it is on.
+    CmdSupplierFolio = button("CmdSupplierFolio", QStringLiteral("Supp&lier Folio"), 7920, QStringLiteral("Suppliers List"),
                               1400);
     rpt = new ReportControl(this);
 

@@ -4,6 +4,12 @@
 // The application object. A database failure that reaches the event loop is
 // shown to the user instead of ending the program; any transaction still
 // open has been rolled back by then.
+//
+// Access keys: Alt with a button's letter presses the button at once, in
+// every window (Qt's own answer is a click animated for about 0.1 s, and keys
+// typed meanwhile reached the control that had the focus before the button's
+// action moved it). A letter that several enabled controls of the window
+// share only moves the focus from one of them to the next, as Qt does.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

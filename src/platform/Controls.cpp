@@ -1,6 +1,8 @@
 #include "platform/Controls.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QProxyStyle>
 
 namespace {
@@ -33,6 +35,22 @@ void setPasswordCharacter(QLineEdit* box, QChar c)
     auto* style = new PasswordCharacterStyle(c);
     style->setParent(box);
     box->setStyle(style);
+}
+
+void setAccessKey(QAbstractButton* button, QChar letter)
+{
+    // The same key a caption's "&" letter gives: Alt with the upper-case letter.
+    const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
+    button->setShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, key)));
+}
+
+void pressByAccessKey(QAbstractButton* button)
+{
+    if (!button->isEnabled())
+        return;
+    if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
+        button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
 }
 
 void TextBox::keyPressEvent(QKeyEvent* e)

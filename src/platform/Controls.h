@@ -6,12 +6,26 @@
 
 #include <functional>
 
+class QAbstractButton;
+
 // A bold font of the given family and size in points.
 QFont boldFont(const char* family, double pointSize);
 
 // Masks a box for a password: every character typed shows as c ("*", "?").
 // The style that draws the mask belongs to the box and goes with it.
 void setPasswordCharacter(QLineEdit* box, QChar c);
+
+// Gives a button an access key that its caption does not show: Alt with the
+// letter presses it, as Alt with a caption's "&" letter does. Setting the
+// caption again replaces it with the caption's own letter (or none), so a
+// caption that changes needs the key set again after it.
+void setAccessKey(QAbstractButton* button, QChar letter);
+
+// Presses a button reached by its access key, at once: a check box or an
+// option button takes the focus first, as a click on it would give it, then
+// the button is clicked, so its action has run before the next key arrives.
+// The application does this for every button (Application.h).
+void pressByAccessKey(QAbstractButton* button);
 
 // A label that reports clicks: a transparent click area over artwork, or a
 // captioned label acting as a button.

@@ -17,6 +17,9 @@
 //    option, or at its first option (in Tab order) when none is selected,
 //    and the next Tab leaves the group. Arrow keys move within the group.
 //    Hidden and disabled options are skipped.
+//  - Access key: Alt with the caption's "&" letter selects the option at
+//    once and runs its Click, as the focus does (Application.h); a letter
+//    other controls of the window share only moves the focus.
 //
 // Windows create them with Form::addOptionButton, placed in twips.
 #include <QRadioButton>

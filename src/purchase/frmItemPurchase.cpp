@@ -130,8 +130,10 @@ void frmItemPurchase::buildLayout()
     addCaption(fraHeader, QStringLiteral("Supplier  :"), 5100, 330, 1000, 300);
     txtSupcode = addBox(fraHeader, "txtSupcode", 6100, 270, 900, 390);
     txtSoldTo = addBox(fraHeader, "txtSoldTo", 7050, 270, 4100, 390);
-    cmdcustsearch = addButton("cmdcustsearch", QStringLiteral("&Sup"), 11200, 270, 650, 390, fraHeader);
+    cmdcustsearch = addButton("cmdcustsearch", QStringLiteral("Sup"), 11200, 270, 650, 390, fraHeader);
     cmdcustsearch->setToolTip(QStringLiteral("Supplier List"));
+    // Alt+S is Save's; "Sup" answers Alt+N, with the hold button and New.
+    setAccessKey(cmdcustsearch, QLatin1Char('N'));
     auto* invCaption = addCaption(fraHeader, QStringLiteral("Invoice No   :"), 11950, 330, 1350, 300);
     invCaption->setStyleSheet(QStringLiteral("color: red"));
     TxtInVoiceNo = addBox(fraHeader, "TxtInVoiceNo", 13300, 270, 2300, 390);
@@ -144,6 +146,7 @@ void frmItemPurchase::buildLayout()
     txtholdstring = addBox(fraHeader, "txtholdstring", 4600, 770, 1300, 390);
     cmdholdrecall = addButton("cmdholdrecall", QStringLiteral("Hold  Ctrl+F1"), 6000, 770, 1700, 390, fraHeader);
     cmdholdrecall->setToolTip(QStringLiteral("New Record"));
+    setAccessKey(cmdholdrecall, QLatin1Char('N'));
     addCaption(fraHeader, QStringLiteral("Remarks  :"), 7850, 830, 1000, 300);
     txtremarkdesc = addBox(fraHeader, "txtremarkdesc", 8900, 770, 6700, 390);
 
