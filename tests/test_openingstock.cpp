@@ -897,20 +897,7 @@ private slots:
 
     // The opening number is stored as a whole number that comes back as
     // typed: anything else is refused before a row is written.
-    void openingNumberIsAWholeNumber_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");  // the box once typed
-        QTest::addColumn<QString>("stored"); // empty: refused
-        QTest::newRow("whole") << "15" << "15" << "15";
-        QTest::newRow("leading zeros") << "007" << "007" << "7";
-        QTest::newRow("largest") << "2147483647" << "2147483647" << "2147483647";
-        QTest::newRow("one above") << "2147483648" << "2147483648" << "";
-        QTest::newRow("twenty digits") << "99999999999999999999" << "99999999999999999999" << "";
-        QTest::newRow("decimals") << "2.5" << "2.5" << "";
-        QTest::newRow("minus") << "-3" << "0.3" << "";
-        QTest::newRow("exponent") << "1e3" << "13" << "13";
-    }
+    void openingNumberIsAWholeNumber_data() { addDocumentNumberRows(QStringLiteral("15")); }
     void openingNumberIsAWholeNumber()
     {
         QFETCH(QString, typed);

@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "GridText.h"
 #include "GridCaptions.h"
+#include "StockEntryDriver.h"
 
 #include "app/NumberText.h"
 #include "app/Session.h"
@@ -1701,20 +1702,7 @@ private slots:
 
     // ------------------------------------------------------------ the invoice number
 
-    void invoiceNumberIsAWholeNumber_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");  // the box once typed
-        QTest::addColumn<QString>("stored"); // empty: refused
-        QTest::newRow("whole") << "12" << "12" << "12";
-        QTest::newRow("leading zeros") << "007" << "007" << "7";
-        QTest::newRow("largest") << "2147483647" << "2147483647" << "2147483647";
-        QTest::newRow("one above") << "2147483648" << "2147483648" << "";
-        QTest::newRow("twenty digits") << "99999999999999999999" << "99999999999999999999" << "";
-        QTest::newRow("decimals") << "2.5" << "2.5" << "";
-        QTest::newRow("minus") << "-3" << "0.3" << "";
-        QTest::newRow("exponent") << "1e3" << "13" << "13";
-    }
+    void invoiceNumberIsAWholeNumber_data() { addDocumentNumberRows(QStringLiteral("12")); }
 
     void invoiceNumberIsAWholeNumber()
     {

@@ -45,4 +45,19 @@ void addStockLine(const QString& group, const QString& item, const QString& qty,
     enterAtFocus();
 }
 
+void addDocumentNumberRows(const QString& whole)
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("whole") << whole << whole << whole;
+    QTest::newRow("leading zeros") << "007" << "007" << "7";
+    QTest::newRow("largest") << "2147483647" << "2147483647" << "2147483647";
+    QTest::newRow("one above") << "2147483648" << "2147483648" << "";
+    QTest::newRow("twenty digits") << "99999999999999999999" << "99999999999999999999" << "";
+    QTest::newRow("decimals") << "2.5" << "2.5" << "";
+    QTest::newRow("minus") << "-3" << "0.3" << "";
+    QTest::newRow("exponent") << "1e3" << "13" << "13";
+}
+
 } // namespace testenv

@@ -28,4 +28,10 @@ void pickGroupAndItem(const QString& group, const QString& item);
 void addStockLine(const QString& group, const QString& item, const QString& qty, const QString& rate,
                   const QString& sales);
 
+// The rows of a table test of a document-number box (purchase invoice
+// number, opening number): columns "typed", "shown" (the box once typed a
+// key at a time) and "stored" (empty: refused); `whole` is a plain number
+// the box takes.
+void addDocumentNumberRows(const QString& whole);
+
 } // namespace testenv
