@@ -1,7 +1,9 @@
 // Holding and recalling bills, the held-bill list, and the two supervisor
 // confirmations of the sale window: cancelling a bill and deleting a line.
 #include "Fixture.h"
+#include "Keyboard.h"
 #include "SaleDriver.h"
+#include "SettledKeys.h"
 
 #include "app/AmountInWords.h"
 #include "app/NumberText.h"
@@ -47,7 +49,11 @@ const char* kFixture =
     "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-01', '08:00:00', 100, 0, 100, 0, 1);\n"
     "INSERT INTO App_UserManagement (id, uname, upassword, username, UType) VALUES"
     " (3, 'o''brien', 'it''s', 'Pat O''Brien', '2'),"
-    " (4, 'boss', 'Boss[1]', 'Second Admin', '1');\n";
+    " (4, 'boss', 'Boss[1]', 'Second Admin', '1');\n"
+    // An item without a style code, sold by its barcode.
+    "INSERT INTO Item_Master (itemid, itemcode, itemname, itemnameArabic, SalesRate, CostRate, EAN_Code) VALUES"
+    " (201, NULL, 'Gift Wrap', NULL, 3.45, 1, '2000000000201');\n"
+    "INSERT INTO Item_Stock (Item_ID, barcode_no, ItemQty, WarehouseID) VALUES (201, '2000000000201', 10, 1);\n";
 
 int heldBills() { return countRows(QStringLiteral("POS_ItemSaleHold")); }
 int heldLines() { return countRows(QStringLiteral("POS_SalesDetailesHold")); }
@@ -556,9 +562,6 @@ private slots:
             << "2";
         QTest::newRow("sales point gone")
             << heldLine(1, 1, 1, kMilk, "5.75", "1", 9) + heldLine(1, 2, 9, kBread, "2.3", "1", 9) << "1, 2";
-        QTest::newRow("item without a style code")
-            << heldLine(1, 1, 1, kMilk, "5.75", "1") + QStringLiteral("UPDATE Item_Master SET itemcode = NULL WHERE itemid = 1;")
-            << "1";
     }
     void recallRefusedWhenLinesCannotComeBack()
     {
@@ -584,6 +587,52 @@ private slots:
         list.cmdFind->click();
         QCOMPARE(heldBills(), 0);
         QCOMPARE(heldLines(), 0);
+    }
+
+    void lineWithoutStyleCodeHeldRecalledAndSold()
+    {
+        // An item without a style code is a line like any other: the hold
+        // takes it, the recall finds it by its id and brings it back, and
+        // Tender sells it.
+        auto& w = openSale();
+        scanAndConfirm(QStringLiteral("2000000000201"));
+        scanAndConfirm(kBread, QStringLiteral("2"));
+        QCOMPARE(line(1, 7), (QStringList{"1", "201", "2000000000201", "", "Gift Wrap", "3.45", "1", "3.45"}));
+        settleKey(Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(Messages::texts(), QStringList{kHoldedMessage});
+        QCOMPARE(rowTexts(QStringLiteral("select SLNO, ItemId, BatchNo, SalesQty from POS_SalesDetailesHold"
+                                         " order by SLNO")),
+                 (QStringList{"1|201|2000000000201|1", "2|9|" + kBread + "|2"}));
+
+        QTRY_VERIFY(readyToScan());
+        settleKey(Qt::Key_F1, Qt::ControlModifier);
+        auto& list = form<frmSearchHold>();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QTRY_VERIFY(focused() == list.flxItemDetails);
+        Messages::clear();
+        settleEnter();
+        QCOMPARE(Messages::texts(), QStringList{"You are successfully recalled holded Invoice No: 1"});
+        QTRY_VERIFY(!formLoaded<frmSearchHold>());
+        QCOMPARE(heldBills(), 0);
+        QCOMPARE(heldLines(), 0);
+        QCOMPARE(line(1, 7), (QStringList{"1", "201", "2000000000201", "", "Gift Wrap", "3.45", "1", "3.45"}));
+        QCOMPARE(line(2, 7), (QStringList{"2", "9", kBread, "BRD001", "Arabic Bread", "2.30", "2", "4.6"}));
+
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(readyToScan());
+        settleKey(Qt::Key_F7);
+        settleType(QStringLiteral("10"));
+        Messages::clear();
+        settleKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{"Record Saved; Press Enter Key to Print Bill!"});
+        QCOMPARE(rowTexts(QStringLiteral("select SLNO, ItemId, BatchNo, SalesRate, SalesQty from POS_SalesDetailes"
+                                         " where SalesId = 100 order by SLNO")),
+                 (QStringList{"1|201|2000000000201|3.45|1", "2|9|" + kBread + "|2.3|2"}));
+        QCOMPARE(rowTexts(QStringLiteral("select TotItems, TotQty, NetAmount from POS_ItemSale where SalesId = 100")),
+                 QStringList{"2|3|8.05"});
+        QCOMPARE(rowTexts(QStringLiteral("select Item_ID, ItemQty from Item_Stock where Item_ID in (9, 201)"
+                                         " order by Item_ID")),
+                 (QStringList{"9|98", "201|9"}));
     }
 
     void recallOfBillRemovedMeanwhile()

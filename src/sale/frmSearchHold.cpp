@@ -297,11 +297,13 @@ void frmSearchHold::recallHeldBill()
         head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where SalesId = ?"), {keyParam(id)});
         if (!head.EOF_()) {
             lines = queryLines(keyParam(id));
-            // Every held line must come back whole: a line whose item (or its
-            // style code) or sales point has gone cannot stand on the bill.
+            // Every held line must come back whole: a line whose item or
+            // sales point has gone cannot stand on the bill. The item is
+            // found by the id the hold stored; an item without a style code
+            // is still there, and its line comes back as the hold took it
+            // (as Tender would have sold it).
             for (Recordset l = lines; !l.EOF_(); l.MoveNext())
-                if (l.isNull(QStringLiteral("FoundItem")) || l.isNull(QStringLiteral("FoundSalesPoint"))
-                    || l.text(QStringLiteral("itemcode")).trimmed().isEmpty())
+                if (l.isNull(QStringLiteral("FoundItem")) || l.isNull(QStringLiteral("FoundSalesPoint")))
                     missing << plainNumber(l.number(QStringLiteral("SLNO")));
             if (!missing.isEmpty()) {
                 outcome = Outcome::LinesMissing;
