@@ -2,7 +2,9 @@
 // bills rung up on the real sale window over the demo shop, stored with
 // their lines and stock, printed, and reprinted.
 #include "Fixture.h"
+#include "Keyboard.h"
 #include "SaleDriver.h"
+#include "SettledKeys.h"
 
 #include "app/AmountInWords.h"
 #include "app/NumberText.h"
@@ -15,6 +17,9 @@
 #include "platform/Form.h"
 #include "platform/Printer.h"
 #include "platform/System.h"
+#include "catalogue/frmFindItem.h"
+#include "parties/frmFindCustomer.h"
+#include "returns/frmSalesreturn.h"
 #include "sale/Receipt.h"
 #include "sale/VatQr.h"
 #include "sale/frmItemSale.h"
@@ -44,6 +49,13 @@ const QString kRice = QStringLiteral("6281000010174");  // item 17, RCE005 Basma
 const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
 const QString kNetMessage =
     QStringLiteral("The Net amount can't be zero or negetive value, please change the values");
+const QString kPickMode = QStringLiteral("Please Select a Payment Type from the list.");
+QString typedNotEntered(const QString& code)
+{
+    return QStringLiteral("The code %1 is typed but not yet on the bill. Press Enter to add it to the bill, "
+                          "or clear it, before Tender.")
+        .arg(code);
+}
 const QString kU = QStringLiteral("__________________________________");
 const QString kH = QStringLiteral("----------------------------------");
 
@@ -58,7 +70,11 @@ const char* kFixture =
     "INSERT INTO POS_CustomerMaster (custcode, custname, email) VALUES (7, 'Fahad Al Qahtani', '300111222300003');\n"
     "INSERT INTO Item_Master (itemid, itemcode, itemname, itemnameArabic, SalesRate, CostRate, EAN_Code) VALUES"
     " (201, NULL, 'Gift Wrap', NULL, 3.45, 1, '2000000000201');\n"
-    "INSERT INTO Item_Stock (Item_ID, barcode_no, ItemQty, WarehouseID) VALUES (201, '2000000000201', 10, 1);\n";
+    "INSERT INTO Item_Stock (Item_ID, barcode_no, ItemQty, WarehouseID) VALUES (201, '2000000000201', 10, 1);\n"
+    // An item whose barcode holds letters, found through the item finder.
+    "INSERT INTO Item_Master (itemid, itemcode, itemname, itemnameArabic, SalesRate, CostRate, EAN_Code) VALUES"
+    " (203, 'SCK042', 'Sport Socks', NULL, 11.5, 6, 'SC-0042');\n"
+    "INSERT INTO Item_Stock (Item_ID, barcode_no, ItemQty, WarehouseID) VALUES (203, 'SC-0042', 20, 1);\n";
 
 const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
 
@@ -208,12 +224,70 @@ void payByDialog(const QString& search, const QString& card, const QString& cash
     QTRY_VERIFY(!formLoaded<frmpaymentmode>());
 }
 
+// Waits until the given window is the active one with the focus in the
+// named control, as a cashier waits before typing.
+void waitForFocusIn(QWidget* window, const QString& control)
+{
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(focusedName(), control);
+}
+
+// The focus is in the sale window's bill grid.
+bool focusInBill()
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == grid() || grid()->isAncestorOf(f));
+}
+
+// Clicks a cell of the bill grid, as the cashier does with the mouse.
+void clickBillCell(int r, int c)
+{
+    EditGrid* g = grid();
+    const QModelIndex i = g->model()->index(r, c);
+    g->scrollTo(i);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+    QCoreApplication::processEvents();
+}
+
+// In the payment dialog, from the type box: the mode found by `search`
+// picked from the list (none when empty), then Enter through the amount
+// and the card number to OK, which Space presses.
+void payModeByKeys(const QString& search)
+{
+    QCOMPARE(focusedName(), QStringLiteral("txtPayment"));
+    if (!search.isEmpty()) {
+        settleType(search);
+        settleEnter(); // into the list
+        QCOMPARE(focusedName(), QStringLiteral("flxPayment"));
+        settleEnter(); // picked; on to the amount
+    } else {
+        settleEnter(); // nothing listed: on to the amount
+    }
+    QCOMPARE(focusedName(), QStringLiteral("txtamount"));
+    settleEnter();
+    QCOMPARE(focusedName(), QStringLiteral("txtdiscription"));
+    settleEnter();
+    QCOMPARE(focusedName(), QStringLiteral("cmdOk"));
+    settleKey(Qt::Key_Space);
+}
+
+// Get Cash (F7), the cash typed into the received box, then Tender (F2).
+void cashAndTender(const QString& cash)
+{
+    settleKey(Qt::Key_F7);
+    QCOMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+    settleType(cash);
+    settleKey(Qt::Key_F2);
+}
+
 } // namespace
 
 class TestTender : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_qrDir;
+    // A clock a test moves on by hand.
+    QDateTime m_clock;
 
     QString qrPath(int invNo) const { return m_qrDir.filePath(QStringLiteral("%1.bmp").arg(invNo)); }
 
@@ -226,6 +300,7 @@ private slots:
 
     void init()
     {
+        sys::setNowOverride([] { return kNow; });
         if (!qEnvironmentVariableIsEmpty("QUENNOR_TENDER_CHILD"))
             return;
         freshDatabase(QString::fromUtf8(kFixture), true);
@@ -477,6 +552,188 @@ private slots:
         QCOMPARE(stockOf(201), 7.0);
     }
 
+    void lineBarcodeKeptWhileMovingThroughGrid()
+    {
+        // An item whose barcode holds letters, picked through the item
+        // finder: moving through the grid over its line leaves the barcode
+        // as it is, and the sale lowers the stock kept under it.
+        auto& w = openSale();
+        settleKey(Qt::Key_F3);
+        auto& finder = form<frmFindItem>();
+        waitForFocusIn(&finder, QStringLiteral("txtKeyword"));
+        settleType(QStringLiteral("Sport"));
+        settleEnter(); // the search; the list takes the focus
+        QCOMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+        settleEnter(); // the first item found goes onto the bill
+        QTRY_VERIFY(!formLoaded<frmFindItem>());
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(focusInBill());
+        QCOMPARE(line(1, 7), (QStringList{"", "203", "SC-0042", "SCK042", "Sport Socks", "11.5", "1", "11.5"}));
+        settleEnter(); // the quantity as it stands; the next entry row
+        QCOMPARE(grid()->Rows(), 3);
+
+        // A click on the line opens its barcode; Down moves on to the entry row.
+        clickBillCell(1, frmItemSale::colDescription);
+        QCOMPARE(grid()->Row(), 1);
+        QCOMPARE(grid()->Col(), int(frmItemSale::colBarcode));
+        settleKey(Qt::Key_Down);
+        QCOMPARE(grid()->Row(), 2);
+        QCOMPARE(cell(1, frmItemSale::colBarcode), QStringLiteral("SC-0042"));
+        // And back up over it, and down again.
+        clickBillCell(1, frmItemSale::colQty);
+        settleKey(Qt::Key_Down);
+        QCOMPARE(cell(1, frmItemSale::colBarcode), QStringLiteral("SC-0042"));
+
+        Messages::clear();
+        cashAndTender(QStringLiteral("20"));
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(rowFields(QStringLiteral("select SLNO, ItemId, BatchNo, SalesRate, SalesQty from POS_SalesDetailes"
+                                          " where SalesId=100")),
+                 (QList<QStringList>{{"1", "203", "SC-0042", "11.5", "1"}}));
+        QCOMPARE(stockOf(203), 19.0);
+    }
+
+    void billStartAfterReturnWindowIsCashSale()
+    {
+        // A customer with a VAT number paying by card; the return window
+        // opened and closed before the bill is paid: the bill start it
+        // brings makes the bill a cash sale to the cash customer again.
+        auto& w = openSale();
+        QTest::mouseClick(w.cmdGo, Qt::LeftButton);
+        auto& finder = form<frmFindCustomer>();
+        waitForFocusIn(&finder, QStringLiteral("txtKeyword"));
+        settleType(QStringLiteral("Al Noor"));
+        settleEnter();
+        settleEnter();
+        QTRY_VERIFY(!formLoaded<frmFindCustomer>());
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Al Noor Restaurant"));
+        QCOMPARE(w.txtCustVatNo->text(), QStringLiteral("310987654300003"));
+        QTRY_VERIFY(readyToScan());
+        scanAndConfirm(kRice);
+        settleKey(Qt::Key_F12);
+        auto& pay = form<frmpaymentmode>();
+        waitForFocusIn(&pay, QStringLiteral("txtPayment"));
+        payModeByKeys(QStringLiteral("2"));
+        QTRY_VERIFY(!formLoaded<frmpaymentmode>());
+        QCOMPARE(w.txtpaymentmode->text(), QStringLiteral("CARD"));
+        QCOMPARE(w.txtcardamount->text(), QStringLiteral("49.45"));
+
+        QTRY_VERIFY(focusInBill());
+        settleKey(Qt::Key_F11, Qt::ControlModifier);
+        auto& ret = form<frmSalesreturn>();
+        waitForFocusIn(&ret, QStringLiteral("TxtInVoiceNo"));
+        settleKey(Qt::Key_F9);
+        QTRY_VERIFY(!formLoaded<frmSalesreturn>() || !ret.isVisible());
+        QVERIFY(w.isEnabled());
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(focusInBill());
+        // The line stays; the customer and the payment are the new bill's.
+        QCOMPARE(cell(1, frmItemSale::colItemId), QStringLiteral("17"));
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Cash Customer"));
+        QCOMPARE(w.txtCustVatNo->text(), QString());
+        QCOMPARE(w.txtpaymentmode->text(), QStringLiteral("CASH"));
+        QCOMPARE(w.txtcardamount->text(), QString());
+
+        Messages::clear();
+        cashAndTender(QStringLiteral("50"));
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(rowFields(QStringLiteral("select custcode, custname, Payment, NetAmount, AmountRecieved,"
+                                          " BalanceAmount, Cardamount from POS_ItemSale where SalesId=100")),
+                 (QList<QStringList>{{"1", "Cash Customer", "1", "49.45", "50", "0.55", "0"}}));
+        const QMap<QString, QString> v{
+            {"vatno", "310123456700003"}, {"custcode", "1"}, {"custname", "Cash Customer"}, {"custvat", ""},
+            {"date", "05/Dec/2026"}, {"time", "09:05:07 AM"}, {"userid", " 2 "}, {"username", "cashier"},
+            {"invno", "121"}, {"qty", "1"}, {"items", "1"}, {"gross", "43.00"}, {"vat", "6.45"},
+            {"discount", ""}, {"net", "49.45"}, {"received", "50"}, {"balance", "0.55"}, {"card", "0.00"},
+            {"paytype", "CASH"}};
+        const QList<Figures> lines{
+            {QStringLiteral("أرز بسمتي 5 كيلو"), "Basmati Rice 5kg", "RCE005", "1.00", "49.45", "49.45"}};
+        QCOMPARE(items(printer().lastDocument()), expectedReceipt(v, lines, false));
+        const QByteArray bytes = tlv({"Quennor Market", "310123456700003", "2026-12-05 09:05:07", "49.45", "6.45"});
+        QCOMPARE(decodeQr(qrPath(121)), QString::fromLatin1(bytes.toBase64()));
+    }
+
+    void billHasOneMoment()
+    {
+        // The bill is rung up at 09:05:07 and saved at 09:06:42: the stored
+        // time, the QR code and the receipt all say 09:06:42, and so does
+        // every duplicate, also after the program has been started again.
+        QDateTime& clock = m_clock;
+        clock = kNow;
+        sys::setNowOverride([this] { return m_clock; });
+        auto& w = openSale();
+        ringUpDemoBill();
+        settleKey(Qt::Key_F7);
+        settleType(QStringLiteral("70"));
+        clock = kNow.addSecs(95);
+        Messages::clear();
+        settleKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(rowFields(QStringLiteral("select InvDate, InvTime, NetAmount, VatAmount from POS_ItemSale"
+                                          " where SalesId=100")),
+                 (QList<QStringList>{{"2026-12-05", "09:06:42", "64.97", "8.47"}}));
+        const QString payload = QString::fromLatin1(
+            tlv({"Quennor Market", "310123456700003", "2026-12-05 09:06:42", "64.97", "8.47"}).toBase64());
+        QCOMPARE(decodeQr(qrPath(121)), payload);
+        const QStringList original = items(printer().lastDocument());
+        QVERIFY(original.contains(QStringLiteral("9|23|09:06:42 AM")));
+
+        // The duplicates, later in the day: the same moment, the same code.
+        const auto reprint = [&] {
+            clock = kNow.addSecs(3 * 3600);
+            printer().clearDocuments();
+            Messages::clear();
+            QTRY_VERIFY(readyToScan());
+            settleKey(Qt::Key_F1);
+            QCOMPARE(Messages::texts(), QStringList{"Press Enter Key to Print Bill!"});
+            QCOMPARE(printer().documents().size(), 1);
+            const PrintedDocument doc = printer().lastDocument();
+            QVERIFY(items(doc).contains(QStringLiteral("9|23|09:06:42 AM")));
+            QCOMPARE(doc.pictures.size(), 1);
+            QCOMPARE(doc.pictures[0].source, qrPath(121));
+            QCOMPARE(decodeQr(qrPath(121)), payload);
+        };
+        reprint();
+        // The program started again: the bitmap is made anew from the
+        // stored bill, and it is the same code.
+        forms::releaseAll();
+        openSale();
+        reprint();
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 2);
+    }
+
+    void tenderWaitsForCodeTypedNotEntered_data()
+    {
+        QTest::addColumn<bool>("withLine");
+        QTest::newRow("only the typed code") << false;
+        QTest::newRow("a line and a typed code") << true;
+    }
+    void tenderWaitsForCodeTypedNotEntered()
+    {
+        QFETCH(bool, withLine);
+        auto& w = openSale();
+        if (withLine)
+            scanAndConfirm(kMilk);
+        QTRY_VERIFY(readyToScan());
+        settleType(kBread);
+        Messages::clear();
+        settleKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{typedNotEntered(kBread)});
+        QVERIFY(!w.lblmsg->isVisible());
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
+        // The code is still there, typed; Enter puts it on the bill.
+        QTRY_VERIFY(readyToScan());
+        QCOMPARE(cell(grid()->Row(), frmItemSale::colBarcode), kBread);
+        settleEnter();
+        settleEnter();
+        settleEnter();
+        Messages::clear();
+        cashAndTender(QStringLiteral("10"));
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(rowTexts(QStringLiteral("select ItemId from POS_SalesDetailes where SalesId=100 order by SLNO")),
+                 (withLine ? QStringList{"1", "9"} : QStringList{"9"}));
+    }
+
     void failureMidSaveLeavesNoHalfBill_data()
     {
         QTest::addColumn<QString>("statement");
@@ -644,38 +901,55 @@ private slots:
         QCOMPARE(w.cancelButton(), static_cast<QAbstractButton*>(w.cmdCancel));
     }
 
-    void payModeKeepsBillModeWithoutPick_data()
+    void payModeAsksForModeBeforeOk_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::newRow("nothing typed") << "";
         QTest::newRow("type edited after a pick") << "CARDX";
     }
-    void payModeKeepsBillModeWithoutPick()
+    void payModeAsksForModeBeforeOk()
     {
+        // A bill paid by card is stored as paid by card: OK waits until a
+        // mode is picked from the list.
         QFETCH(QString, typed);
         auto& w = openSale();
         scanAndConfirm(kRice);
-        press(&w, Qt::Key_F12);
+        settleKey(Qt::Key_F12);
         auto& d = form<frmpaymentmode>();
+        waitForFocusIn(&d, QStringLiteral("txtPayment"));
         if (!typed.isEmpty()) {
-            d.txtPayment->setText(QStringLiteral("2"));
-            QTest::keyClick(d.txtPayment, Qt::Key_Return);
-            QTest::keyClick(d.flxPayment, Qt::Key_Return);
+            settleType(QStringLiteral("2"));
+            settleEnter();
+            settleEnter();
             QCOMPARE(d.txtpaycode->text(), QStringLiteral("2"));
-            d.txtPayment->setText(typed);
-            // The code of the earlier pick no longer stands.
+            // The type typed over after the pick names no mode any more.
+            settleKey(Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(focusedName(), QStringLiteral("txtPayment"));
+            retypeFocused(typed);
             QVERIFY(d.txtpaycode->text().isEmpty());
         }
-        d.cmdOk->click();
-        QTRY_VERIFY(!formLoaded<frmpaymentmode>());
+        Messages::clear();
+        payModeByKeys(QString());
+        QCOMPARE(Messages::texts(), QStringList{kPickMode});
+        QVERIFY(formLoaded<frmpaymentmode>());
+        QVERIFY(!w.isEnabled());
+        QCOMPARE(focusedName(), QStringLiteral("txtPayment"));
+        // Nothing reached the bill.
         QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("1"));
-        QCOMPARE(w.txtpaymentmode->text(), QStringLiteral("CASH"));
-        QCOMPARE(w.txtcardamount->text(), QStringLiteral("49.45"));
-        QCOMPARE(w.txtAmoundReceived->text(), QStringLiteral("0"));
-        QCOMPARE(w.txtBalanceAmount->text(), QStringLiteral("0"));
-        w.cmdSave->click();
-        QCOMPARE(rowFields(QStringLiteral("select Payment, AmountRecieved, Cardamount from POS_ItemSale where SalesId=100")),
-                 (QList<QStringList>{{"1", "0", "49.45"}}));
+        QVERIFY(w.txtcardamount->text().isEmpty());
+
+        retypeFocused(QString());
+        payModeByKeys(QStringLiteral("2"));
+        QTRY_VERIFY(!formLoaded<frmpaymentmode>());
+        QCOMPARE(w.txtpaymentcode->text(), QStringLiteral("2"));
+        QCOMPARE(w.txtpaymentmode->text(), QStringLiteral("CARD"));
+        QTRY_VERIFY(focusInBill());
+        Messages::clear();
+        settleKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(rowFields(QStringLiteral("select Payment, AmountRecieved, Cardamount, BalanceAmount from POS_ItemSale"
+                                          " where SalesId=100")),
+                 (QList<QStringList>{{"2", "0", "49.45", "0"}}));
     }
 
     void payModeCloseWritesNothing()

@@ -271,6 +271,13 @@ private slots:
             auto& pay = form<frmpaymentmode>();
             QVERIFY(QTest::qWaitForWindowActive(&pay));
             QVERIFY(!w.isEnabled());
+            if (dialog.endsWith(QLatin1String("Change"))) {
+                // OK takes a mode picked from the list: CASH, by its code.
+                QTRY_COMPARE(focusedName(), QStringLiteral("txtPayment"));
+                typeKeys(QStringLiteral("1"));
+                typeKey(Qt::Key_Return);
+                typeKey(Qt::Key_Return);
+            }
             other = dialog.endsWith(QLatin1String("Change")) ? pay.cmdOk : pay.cmdCancel;
             QTest::mouseClick(other, Qt::LeftButton);
         } else if (dialog.startsWith(QLatin1String("item finder"))) {

@@ -429,10 +429,19 @@ void frmItemSale::cmdNew_Click()
         msgBox(QStringLiteral("The new bill could not read its data: ") + e.message(), MbIcon::Critical);
     }
 
+    // Every bill starts as a cash sale to the cash customer: the customer's
+    // VAT number and a card amount of an earlier customer go with them,
+    // whichever way the bill start is reached (also when the return window
+    // closes, which starts a bill without clearing the window first).
     txtSoldTo->setText(QStringLiteral("Cash Customer"));
     txtpaymentmode->setText(QStringLiteral("CASH"));
     txtRegNo->setText(QStringLiteral("1"));
     txtpaymentcode->setText(QStringLiteral("1"));
+    txtCustVatNo->clear();
+    if (!txtcardamount->text().isEmpty()) {
+        txtcardamount->clear();
+        balance();
+    }
     setCancelButton(cmdCancel);
 
     configuegrid();
@@ -949,12 +958,17 @@ void frmItemSale::FlxItemDetailes_KeyDown(int& keyCode, int shift)
         g->setCol(colBarcode);
         keyCode = 0;
     }
-    if (c() == colBarcode && !isNumeric(cell(r(), colBarcode))) {                      // 4
+    // The not-numeric repair is for a code typed into a row that holds no
+    // item yet. A line's barcode (one of letters, from the item finder or
+    // the item master) is what the stock is kept under: moving through the
+    // grid never empties or changes it.
+    const auto holdsItem = [this, r] { return !cell(r(), colItemId).trimmed().isEmpty(); };
+    if (c() == colBarcode && !holdsItem() && !isNumeric(cell(r(), colBarcode))) {    // 4
         g->setCol(colBarcode);
         setCell(r(), colBarcode, QString());
         return;
     }
-    if (c() == colStyleCode && !isNumeric(cell(r(), colBarcode))) {                    // 5
+    if (c() == colStyleCode && !holdsItem() && !isNumeric(cell(r(), colBarcode))) {  // 5
         g->setCol(colBarcode);
         setCell(r(), colBarcode, QStringLiteral("0"));
         return;

@@ -62,14 +62,35 @@ void frmItemSale::cmdpaymode_click()
 
 // ====================================================================== Tender
 
+namespace {
+
+// What Tender says when a code is typed into the entry row but not yet
+// entered (so not on the bill).
+QString typedCodeMessage(const QString& code)
+{
+    return QStringLiteral("The code %1 is typed but not yet on the bill. Press Enter to add it to the bill, "
+                          "or clear it, before Tender.")
+        .arg(code);
+}
+
+} // namespace
+
 // Tender (F2): checks the bill, saves it with its lines and the stock
 // change, prints the receipt and starts the next bill.
 void frmItemSale::cmdSave_click()
 {
     EditGrid* g = FlxItemDetailes;
 
-    // The QR code's time stamp: the bill's last change before Tender.
-    const QString stamp = qrTimeStamp(DtpInvDate->date(), dtpinvtime->time());
+    // A code typed into the entry row but not yet entered is no line of the
+    // bill: it is neither priced nor counted, so Tender waits for it.
+    for (int r = 1; r < g->Rows(); ++r) {
+        const QString typed = cell(r, colBarcode).trimmed();
+        if (cell(r, colItemId).trimmed().isEmpty() && !typed.isEmpty()) {
+            msgBox(typedCodeMessage(typed), MbIcon::Information);
+            g->setFocus();
+            return;
+        }
+    }
 
     if (g->Rows() == 2 && cell(std::max(g->Row(), 1), colBarcode).isEmpty()) {
         msgBox(QStringLiteral("please Enter at least one item to Save it"), MbIcon::Information);
@@ -129,6 +150,15 @@ void frmItemSale::cmdSave_click()
         const QString oldSalesId = TxtSalesId->text();
         const QString oldInvNo = TxtInVoiceNo->text();
         const QString oldWords = TxtAmountinWords->text();
+        // The bill has one moment, the time it is saved: the stored time,
+        // the QR code's time stamp and the receipt's time all show it, so
+        // that every reprint, which works from the stored bill, agrees with
+        // the original.
+        const QTime nowTime = sys::now().time();
+        const QTime savedAt(nowTime.hour(), nowTime.minute(), nowTime.second());
+        dtpinvtime->setTime(savedAt);
+        lbltime->setText(sys::timeText(savedAt));
+        const QString stamp = qrTimeStamp(DtpInvDate->date(), savedAt);
         qint64 invNo = 0;
         try {
             Transaction tx;

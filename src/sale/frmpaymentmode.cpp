@@ -220,12 +220,18 @@ void frmpaymentmode::cmdOk_Click()
         txtamount->setFocus();
         return;
     }
-    auto& sale = form<frmItemSale>();
-    // Without a picked mode the bill keeps the mode it has.
-    if (!txtpaycode->text().isEmpty()) {
-        sale.txtpaymentcode->setText(plainNumber(val(txtpaycode->text())));
-        sale.txtpaymentmode->setText(txtPayment->text());
+    // The bill stores the mode it was paid by, so a mode must be picked from
+    // the list: without one a card payment would be counted as cash (or as
+    // no mode at all) in the closing tally and the payment-mode reports.
+    if (txtpaycode->text().trimmed().isEmpty()) {
+        msgBox(QStringLiteral("Please Select a Payment Type from the list."), MbIcon::Information);
+        txtPayment->setFocus();
+        sys::selectAllFocused();
+        return;
     }
+    auto& sale = form<frmItemSale>();
+    sale.txtpaymentcode->setText(plainNumber(val(txtpaycode->text())));
+    sale.txtpaymentmode->setText(txtPayment->text());
     sale.txtAmoundReceived->setText(txtcashamount->text());
     sale.txtcardamount->setText(txtamount->text());
     const double net = val(sale.txtNetAmount->text());
