@@ -58,10 +58,11 @@
 // Line numbers run 1..n from the bottom line up, whatever happened to the
 // lines: a line added goes on top with the next number, a line removed or
 // deleted closes its gap, and a line taken back into the entry row keeps its
-// number there (the others around it) until it is added again. The window's
-// slno always holds the highest number given out. A row with no item id or
-// no group (the empty row of a new or loaded entry) is no line: it carries
-// no number and is not counted.
+// number there (the others around it) until it is added again. After each
+// change of the lines the window's slno holds the highest number; where the
+// window sets slno back while lines stay, the next line still goes above
+// them. A row with no item id or no group (the empty row of a new or loaded
+// entry) is no line: it carries no number and is not counted.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -262,7 +263,8 @@ public:
     void txtpurchaseqty_Enter();
     void txtpurrate_Enter();
     void txtsalesrate_Enter();
-    // Checks the row and adds it to the grid; true when a line was added.
+    // Checks the row and adds it to the grid (a line taken back with its own
+    // number, any other on top with the next one); true when a line was added.
     bool addItemToGrid();
 
     // Removes the first line whose item id or group cell is empty (the grid
@@ -302,7 +304,8 @@ public:
 
     // Takes the current line back into the entry row (double click).
     void editGridLine();
-    // Removes the current line without asking, then the totals.
+    // Removes the current line without asking, numbers the lines left 1..n,
+    // then the totals.
     void removeCurrentLine();
     // Asks the delete question, then removes the current line on Yes.
     void deleteCurrentLine();
