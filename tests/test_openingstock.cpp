@@ -607,7 +607,8 @@ private slots:
     }
 
     // Lines numbered 3, 2, 1; one taken back and added again keeps its
-    // number and place; removing line 2 and adding one gives 4, 3, 1.
+    // number and place; removing line 2 closes the gap (2, 1) and a line
+    // added then is 3.
     void editingAndRemovingLines()
     {
         auto& w = openFromTile();
@@ -668,18 +669,18 @@ private slots:
         Messages::answer(MbResult::Yes);
         clickLine(2);
         keyAtFocus(Qt::Key_F8);
-        QCOMPARE(column(colSlNo), (QStringList{"3", "1"}));
+        QCOMPARE(column(colSlNo), (QStringList{"2", "1"}));
         QCOMPARE(w.txtgrossamount->text(), QStringLiteral("44.00"));
         clickInto(w.txtitemgroup);
         addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("8"));
-        QCOMPARE(column(colSlNo), (QStringList{"4", "3", "1"}));
+        QCOMPARE(column(colSlNo), (QStringList{"3", "2", "1"}));
 
         // The remove picture takes the current line without a question.
         Messages::clear();
         clickLine(1);
         QTest::mouseClick(w.cmdRemove, Qt::LeftButton);
         QVERIFY(Messages::shown().isEmpty());
-        QCOMPARE(column(colSlNo), (QStringList{"3", "1"}));
+        QCOMPARE(column(colSlNo), (QStringList{"2", "1"}));
         clickLine(1);
         QTest::mouseClick(w.cmdRemove, Qt::LeftButton);
         clickLine(1);
@@ -687,6 +688,24 @@ private slots:
         QCOMPARE(w.FlxItemDetailes->Rows(), 1);
         QCOMPARE(w.txtgrossamount->text(), QStringLiteral("0.00"));
         QCOMPARE(w.txttotitems->text(), QStringLiteral("0"));
+    }
+
+    // Apple (10 in stock at 5.00) is entered at 10 for 8.00; before the
+    // entry is saved another station buys 10 at 7.00 (20 at 6.00). The saved
+    // cost is worked out from the stock as it stands at the save, not as the
+    // line showed it: (20 x 6.00 + 10 x 8.00) / 30.
+    void costAveragesOverStockChangedSinceEntry()
+    {
+        auto& w = openFromTile();
+        header(QStringLiteral("Br"), QStringLiteral("15"), QString());
+        addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("10"), QStringLiteral("8"),
+                     QStringLiteral("12"));
+        QCOMPARE(lineCells(1).at(colAvgCost), QStringLiteral("6.50"));
+        runSql(QStringLiteral("UPDATE Item_Master SET StockIn = StockIn + 10, CostRate = 6 WHERE itemid = 11;"));
+        Messages::answer(MbResult::No);
+        w.cmdSave->click();
+        QCOMPARE(rowTexts(QStringLiteral("select StockIn, SalesRate, CostRate from Item_Master where itemid = 11")),
+                 QStringList{"30|12|6.67"});
     }
 
     // A line taken back and added again keeps its own average cost, and the
@@ -747,7 +766,8 @@ private slots:
         header(QStringLiteral("Br"), QStringLiteral("15"), QString());
         addStockLine(QStringLiteral("Fo"), QStringLiteral("App"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
         addStockLine(QStringLiteral("Fo"), QStringLiteral("Bis"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("8"));
-        // No: the lines stay, the totals are emptied, numbering restarts.
+        // No: the lines stay with their numbers, the totals are emptied; a
+        // line added then takes the next number.
         Messages::answer(MbResult::No);
         w.cmdCancel->click();
         QCOMPARE(Messages::texts(), QStringList{frmOpeningStockEntry::kCancelQuestion});
@@ -760,7 +780,7 @@ private slots:
         QCOMPARE(w.txtspcode->text(), QStringLiteral("2"));
         QCOMPARE(focusedName(), QStringLiteral("txtitemgroup"));
         addStockLine(QStringLiteral("Fo"), QStringLiteral("Cak"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("6"));
-        QCOMPARE(column(colSlNo), (QStringList{"2", "1", "1"}));
+        QCOMPARE(column(colSlNo), (QStringList{"3", "2", "1"}));
         // Yes: the grid is cut to its header row.
         Messages::clear();
         Messages::answer(MbResult::Yes);

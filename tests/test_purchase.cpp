@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "app/Windows.h"
 #include "app/frmDashboard.h"
+#include "opening_stock/frmOpeningStockEntry.h"
 #include "parties/frmFindSuppliers.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
@@ -19,6 +20,7 @@
 #include "platform/OptionButton.h"
 #include "platform/Printer.h"
 #include "platform/ReportControl.h"
+#include "platform/ReportRender.h"
 #include "platform/System.h"
 #include "purchase/frmFindPurchase.h"
 #include "purchase/frmItemPurchase.h"
@@ -334,6 +336,52 @@ QStringList cutControlCaptions(const QWidget* window)
     return cut;
 }
 
+// The ways a user reaches a save, each ending in one stored entry.
+enum class Road {
+    NewPurchase,
+    NewPurchaseLineDeleted,
+    Loaded,
+    LoadedLineDeleted,
+    LoadedLineTakenBackAndAddedAgain,
+    LoadedLineTakenBackAndLeftOut,
+    LoadedCancelAnsweredNo,
+    OpeningStockLineDeleted,
+};
+
+// A single click on a line of the purchase grid.
+void clickLine(FlexGrid* g, int r)
+{
+    const QPoint p = g->visualRect(g->model()->index(r, frmItemPurchase::colName)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    QTRY_COMPARE(g->Row(), r);
+}
+
+// The line numbers the window shows: those of the grid's lines, and the one
+// of a line taken back into the entry row.
+QStringList shownLineNumbers(const FlexGrid* g, const TextBox* entrySlNo)
+{
+    QList<int> numbers;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (!g->TextMatrix(r, frmItemPurchase::colId).isEmpty())
+            numbers << g->TextMatrix(r, frmItemPurchase::colSlNo).toInt();
+    if (!entrySlNo->text().isEmpty())
+        numbers << entrySlNo->text().toInt();
+    std::sort(numbers.begin(), numbers.end(), std::greater<int>());
+    QStringList out;
+    for (int n : numbers)
+        out << QString::number(n);
+    return out;
+}
+
+// n, n - 1, ..., 1 as texts.
+QStringList countDown(int n)
+{
+    QStringList out;
+    for (int i = n; i >= 1; --i)
+        out << QString::number(i);
+    return out;
+}
+
 const QString kInvoiceRefusal = QStringLiteral(
     "The Invoice Number must be a whole number from 0 to 2147483647, written in digits only; please correct it.");
 } // namespace
@@ -479,7 +527,7 @@ private slots:
         QCOMPARE(ReportControl::runs().size(), 1);
         const ReportControl::Run run = ReportControl::lastRun();
         QCOMPARE(run.templateName, QStringLiteral("rptPurchaseBill.rpt"));
-        QCOMPARE(run.formula, QStringLiteral("{Item_Purchase.InvNo} = 123"));
+        QCOMPARE(run.formula, QStringLiteral("{Item_Purchase.PurchaseId} = 1"));
         QCOMPARE(run.destination, 1);
         QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
         QCOMPARE(sys::beepCount(), 1);
@@ -617,9 +665,10 @@ private slots:
                  QStringList{"1|2|6|21|2|1|1"});
         QCOMPARE(rowTexts(QStringLiteral("select * from Item_PurchaseDetails order by SLNO")),
                  (QStringList{"1|901|1|Test Goods|Item A|5.5|2|7|11|1|1", "1|902|2|Test Goods|Item B|2.5|4|3|10|1|1"}));
-        // Average from today's stock (15 at 4.50) and the 2 bought at 5.50.
+        // The stored 5 go back out of today's 15 (at 4.50), and the 2 bought
+        // at 5.50 average on the 10 left: 56.00 / 12.
         QCOMPARE(rowTexts(QStringLiteral("select SalesRate, CostRate from Item_Master where itemid=901")),
-                 QStringList{"7|4.62"});
+                 QStringList{"7|4.67"});
         QCOMPARE(rowTexts(QStringLiteral("select Vno, ToAspect, Amount, Narration, TransNo from AC_Voucher "
                                          "order by Vno")),
                  (QStringList{"1|18|12.65|Invoice No : 123 Al Wadi Dairy Supplies|1", "2|14|10|Invoice No : 123|1"}));
@@ -1237,6 +1286,291 @@ private slots:
         QCOMPARE(w.FlxItemDetailes->Rows(), 2);
         QCOMPARE(Messages::shown().size(), 0);
     }
+    // ------------------------------------------------------------ stored lines, their count and numbers
+
+    // Whatever road leads to a save, the stored header counts the lines
+    // stored with it, and the lines are numbered 1..n on screen and as stored.
+    void everyRoadStoresItsLinesCountedAndNumbered_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::addColumn<QStringList>("stored"); // item names by stored line number
+        const QString a = QStringLiteral("Item A"), b = QStringLiteral("Item B"), c = QStringLiteral("Item C");
+        QTest::newRow("new purchase") << int(Road::NewPurchase) << QStringList{a, b, c};
+        QTest::newRow("new purchase, F8 on line 2") << int(Road::NewPurchaseLineDeleted) << QStringList{a, c};
+        QTest::newRow("loaded, saved as loaded") << int(Road::Loaded) << QStringList{a, b};
+        QTest::newRow("loaded, F8 on a line") << int(Road::LoadedLineDeleted) << QStringList{a};
+        QTest::newRow("loaded, a line taken back and added again")
+            << int(Road::LoadedLineTakenBackAndAddedAgain) << QStringList{a, b};
+        QTest::newRow("loaded, a line taken back and left out")
+            << int(Road::LoadedLineTakenBackAndLeftOut) << QStringList{b};
+        QTest::newRow("loaded, Cancel answered No, a line added")
+            << int(Road::LoadedCancelAnsweredNo) << QStringList{a, b, c};
+        QTest::newRow("opening stock, F8 on line 2") << int(Road::OpeningStockLineDeleted) << QStringList{a, c};
+    }
+
+    void everyRoadStoresItsLinesCountedAndNumbered()
+    {
+        QFETCH(int, road);
+        QFETCH(QStringList, stored);
+        const Road r = Road(road);
+        const QString test = QStringLiteral("Test");
+        const Line lineA{QStringLiteral("Item A"), QStringLiteral("5"), {}, {}};
+        const Line lineB{QStringLiteral("Item B"), QStringLiteral("2"), {}, {}};
+        const Line lineC{QStringLiteral("Item C"), QStringLiteral("3"), {}, {}};
+        QString header = QStringLiteral("select TotItems from Item_Purchase where PurchaseId = ?");
+        QString lines = QStringLiteral("select SLNO, ItemName from Item_PurchaseDetails where purchaseId = ? "
+                                       "order by SLNO");
+        qint64 id = 1;
+        Purchase p;
+
+        if (r == Road::OpeningStockLineDeleted) {
+            QVERIFY(openWindow(QStringLiteral("frmOpeningStockEntry")));
+            auto& w = form<frmOpeningStockEntry>();
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QCOMPARE(focused(), w.txtsalespoint);
+            typeAtFocus(QStringLiteral("Ma"));
+            keyAtFocus(Qt::Key_Down);
+            enterAtFocus();
+            typeAtFocus(QStringLiteral("60"));
+            enterAtFocus();
+            enterAtFocus();
+            QCOMPARE(focused(), w.txtitemgroup);
+            addStockLine(test, lineA.item, lineA.qty, {}, {});
+            addStockLine(test, lineB.item, lineB.qty, {}, {});
+            addStockLine(test, lineC.item, lineC.qty, {}, {});
+            clickLine(w.FlxItemDetailes, 2);
+            Messages::answer(MbResult::Yes);
+            keyAtFocus(Qt::Key_F8);
+            QCOMPARE(shownLineNumbers(w.FlxItemDetailes, w.txtslno), countDown(stored.size()));
+            Purchase::click(w.cmdSave);
+            QCOMPARE(Messages::last(), QString::fromLatin1(frmOpeningStockEntry::kSavedQuestion));
+            header = QStringLiteral("select TotItems from Item_OpeningStock where entryId = ?");
+            lines = QStringLiteral("select SLNO, ItemName from Item_OpeningStockDetails where entryId = ? "
+                                   "order by SLNO");
+        } else {
+            p.open();
+            frmItemPurchase& w = *p.w;
+            FlexGrid* g = w.FlxItemDetailes;
+            if (r == Road::NewPurchase || r == Road::NewPurchaseLineDeleted) {
+                p.invoice(QStringLiteral("30"));
+                for (const Line& l : {lineA, lineB, lineC})
+                    p.line(l.item, l.qty, l.rate, l.salesRate);
+                if (r == Road::NewPurchaseLineDeleted) {
+                    clickLine(g, 2);
+                    Messages::answer(MbResult::Yes);
+                    Purchase::key(Qt::Key_F8);
+                }
+            } else {
+                savePurchase(p, {}, QStringLiteral("31"), {lineA, lineB});
+                loadById(p, 1);
+                switch (r) {
+                case Road::LoadedLineDeleted:
+                    Messages::answer(MbResult::Yes);
+                    Purchase::key(Qt::Key_F8);
+                    break;
+                case Road::LoadedLineTakenBackAndAddedAgain:
+                    p.doubleClickLine(1);
+                    QCOMPARE(w.txtItemName->text(), lineB.item);
+                    Purchase::retype(w.txtpurchaseqty, QStringLiteral("4"));
+                    for (int i = 0; i < 4; ++i)
+                        Purchase::enter();
+                    QCOMPARE(focused(), w.txtitemgroup);
+                    break;
+                case Road::LoadedLineTakenBackAndLeftOut:
+                    p.doubleClickLine(2);
+                    QCOMPARE(w.txtItemName->text(), lineA.item);
+                    break;
+                case Road::LoadedCancelAnsweredNo:
+                    Messages::answer(MbResult::No);
+                    Purchase::click(w.cmdCancel);
+                    QCOMPARE(w.check, qint16(1));
+                    p.invoice(QStringLiteral("32"));
+                    p.line(lineC.item, lineC.qty, lineC.rate, lineC.salesRate);
+                    id = 2;
+                    break;
+                default:
+                    break;
+                }
+            }
+            const QStringList shown = shownLineNumbers(g, w.txtslno);
+            QCOMPARE(shown, countDown(int(shown.size())));
+            Messages::clear();
+            Purchase::key(Qt::Key_F7);
+            QCOMPARE(Messages::texts().size(), 1);
+            QVERIFY(Messages::last().startsWith(QLatin1String("Record ")));
+        }
+
+        QStringList expected;
+        for (int i = 0; i < stored.size(); ++i)
+            expected << QString::number(i + 1) + QLatin1Char('|') + stored.at(i);
+        QCOMPARE(rowTexts(lines, {id}), expected);
+        QCOMPARE(rowTexts(header, {id}), QStringList{QString::number(stored.size())});
+    }
+
+    // The bill prints the purchase just saved, alone, also when an earlier
+    // purchase carries the same supplier's invoice number.
+    void billPrintsThisPurchaseAlone()
+    {
+        Purchase p;
+        p.open();
+        savePurchase(p, QStringLiteral("1"), QStringLiteral("77"),
+                     {{QStringLiteral("Item A"), QStringLiteral("5"), {}, {}}});
+        Messages::answer(MbResult::Yes);
+        savePurchase(p, QStringLiteral("2"), QStringLiteral("77"),
+                     {{QStringLiteral("Item B"), QStringLiteral("2"), {}, {}},
+                      {QStringLiteral("Item C"), QStringLiteral("3"), {}, {}}});
+        QCOMPARE(rowTexts(QStringLiteral("select PurchaseId, InvNo from Item_Purchase order by PurchaseId")),
+                 (QStringList{"1|77", "2|77"}));
+        const auto printedItems = [] {
+            QStringList items;
+            const ReportControl::Run run = ReportControl::lastRun();
+            if (!run.document)
+                return QStringList{QStringLiteral("<no bill: %1>").arg(run.error)};
+            for (const report::ReportLine& l : run.document->lines(report::Band::Detail))
+                items << l.cell(2);
+            return items;
+        };
+        QCOMPARE(ReportControl::runs().size(), 1);
+        QCOMPARE(ReportControl::lastRun().formula, QStringLiteral("{Item_Purchase.PurchaseId} = 2"));
+        QCOMPARE(printedItems(), (QStringList{"Item B", "Item C"}));
+
+        // The edit of the first one prints the first one alone.
+        loadById(p, 1);
+        Messages::answer(MbResult::Yes);
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(ReportControl::runs().size(), 2);
+        QCOMPARE(ReportControl::lastRun().formula, QStringLiteral("{Item_Purchase.PurchaseId} = 1"));
+        QCOMPARE(printedItems(), QStringList{"Item A"});
+    }
+
+    // ------------------------------------------------------------ the supplier's ledger
+
+    void creditGoesToTheSuppliersWholeLedger_data()
+    {
+        QTest::addColumn<int>("ledger");
+        for (int ledger : {32767, 32768, 65536, 100000})
+            QTest::newRow(qPrintable(QString::number(ledger))) << ledger;
+    }
+
+    void creditGoesToTheSuppliersWholeLedger()
+    {
+        QFETCH(int, ledger);
+        runSql(QStringLiteral("INSERT INTO Item_SupplierMaster (supcode, supname, ledgerid, AccountType, transno, "
+                              "StatusFlag) VALUES (7, 'Far Ledger Trading', %1, 0, 9, 1);")
+                   .arg(ledger));
+        Purchase p;
+        p.open();
+        savePurchase(p, QStringLiteral("7"), QStringLiteral("90"),
+                     {{QStringLiteral("Item B"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}});
+        QCOMPARE(rowTexts(QStringLiteral("select SupLedgerId, Payment from Item_Purchase")),
+                 QStringList{QString::number(ledger) + QStringLiteral("|2")});
+        QCOMPARE(rowTexts(QStringLiteral("select ByAspect, ToAspect, Amount from AC_Voucher")),
+                 QStringList{QStringLiteral("3|%1|6.9").arg(ledger)});
+    }
+
+    // The supplier's ledger is read inside the save's unit of work: a change
+    // another station stored just before it began counts.
+    void creditLedgerIsReadInsideTheSave_data()
+    {
+        QTest::addColumn<QString>("ledgerThen");
+        QTest::addColumn<QString>("credited"); // empty: refused, nothing stored
+        QTest::newRow("moved to another ledger") << "40" << "40";
+        QTest::newRow("left without a ledger") << "0" << "";
+    }
+
+    void creditLedgerIsReadInsideTheSave()
+    {
+        QFETCH(QString, ledgerThen);
+        QFETCH(QString, credited);
+        Purchase p;
+        p.open();
+        p.supplier(QStringLiteral("1"));
+        QCOMPARE(p.w->txtSupaccode->text(), QStringLiteral("18"));
+        p.invoice(QStringLiteral("91"));
+        p.line(QStringLiteral("Item B"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"));
+        bool changed = false;
+        db().beforeStatement = [&](const QString& sql) {
+            if (changed || !sql.startsWith(QLatin1String("BEGIN")))
+                return;
+            changed = true;
+            runSql(QStringLiteral("UPDATE Item_SupplierMaster SET ledgerid = %1 WHERE supcode = 1;").arg(ledgerThen));
+        };
+        Messages::clear();
+        Purchase::key(Qt::Key_F7);
+        db().beforeStatement = nullptr;
+        QVERIFY(changed);
+        if (credited.isEmpty()) {
+            QCOMPARE(Messages::texts(),
+                     QStringList{"A credit purchase needs a supplier with a ledger account: look the supplier up by "
+                                 "its code or pick it from the supplier list."});
+            QCOMPARE(countRows(QStringLiteral("Item_Purchase")), 0);
+            QCOMPARE(countRows(QStringLiteral("AC_Voucher")), 0);
+            QCOMPARE(stockOf(902), 0.0);
+            QCOMPARE(p.w->FlxItemDetailes->Rows(), 2);
+            QCOMPARE(focused(), p.w->txtSupcode);
+        } else {
+            QCOMPARE(rowTexts(QStringLiteral("select SupLedgerId from Item_Purchase")), QStringList{credited});
+            QCOMPARE(rowTexts(QStringLiteral("select ToAspect from AC_Voucher")), QStringList{credited});
+        }
+    }
+
+    // ------------------------------------------------------------ costs worked out inside the save
+
+    // Two stations buy item A (10 in stock at 4.00): this window's line of
+    // 10 at 7.00 is entered, another station's purchase of 10 at 6.00 is
+    // saved, then this one. The cost is the average over the old stock and
+    // both purchases: 170.00 / 30.
+    void costAveragesOverAnotherStationsPurchase()
+    {
+        Purchase p;
+        p.open();
+        p.invoice(QStringLiteral("61"));
+        p.line(QStringLiteral("Item A"), QStringLiteral("10"), QStringLiteral("7"), QStringLiteral("9"));
+        QCOMPARE(p.cell(1, frmItemPurchase::colAvgCost), QStringLiteral("5.50"));
+
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PURCHASE_TILL"), QStringLiteral("2"));
+        env.insert(QStringLiteral("PURCHASE_COUNT"), QStringLiteral("1"));
+        env.insert(QStringLiteral("PURCHASE_LINE"), QStringLiteral("Item A|10|6|9"));
+        other.setProcessEnvironment(env);
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(other.waitForFinished(120000));
+        QVERIFY2(other.exitCode() == 0, other.readAll().constData());
+        QCOMPARE(rowTexts(QStringLiteral("select StockIn, CostRate from Item_Master where itemid=901")),
+                 QStringList{"20|5"});
+
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select StockIn, SalesRate, CostRate from Item_Master where itemid=901")),
+                 QStringList{"30|9|5.67"});
+    }
+
+    // One purchase holding two lines of one item (its name was changed after
+    // the first line was stored): the second line averages on top of the
+    // first. Item A: 10 in stock at 4.00, bought 10 at 6.00 (20 at 5.00);
+    // the edit adds 20 at 8.00: (10 x 5.00 + 20 x 8.00 + 10 x 6.00) / 40.
+    void twoLinesOfOneItemAverageOneOnTheOther()
+    {
+        Purchase p;
+        p.open();
+        savePurchase(p, {}, QStringLiteral("62"),
+                     {{QStringLiteral("Item A"), QStringLiteral("10"), QStringLiteral("6"), QStringLiteral("9")}});
+        QCOMPARE(rowTexts(QStringLiteral("select StockIn, CostRate from Item_Master where itemid=901")),
+                 QStringList{"20|5"});
+        runSql(QStringLiteral("UPDATE Item_Master SET itemname = 'Item A2' WHERE itemid = 901;"));
+        loadById(p, 1);
+        Purchase::click(p.w->txtitemgroup);
+        p.line(QStringLiteral("Item A2"), QStringLiteral("20"), QStringLiteral("8"), QStringLiteral("9"));
+        QCOMPARE(gridColumn(p.w->FlxItemDetailes, frmItemPurchase::colId), (QStringList{"901", "901"}));
+        Purchase::key(Qt::Key_F7);
+        QCOMPARE(rowTexts(QStringLiteral("select ItemId, SLNO, PurchaseQty from Item_PurchaseDetails order by SLNO")),
+                 (QStringList{"901|1|10", "901|2|20"}));
+        QCOMPARE(rowTexts(QStringLiteral("select StockIn, CostRate from Item_Master where itemid=901")),
+                 QStringList{"40|6.75"});
+    }
+
     // ------------------------------------------------------------ the purchase finder
 
     void finderListsAndSearches()
@@ -1816,11 +2150,14 @@ private slots:
     {
         const int count = qEnvironmentVariableIntValue("PURCHASE_COUNT");
         const QString till = QStringLiteral("TILL") + qEnvironmentVariable("PURCHASE_TILL");
+        // The line each purchase holds: item, quantity, rate and sales rate.
+        QStringList line = qEnvironmentVariable("PURCHASE_LINE").split(QLatin1Char('|'));
+        if (line.size() != 4)
+            line = QStringList{QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
         Purchase p;
         p.open();
         for (int i = 0; i < count; ++i) {
-            savePurchase(p, {}, QString::number(i + 1),
-                         {{QStringLiteral("Item B"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}});
+            savePurchase(p, {}, QString::number(i + 1), {{line[0], line[1], line[2], line[3]}});
             QCOMPARE(p.w->check, qint16(1));
             QCOMPARE(p.w->txttillno->text(), till);
         }

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -500,7 +501,13 @@ bool StockEntryRow::addItemToGrid()
 
     double lineNo;
     if (c.txtslno->text().isEmpty()) {
-        ++*c.slno;
+        // The next number above every line, also when the window has set its
+        // counter back while lines stayed (Cancel answered No, the hold button).
+        int highest = 0;
+        for (int r = 1; r < g->Rows(); ++r)
+            if (isLine(r))
+                highest = std::max(highest, int(val(g->TextMatrix(r, colSlNo))));
+        *c.slno = qint16(std::max(int(*c.slno), highest) + 1);
         lineNo = *c.slno;
     } else {
         lineNo = val(c.txtslno->text());
@@ -534,6 +541,7 @@ bool StockEntryRow::addItemToGrid()
     } else if (g->Row() >= g->Rows()) {
         g->setRow(g->Rows() - 1);
     }
+    renumberLines();
     getTotQtyAmount();
 
     emptyEntryBoxes();
@@ -601,7 +609,94 @@ void StockEntryRow::getTotQtyAmount()
     c.txttotqty->setText(plainNumber(roundHalfEven2(qty)));
     c.txtgrossamount->setText(format00(gross));
     setNet(val(c.txtgrossamount->text()) + val(c.txtVATtotal->text()) - val(c.txtdiscountamount->text()));
-    c.txttotitems->setText(QString::number(g->Rows() - 1));
+    c.txttotitems->setText(QString::number(lineCount()));
+}
+
+bool StockEntryRow::isLine(int r) const
+{
+    const FlexGrid* g = c.FlxItemDetailes;
+    return r >= 1 && r < g->Rows() && !g->TextMatrix(r, colItemId).isEmpty() && !g->TextMatrix(r, colGroup).isEmpty();
+}
+
+int StockEntryRow::lineCount() const
+{
+    int n = 0;
+    for (int r = 1; r < c.FlxItemDetailes->Rows(); ++r)
+        n += isLine(r) ? 1 : 0;
+    return n;
+}
+
+void StockEntryRow::renumberLines()
+{
+    FlexGrid* g = c.FlxItemDetailes;
+    // Each line by its present number; row -1 stands for the line in the
+    // entry row. Equal numbers keep the grid's order.
+    struct Numbered {
+        double number;
+        int row;
+    };
+    QList<Numbered> lines;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (isLine(r))
+            lines.append({val(g->TextMatrix(r, colSlNo)), r});
+    if (!c.txtslno->text().trimmed().isEmpty())
+        lines.append({val(c.txtslno->text()), -1});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Numbered& a, const Numbered& b) { return a.number > b.number; });
+    const int n = int(lines.size());
+    for (int i = 0; i < n; ++i) {
+        const QString number = QString::number(n - i);
+        if (lines[i].row < 0) {
+            if (c.txtslno->text() != number)
+                c.txtslno->setText(number);
+        } else if (g->TextMatrix(lines[i].row, colSlNo) != number) {
+            g->setTextMatrix(lines[i].row, colSlNo, number);
+        }
+    }
+    *c.slno = qint16(n);
+}
+
+void StockEntryRow::prepareLinesForSave()
+{
+    FlexGrid* g = c.FlxItemDetailes;
+    for (int r = 1; r < g->Rows();) {
+        if (isLine(r)) {
+            ++r;
+            continue;
+        }
+        if (g->Rows() == 2)
+            g->setRows(1);
+        else
+            g->RemoveItem(r);
+    }
+    // A line taken back and not added again is not stored: its number goes
+    // to no line.
+    c.txtslno->clear();
+    renumberLines();
+    c.txttotitems->setText(QString::number(lineCount()));
+}
+
+void StockEntryRow::takeStock()
+{
+    const FlexGrid* g = c.FlxItemDetailes;
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (!isLine(r))
+            continue;
+        const QVariant itemId = numberParam(g->TextMatrix(r, colItemId).trimmed());
+        Recordset item = db().query(
+            QStringLiteral("select StockIn, Stockout, CostRate from Item_Master where Itemid = ?"), {itemId});
+        // An item deleted since the line was entered has no stock to raise.
+        if (item.EOF_())
+            continue;
+        const double qty = val(g->TextMatrix(r, colQty));
+        const double cost = averageCost(qty, val(g->TextMatrix(r, colPurRate)), item.number(0) - item.number(1),
+                                        item.number(2));
+        // A stock never counted (Null) counts as 0, so the quantity is not lost.
+        db().exec(QStringLiteral("update Item_Master set StockIn = coalesce(StockIn,0) + ?,SalesRate = ?,CostRate = ? "
+                                 "where Itemid = ?"),
+                  {numberParam(g->TextMatrix(r, colQty)), numberParam(g->TextMatrix(r, colSalesRate)),
+                   boundNumber(cost), itemId});
+    }
 }
 
 int StockEntryRow::currentLine()
@@ -656,6 +751,7 @@ void StockEntryRow::removeCurrentLine()
         else
             g->RemoveItem(r);
     }
+    renumberLines();
     getTotQtyAmount();
 }
 

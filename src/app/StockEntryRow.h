@@ -54,6 +54,15 @@
 // the item id, the line number, the group and item names (trimmed), the
 // quantity (a whole number), the purchase rate, sales rate (bold), line total
 // and average cost as "0.00" texts. Lines stand highest line number first.
+//
+// Line numbers run 1..n from the bottom line up, whatever happened to the
+// lines: a line added goes on top with the next number, a line removed or
+// deleted closes its gap, and a line taken back into the entry row keeps its
+// number there (the others around it) until it is added again. After each
+// change of the lines the window's slno holds the highest number; where the
+// window sets slno back while lines stay, the next line still goes above
+// them. A row with no item id or no group (the empty row of a new or loaded
+// entry) is no line: it carries no number and is not counted.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -254,7 +263,8 @@ public:
     void txtpurchaseqty_Enter();
     void txtpurrate_Enter();
     void txtsalesrate_Enter();
-    // Checks the row and adds it to the grid; true when a line was added.
+    // Checks the row and adds it to the grid (a line taken back with its own
+    // number, any other on top with the next one); true when a line was added.
     bool addItemToGrid();
 
     // Removes the first line whose item id or group cell is empty (the grid
@@ -262,8 +272,29 @@ public:
     void removeBlankRow();
     // Sorts the lines on the line number, highest first.
     void sortdesc_grid();
-    // Quantity, gross, net and item count from the grid.
+    // Quantity, gross, net and item count (the lines, not the empty rows)
+    // from the grid.
     void getTotQtyAmount();
+
+    // A grid row that is a line: it has an item id and a group.
+    bool isLine(int r) const;
+    // The number of lines in the grid.
+    int lineCount() const;
+    // Numbers the lines 1..n in the order of their present numbers (the
+    // line in the entry row, when one was taken back, keeping its place
+    // among them) and sets slno to the highest.
+    void renumberLines();
+    // Readies the lines for a save: every empty row goes, a line left in the
+    // entry row gives up its number, the lines are numbered 1..n and the item
+    // count is the number of lines stored.
+    void prepareLinesForSave();
+    // Adds every line to its item's stock and sets the item's sales rate and
+    // weighted average cost. Runs inside the caller's unit of work: each
+    // average is worked out from the item's stock and cost as they stand
+    // there, line by line, so another station's purchase saved since the line
+    // was entered counts, and a second line of the same item averages on top
+    // of the first.
+    void takeStock();
 
     // The line grid's current line: the row the window's steps mean by "the
     // current row". The heading is never a line: a grid cut back to its
@@ -273,7 +304,8 @@ public:
 
     // Takes the current line back into the entry row (double click).
     void editGridLine();
-    // Removes the current line without asking, then the totals.
+    // Removes the current line without asking, numbers the lines left 1..n,
+    // then the totals.
     void removeCurrentLine();
     // Asks the delete question, then removes the current line on Yes.
     void deleteCurrentLine();

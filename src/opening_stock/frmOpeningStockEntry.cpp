@@ -487,6 +487,8 @@ void frmOpeningStockEntry::cmdCancel_Click()
         }
     }
     cmdNew_Click();
+    // Lines kept (No) go on with their numbers 1..n.
+    row->renumberLines();
     emptyTotals();
     cmdEdit->setEnabled(true);
     txtitemgroup->setFocus();
@@ -619,12 +621,8 @@ bool frmOpeningStockEntry::writeEntry()
                        numberParam(g->TextMatrix(r, colPurRate)), numberParam(g->TextMatrix(r, colQty)),
                        numberParam(g->TextMatrix(r, colSalesRate)), numberParam(g->TextMatrix(r, colTotal))});
 
-        // An item never stocked before (StockIn Null) starts from 0.
-        for (int r = 1; r < g->Rows(); ++r)
-            db().exec(QStringLiteral("update Item_Master set StockIn = coalesce(StockIn,0) + ?,SalesRate = ?,"
-                                     "CostRate = ? where Itemid = ?"),
-                      {numberParam(g->TextMatrix(r, colQty)), numberParam(g->TextMatrix(r, colSalesRate)),
-                       numberParam(g->TextMatrix(r, colAvgCost)), numberParam(g->TextMatrix(r, colItemId).trimmed())});
+        // Each item's stock and cost as they stand inside this unit of work.
+        row->takeStock();
         tx.commit();
         txtpurchaseid->setText(QString::number(entryId));
         return true;
@@ -650,6 +648,7 @@ void frmOpeningStockEntry::cmdSave_click()
         return;
     }
     row->removeBlankRow();
+    row->prepareLinesForSave();
     if (!writeEntry())
         return;
 

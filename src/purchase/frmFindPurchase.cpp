@@ -601,6 +601,9 @@ void frmFindPurchase::getDetails(qint64 purchaseId)
     }
     w->setEnabled(true);
     g->setRows(g->Rows() + 1);
+    // The lines show 1..n even where the stored numbers repeat or leave gaps,
+    // and the next line added takes n + 1.
+    w->renumberLines();
     // The grid was cut to its heading: the first loaded line becomes the
     // current one, so Delete, Cancel and Close act on the loaded lines.
     g->setRow(1);

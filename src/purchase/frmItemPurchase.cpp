@@ -492,6 +492,9 @@ void frmItemPurchase::cmdCancel_Click()
         }
     }
     cmdNew_Click();
+    // Lines kept (No) go on with their numbers 1..n; a line that was taken
+    // back into the entry row is gone with it.
+    row->renumberLines();
     txtNetAmount->setText(QStringLiteral("0.00"));
     txtdiscountamount->setText(QStringLiteral("0.00"));
     txtgrossamount->setText(QStringLiteral("0.00"));

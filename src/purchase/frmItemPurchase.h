@@ -154,6 +154,8 @@ public:
     void removeCurrentLine();
     void cmdDelete_click();
     void removeBlankRow();
+    // Numbers the lines 1..n (the purchase finder runs it after a load).
+    void renumberLines();
 
     // Supplier.
     void GetSuppliers();
@@ -198,7 +200,10 @@ private:
     bool invoiceNumberUntouched() const;
     // The invoice number as the header stores it.
     QVariant invoiceNumberParam() const;
-    bool creditLedgerCheck();
+    // Inside the save's unit of work: the supplier's ledger for a credit
+    // purchase, read there; throws a refusal when there is none.
+    void creditLedgerCheck();
+    void showRefusal(const QString& message, QWidget* focus);
     bool saveNew();
     bool saveEdit();
     void insertToSalesDetails(qint64 purchaseId);

@@ -46,5 +46,6 @@ void frmItemPurchase::editGridLine() { row->editGridLine(); }
 void frmItemPurchase::removeCurrentLine() { row->removeCurrentLine(); }
 void frmItemPurchase::cmdDelete_click() { row->deleteCurrentLine(); }
 void frmItemPurchase::removeBlankRow() { row->removeBlankRow(); }
+void frmItemPurchase::renumberLines() { row->renumberLines(); }
 void frmItemPurchase::getTotQtyAmount() { row->getTotQtyAmount(); }
 void frmItemPurchase::hidePickLists() { row->hidePickLists(); }

@@ -27,6 +27,7 @@ namespace {
 // rolled back and the message shown.
 struct Refusal {
     QString message;
+    QWidget* focus = nullptr; // the box the user is sent back to
 };
 
 const char* const kCreditLedgerMessage =
@@ -97,30 +98,29 @@ QVariant frmItemPurchase::invoiceNumberParam() const
 }
 
 // A credit purchase credits the ledger of the supplier whose code is shown,
-// read now; a cash purchase stores the supplier's ledger as it stands.
-bool frmItemPurchase::creditLedgerCheck()
+// as the supplier's row holds it inside the save's unit of work (a change
+// another station saved meanwhile counts); a cash purchase stores the
+// supplier's ledger as it stands. Throws Refusal when a credit purchase has
+// no supplier with a ledger.
+void frmItemPurchase::creditLedgerCheck()
 {
     if (txtpaymentcode->text().trimmed() != QLatin1String("2"))
-        return true;
+        return;
     const double code = val(txtSupcode->text());
     Recordset rs;
-    if (code != 0) {
-        try {
-            rs = db().query(QStringLiteral("select ledgerid from Item_SupplierMaster where supcode=? and supcode <> 0"),
-                            {boundNumber(code)});
-        } catch (const DbError& e) {
-            msgBox(QStringLiteral("The supplier could not be read; nothing was saved.\n\n%1").arg(e.message()),
-                   MbIcon::Critical);
-            return false;
-        }
-    }
-    if (code == 0 || rs.EOF_() || rs.number(0) <= 0) {
-        msgBox(QString::fromLatin1(kCreditLedgerMessage));
-        txtSupcode->setFocus();
-        return false;
-    }
+    if (code != 0)
+        rs = db().query(QStringLiteral("select ledgerid from Item_SupplierMaster where supcode=? and supcode <> 0"),
+                        {boundNumber(code)});
+    if (code == 0 || rs.EOF_() || rs.number(0) <= 0)
+        throw Refusal{QString::fromLatin1(kCreditLedgerMessage), txtSupcode};
     txtSupaccode->setText(plainNumber(rs.number(0)));
-    return true;
+}
+
+void frmItemPurchase::showRefusal(const QString& message, QWidget* focus)
+{
+    msgBox(message);
+    if (focus)
+        focus->setFocus();
 }
 
 void frmItemPurchase::cmdSave_Click()
@@ -128,7 +128,7 @@ void frmItemPurchase::cmdSave_Click()
     if (!saveChecks())
         return;
     if (check == 1) {
-        if (!creditLedgerCheck() || !saveNew())
+        if (!saveNew())
             return;
     } else if (check == 2) {
         if (loadedPurchase <= 0) {
@@ -155,11 +155,14 @@ bool frmItemPurchase::saveNew()
             return false;
         }
     }
+    row->prepareLinesForSave();
     const QString oldId = txtpurchaseid->text();
     const QString oldTrans = txtTransNo->text();
+    const QString oldLedger = txtSupaccode->text();
     const double net = val(txtNetAmount->text());
     try {
         Transaction tx;
+        creditLedgerCheck();
         const qint64 trNo = nextTransNo();
         const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
         txtTransNo->setText(QString::number(trNo));
@@ -178,9 +181,16 @@ bool frmItemPurchase::saveNew()
         takeStock();
         voucherTrans(trNo);
         tx.commit();
+    } catch (const Refusal& r) {
+        txtpurchaseid->setText(oldId);
+        txtTransNo->setText(oldTrans);
+        txtSupaccode->setText(oldLedger);
+        showRefusal(r.message, r.focus);
+        return false;
     } catch (const DbError& e) {
         txtpurchaseid->setText(oldId);
         txtTransNo->setText(oldTrans);
+        txtSupaccode->setText(oldLedger);
         msgBox(QStringLiteral("The purchase could not be saved; nothing of it was stored and it stays on screen. "
                               "Please save it again.\n\n%1")
                    .arg(e.message()),
@@ -219,14 +229,14 @@ bool frmItemPurchase::saveEdit()
             box->selectAll();
         return false;
     }
-    if (!creditLedgerCheck())
-        return false;
-
+    row->prepareLinesForSave();
     const qint64 purchaseId = loadedPurchase;
     const QString oldTrans = txtTransNo->text();
+    const QString oldLedger = txtSupaccode->text();
     const double net = val(txtNetAmount->text());
     try {
         Transaction tx;
+        creditLedgerCheck();
         qint64 trNo = qint64(val(txtTransNo->text()));
         if (db().scalar(QStringLiteral("select count(*) from Item_Purchase where PurchaseId=?"), {purchaseId}).toInt()
             == 0)
@@ -265,10 +275,12 @@ bool frmItemPurchase::saveEdit()
         tx.commit();
     } catch (const Refusal& r) {
         txtTransNo->setText(oldTrans);
-        msgBox(r.message);
+        txtSupaccode->setText(oldLedger);
+        showRefusal(r.message, r.focus);
         return false;
     } catch (const DbError& e) {
         txtTransNo->setText(oldTrans);
+        txtSupaccode->setText(oldLedger);
         msgBox(QStringLiteral("The purchase could not be updated; nothing of the change was stored and it stays on "
                               "screen. Please save it again.\n\n%1")
                    .arg(e.message()),
@@ -276,6 +288,8 @@ bool frmItemPurchase::saveEdit()
         return false;
     }
 
+    // The bill prints the purchase just stored.
+    txtpurchaseid->setText(QString::number(purchaseId));
     if (msgBox(QStringLiteral("Record Updated; Do you want to print this invoice?"), MbIcon::Information,
                MbButtons::YesNo)
         == MbResult::Yes) {
@@ -308,23 +322,15 @@ void frmItemPurchase::insertToSalesDetails(qint64 purchaseId)
                    numberParam(cell(r, colQty)), numberParam(cell(r, colSalesRate)), numberParam(cell(r, colAmount))});
 }
 
-void frmItemPurchase::takeStock()
-{
-    // A stock never counted (Null) counts as 0, so the purchase is not lost.
-    FlexGrid* g = FlxItemDetailes;
-    for (int r = 1; r < g->Rows(); ++r)
-        db().exec(QStringLiteral("update Item_Master set StockIn = coalesce(StockIn,0) + ?,SalesRate = ?,CostRate = ? "
-                                 "where Itemid = ?"),
-                  {numberParam(cell(r, colQty)), numberParam(cell(r, colSalesRate)),
-                   numberParam(cell(r, colAvgCost)), numberParam(cell(r, colId).trimmed())});
-}
+void frmItemPurchase::takeStock() { row->takeStock(); }
 
 void frmItemPurchase::voucherTrans(qint64 trNo)
 {
     const QDate date = DtpInvDate->date();
+    // Ledger ids run past 32767: the supplier's is passed whole.
     const qint32 credited = txtpaymentcode->text().trimmed() == QLatin1String("1")
                                 ? 1
-                                : qint32(qint16(val(txtSupaccode->text())));
+                                : qint32(qint64(val(txtSupaccode->text())));
     postVoucher(date, 3, credited, val(txtNetAmount->text()),
                 (QStringLiteral("Invoice No : ") + TxtInVoiceNo->text() + QLatin1Char(' ') + txtSoldTo->text())
                     .trimmed(),
@@ -337,8 +343,11 @@ void frmItemPurchase::voucherTrans(qint64 trNo)
 
 void frmItemPurchase::cristalprint()
 {
+    // The bill is this purchase's alone: selected by its purchase id, since
+    // a supplier's invoice number may be carried by other purchases too.
     rpt->setReportFileName(ReportControl::programFolder() + QStringLiteral("\\Reports\\rptPurchaseBill.rpt"));
-    rpt->setSelectionFormula(QStringLiteral("{Item_Purchase.InvNo} = ") + plainNumber(val(TxtInVoiceNo->text())));
+    rpt->setSelectionFormula(QStringLiteral("{Item_Purchase.PurchaseId} = ")
+                             + plainNumber(val(txtpurchaseid->text())));
     rpt->setDestination(1);
     rpt->setAction(1);
 }
