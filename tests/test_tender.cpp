@@ -661,7 +661,7 @@ private slots:
         QDateTime& clock = m_clock;
         clock = kNow;
         sys::setNowOverride([this] { return m_clock; });
-        auto& w = openSale();
+        openSale();
         ringUpDemoBill();
         settleKey(Qt::Key_F7);
         settleType(QStringLiteral("70"));
