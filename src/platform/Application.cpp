@@ -2,6 +2,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Db.h"
+#include "platform/Form.h"
 #include "platform/MsgBox.h"
 
 #include <QAbstractButton>
@@ -128,6 +129,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const FormLoadFailed&) {
+        // The window that failed to load has said why and is gone.
     } catch (const DbError& e) {
         showDbError(e.message());
     } catch (const std::exception& e) {
