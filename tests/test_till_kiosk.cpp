@@ -13,6 +13,7 @@
 #include "app/Session.h"
 #include "app/frmDashboard.h"
 #include "app/frmIntro.h"
+#include "app/frmclosedroppayout.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/Form.h"
@@ -360,6 +361,23 @@ private slots:
         QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
         QTRY_VERIFY(readyToScan());
         QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&sale()));
+
+        // F5 opens the tally; closed with its Close button by keys, it gives
+        // the keyboard back to the sale window, where F7 works.
+        KEY(XK_F5);
+        QTRY_VERIFY(formLoaded<frmclosedroppayout>());
+        auto& tally = form<frmclosedroppayout>();
+        QTRY_VERIFY(tally.isActiveWindow());
+        QTRY_COMPARE(focusedName(), QStringLiteral("FlxItemDetailes"));
+        KEY(XK_Tab);
+        KEY(XK_Tab);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cmdCancel"));
+        KEY(XK_Return);
+        QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
+        (void)QTest::qWaitFor([] { return sale().isActiveWindow(); }, 3000);
+        KEY(XK_F7);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+        QCOMPARE(countRows(QStringLiteral("POS_ClosingCash")), 0);
         QCOMPARE(g_input->stuck(), QStringList());
     }
 };
