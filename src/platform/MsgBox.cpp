@@ -41,7 +41,6 @@ MbResult msgBox(const QString& text, MbIcon icon, MbButtons buttons, const QStri
         break;
     }
     const int answer = box.exec();
-    box.hide();
     // Without a window manager nothing else gives the keyboard back: the
     // window would stay without it, and its shortcuts with it.
     if (owner && owner->isVisible())
