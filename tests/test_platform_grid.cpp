@@ -530,23 +530,28 @@ void TestPlatformGrid::largeFill()
 
 void TestPlatformGrid::enterCommitsWithColumnMoved_data()
 {
+    QTest::addColumn<int>("lines");
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("rowAfter");
     QTest::addColumn<int>("colAfter");
 
-    QTest::newRow("BARCODE") << 2 << QStringLiteral("6281") << 3;
-    QTest::newRow("SALES RATE") << 5 << QStringLiteral("12.5") << 6;
-    QTest::newRow("QTY") << 6 << QStringLiteral("3") << 7;
-    QTest::newRow("last column stays") << 9 << QStringLiteral("x") << 9;
+    QTest::newRow("BARCODE") << 2 << 2 << QStringLiteral("6281") << 1 << 3;
+    QTest::newRow("SALES RATE") << 2 << 5 << QStringLiteral("12.5") << 1 << 6;
+    QTest::newRow("QTY") << 2 << 6 << QStringLiteral("3") << 1 << 7;
+    QTest::newRow("last column to the next row") << 2 << 9 << QStringLiteral("x") << 2 << 9;
+    QTest::newRow("last column of the last row stays") << 1 << 9 << QStringLiteral("x") << 1 << 9;
 }
 
 void TestPlatformGrid::enterCommitsWithColumnMoved()
 {
+    QFETCH(int, lines);
     QFETCH(int, col);
     QFETCH(QString, typed);
+    QFETCH(int, rowAfter);
     QFETCH(int, colAfter);
 
-    BillFixture f(2);
+    BillFixture f(lines);
     f.grid->setCol(col);
     f.grid->StartEdit();
     QVERIFY(f.grid->IsEditing());
@@ -557,13 +562,16 @@ void TestPlatformGrid::enterCommitsWithColumnMoved()
     QTest::keyClick(f.grid, Qt::Key_Return);
     QCOMPARE(f.log, QStringList({
         QStringLiteral("AfterEdit 1,%1 at 1,%1 '%2'").arg(col).arg(typed),
-        QStringLiteral("CellCommit 1,%1 at 1,%2 '%3'").arg(col).arg(colAfter).arg(typed),
+        QStringLiteral("CellCommit 1,%1 at %2,%3 '%4'").arg(col).arg(rowAfter).arg(colAfter).arg(typed),
     }));
-    QCOMPARE(f.grid->Row(), 1);
+    QCOMPARE(f.grid->Row(), rowAfter);
     QCOMPARE(f.grid->Col(), colAfter);
     QCOMPARE(f.grid->TextMatrix(1, col), typed);
-    // Typing goes on in the next cell; in the last column the edit just ends.
-    QCOMPARE(f.grid->IsEditing(), colAfter != col);
+    // Typing goes on in the next cell; in the last cell the edit just ends.
+    const bool moved = rowAfter != 1 || colAfter != col;
+    QCOMPARE(f.grid->IsEditing(), moved);
+    if (moved) // ready for typing: what is typed replaces the cell's text
+        QCOMPARE(f.grid->EditText(), f.grid->TextMatrix(rowAfter, colAfter));
 }
 
 void TestPlatformGrid::keyHandlersSwallowAndSeeCommittedText()
@@ -848,23 +856,37 @@ void TestPlatformGrid::typingOnACellOpensTheEditor()
     QTest::keyClicks(grid, QStringLiteral("150.5"));
     QVERIFY(grid->IsEditing());
     QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("150.5"));
-    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_Return); // on to the next count, ready for typing
     QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("150.5"));
+    QCOMPARE(grid->Row(), 2);
     QCOMPARE(grid->Col(), 2);
+    QVERIFY(grid->IsEditing());
+    QTest::keyClicks(grid, QStringLiteral("20")); // typed over the 0.00
+    QCOMPARE(grid->EditText(), QStringLiteral("20"));
+    QTest::keyClick(grid, Qt::Key_Return); // the last count: the edit just ends
+    QCOMPARE(grid->Row(), 2);
     QVERIFY(!grid->IsEditing());
     QTest::keyClick(grid, Qt::Key_Return); // Enter with no editor open commits the cell as it is
-    QCOMPARE(commits, QStringList({"1,2 '150.5'", "1,2 '150.5'"}));
+    QCOMPARE(commits, QStringList({"1,2 '150.5'", "2,2 '20'", "2,2 '20'"}));
 
-    QTest::keyClick(grid, Qt::Key_Down); // no editor open: a plain move
-    QCOMPARE(grid->Row(), 2);
+    QTest::keyClick(grid, Qt::Key_Up); // no editor open: a plain move
+    QCOMPARE(grid->Row(), 1);
+    QVERIFY(!grid->IsEditing());
     QTest::keyClick(grid, Qt::Key_F2); // F2 keeps the text
     QTest::keyClick(grid, Qt::Key_1);
-    QCOMPARE(grid->EditText(), QStringLiteral("0.001"));
+    QCOMPARE(grid->EditText(), QStringLiteral("150.51"));
     QTest::keyClick(grid, Qt::Key_Backspace);
-    QTest::keyClick(grid, Qt::Key_Up);
-    QCOMPARE(grid->TextMatrix(2, 2), QStringLiteral("0.00"));
-    QCOMPARE(grid->Row(), 1);
-    QCOMPARE(commits.last(), QStringLiteral("2,2 '0.00'"));
+    QTest::keyClick(grid, Qt::Key_Down); // on to the next count, its text selected
+    QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("150.5"));
+    QCOMPARE(commits.last(), QStringLiteral("1,2 '150.5'"));
+    QCOMPARE(grid->Row(), 2);
+    QTest::keyClick(grid, Qt::Key_5);
+    QCOMPARE(grid->EditText(), QStringLiteral("5"));
+    QTest::keyClick(grid, Qt::Key_Up); // back up, and the arrows edit the text
+    QTest::keyClick(grid, Qt::Key_End);
+    QTest::keyClick(grid, Qt::Key_0);
+    QCOMPARE(grid->EditText(), QStringLiteral("150.50"));
+    QCOMPARE(grid->TextMatrix(2, 2), QStringLiteral("5"));
     QVERIFY(window.keys.isEmpty()); // every key was the grid's
 }
 

@@ -1,6 +1,7 @@
 // Till shifts: the till opening and the till closing tally, with what they
 // write, what they refuse, and the login on the till afterwards.
 #include "Fixture.h"
+#include "SettledKeys.h"
 
 #include "app/Session.h"
 #include "app/Windows.h"
@@ -479,6 +480,47 @@ private slots:
         QCOMPARE(rowTexts(QStringLiteral("select ActualAmount from POS_ClosingCashDetails order by PayCode")), stored);
     }
 
+    // The cashier counts by keys alone: the tally opens on the first row,
+    // what is typed into a count replaces it, and Up, Down and Enter lead to
+    // the next count ready for typing. What is stored is what was typed.
+    void closingTallyTypedByKeys_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("Down to the next count") << QStringList{"518", "Down", "21.50"} << QStringList{"518", "21.5"};
+        QTest::newRow("Enter to the next count") << QStringList{"100", "Enter", "20"} << QStringList{"100", "20"};
+        QTest::newRow("Enter on a count left as it is") << QStringList{"Enter", "30"} << QStringList{"0", "30"};
+        QTest::newRow("a count typed again") << QStringList{"250", "Down", "Up", "250"} << QStringList{"250", "0"};
+        QTest::newRow("back up to correct") << QStringList{"5", "Down", "6", "Up", "7"} << QStringList{"7", "6"};
+        QTest::newRow("Enter then up to correct")
+            << QStringList{"40", "Enter", "60", "Up", "45"} << QStringList{"45", "60"};
+        QTest::newRow("End keeps the count to add to")
+            << QStringList{"12", "Down", "Up", "End", "5"} << QStringList{"125", "0"};
+    }
+    void closingTallyTypedByKeys()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, stored);
+        runSql(openShift(17, 2));
+        disableSaleWindow();
+        QVERIFY(openWindow(QStringLiteral("frmclosedroppayout")));
+        auto& w = form<frmclosedroppayout>();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_COMPARE(focusedName(), QStringLiteral("FlxItemDetailes"));
+        QCOMPARE(w.FlxItemDetailes->Row(), 1);
+        const QHash<QString, Qt::Key> named{{"Down", Qt::Key_Down}, {"Up", Qt::Key_Up}, {"Enter", Qt::Key_Return},
+                                            {"End", Qt::Key_End}};
+        for (const QString& k : keys)
+            if (named.contains(k))
+                settleKey(named[k]);
+            else
+                settleType(k);
+        Messages::answer(MbResult::Yes);
+        w.cmdchange->click();
+        QCOMPARE(Messages::texts(), (QStringList{kConfirm, kExitQuestion}));
+        QCOMPARE(rowTexts(QStringLiteral("select ActualAmount from POS_ClosingCashDetails order by PayCode")), stored);
+    }
+
     void closingRefusesWhatIsNoAmount_data()
     {
         QTest::addColumn<int>("row");
@@ -553,14 +595,35 @@ private slots:
         QVERIFY(!db().inTransaction());
     }
 
-    void shiftOpenedAfterTheLoadIsClosedToo()
+    // The closing records the shift it closes as the shift stands at the
+    // save, whatever the window showed when it opened.
+    void closingRecordsTheShiftAsItStandsAtTheSave_data()
     {
+        QTest::addColumn<QString>("atLoad");
+        QTest::addColumn<QString>("shownAtLoad");
+        QTest::addColumn<QString>("beforeSave");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("opened after the load") << QString() << "0" << openShift(30, 2) << "1|30";
+        QTest::newRow("closed and opened again elsewhere")
+            << openShift(17, 2) << "17"
+            << QStringLiteral("update POS_OpeningCash set Closed=1 where EntryID=17;\n") + openShift(31, 2) << "1|31";
+        QTest::newRow("as it was") << openShift(17, 2) << "17" << QString() << "1|17";
+    }
+    void closingRecordsTheShiftAsItStandsAtTheSave()
+    {
+        QFETCH(QString, atLoad);
+        QFETCH(QString, shownAtLoad);
+        QFETCH(QString, beforeSave);
+        QFETCH(QString, recorded);
+        if (!atLoad.isEmpty())
+            runSql(atLoad);
         auto& w = form<frmclosedroppayout>();
-        QCOMPARE(w.txtopencode->text(), QStringLiteral("0"));
-        runSql(openShift(30, 2));
+        QCOMPARE(w.txtopencode->text(), shownAtLoad);
+        if (!beforeSave.isEmpty())
+            runSql(beforeSave);
         Messages::answer(MbResult::Yes);
         w.cmdchange->click();
-        QCOMPARE(rowTexts(QStringLiteral("select entryID, OpenEntryID from POS_ClosingCash")), QStringList{"1|0"});
+        QCOMPARE(rowTexts(QStringLiteral("select entryID, OpenEntryID from POS_ClosingCash")), QStringList{recorded});
         QCOMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 0);
     }
 

@@ -58,6 +58,9 @@ void frmclosedroppayout::Form_Load()
     configuegrid();
     Paymentmodewisesales();
     removeBlankTallyRow();
+    // The count starts at the first payment mode.
+    if (FlxItemDetailes->Rows() > 1)
+        FlxItemDetailes->setRow(1);
     FlxItemDetailes->setCol(ColAmount);
     FlxItemDetailes->setFocus();
 }
@@ -151,17 +154,22 @@ void frmclosedroppayout::cmdchange_click()
         // The closing, its details and the close-down of the shift are one
         // unit of work: all written or none.
         Transaction tx;
+        // The shift closed is read inside the unit of work, as it stands
+        // now: the one the load showed may have been closed, or a shift
+        // opened, since. The closing records the shift the tills' bills
+        // record (the oldest open one), and closes them all.
         Recordset open = db().query(QStringLiteral("select * from POS_OpeningCash where UserID = ? and TillID=? and "
-                                                   "closed=0 order by entryid desc"),
+                                                   "closed=0 order by entryid"),
                                     {currentUserId, till});
         if (open.EOF_()) {
             noShift = true;
         } else {
+            const qint64 shiftId = qint64(open.number(QStringLiteral("EntryID")));
             const qint64 closingId = db().nextKey(QStringLiteral("POS_ClosingCash"), QStringLiteral("entryID"));
             txtopenid->setText(QString::number(closingId));
+            txtopencode->setText(QString::number(shiftId));
             db().exec(QStringLiteral("insert into POS_ClosingCash values(?,?,?,?,?,?,1)"),
-                      {closingId, qint64(val(txtopencode->text())), till, currentUserId, DtpopenDate->date(),
-                       dtpopentime->time()});
+                      {closingId, shiftId, till, currentUserId, DtpopenDate->date(), dtpopentime->time()});
             insertToClosingCashDetails(closingId, amounts);
             db().exec(QStringLiteral("update POS_OpeningCash set Closed = 1 where UserID = ? and TillID=? and "
                                      "Closed=0"),

@@ -2,10 +2,13 @@
 
 #include "platform/Controls.h"
 #include "platform/Db.h"
+#include "platform/Form.h"
 #include "platform/MsgBox.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QShortcutEvent>
+#include <QTimer>
 
 namespace {
 // Answers a button's access key with an immediate press instead of Qt's
@@ -30,6 +33,82 @@ protected:
         return true;
     }
 };
+
+// Gives the keyboard back when a window goes. With a window manager, the
+// manager hands the keyboard to the window below when a message box, a
+// dialog or a child window closes; a till that runs the program alone on its
+// display has none, and there the keyboard falls to the screen's root: the
+// program is left without an active window, and while typing still reaches
+// the boxes under the pointer, no F-key or Ctrl shortcut works. So whenever
+// a window is hidden and no visible window is active, the window shown or
+// activated most recently that is still on screen is made active again (a
+// modal one first), which on every platform takes the keyboard.
+class KeyboardKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::WindowActivate && type != QEvent::Hide)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !w->isWindow() || !takesKeyboard(w))
+            return false;
+        if (type == QEvent::Hide) {
+            if (!m_pending) {
+                m_pending = true;
+                QTimer::singleShot(0, this, [this] { giveBack(); });
+            }
+        } else {
+            m_recent.removeAll(w);
+            m_recent.removeAll(nullptr);
+            m_recent.append(w);
+        }
+        return false;
+    }
+
+private:
+    static bool takesKeyboard(const QWidget* w)
+    {
+        switch (w->windowType()) {
+        case Qt::Popup:
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+        case Qt::Desktop:
+            return false;
+        default:
+            return !w->testAttribute(Qt::WA_ShowWithoutActivating)
+                && !(w->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+        }
+    }
+
+    static bool canTake(const QWidget* w) { return w && w->isVisible() && !w->isMinimized(); }
+
+    void giveBack()
+    {
+        m_pending = false;
+        if (canTake(QApplication::activeWindow()) || QApplication::closingDown())
+            return;
+        QWidget* target = QApplication::activeModalWidget();
+        if (!canTake(target)) {
+            target = nullptr;
+            // The newest window on screen, preferring one that takes input.
+            for (auto it = m_recent.crbegin(); it != m_recent.crend() && !target; ++it)
+                if (canTake(*it) && (*it)->isEnabled())
+                    target = *it;
+            for (auto it = m_recent.crbegin(); it != m_recent.crend() && !target; ++it)
+                if (canTake(*it))
+                    target = *it;
+        }
+        if (target)
+            target->activateWindow();
+    }
+
+    QList<QPointer<QWidget>> m_recent; // oldest first
+    bool m_pending = false;
+};
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -37,6 +116,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(productName());
     setApplicationDisplayName(applicationTitle());
     installEventFilter(new AccessKeyPress(this));
+    installEventFilter(new KeyboardKeeper(this));
 }
 
 void showDbError(const QString& what)
@@ -49,6 +129,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const FormLoadFailed&) {
+        // The window that failed to load has said why and is gone.
     } catch (const DbError& e) {
         showDbError(e.message());
     } catch (const std::exception& e) {

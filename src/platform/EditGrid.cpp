@@ -211,20 +211,33 @@ void EditGrid::endEditByCashier(EndMove move)
 void EditGrid::commitCell(int row, int col, EndMove move)
 {
     emit AfterEdit(row, col);
-    bool moved = false;
-    if (move == EndMove::Right && Row() == row && Col() == col && col + 1 < Cols()) {
-        setCol(col + 1);
-        moved = true;
+    // Enter goes on to the next column, or from the last column to the
+    // same column of the next row.
+    int toRow = -1, toCol = -1;
+    if (move == EndMove::Right && Row() == row && Col() == col) {
+        if (col + 1 < Cols()) {
+            toRow = row;
+            toCol = col + 1;
+            setCol(toCol);
+        } else if (row + 1 < Rows()) {
+            toRow = row + 1;
+            toCol = col;
+            setRow(toRow);
+        }
     }
     emit CellCommit(row, col);
-    if (moved && !IsEditing() && Row() == row && Col() == col + 1)
+    if (toRow >= 0 && !IsEditing() && Row() == toRow && Col() == toCol)
         openIfEditable();
 }
 
 void EditGrid::openIfEditable()
 {
-    if (!IsEditing() && currentIndex().isValid() && canEdit(Row(), Col()))
+    // The cell reached is ready for typing: its text selected, so that what
+    // is typed replaces it, while the arrows and Home or End edit it.
+    if (!IsEditing() && currentIndex().isValid() && canEdit(Row(), Col())) {
         openEditor(Row(), Col(), cellText(Row(), Col()));
+        m_editor->selectAll();
+    }
 }
 
 void EditGrid::placeEditor()

@@ -10,16 +10,18 @@
 // that keeps the text, and Enter counts as an edit that ends at once.
 // While the editor is open:
 //   - Enter ends the edit: the typed text goes into the cell, AfterEdit is
-//     raised, the current column moves one to the right (it stays in the
-//     last column), then CellCommit is raised, on the edited row.
+//     raised, the current column moves one to the right (from the last
+//     column the cursor goes to the same column of the next row, and stays
+//     on the last row), then CellCommit is raised, on the edited row.
 //   - Up, Down, Page Up and Page Down end the edit the same way without the
 //     move to the right (AfterEdit, then CellCommit, with the edited cell
 //     current); then the cursor moves, unless the handlers placed it
 //     elsewhere or opened an editor.
 //   - After Enter, Up, Down, Page Up or Page Down has moved the cursor, the
-//     cell it reached is opened for editing when it may be edited, unless
-//     the handlers placed the cursor or opened an editor themselves. So the
-//     cashier goes on typing from cell to cell.
+//     cell it reached is opened for editing when it may be edited, with its
+//     text selected so that typing replaces it, unless the handlers placed
+//     the cursor or opened an editor themselves. So the cashier goes on
+//     typing from cell to cell.
 //   - A mouse press on another cell ends the edit the same way (no move to
 //     the right, no editor opened); then the pressed cell becomes current.
 //   - Left, Right, Home, End and the other keys work inside the editor.

@@ -1,6 +1,9 @@
 #include "platform/Form.h"
 
+#include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/MsgBox.h"
 #include "platform/OptionButton.h"
 #include "platform/System.h"
 
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -75,6 +79,15 @@ bool open(const QString& name)
 }
 } // namespace forms
 
+namespace {
+// Gives the keyboard back to a window after a failed load was shown.
+void reactivate(QWidget* w)
+{
+    if (w && w->isVisible())
+        w->activateWindow();
+}
+} // namespace
+
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
 Form::~Form() { forms::remove(this); }
@@ -84,7 +97,45 @@ void Form::load()
     if (m_loaded)
         return;
     m_loaded = true;
-    Form_Load();
+    // The window that opens this one: the active window as the load begins.
+    const QPointer<QWidget> opener = QApplication::activeWindow();
+    m_loading = true;
+    try {
+        Form_Load();
+    } catch (const FormLoadFailed&) {
+        // A window this one opened while loading failed; said already.
+        m_loading = false;
+        discardAfterFailedLoad(opener);
+        throw;
+    } catch (const DbError& e) {
+        m_loading = false;
+        discardAfterFailedLoad(opener);
+        showDbError(e.message());
+        reactivate(opener);
+        throw FormLoadFailed();
+    } catch (const std::exception& e) {
+        m_loading = false;
+        discardAfterFailedLoad(opener);
+        msgBox(QStringLiteral("Unexpected error: %1").arg(QString::fromLocal8Bit(e.what())), MbIcon::Critical);
+        reactivate(opener);
+        throw FormLoadFailed();
+    }
+    m_loading = false;
+}
+
+void Form::discardAfterFailedLoad(QWidget* opener)
+{
+    // Nothing of the window is kept: no later use finds it, no handler of
+    // its own runs when it goes, and the next use makes a new one.
+    forms::remove(this);
+    m_loaded = false;
+    m_unloading = true;
+    hide();
+    deleteLater();
+    // A window disables itself before it opens a dialog of its own; with
+    // the dialog gone it is the cashier's again.
+    if (opener && opener != this && !opener->isEnabled())
+        opener->setEnabled(true);
 }
 
 void Form::Show()

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QPointer>
 #include <QAbstractButton>
+#include <exception>
 #include <functional>
 #include <map>
 #include <typeindex>
@@ -41,8 +42,15 @@ public:
     static void place(QWidget* w, int left, int top, int width, int height);
     void resizeTwips(int width, int height);
 
-    // Runs Form_Load once; used by the default-instance registry.
+    // Runs Form_Load once; used by the default-instance registry. When the
+    // load fails (a database error), the window is not kept half made: it is
+    // taken off the registry and released, the failure is shown, the window
+    // that was active when the load began (the one that opened it) is
+    // enabled and activated again, and FormLoadFailed is thrown so that
+    // whatever was opening the window stops there.
     void load();
+    // True while Form_Load runs.
+    bool isLoading() const { return m_loading; }
 
 protected:
     virtual void Form_Load() {}
@@ -82,11 +90,22 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void discardAfterFailedLoad(QWidget* opener);
+
     bool m_loaded = false;
+    bool m_loading = false;
     bool m_unloading = false;
     bool m_inCloseEvent = false;
     QPointer<QAbstractButton> m_cancel;
     QPointer<QAbstractButton> m_default;
+};
+
+// Thrown out of a window's load that failed, after the failure was shown
+// and the window released; the application's event handling ends the action
+// that opened the window without saying anything more.
+class FormLoadFailed : public std::exception {
+public:
+    const char* what() const noexcept override { return "a window could not be loaded"; }
 };
 
 namespace forms {
@@ -106,6 +125,7 @@ bool open(const QString& name);
 } // namespace forms
 
 // The default instance of a window class, created and loaded on first use.
+// A window whose load fails is not kept (see Form::load): FormLoadFailed.
 template <class T>
 T& form()
 {

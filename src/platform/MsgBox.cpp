@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -19,7 +20,9 @@ MbResult msgBox(const QString& text, MbIcon icon, MbButtons buttons, const QStri
     if (g_responder)
         return g_responder(call);
 
-    QMessageBox box(QApplication::activeWindow());
+    // The window the box comes from, which takes the keyboard back after it.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    QMessageBox box(owner);
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
@@ -37,7 +40,12 @@ MbResult msgBox(const QString& text, MbIcon icon, MbButtons buttons, const QStri
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
+    const int answer = box.exec();
+    // Without a window manager nothing else gives the keyboard back: the
+    // window would stay without it, and its shortcuts with it.
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+    switch (answer) {
     case QMessageBox::Yes: return MbResult::Yes;
     case QMessageBox::No: return MbResult::No;
     case QMessageBox::Cancel: return MbResult::Cancel;

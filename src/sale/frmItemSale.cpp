@@ -426,6 +426,9 @@ void frmItemSale::cmdNew_Click()
         TxtSalesId->setText(next);
         TxtInVoiceNo->setText(next);
     } catch (const DbError& e) {
+        // A window that cannot read its data as it opens is not opened.
+        if (isLoading())
+            throw;
         msgBox(QStringLiteral("The new bill could not read its data: ") + e.message(), MbIcon::Critical);
     }
 
