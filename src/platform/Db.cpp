@@ -353,8 +353,11 @@ void Database::registerProcedure(const QString& name, Procedure proc)
 
 QString Database::translate(const QString& sql) const
 {
-    if (!m_sqlite)
-        return sql;
+    return m_sqlite ? limitForm(sql) : sql;
+}
+
+QString Database::limitForm(const QString& sql)
+{
     // select [distinct] top(N) ...  ->  select [distinct] ... LIMIT N
     static const QRegularExpression top(
         QStringLiteral("^(\\s*select\\s+(?:distinct\\s+)?)top\\s*\\(?\\s*(\\d+)\\s*\\)?\\s*"),

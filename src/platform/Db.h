@@ -127,6 +127,8 @@ public:
 
     // The SQL as it goes to the server (exposed for tests).
     QString translate(const QString& sql) const;
+    // `select [distinct] top(N) ...` written as SQLite's `... LIMIT N`.
+    static QString limitForm(const QString& sql);
 
     // Test seam: called before each statement; may throw to inject a failure.
     std::function<void(const QString& sql)> beforeStatement;
