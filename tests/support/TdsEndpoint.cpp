@@ -527,6 +527,34 @@ QList<Reply::Item> runOnSqlite(sqlite3* db, const QString& tsql, const QVariantL
                                          : typeOfDeclared(sqlite3_column_decltype(st, c));
                 item.columns << col;
             }
+            // A column declared as a date goes as a date and time, as the
+            // server's date columns do, when every value reads as one.
+            for (int c = 0; c < nCols; ++c) {
+                const QString decl = QString::fromLatin1(sqlite3_column_decltype(st, c)).toLower();
+                if (!decl.contains(QLatin1String("date")))
+                    continue;
+                bool all = true;
+                QList<QVariant> dates;
+                for (const QVariantList& row : item.rows) {
+                    if (row[c].isNull()) {
+                        dates << QVariant();
+                        continue;
+                    }
+                    const QString t = row[c].toString().trimmed();
+                    const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+                    const QTime tm = t.size() > 10 ? QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
+                    if (!d.isValid() || !tm.isValid()) {
+                        all = false;
+                        break;
+                    }
+                    dates << QVariant(QDateTime(d, tm));
+                }
+                if (!all)
+                    continue;
+                item.columns[c].type = Column::DateTime;
+                for (int r = 0; r < item.rows.size(); ++r)
+                    item.rows[r][c] = dates[r];
+            }
             // A column read as text carries its numbers as text.
             for (QVariantList& row : item.rows)
                 for (int c = 0; c < nCols; ++c)
@@ -734,6 +762,7 @@ QByteArray encodeReply(const QList<Reply::Item>& items, bool rpc, int handle)
             status = true;
             break;
         case Reply::Item::Database:
+        case Reply::Item::Sql:
             break;
         }
     }
@@ -841,6 +870,15 @@ Reply& Reply::returnStatus(int status)
 Reply& Reply::after(int ms)
 {
     delayMs = ms;
+    return *this;
+}
+
+Reply& Reply::sql(const QString& sqliteSql)
+{
+    Item it;
+    it.kind = Item::Sql;
+    it.text = sqliteSql;
+    items << it;
     return *this;
 }
 
@@ -1232,6 +1270,8 @@ private:
         for (const Reply::Item& it : reply.items)
             if (it.kind == Reply::Item::Database)
                 items += fromDatabase(req);
+            else if (it.kind == Reply::Item::Sql)
+                items += runOnSqlite(m_lite, it.text, {});
             else
                 items << it;
         const QByteArray tokens = encodeReply(items, rpc, handle);

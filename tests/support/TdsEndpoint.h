@@ -70,9 +70,12 @@ public:
     Reply& after(int ms);
     // The default answer from the database, here; more may follow.
     Reply& fromDatabase();
+    // The results of the given SQL run on the endpoint's SQLite database
+    // (for a procedure's work), here.
+    Reply& sql(const QString& sqliteSql);
 
     struct Item {
-        enum Kind { Rows, Count, Error, Status, Database };
+        enum Kind { Rows, Count, Error, Status, Database, Sql };
         Kind kind = Count;
         QList<Column> columns;
         QList<QVariantList> rows;
