@@ -243,6 +243,53 @@ private slots:
         QVERIFY(!db().isOpen());
     }
 
+    // Values of every kind the program binds reach the server as they were
+    // (texts as nvarchar, a long one in chunks as nvarchar(max)).
+    void parametersArriveAsSent()
+    {
+        connectTill();
+        server().setScript([](const tds::Request& r, tds::Reply& out) {
+            if (!r.text.startsWith(QLatin1String("insert into Probe")))
+                return false;
+            out.count(1);
+            return true;
+        });
+        const QString longText(5000, QChar(0x0628));
+        const QVariantList values{42,
+                                  qlonglong(1) << 40,
+                                  2.5,
+                                  true,
+                                  QDate(2026, 12, 5),
+                                  QTime(9, 5, 7),
+                                  QDateTime(QDate(2026, 12, 5), QTime(9, 5, 7, 250)),
+                                  QStringLiteral("حليب طازج 1 لتر"),
+                                  longText,
+                                  QByteArray("\x01\x02\xff", 3),
+                                  QVariant(QMetaType::fromType<QString>())};
+        QString marks;
+        for (int i = 0; i < values.size(); ++i)
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        QCOMPARE(db().exec(QStringLiteral("insert into Probe values (%1)").arg(marks), values), 1);
+        const QList<tds::Request> rs = server().requestsWith(QStringLiteral("insert into Probe"));
+        QCOMPARE(rs.size(), 1);
+        const QVariantList got = rs.first().values;
+        QCOMPARE(got.size(), values.size());
+        QCOMPARE(got[0].toInt(), 42);
+        QCOMPARE(got[1].toLongLong(), qlonglong(1) << 40);
+        QCOMPARE(got[2].toDouble(), 2.5);
+        QCOMPARE(got[3].toBool(), true);
+        QCOMPARE(got[4].toDate(), QDate(2026, 12, 5));
+        QCOMPARE(got[5].toTime(), QTime(9, 5, 7));
+        QCOMPARE(got[6].toDateTime(), QDateTime(QDate(2026, 12, 5), QTime(9, 5, 7, 250)));
+        QCOMPARE(got[7].toString(), values[7].toString());
+        QCOMPARE(got[8].toString(), longText);
+        QCOMPARE(got[9].toByteArray(), values[9].toByteArray());
+        QVERIFY(got[10].isNull());
+        const QList<tds::Param>& ps = rs.first().params;
+        QCOMPARE(ps[ps.size() - 4].type, quint8(0xE7));
+        QVERIFY(ps[ps.size() - 3].plp);
+    }
+
     // ------------------------------------------------------------ units of work
 
     // A till opening and a tender of a two-line bill, as a cashier does them:
