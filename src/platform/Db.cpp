@@ -86,17 +86,12 @@ QString errorText(const QSqlError& e, const QStringList& sqlStates = {})
     return t;
 }
 
-// The SQLSTATEs and native error numbers the driver reported for the last
-// call on a statement, read from its ODBC handle (the SQL driver of Qt
-// keeps the texts and numbers only).
-struct Diagnostics {
-    QStringList states;
-    QStringList codes;
-};
-
-Diagnostics diagnostics(const QSqlQuery& q)
+// The SQLSTATEs the driver reported for the last call on a statement, read
+// from its ODBC handle (the SQL driver of Qt keeps the texts and numbers
+// only).
+QStringList sqlStates(const QSqlQuery& q)
 {
-    Diagnostics out;
+    QStringList out;
     const QSqlResult* r = q.result();
     if (!r)
         return out;
@@ -118,8 +113,7 @@ Diagnostics diagnostics(const QSqlQuery& q)
         const short rc = get(3 /* SQL_HANDLE_STMT */, stmt, i, state, &native, text, short(sizeof text), &len);
         if (rc != 0 && rc != 1)
             break;
-        out.states << QString::fromLatin1(reinterpret_cast<const char*>(state));
-        out.codes << QString::number(native);
+        out << QString::fromLatin1(reinterpret_cast<const char*>(state));
     }
     return out;
 }
@@ -127,7 +121,7 @@ Diagnostics diagnostics(const QSqlQuery& q)
 // The message of a statement's failure.
 QString statementError(const QSqlQuery& q)
 {
-    return errorText(q.lastError(), diagnostics(q).states);
+    return errorText(q.lastError(), sqlStates(q));
 }
 
 // Reads what is left of a statement's answer (further results of a batch
