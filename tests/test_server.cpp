@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -202,12 +203,16 @@ private slots:
 
     void init()
     {
+        if (!qEnvironmentVariableIsEmpty("QUENNOR_SERVER_CHILD"))
+            return;
         freshDatabase(QString::fromLatin1(kShift), true);
         m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
     }
 
     void cleanup()
     {
+        if (!m_server)
+            return;
         forms::releaseAll();
         ReportControl::clearRuns();
         tds::disconnectProgram();
@@ -288,6 +293,56 @@ private slots:
         const QList<tds::Param>& ps = rs.first().params;
         QCOMPARE(ps[ps.size() - 4].type, quint8(0xE7));
         QVERIFY(ps[ps.size() - 3].plp);
+    }
+
+    // The till starting as the program starts, on a data source with the
+    // integrated login (an empty user name and password), on a computer
+    // whose user holds no Kerberos ticket of the shop's domain: the login
+    // fails, the till says so plainly and goes no further.
+    void tillWithoutDomainTicketIsToldSo()
+    {
+        const QString dir = tds::useOwnDriverSettings();
+        QFile ini(dir + QStringLiteral("/child-odbc.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[dsnORVEL_X3]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=%1\nTDS_Version=7.4\n"
+                                 "Trusted_Connection=Yes\nClientCharset=UTF-8\nTimeout=3\n")
+                      .arg(server().port())
+                      .toUtf8());
+        ini.close();
+        QFile krb(dir + QStringLiteral("/krb5.conf"));
+        QVERIFY(krb.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        krb.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUENNOR_SERVER_CHILD"), ini.fileName());
+        env.insert(QStringLiteral("KRB5CCNAME"), QStringLiteral("FILE:") + dir + QStringLiteral("/no-ticket"));
+        env.insert(QStringLiteral("KRB5_CONFIG"), krb.fileName());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childStartsTheProgram")});
+        QVERIFY(child.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+        QVERIFY2(child.exitCode() == 0, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("PASS   : TestServer::childStartsTheProgram()")), qPrintable(out));
+        // The administrator reads the driver's words on the console.
+        QVERIFY2(out.contains(QStringLiteral("quennor: cannot open data source dsnORVEL_X3")), qPrintable(out));
+        // The driver reached the server; no request got through.
+        QVERIFY(server().connections() >= 1);
+        QCOMPARE(server().requests().size(), 0);
+    }
+
+    // Runs only in the child process started above.
+    void childStartsTheProgram()
+    {
+        const QByteArray ini = qgetenv("QUENNOR_SERVER_CHILD");
+        if (ini.isEmpty())
+            QSKIP("runs in a child process");
+        qputenv("ODBCINI", ini);
+        Messages::clear();
+        QVERIFY(!startProgram());
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral(
+                     "Can't Access Data from Server, Please Contact Network Administrator for Details")});
+        QVERIFY(!db().isOpen());
     }
 
     // ------------------------------------------------------------ units of work

@@ -1378,6 +1378,12 @@ QList<Request> Endpoint::requestsWith(const QString& text) const
     return out;
 }
 
+int Endpoint::connections() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->connections;
+}
+
 int Endpoint::refusedLogins() const
 {
     QMutexLocker lock(&d->mutex);
@@ -1395,9 +1401,8 @@ QString serverDir()
 }
 } // namespace
 
-bool connectProgram(const Endpoint& e, const QString& user, const QString& password, int timeoutSeconds, QString* why)
+QString useOwnDriverSettings()
 {
-    db().close();
     const QString dir = serverDir();
     // Only our own settings: no freetds.conf of the machine or the user, no
     // log or version from the environment.
@@ -1408,6 +1413,13 @@ bool connectProgram(const Endpoint& e, const QString& user, const QString& passw
     qputenv("FREETDSCONF", QFile::encodeName(conf.fileName()));
     for (const char* v : {"FREETDS", "TDSVER", "TDSDUMP", "TDSDUMPCONFIG", "TDSHOST", "TDSPORT", "TDSQUERY", "DSQUERY"})
         qunsetenv(v);
+    return dir;
+}
+
+bool connectProgram(const Endpoint& e, const QString& user, const QString& password, int timeoutSeconds, QString* why)
+{
+    db().close();
+    useOwnDriverSettings();
     // The driver manager reads ODBCINI once and keeps what it read of a data
     // source for a while: each connection gets a data source of its own name
     // in the fixture's file, beside the embedded database's.

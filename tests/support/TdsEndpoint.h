@@ -110,8 +110,9 @@ public:
     void clearRequests();
     // The requests of the given kind whose text contains the given text.
     QList<Request> requestsWith(const QString& text) const;
-    // How many logins were refused.
+    // How many logins were refused, and how many connections were made.
     int refusedLogins() const;
+    int connections() const;
 
     struct Impl;
 
@@ -130,6 +131,10 @@ QString sqliteForm(const QString& tsql);
 // driver's message when the login fails.
 bool connectProgram(const Endpoint& e, const QString& user, const QString& password, int timeoutSeconds,
                     QString* why = nullptr);
+// Makes the FreeTDS driver of this process (and of the processes it starts)
+// read only our own settings: a freetds.conf of our own, no log or version
+// from the environment. Returns the folder of the server tests' files.
+QString useOwnDriverSettings();
 // Closes the program's connection and gives the test fixture's data source
 // back (the next freshDatabase opens the embedded database again).
 void disconnectProgram();
