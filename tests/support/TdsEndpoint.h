@@ -124,11 +124,13 @@ private:
 // The program's SQL as the endpoint runs it on SQLite (exposed for tests).
 QString sqliteForm(const QString& tsql);
 
-// The program's connection through FreeTDS to the endpoint: a private
-// odbc.ini whose data source "dsnORVEL_X3" names the FreeTDS driver, the
-// endpoint's port and the given Timeout (seconds), and a freetds.conf of
-// our own so that no settings of the machine count. Returns false with the
-// driver's message when the login fails.
+// The program's connection through FreeTDS to the endpoint: a data source
+// of its own in the fixture's odbc.ini (the driver manager keeps what it read
+// of "dsnORVEL_X3" once the embedded database has been opened) naming the
+// FreeTDS driver, the endpoint's port, TDS 7.4, the given Timeout (seconds)
+// and ClientCharset UTF-8, and a freetds.conf of our own so that no
+// settings of the machine count. Returns false with the driver's message
+// when the login fails.
 bool connectProgram(const Endpoint& e, const QString& user, const QString& password, int timeoutSeconds,
                     QString* why = nullptr);
 // Makes the FreeTDS driver of this process (and of the processes it starts)
