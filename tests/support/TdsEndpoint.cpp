@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QHostAddress>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
