@@ -288,33 +288,55 @@ private slots:
         QCOMPARE(Database::tsqlLikeText(QStringLiteral("A[1]")), QStringLiteral("A[[]1]"));
     }
 
-    // The server's lock time-out and deadlock read as the embedded
-    // database's lock wait: another till holds the database.
-    void serverLockFailuresSayAnotherTillHoldsTheDatabase_data()
+    // The server's lock time-out and deadlock (by their error numbers) read
+    // as the embedded database's lock wait: another till holds the
+    // database. The driver's own limit per statement (by its SQLSTATE) says
+    // the work ran longer than the data source's Timeout allows.
+    void serverFailuresReadAsTheProgramSaysThem_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("code");
-        QTest::addColumn<bool>("another");
+        QTest::addColumn<QStringList>("states");
+        QTest::addColumn<QString>("reads"); // "another till", "too long" or "as it is"
         QTest::newRow("lock time-out") << "[FreeTDS][SQL Server]Lock request time out period exceeded." << "1222"
-                                       << true;
+                                       << QStringList{"37000"} << "another till";
         QTest::newRow("deadlock victim")
             << "[FreeTDS][SQL Server]Transaction (Process ID 57) was deadlocked on lock resources with another "
                "process and has been chosen as the deadlock victim. Rerun the transaction."
-            << "1205" << true;
-        QTest::newRow("deadlock by number only") << "[FreeTDS][SQL Server]Rerun the transaction." << "1205" << true;
-        QTest::newRow("driver time-out") << "[FreeTDS][SQL Server]Query timeout expired" << "0" << true;
-        QTest::newRow("embedded lock") << "database is locked (5)" << "5" << true;
-        QTest::newRow("duplicate key")
-            << "[FreeTDS][SQL Server]Violation of PRIMARY KEY constraint 'PK_T'." << "2627" << false;
+            << "1205" << QStringList{"40001"} << "another till";
+        QTest::newRow("deadlock by number only") << "[FreeTDS][SQL Server]Rerun the transaction." << "1205"
+                                                 << QStringList() << "another till";
+        QTest::newRow("driver time-out") << "[FreeTDS][SQL Server]Timeout expired [FreeTDS][SQL Server]Operation was "
+                                            "cancelled"
+                                         << "0" << QStringList{"HYT00", "HY008"} << "too long";
+        QTest::newRow("driver time-out, ODBC 2 state") << "[FreeTDS][SQL Server]Timeout expired" << "0"
+                                                       << QStringList{"S1T00"} << "too long";
+        QTest::newRow("time-out words without the state") << "[FreeTDS][SQL Server]Query timeout expired" << "0"
+                                                           << QStringList{"HY000"} << "as it is";
+        QTest::newRow("embedded lock") << "database is locked (5)" << "5" << QStringList() << "another till";
+        QTest::newRow("duplicate key") << "[FreeTDS][SQL Server]Violation of PRIMARY KEY constraint 'PK_T'." << "2627"
+                                       << QStringList{"23000"} << "as it is";
     }
-    void serverLockFailuresSayAnotherTillHoldsTheDatabase()
+    void serverFailuresReadAsTheProgramSaysThem()
     {
         QFETCH(QString, text);
         QFETCH(QString, code);
-        QFETCH(bool, another);
-        const QString m = Database::errorMessage(QSqlError(QString(), text, QSqlError::StatementError, code));
-        QCOMPARE(m.startsWith(QLatin1String("Another till holds the database")), another);
+        QFETCH(QStringList, states);
+        QFETCH(QString, reads);
+        const QString m = Database::errorMessage(QSqlError(QString(), text, QSqlError::StatementError, code), states);
+        QCOMPARE(m.startsWith(QLatin1String("Another till holds the database")), reads == QLatin1String("another till"));
+        QCOMPARE(m.startsWith(QLatin1String("The database took longer than the data source's Timeout allows")),
+                 reads == QLatin1String("too long"));
         QVERIFY(m.contains(text));
+    }
+
+    // The lock waits on a server are half the data source's Timeout, so that
+    // the server's refusal comes back before the driver stops waiting.
+    void serverLockWaitIsHalfTheTimeout()
+    {
+        QCOMPARE(Database::lockTimeoutMsFor(4), 2000);
+        QCOMPARE(Database::lockTimeoutMsFor(30), 15000);
+        QCOMPARE(Database::lockTimeoutMsFor(0), Database::kDefaultLockTimeoutMs);
     }
 
     // On SQL Server a unit of work begins by taking its kind's exclusive

@@ -865,6 +865,33 @@ private slots:
                  QStringList{"0"});
     }
 
+    // Another station's run between this one's fill and its reading of the
+    // rows cannot replace the rows this one shows.
+    void anotherStationCannotReplaceTheRowsShown()
+    {
+        auto& w = openReports();
+        salesChosenThenJuly();
+        clickOption(QStringLiteral("optStock"));
+        clickOption(QStringLiteral("optDeadLInes"));
+        Station other;
+        bool otherWrote = false;
+        db().beforeStatement = [&](const QString& sql) {
+            if (sql.startsWith(QStringLiteral("select")) && sql.contains(QStringLiteral("from rptStockPeriodicAnalyzer")))
+                otherWrote = other.run(QStringLiteral("delete from rptStockPeriodicAnalyzer"))
+                    && other.run(QStringLiteral("insert into rptStockPeriodicAnalyzer (Item_ID, WarehouseID, FromDate, "
+                                                "ToDate, StockQty) values (1, 1, '2021-06-01', '2021-06-30', 99)"));
+        };
+        click(w.cmdShow);
+        db().beforeStatement = nullptr;
+        QVERIFY(!otherWrote);
+        QVERIFY(Messages::shown().isEmpty());
+        QCOMPARE(ReportControl::runs().size(), 1);
+        const int rows = countRows(QStringLiteral("rptStockPeriodicAnalyzer"), QStringLiteral("FromDate = '2021-07-01'"));
+        QVERIFY(rows > 1);
+        QCOMPARE(countRows(QStringLiteral("rptStockPeriodicAnalyzer")), rows);
+        QCOMPARE(ReportControl::lastRun().document->detailRows, rows);
+    }
+
     void failingAnalysisSaysSoAndRunsNothing()
     {
         auto& w = openReports();

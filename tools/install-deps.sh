@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev libqt6sql6-odbc
-  unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3 tdsodbc
+  unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3 libsqlite3-dev tdsodbc
   libqrencode-dev
   fonts-noto-core fonts-liberation2 fonts-dejavu-core
   zbar-tools poppler-utils
@@ -27,6 +27,17 @@ if ! odbcinst -q -d -n SQLite3 >/dev/null 2>&1; then
   lib=$(find /usr/lib -name libsqlite3odbc.so 2>/dev/null | head -n 1)
   tmp=$(mktemp)
   printf '[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%s\nSetup=%s\n' "$lib" "$lib" > "$tmp"
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO odbcinst -i -d -f "$tmp" >/dev/null
+  rm -f "$tmp"
+fi
+# The server's driver must be known to unixODBC under the name FreeTDS (the
+# package registers it; an install without that registration gets it here).
+if ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1; then
+  lib=$(find /usr/lib -name libtdsodbc.so 2>/dev/null | head -n 1)
+  setup=$(find /usr/lib -name libtdsS.so 2>/dev/null | head -n 1)
+  tmp=$(mktemp)
+  printf '[FreeTDS]\nDescription=TDS driver (Sybase/MS SQL)\nDriver=%s\nSetup=%s\n' "$lib" "${setup:-$lib}" > "$tmp"
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO odbcinst -i -d -f "$tmp" >/dev/null
   rm -f "$tmp"

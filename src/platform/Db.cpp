@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QRegularExpression>
 #include <QDateTime>
 #include <QLocale>
@@ -18,6 +19,11 @@
 #include <QLibrary>
 
 #include <sys/vfs.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <vector>
 
 namespace {
 const char* kConnection = "quennor";
@@ -40,26 +46,114 @@ bool hasNativeCode(const QSqlError& e, const char* code)
     return codes.contains(QLatin1String(code));
 }
 
-QString errorText(const QSqlError& e)
+// How long the driver lets one statement run on the server (the data
+// source's Timeout, seconds; 0 when it sets none).
+int g_statementTimeoutSeconds = 0;
+
+// A statement the driver gave up on because the server did not answer
+// within the data source's Timeout.
+QString ranTooLong(const QString& detail)
+{
+    const QString limit = g_statementTimeoutSeconds > 0
+        ? QStringLiteral(" (%1 seconds)").arg(g_statementTimeoutSeconds)
+        : QString();
+    return QStringLiteral("The database took longer than the data source's Timeout allows%1, so the work was "
+                          "stopped. (%2)")
+        .arg(limit, detail);
+}
+
+QString errorText(const QSqlError& e, const QStringList& sqlStates = {})
 {
     QString t = e.driverText();
     const QString d = e.databaseText();
     if (!d.isEmpty() && d != t)
         t = t.isEmpty() ? d : t + ": " + d;
     if (t.isEmpty())
-        return QStringLiteral("unknown database error");
+        t = QStringLiteral("unknown database error");
+    // The driver's own limit per statement ran out (ODBC's SQLSTATE HYT00,
+    // S1T00 in the spelling of ODBC 2 that the driver manager may hand back;
+    // whatever words the driver uses).
+    if (sqlStates.contains(QLatin1String("HYT00")) || sqlStates.contains(QLatin1String("S1T00")))
+        return ranTooLong(t);
     // The wait for a lock ran out, or the server gave this unit of work up
     // to end a deadlock with another till's: say whose lock it is.
-    // SQLite: "database is locked"; SQL Server: 1222 (lock time-out), 1205
-    // (deadlock victim), and the driver's own query time-out.
+    // SQLite: "database is locked"; SQL Server: 1222 (lock time-out) and
+    // 1205 (deadlock victim), by the server's error number.
     if (t.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
         || t.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("Lock request time out"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("deadlock victim"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("Query timeout expired"), Qt::CaseInsensitive)
         || hasNativeCode(e, "1222") || hasNativeCode(e, "1205"))
         return anotherTillHolds(t);
     return t;
+}
+
+// The SQLSTATEs the driver reported for the last call on a statement, read
+// from its ODBC handle (the SQL driver of Qt keeps the texts and numbers
+// only).
+QStringList sqlStates(const QSqlQuery& q)
+{
+    QStringList out;
+    const QSqlResult* r = q.result();
+    if (!r)
+        return out;
+    const QVariant h = r->handle();
+    if (!h.isValid() || h.metaType() != QMetaType::fromType<void*>())
+        return out;
+    void* stmt = *static_cast<void* const*>(h.constData());
+    if (!stmt)
+        return out;
+    using GetDiagRec = short (*)(short, void*, short, unsigned char*, int*, unsigned char*, short, short*);
+    static const auto get = reinterpret_cast<GetDiagRec>(QLibrary::resolve(QStringLiteral("odbc"), 2, "SQLGetDiagRec"));
+    if (!get)
+        return out;
+    for (short i = 1; i < 20; ++i) {
+        unsigned char state[8] = {0};
+        unsigned char text[512];
+        int native = 0;
+        short len = 0;
+        const short rc = get(3 /* SQL_HANDLE_STMT */, stmt, i, state, &native, text, short(sizeof text), &len);
+        if (rc != 0 && rc != 1)
+            break;
+        out << QString::fromLatin1(reinterpret_cast<const char*>(state));
+    }
+    return out;
+}
+
+// The message of a statement's failure.
+QString statementError(const QSqlQuery& q)
+{
+    return errorText(q.lastError(), sqlStates(q));
+}
+
+// Reads what is left of a statement's answer (further results of a batch
+// or a procedure) so that the server runs it to its end and the connection
+// is free for the next statement. A failure met there is returned.
+QString drain(QSqlQuery& q)
+{
+    QString failure;
+    if (q.isActive()) {
+        while (q.nextResult()) {
+        }
+        if (q.lastError().isValid())
+            failure = statementError(q);
+    }
+    q.finish();
+    return failure;
+}
+
+// A statement of the layer's own (settings, the lock of a unit of work,
+// commit, rollback) run as a plain batch read forward-only: a scrollable
+// statement would make the server's driver open a server cursor around it.
+// Its answer is read to the end. Returns the failure, empty when it ran.
+QString runPlain(QSqlDatabase c, const QString& sql)
+{
+    QSqlQuery q(c);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        const QString why = statementError(q);
+        q.finish();
+        return why;
+    }
+    return drain(q);
 }
 
 // A database file on a network file system: its locks are not to be relied
@@ -217,33 +311,36 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
         return false;
     }
     // Which server is behind the data source decides the dialect.
-    QSqlQuery probe(c);
-    m_sqlite = probe.exec(QStringLiteral("select sqlite_version()"));
+    m_sqlite = runPlain(c, QStringLiteral("select sqlite_version()")).isEmpty();
     if (m_sqlite) {
         // Tills wait for each other rather than fail while another one
         // saves. The driver waits for a lock as long as the data source's
         // Timeout says and retries on its own; SQLite's own busy wait would
         // come on top of it (a wait twice as long as asked), so it is off.
-        QSqlQuery(c).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-        QSqlQuery(c).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        runPlain(c, QStringLiteral("PRAGMA busy_timeout = 0"));
+        runPlain(c, QStringLiteral("PRAGMA foreign_keys = OFF"));
         useWriteAheadLog(c);
+        g_statementTimeoutSeconds = 0;
     } else {
         // A shop's SQL Server. Counts of touched rows are read by some
         // steps, whatever the server's default for NOCOUNT. A till held up
         // by another waits for a row lock as long as for the unit-of-work
         // lock, then gives up with a clear refusal instead of waiting on.
-        m_lockTimeoutMs = serverLockTimeoutMs(dsn);
-        QSqlQuery(c).exec(QStringLiteral("SET NOCOUNT OFF"));
-        QSqlQuery(c).exec(QStringLiteral("SET LOCK_TIMEOUT %1").arg(m_lockTimeoutMs));
+        // Both run as plain batches: inside a server cursor's call they
+        // would be undone when the call returns.
+        g_statementTimeoutSeconds = serverTimeoutSeconds(dsn);
+        m_lockTimeoutMs = lockTimeoutMsFor(g_statementTimeoutSeconds);
+        runPlain(c, QStringLiteral("SET NOCOUNT OFF"));
+        runPlain(c, QStringLiteral("SET LOCK_TIMEOUT %1").arg(m_lockTimeoutMs));
     }
     m_txDepth = 0;
     return true;
 }
 
-int Database::serverLockTimeoutMs(const QString& dsn)
+int Database::serverTimeoutSeconds(const QString& dsn)
 {
     // The data source's Timeout, in seconds as the server's ODBC driver
-    // reads it; none (or 0) means the default.
+    // reads it; none (or 0) means no limit.
     // Read through the ODBC installer library, which the server's driver
     // loads anyway. It is not linked into the program: its cache of the
     // ini files would then also serve the embedded database's driver,
@@ -258,10 +355,26 @@ int Database::serverLockTimeoutMs(const QString& dsn)
     }
     bool ok = false;
     const int seconds = QString::fromLatin1(value).trimmed().toInt(&ok);
-    return ok && seconds > 0 ? seconds * 1000 : kDefaultLockTimeoutMs;
+    return ok && seconds > 0 ? seconds : 0;
 }
 
-QString Database::errorMessage(const QSqlError& e) { return errorText(e); }
+int Database::lockTimeoutMsFor(int timeoutSeconds)
+{
+    // The server's driver gives up on a statement that has not answered
+    // within the Timeout. A till held up by another's lock must hear the
+    // server's own refusal first (nothing stored, the rollback sent), so
+    // the lock wait is half the Timeout: the other half is left for the
+    // answer to come back.
+    return timeoutSeconds > 0 ? timeoutSeconds * 1000 / 2 : kDefaultLockTimeoutMs;
+}
+
+int Database::serverLockTimeoutMs(const QString& dsn) { return lockTimeoutMsFor(serverTimeoutSeconds(dsn)); }
+
+QString Database::errorMessage(const QSqlError& e, const QStringList& sqlStates) { return errorText(e, sqlStates); }
+
+QString Database::statementMessage(const QSqlQuery& q) { return statementError(q); }
+
+QString Database::finishStatement(QSqlQuery& q) { return drain(q); }
 
 QString Database::likeText(const QString& typed) const
 {
@@ -299,6 +412,7 @@ void Database::useWriteAheadLog(QSqlDatabase& c)
     // set once; all tills of the file must then run on the one computer
     // that holds it, which a local file means.
     QSqlQuery files(c);
+    files.setForwardOnly(true);
     if (!files.exec(QStringLiteral("PRAGMA database_list")))
         return;
     QString path;
@@ -309,6 +423,7 @@ void Database::useWriteAheadLog(QSqlDatabase& c)
     if (path.isEmpty() || !QFileInfo::exists(path) || onNetworkFileSystem(path))
         return;
     QSqlQuery mode(c);
+    mode.setForwardOnly(true);
     if (!mode.exec(QStringLiteral("PRAGMA journal_mode")) || !mode.next())
         return;
     const QString current = mode.value(0).toString();
@@ -317,7 +432,7 @@ void Database::useWriteAheadLog(QSqlDatabase& c)
         return;
     // Another till with the file open keeps the mode as it is; the next
     // start tries again.
-    QSqlQuery(c).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    runPlain(c, QStringLiteral("PRAGMA journal_mode = WAL"));
 }
 
 QString Database::journalMode()
@@ -353,8 +468,11 @@ void Database::registerProcedure(const QString& name, Procedure proc)
 
 QString Database::translate(const QString& sql) const
 {
-    if (!m_sqlite)
-        return sql;
+    return m_sqlite ? limitForm(sql) : sql;
+}
+
+QString Database::limitForm(const QString& sql)
+{
     // select [distinct] top(N) ...  ->  select [distinct] ... LIMIT N
     static const QRegularExpression top(
         QStringLiteral("^(\\s*select\\s+(?:distinct\\s+)?)top\\s*\\(?\\s*(\\d+)\\s*\\)?\\s*"),
@@ -433,6 +551,146 @@ bool Database::runProcedure(const QString& sql)
     return true;
 }
 
+namespace {
+
+// Parameters bound straight through ODBC, kept until the statement has run.
+// On a server every text goes as a Unicode (nvarchar) parameter: the SQL
+// driver of Qt binds texts as 8-bit when the server's driver does not say it
+// converts to wide characters (FreeTDS does not), and the server's driver
+// then converts them to the server's single-byte code page, which has no
+// Arabic letters.
+struct NativeParams {
+    std::vector<QByteArray> buffers;
+    std::vector<SQLLEN> lengths;
+};
+
+template <class T>
+QByteArray bytesOf(const T& v)
+{
+    return QByteArray(reinterpret_cast<const char*>(&v), int(sizeof v));
+}
+
+QString bindNative(QSqlQuery& q, const QVariantList& params, NativeParams& keep)
+{
+    const QSqlResult* r = q.result();
+    const QVariant h = r ? r->handle() : QVariant();
+    if (!h.isValid() || h.metaType() != QMetaType::fromType<void*>())
+        return QStringLiteral("The statement has no ODBC handle to bind its values to.");
+    void* stmt = *static_cast<void* const*>(h.constData());
+    using BindParameter = SQLRETURN (*)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN,
+                                        SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*);
+    static const auto bind =
+        reinterpret_cast<BindParameter>(QLibrary::resolve(QStringLiteral("odbc"), 2, "SQLBindParameter"));
+    if (!bind)
+        return QStringLiteral("The ODBC driver manager cannot bind values.");
+    const int n = int(params.size());
+    keep.buffers.assign(n, QByteArray());
+    keep.lengths.assign(n, 0);
+    for (int i = 0; i < n; ++i) {
+        const QVariant& v = params[i];
+        QByteArray& b = keep.buffers[i];
+        SQLLEN& len = keep.lengths[i];
+        SQLSMALLINT cType = SQL_C_WCHAR, sqlType = SQL_WVARCHAR, scale = 0;
+        SQLULEN size = 0;
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
+        case QMetaType::SChar: case QMetaType::UChar:
+            b = bytesOf(SQLINTEGER(v.toInt()));
+            cType = SQL_C_SLONG;
+            sqlType = SQL_INTEGER;
+            break;
+        case QMetaType::UInt: case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            b = bytesOf(SQLBIGINT(v.toLongLong()));
+            cType = SQL_C_SBIGINT;
+            sqlType = SQL_BIGINT;
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            b = bytesOf(SQLDOUBLE(v.toDouble()));
+            cType = SQL_C_DOUBLE;
+            sqlType = SQL_DOUBLE;
+            break;
+        case QMetaType::Bool:
+            b = bytesOf(SQLCHAR(v.toBool() ? 1 : 0));
+            cType = SQL_C_BIT;
+            sqlType = SQL_BIT;
+            break;
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            SQL_DATE_STRUCT ds{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+            b = bytesOf(ds);
+            cType = SQL_C_TYPE_DATE;
+            sqlType = SQL_TYPE_DATE;
+            size = 10;
+            break;
+        }
+        case QMetaType::QTime: {
+            const QTime t = v.toTime();
+            SQL_TIME_STRUCT ts{SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
+            b = bytesOf(ts);
+            cType = SQL_C_TYPE_TIME;
+            sqlType = SQL_TYPE_TIME;
+            size = 8;
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            SQL_TIMESTAMP_STRUCT ts{SQLSMALLINT(dt.date().year()), SQLUSMALLINT(dt.date().month()),
+                                    SQLUSMALLINT(dt.date().day()),  SQLUSMALLINT(dt.time().hour()),
+                                    SQLUSMALLINT(dt.time().minute()), SQLUSMALLINT(dt.time().second()),
+                                    SQLUINTEGER(dt.time().msec()) * 1000000u};
+            b = bytesOf(ts);
+            cType = SQL_C_TYPE_TIMESTAMP;
+            sqlType = SQL_TYPE_TIMESTAMP;
+            size = 23;
+            scale = 3;
+            break;
+        }
+        case QMetaType::QByteArray:
+            b = v.toByteArray();
+            cType = SQL_C_BINARY;
+            sqlType = b.size() > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY;
+            size = SQLULEN(qMax<qsizetype>(1, b.size()));
+            len = SQLLEN(b.size());
+            break;
+        default: {
+            const QString t = v.toString();
+            b = QByteArray(reinterpret_cast<const char*>(t.utf16()), int(t.size() * 2));
+            sqlType = t.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            size = SQLULEN(qMax<qsizetype>(1, t.size()));
+            len = SQLLEN(b.size());
+            break;
+        }
+        }
+        if (v.isNull() || !v.isValid())
+            len = SQL_NULL_DATA;
+        if (b.isEmpty())
+            b = QByteArray(2, '\0'); // somewhere to point at
+        const SQLRETURN rc = bind(stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType, sqlType, size, scale, b.data(),
+                                  SQLLEN(b.size()), &len);
+        if (!SQL_SUCCEEDED(rc))
+            return QStringLiteral("Value %1 of the statement cannot be bound.").arg(i + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+QString Database::execWith(QSqlQuery& q, const QVariantList& params)
+{
+    if (instance().m_sqlite || params.isEmpty()) {
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        return q.exec() ? QString() : statementError(q);
+    }
+    NativeParams keep;
+    const QString why = bindNative(q, params, keep);
+    if (!why.isEmpty())
+        return why;
+    // Run with the values bound above (Qt binds none of its own).
+    return q.exec() ? QString() : statementError(q);
+}
+
 static QSqlQuery prepared(const QString& conn, const QString& sql, const QVariantList& params, bool sqlite)
 {
     QSqlDatabase c = QSqlDatabase::database(conn, false);
@@ -441,11 +699,17 @@ static QSqlQuery prepared(const QString& conn, const QString& sql, const QVarian
     QSqlQuery q(c);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()), sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, bindable(params[i], sqlite));
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()), sql);
+        throw DbError(statementError(q), sql);
+    QVariantList values;
+    for (const QVariant& v : params)
+        values << bindable(v, sqlite);
+    // The failure is read before the statement is let go: letting it go
+    // cancels whatever of its answer is still pending.
+    const QString why = Database::execWith(q, values);
+    if (!why.isEmpty()) {
+        q.finish();
+        throw DbError(why, sql);
+    }
     return q;
 }
 
@@ -468,8 +732,16 @@ Recordset Database::query(const QString& sql, const QVariantList& params)
             row[i] = q.value(i);
         rs.m_rows.push_back(std::move(row));
     }
-    if (q.lastError().isValid())
-        throw DbError(errorText(q.lastError()), sql);
+    if (q.lastError().isValid()) {
+        const QString why = statementError(q);
+        q.finish();
+        throw DbError(why, sql);
+    }
+    // A procedure may answer more than the rows read: its later results
+    // are read too, so that it runs to its end.
+    const QString later = drain(q);
+    if (!later.isEmpty())
+        throw DbError(later, sql);
     return rs;
 }
 
@@ -481,7 +753,14 @@ int Database::exec(const QString& sql, const QVariantList& params)
     if (m_sqlite && params.isEmpty() && runProcedure(text))
         return 0;
     QSqlQuery q = prepared(m_connName, text, params, m_sqlite);
-    return q.numRowsAffected();
+    const int touched = q.numRowsAffected();
+    // Everything the statement answers is read (a procedure's counts and
+    // rows), so that it runs to its end instead of being cancelled when
+    // the statement is let go.
+    const QString later = drain(q);
+    if (!later.isEmpty())
+        throw DbError(later, sql);
+    return touched;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
@@ -556,14 +835,32 @@ void Database::beginOnServer(const QString& resource)
     const QString sql = unitOfWorkLockSql(resource, m_lockTimeoutMs);
     if (beforeStatement)
         beforeStatement(sql);
-    QSqlQuery q(c);
-    if (!q.exec(sql)) {
-        const QString why = errorText(q.lastError());
+    int granted = -999;
+    QString why;
+    {
+        // A plain batch read forward-only: as a server cursor the batch
+        // could not be fetched from. The statement is let go before the
+        // rollback below, which otherwise finds the connection busy with
+        // its answer and never reaches the server.
+        QSqlQuery q(c);
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) {
+            why = statementError(q);
+            q.finish();
+        } else {
+            if (q.next())
+                granted = q.value(0).toInt();
+            else if (q.lastError().isValid())
+                why = statementError(q);
+            const QString later = drain(q);
+            if (why.isEmpty())
+                why = later;
+        }
+    }
+    if (!why.isEmpty()) {
         endOnServer(false);
         throw DbError(why, sql);
     }
-    const int granted = q.next() ? q.value(0).toInt() : -999;
-    q.finish();
     if (granted < 0) {
         endOnServer(false);
         throw DbError(granted == -1 || granted == -3
@@ -577,11 +874,11 @@ void Database::beginOnServer(const QString& resource)
 void Database::endOnServer(bool commit)
 {
     // A deadlock victim's transaction is already rolled back by the server.
-    QSqlQuery q(QSqlDatabase::database(m_connName, false));
     const QString sql = commit ? QStringLiteral("if @@trancount > 0 commit transaction")
                                : QStringLiteral("if @@trancount > 0 rollback transaction");
-    if (!q.exec(sql) && commit)
-        throw DbError(errorText(q.lastError()), sql);
+    const QString why = runPlain(QSqlDatabase::database(m_connName, false), sql);
+    if (!why.isEmpty() && commit)
+        throw DbError(why, sql);
 }
 
 void Database::commit()
@@ -607,7 +904,7 @@ void Database::commit()
         try {
             exec(QStringLiteral("COMMIT"));
         } catch (...) {
-            QSqlQuery(QSqlDatabase::database(m_connName, false)).exec(QStringLiteral("ROLLBACK"));
+            runPlain(QSqlDatabase::database(m_connName, false), QStringLiteral("ROLLBACK"));
             throw;
         }
     } else {
@@ -632,8 +929,7 @@ void Database::rollback()
         busyIndicator(false);
     try {
         if (m_sqlite) {
-            QSqlDatabase c = QSqlDatabase::database(m_connName, false);
-            QSqlQuery(c).exec(QStringLiteral("ROLLBACK"));
+            runPlain(QSqlDatabase::database(m_connName, false), QStringLiteral("ROLLBACK"));
         } else {
             endOnServer(false);
         }

@@ -17,6 +17,7 @@
 
 class QSqlDatabase;
 class QSqlError;
+class QSqlQuery;
 
 class DbError : public std::runtime_error {
 public:
@@ -111,13 +112,32 @@ public:
 
     // The message a failure of the driver reads as (exposed for tests): a
     // lock wait that ran out or a deadlock with another till says so.
-    static QString errorMessage(const QSqlError& e);
+    // A statement the driver stopped because the server had not answered
+    // within the data source's Timeout (SQLSTATE HYT00 among sqlStates)
+    // says that in the program's words.
+    static QString errorMessage(const QSqlError& e, const QStringList& sqlStates = {});
+    // The message of a statement's failure, with the SQLSTATEs the driver
+    // reported for it.
+    static QString statementMessage(const QSqlQuery& q);
+    // Reads the rest of a statement's answer (its further results) and lets
+    // it go, so that the server runs it to its end and the connection is
+    // free; the failure met there, or empty.
+    static QString finishStatement(QSqlQuery& q);
+    // Runs a prepared statement with its values bound: on a server through
+    // ODBC directly, every text as Unicode. The failure, or empty.
+    static QString execWith(QSqlQuery& q, const QVariantList& params);
 
     // On SQL Server each unit of work takes an exclusive application lock of
     // its kind of work when it begins. The batch that begins it (exposed
-    // for tests), and how long a till waits for a lock there: the data
-    // source's Timeout (seconds), 30 seconds when it sets none.
+    // for tests).
     static QString unitOfWorkLockSql(const QString& resource, int timeoutMs);
+    // The data source's Timeout in seconds (0 when it sets none). The
+    // server's driver lets no statement run longer; a till waits for
+    // another's lock (the unit-of-work lock and row locks) half of it, so
+    // that the server's refusal comes back before the driver gives up, or
+    // 30 seconds when the data source sets no Timeout.
+    static int serverTimeoutSeconds(const QString& dsn);
+    static int lockTimeoutMsFor(int timeoutSeconds);
     static constexpr int kDefaultLockTimeoutMs = 30000;
     static int serverLockTimeoutMs(const QString& dsn);
 
@@ -127,6 +147,8 @@ public:
 
     // The SQL as it goes to the server (exposed for tests).
     QString translate(const QString& sql) const;
+    // `select [distinct] top(N) ...` written as SQLite's `... LIMIT N`.
+    static QString limitForm(const QString& sql);
 
     // Test seam: called before each statement; may throw to inject a failure.
     std::function<void(const QString& sql)> beforeStatement;
@@ -158,6 +180,7 @@ private:
     bool m_txFailed = false;
     int m_lockTimeoutMs = kDefaultLockTimeoutMs;
     QHash<QString, Procedure> m_procedures;
+
 };
 
 inline Database& db() { return Database::instance(); }

@@ -207,7 +207,10 @@ bool ReportControl::run()
         bool built = false;
         {
             WaitCursor wait;
-            built = report::buildReport(*tpl, m_formula, &result, &error, m_destination == 0 ? kFirstRows : 0);
+            // Inside a unit of work (a report of rows its caller has just
+            // worked out) every row is read now, while its lock holds them.
+            const bool firstPageFirst = m_destination == 0 && !db().inTransaction();
+            built = report::buildReport(*tpl, m_formula, &result, &error, firstPageFirst ? kFirstRows : 0);
         }
         rec.sql = result.sql;
         rec.params = result.params;

@@ -36,15 +36,6 @@ const char* const kConnection = "quennor";
 constexpr double kA4Short = 11906;
 constexpr double kA4Long = 16838;
 
-QString sqlErrorText(const QSqlError& e)
-{
-    QString t = e.driverText();
-    const QString d = e.databaseText();
-    if (!d.isEmpty() && d != t)
-        t = t.isEmpty() ? d : t + QStringLiteral(": ") + d;
-    return t.isEmpty() ? QStringLiteral("unknown database error") : t;
-}
-
 // The value types that are numbers (a flag counts as 1 or 0).
 bool isNumberType(int typeId)
 {
@@ -635,10 +626,11 @@ bool readCatalog(const ReportTemplate& t, FieldCatalog* catalog, QString* error)
         q.setForwardOnly(true);
         // Table names come from the template, checked as plain names.
         if (!q.exec(QStringLiteral("select * from %1 where 1=0").arg(tt.table))) {
-            *error = QStringLiteral("The table %1 cannot be read: %2").arg(tt.table, sqlErrorText(q.lastError()));
+            *error = QStringLiteral("The table %1 cannot be read: %2").arg(tt.table, Database::statementMessage(q));
             return false;
         }
         const QSqlRecord rec = q.record();
+        Database::finishStatement(q);
         catalog->addTable(tt.alias);
         for (int i = 0; i < rec.count(); ++i)
             catalog->addField(tt.alias, rec.fieldName(i), fieldTypeOf(QMetaType::Type(rec.field(i).metaType().id())));
@@ -773,17 +765,22 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
         // A year of bills is sorted and grouped in memory, with room to keep
         // the pages it reads.
         QSqlQuery tune(conn);
+        tune.setForwardOnly(true);
         tune.exec(QStringLiteral("PRAGMA cache_size=-32768"));
         tune.exec(QStringLiteral("PRAGMA temp_store=2"));
     }
     QSqlQuery q(conn);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        return fail(ReportError::Data, sqlErrorText(q.lastError()));
-    for (int i = 0; i < compiled.params.size(); ++i)
-        q.bindValue(i, bindable(compiled.params[i], sqlite));
-    if (!q.exec())
-        return fail(ReportError::Data, sqlErrorText(q.lastError()));
+        return fail(ReportError::Data, Database::statementMessage(q));
+    QVariantList values;
+    for (const QVariant& v : compiled.params)
+        values << bindable(v, sqlite);
+    const QString failed = Database::execWith(q, values);
+    if (!failed.isEmpty()) {
+        q.finish();
+        return fail(ReportError::Data, failed);
+    }
 
     // One pass over the rows: group breaks, lines, totals.
     const int nCols = int(t.columns.size());
@@ -924,8 +921,21 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
         std::swap(prev, row);
         any = true;
     }
-    if (q.lastError().isValid())
-        return fail(ReportError::Data, sqlErrorText(q.lastError()));
+    if (q.lastError().isValid()) {
+        const QString why = Database::statementMessage(q);
+        q.finish();
+        return fail(ReportError::Data, why);
+    }
+    // The whole answer is read, so that the connection is free for the next
+    // statement; a first page only lets the rest of its rows go (the whole
+    // report is read again after it).
+    if (!truncated) {
+        const QString later = Database::finishStatement(q);
+        if (!later.isEmpty())
+            return fail(ReportError::Data, later);
+    } else {
+        q.finish();
+    }
 
     if (truncated) {
         // Only groups that are whole, so that every total shown is right.

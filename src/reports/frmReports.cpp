@@ -631,17 +631,18 @@ void frmReports::ShowPurchaseReturnsReport()
 void frmReports::showStockReport()
 {
     if (optDeadLInes->Value() || optWareHouse->Value()) {
-        // The sales point plays no part in the stock analysis.
-        const bool filled = getStockPeriodicAnalyzer();
+        // The sales point plays no part in the stock analysis. The report
+        // reads the table inside the analysis's unit of work, while its lock
+        // keeps another station's run from replacing the rows.
         selectedReport = QLatin1String(kStockAnalysisReport);
-        if (!filled)
-            return;
-        rpt->setReportFileName(ReportControl::programFolder() + QStringLiteral("\\Reports") + selectedReport);
-        rpt->setWindowState(2);
-        rpt->setDestination(0);
-        if (optWareHouse->Value())
-            rpt->setSelectionFormula(QStringLiteral("{rptStockPeriodicAnalyzer.StockQty}>=1"));
-        rpt->setAction(1);
+        getStockPeriodicAnalyzer([this] {
+            rpt->setReportFileName(ReportControl::programFolder() + QStringLiteral("\\Reports") + selectedReport);
+            rpt->setWindowState(2);
+            rpt->setDestination(0);
+            if (optWareHouse->Value())
+                rpt->setSelectionFormula(QStringLiteral("{rptStockPeriodicAnalyzer.StockQty}>=1"));
+            rpt->setAction(1);
+        });
     } else if (optExpiryList->Value()) {
         selectedReport = QStringLiteral("\\rptExpiryList_Stock.rpt");
         formulaPartA = salesPointCondition(cmbSalesPoint, QStringLiteral("Item_Stock.WarehouseID"), listId());
@@ -653,18 +654,21 @@ void frmReports::showStockReport()
     }
 }
 
-bool frmReports::getStockPeriodicAnalyzer()
+bool frmReports::getStockPeriodicAnalyzer(const std::function<void()>& readRows)
 {
     // The dates in the program's own short-date form, whatever the system's.
     const QString call = QStringLiteral("sp_GetStockPeriodicAnalyzer'") + sys::shortDate(dtpFrom->date())
         + QStringLiteral("','") + sys::shortDate(dtpTo->date()) + QLatin1Char('\'');
     try {
-        // Emptied and refilled as one: another station's run never mixes its
-        // period into this one. Runs of the analysis exclude each other, not
+        // Emptied, refilled and read as one: another station's run never
+        // mixes its period into this one, nor replaces the rows before this
+        // one has read them. Runs of the analysis exclude each other, not
         // the tills' saves.
         Transaction tx(QStringLiteral("Quennor stock analysis"));
         db().exec(QStringLiteral("delete from rptStockPeriodicAnalyzer"));
         db().exec(call);
+        if (readRows)
+            readRows();
         tx.commit();
         return true;
     } catch (const DbError& e) {

@@ -8,6 +8,7 @@
 // selection formula into selectedReport, formulaPartA and formulaPartB; Show
 // joins them with " And " and runs the report control. The stock analysis
 // fills its work table and runs its report itself.
+#include <functional>
 #include "platform/Form.h"
 
 #include <QString>
@@ -105,7 +106,9 @@ public:
     void showStockReport();
     // Empties the stock-analysis work table and fills it for the dates.
     // False when the database refused (a message has said why).
-    bool getStockPeriodicAnalyzer();
+    // Empties and refills the stock analysis table, then runs readRows (the
+    // report that reads it), all in one unit of work.
+    bool getStockPeriodicAnalyzer(const std::function<void()>& readRows = {});
 
     // Fills the "Sales Point" list: "All", then the users (sales and sales
     // returns) or the sales points.

@@ -1,0 +1,630 @@
+// The program on a shop's SQL Server, through the real FreeTDS ODBC driver
+// and Qt's ODBC plugin, against a TDS endpoint that logs every request as it
+// arrives and answers reads from a copy of the test database.
+#include "Fixture.h"
+#include "Keyboard.h"
+#include "SaleDriver.h"
+#include "TdsEndpoint.h"
+
+#include "app/Session.h"
+#include "app/Windows.h"
+#include "app/frmdroppayout.h"
+#include "parties/frmCustomerMaster.h"
+#include "platform/Controls.h"
+#include "platform/Db.h"
+#include "platform/EditGrid.h"
+#include "platform/Form.h"
+#include "platform/OptionButton.h"
+#include "platform/Printer.h"
+#include "platform/ReportControl.h"
+#include "platform/System.h"
+#include "reports/frmReports.h"
+#include "sale/VatQr.h"
+#include "sale/frmItemSale.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testenv;
+
+namespace {
+const QString kUser = QStringLiteral("till");
+const QString kPassword = QStringLiteral("s3cret");
+const QString kMilk = QStringLiteral("6281000010013");  // item 1, 5.75
+const QString kBread = QStringLiteral("6281000010099"); // item 9, 2.30
+const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
+const QString kAnotherTill = QStringLiteral("Another till holds the database");
+const QString kTooLong = QStringLiteral("The database took longer than the data source's Timeout allows");
+const QString kLockBatch = QStringLiteral("sp_getapplock");
+const QString kCommit = QStringLiteral("if @@trancount > 0 commit transaction");
+const QString kRollback = QStringLiteral("if @@trancount > 0 rollback transaction");
+const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
+// The cashier's shift, open on this till.
+const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
+
+bool isBatch(const tds::Request& r, const QString& text)
+{
+    return r.kind == tds::Request::Batch && r.text.contains(text, Qt::CaseInsensitive);
+}
+
+// Where the first request that is a batch holding the text stands, from
+// position `from` on; -1 when none.
+int batchAt(const QList<tds::Request>& rs, const QString& text, int from = 0)
+{
+    for (int i = from; i < rs.size(); ++i)
+        if (isBatch(rs[i], text))
+            return i;
+    return -1;
+}
+
+int count(const QList<tds::Request>& rs, const std::function<bool(const tds::Request&)>& f)
+{
+    int n = 0;
+    for (const tds::Request& r : rs)
+        n += f(r) ? 1 : 0;
+    return n;
+}
+
+int attentions(const QList<tds::Request>& rs)
+{
+    return count(rs, [](const tds::Request& r) { return r.kind == tds::Request::Attention; });
+}
+
+// Statements of the program that reached the server as server-cursor calls.
+QStringList cursorCalls(const QList<tds::Request>& rs)
+{
+    QStringList out;
+    for (const tds::Request& r : rs)
+        if (r.kind == tds::Request::Rpc && r.procedure.startsWith(QLatin1String("sp_cursor"))
+            && r.text != QLatin1String("SET QUOTED_IDENTIFIER ON")) // Qt's own, when it connects
+            out << r.text;
+    return out;
+}
+
+QString requestLog(const QList<tds::Request>& rs)
+{
+    QStringList out;
+    for (const tds::Request& r : rs)
+        out << r.describe().left(160);
+    return out.join(QLatin1Char('\n'));
+}
+
+// Answers the nth request (counted from 1) whose text begins with `start`,
+// made after the unit-of-work lock was taken, with the given reply.
+tds::Endpoint::Script answerNth(const QString& start, int nth, const tds::Reply& reply)
+{
+    auto seen = std::make_shared<int>(0);
+    auto locked = std::make_shared<bool>(false);
+    return [=](const tds::Request& r, tds::Reply& out) {
+        if (r.text.contains(kLockBatch))
+            *locked = true;
+        if (*locked && r.text.startsWith(start, Qt::CaseInsensitive) && ++*seen == nth) {
+            out = reply;
+            return true;
+        }
+        return false;
+    };
+}
+
+QString stored(const QString& sql) { return tds::sqliteRows(databasePath(), sql).join(QLatin1Char('\n')); }
+
+} // namespace
+
+class TestServer : public QObject {
+    Q_OBJECT
+    std::unique_ptr<tds::Endpoint> m_server;
+    QTemporaryDir m_qrDir;
+
+    tds::Endpoint& server() { return *m_server; }
+
+    void connectTill(int timeoutSeconds = 3)
+    {
+        QString why;
+        QVERIFY2(tds::connectProgram(server(), kUser, kPassword, timeoutSeconds, &why), qPrintable(why));
+        server().clearRequests();
+    }
+
+    // The cashier opens the till with 500 in the drawer, all by keyboard.
+    void openTill()
+    {
+        auto& opening = form<frmdroppayout>();
+        opening.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&opening));
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+        typeKeys(QStringLiteral("500"));
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
+        typeKeys(QStringLiteral("0"));
+        typeKey(Qt::Key_Return);
+        typeKeys(QStringLiteral("500"));
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        typeKey(Qt::Key_Return);
+    }
+
+    // A bill of milk and bread rung up by the scanner, 10 received, ready
+    // for Tender.
+    frmItemSale& ringUpTwoLines()
+    {
+        auto& w = openSale();
+        [&] { QTRY_VERIFY(readyToScan()); }();
+        scanIntoFocus(kMilk);
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_Return);
+        [&] { QTRY_VERIFY(readyToScan()); }();
+        scanIntoFocus(kBread);
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_Return);
+        [&] { QTRY_VERIFY(readyToScan()); }();
+        typeKey(Qt::Key_F7);
+        typeKeys(QStringLiteral("10"));
+        return w;
+    }
+
+    // The bill still on screen as it was rung up, and nothing of it stored.
+    void billKeptAndNothingStored(frmItemSale& w, int rows)
+    {
+        QCOMPARE(grid()->Rows(), rows);
+        QCOMPARE(cell(1, 2), kMilk);
+        QCOMPARE(cell(2, 2), kBread);
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("8.05"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
+                 QStringLiteral("120\n100"));
+    }
+
+    frmReports& openReports()
+    {
+        logInAs(1, QStringLiteral("admin"));
+        openWindow(QStringLiteral("frmReports"));
+        auto& w = form<frmReports>();
+        QApplication::setActiveWindow(&w);
+        (void)QTest::qWaitForWindowActive(&w);
+        return w;
+    }
+
+    static void clickOption(OptionButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+
+private slots:
+    void initTestCase()
+    {
+        sys::setNowOverride([] { return kNow; });
+        setQrCodeFolder(m_qrDir.path());
+        printer().setOutputMode(Printer::OutputMode::RecordOnly);
+        ReportControl::setShowWindows(false);
+    }
+
+    void init()
+    {
+        if (!qEnvironmentVariableIsEmpty("QUENNOR_SERVER_CHILD"))
+            return;
+        freshDatabase(QString::fromLatin1(kShift), true);
+        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
+    }
+
+    void cleanup()
+    {
+        if (!m_server)
+            return;
+        forms::releaseAll();
+        ReportControl::clearRuns();
+        tds::disconnectProgram();
+        m_server.reset();
+    }
+
+    // ------------------------------------------------------------ connecting
+
+    // The settings made on connecting, and the dialect probe, go as plain
+    // batches: inside a server cursor's call they would be undone when it
+    // returns. The lock waits are half the data source's Timeout.
+    void connectingSendsItsSettingsAsPlainBatches()
+    {
+        QString why;
+        QVERIFY2(tds::connectProgram(server(), kUser, kPassword, 4, &why), qPrintable(why));
+        const QList<tds::Request> rs = server().requests();
+        QVERIFY2(batchAt(rs, QStringLiteral("SET NOCOUNT OFF")) >= 0, qPrintable(requestLog(rs)));
+        QVERIFY2(batchAt(rs, QStringLiteral("SET LOCK_TIMEOUT 2000")) >= 0, qPrintable(requestLog(rs)));
+        QVERIFY(batchAt(rs, QStringLiteral("select sqlite_version()")) >= 0);
+        QCOMPARE(cursorCalls(rs), QStringList());
+        QVERIFY(!db().isSqlite());
+        QCOMPARE(attentions(rs), 0);
+    }
+
+    // A login the server refuses leaves the program unconnected, with the
+    // server's words.
+    void refusedLoginSaysSo()
+    {
+        QString why;
+        QVERIFY(!tds::connectProgram(server(), kUser, QStringLiteral("wrong"), 3, &why));
+        QVERIFY2(why.contains(QStringLiteral("Login failed for user 'till'")), qPrintable(why));
+        QCOMPARE(server().refusedLogins(), 1);
+        QVERIFY(!db().isOpen());
+    }
+
+    // Values of every kind the program binds reach the server as they were
+    // (texts as nvarchar, a long one in chunks as nvarchar(max)).
+    void parametersArriveAsSent()
+    {
+        connectTill();
+        server().setScript([](const tds::Request& r, tds::Reply& out) {
+            if (!r.text.startsWith(QLatin1String("insert into Probe")))
+                return false;
+            out.count(1);
+            return true;
+        });
+        const QString longText(5000, QChar(0x0628));
+        const QVariantList values{42,
+                                  qlonglong(1) << 40,
+                                  2.5,
+                                  true,
+                                  QDate(2026, 12, 5),
+                                  QTime(9, 5, 7),
+                                  QDateTime(QDate(2026, 12, 5), QTime(9, 5, 7, 250)),
+                                  QStringLiteral("حليب طازج 1 لتر"),
+                                  longText,
+                                  QByteArray("\x01\x02\xff", 3),
+                                  QVariant(QMetaType::fromType<QString>())};
+        QString marks;
+        for (int i = 0; i < values.size(); ++i)
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        QCOMPARE(db().exec(QStringLiteral("insert into Probe values (%1)").arg(marks), values), 1);
+        const QList<tds::Request> rs = server().requestsWith(QStringLiteral("insert into Probe"));
+        QCOMPARE(rs.size(), 1);
+        const QVariantList got = rs.first().values;
+        QCOMPARE(got.size(), values.size());
+        QCOMPARE(got[0].toInt(), 42);
+        QCOMPARE(got[1].toLongLong(), qlonglong(1) << 40);
+        QCOMPARE(got[2].toDouble(), 2.5);
+        QCOMPARE(got[3].toBool(), true);
+        QCOMPARE(got[4].toDate(), QDate(2026, 12, 5));
+        QCOMPARE(got[5].toTime(), QTime(9, 5, 7));
+        QCOMPARE(got[6].toDateTime(), QDateTime(QDate(2026, 12, 5), QTime(9, 5, 7, 250)));
+        QCOMPARE(got[7].toString(), values[7].toString());
+        QCOMPARE(got[8].toString(), longText);
+        QCOMPARE(got[9].toByteArray(), values[9].toByteArray());
+        QVERIFY(got[10].isNull());
+        const QList<tds::Param>& ps = rs.first().params;
+        QCOMPARE(ps[ps.size() - 4].type, quint8(0xE7));
+        QVERIFY(ps[ps.size() - 3].plp);
+    }
+
+    // The till starting as the program starts, on a data source with the
+    // integrated login (an empty user name and password), on a computer
+    // whose user holds no Kerberos ticket of the shop's domain: the login
+    // fails, the till says so plainly and goes no further.
+    void tillWithoutDomainTicketIsToldSo()
+    {
+        const QString dir = tds::useOwnDriverSettings();
+        QFile ini(dir + QStringLiteral("/child-odbc.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[dsnORVEL_X3]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=%1\nTDS_Version=7.4\n"
+                                 "Trusted_Connection=Yes\nClientCharset=UTF-8\nTimeout=3\n")
+                      .arg(server().port())
+                      .toUtf8());
+        ini.close();
+        QFile krb(dir + QStringLiteral("/krb5.conf"));
+        QVERIFY(krb.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        krb.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUENNOR_SERVER_CHILD"), ini.fileName());
+        env.insert(QStringLiteral("KRB5CCNAME"), QStringLiteral("FILE:") + dir + QStringLiteral("/no-ticket"));
+        env.insert(QStringLiteral("KRB5_CONFIG"), krb.fileName());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childStartsTheProgram")});
+        QVERIFY(child.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+        QVERIFY2(child.exitCode() == 0, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("PASS   : TestServer::childStartsTheProgram()")), qPrintable(out));
+        // The administrator reads the driver's words on the console.
+        QVERIFY2(out.contains(QStringLiteral("quennor: cannot open data source dsnORVEL_X3")), qPrintable(out));
+        // The driver reached the server; no request got through.
+        QVERIFY(server().connections() >= 1);
+        QCOMPARE(server().requests().size(), 0);
+    }
+
+    // Runs only in the child process started above.
+    void childStartsTheProgram()
+    {
+        const QByteArray ini = qgetenv("QUENNOR_SERVER_CHILD");
+        if (ini.isEmpty())
+            QSKIP("runs in a child process");
+        qputenv("ODBCINI", ini);
+        Messages::clear();
+        QVERIFY(!startProgram());
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral(
+                     "Can't Access Data from Server, Please Contact Network Administrator for Details")});
+        QVERIFY(!db().isOpen());
+    }
+
+    // ------------------------------------------------------------ units of work
+
+    // A till opening and a tender of a two-line bill, as a cashier does them:
+    // each sends the lock batch as a plain batch, reads the lock granted,
+    // sends its statements and commits.
+    void tillOpeningAndTenderCommit()
+    {
+        connectTill();
+        logInAs(2, QStringLiteral("cashier"));
+        openTill();
+        QCOMPARE(Messages::texts(), QStringList());
+        QList<tds::Request> rs = server().requests();
+        int lock = batchAt(rs, kLockBatch);
+        QVERIFY2(lock >= 0, qPrintable(requestLog(rs)));
+        int commit = batchAt(rs, kCommit, lock);
+        QVERIFY2(commit > lock, qPrintable(requestLog(rs)));
+        int insert = -1;
+        for (int i = lock; i < commit; ++i)
+            if (rs[i].text.startsWith(QLatin1String("insert into POS_OpeningCash")))
+                insert = i;
+        QVERIFY2(insert > lock, qPrintable(requestLog(rs)));
+        QCOMPARE(rs[insert].values.value(1).toString(), QStringLiteral("TILL1"));
+        QCOMPARE(rs[insert].values.value(3).toDate(), kNow.date());
+        QCOMPARE(batchAt(rs, kRollback), -1);
+        QCOMPARE(cursorCalls(rs), QStringList());
+        QCOMPARE(attentions(rs), 0);
+        QCOMPARE(stored(QStringLiteral("select TillID, UserID, DropAmount, Closed from POS_OpeningCash where EntryID = 6")),
+                 QStringLiteral("TILL1|2|500|0"));
+
+        server().clearRequests();
+        Messages::clear();
+        auto& w = ringUpTwoLines();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        rs = server().requests();
+        lock = batchAt(rs, kLockBatch);
+        commit = batchAt(rs, kCommit, lock);
+        QVERIFY2(lock >= 0 && commit > lock, qPrintable(requestLog(rs)));
+        QStringList statements;
+        for (int i = lock + 1; i < commit; ++i)
+            if (rs[i].kind == tds::Request::Rpc && rs[i].procedure != QLatin1String("sp_unprepare"))
+                statements << rs[i].text.section(QLatin1Char(' '), 0, 2);
+        QVERIFY2(statements.contains(QStringLiteral("insert into POS_ItemSale")), qPrintable(statements.join('\n')));
+        QCOMPARE(statements.count(QStringLiteral("insert into POS_SalesDetailes")), 2);
+        QCOMPARE(statements.count(QStringLiteral("update Item_Stock set")), 2);
+        QCOMPARE(batchAt(rs, kRollback), -1);
+        QCOMPARE(cursorCalls(rs), QStringList());
+        QCOMPARE(attentions(rs), 0);
+        QCOMPARE(stored(QStringLiteral("select ItemId, BatchNo, SalesQty from POS_SalesDetailes order by SLNO")),
+                 QStringLiteral("1|6281000010013|1\n9|6281000010099|1"));
+        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
+                 QStringLiteral("119\n99"));
+        QVERIFY(w.isVisible());
+    }
+
+    // Another till holds the database: the lock refused, or a lock wait of
+    // any one statement of the tender ran out (error 1222). The cashier is
+    // told so, the rollback reaches the server and the bill stays.
+    void tenderHeldUpByAnotherTill_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<bool>("pending"); // more results follow the failure
+        QTest::newRow("lock result -1") << kLockBatch << 0 << false;
+        QTest::newRow("lock batch fails, results pending") << kLockBatch << 0 << true;
+        QTest::newRow("shift read") << "select * from POS_OpeningCash" << 1 << false;
+        QTest::newRow("next sales id") << "select max(SalesId)" << 1 << false;
+        QTest::newRow("next invoice number") << "select max(InvNo)" << 1 << false;
+        QTest::newRow("bill header") << "insert into POS_ItemSale" << 1 << false;
+        QTest::newRow("bill header, results pending") << "insert into POS_ItemSale" << 1 << true;
+        QTest::newRow("first line") << "insert into POS_SalesDetailes" << 1 << false;
+        QTest::newRow("second line") << "insert into POS_SalesDetailes" << 2 << false;
+        QTest::newRow("first stock update") << "update Item_Stock" << 1 << false;
+        QTest::newRow("second stock update") << "update Item_Stock" << 2 << false;
+    }
+    void tenderHeldUpByAnotherTill()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, nth);
+        QFETCH(bool, pending);
+        connectTill();
+        auto& w = ringUpTwoLines();
+        tds::Reply refusal;
+        if (start == kLockBatch && !pending) {
+            refusal.rows(QList<tds::Column>{{QString(), tds::Column::Int}}, {{QVariant(-1)}});
+            server().setScript([=](const tds::Request& r, tds::Reply& out) {
+                if (!r.text.contains(kLockBatch))
+                    return false;
+                out = refusal;
+                return true;
+            });
+        } else {
+            if (start == kLockBatch)
+                refusal.error(1205, QStringLiteral("Transaction (Process ID 57) was deadlocked on lock resources with "
+                                                   "another process and has been chosen as the deadlock victim. "
+                                                   "Rerun the transaction."), 13, 51);
+            else
+                refusal.error(1222, QStringLiteral("Lock request time out period exceeded."), 16, 56);
+            if (pending)
+                refusal.count(1).rows(QStringList{QStringLiteral("n")}, {{QVariant(1)}, {QVariant(2)}});
+            server().setScript(start == kLockBatch
+                                   ? tds::Endpoint::Script([=](const tds::Request& r, tds::Reply& out) {
+                                         if (!r.text.contains(kLockBatch))
+                                             return false;
+                                         out = refusal;
+                                         return true;
+                                     })
+                                   : answerNth(start, nth, refusal));
+        }
+        server().clearRequests();
+        Messages::clear();
+        const int rows = grid()->Rows();
+        typeKey(Qt::Key_F2);
+        const QList<tds::Request> rs = server().requests();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().contains(kAnotherTill), qPrintable(Messages::last()));
+        QCOMPARE(Messages::shown().first().icon, MbIcon::Critical);
+        const int lock = batchAt(rs, kLockBatch);
+        QVERIFY2(lock >= 0, qPrintable(requestLog(rs)));
+        QVERIFY2(batchAt(rs, kRollback, lock) > lock, qPrintable(requestLog(rs)));
+        QCOMPARE(batchAt(rs, kCommit), -1);
+        QCOMPARE(cursorCalls(rs), QStringList());
+        billKeptAndNothingStored(w, rows);
+        QVERIFY(!db().inTransaction());
+
+        // The other till done, Tender again stores the bill once.
+        server().setScript(nullptr);
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("2"));
+    }
+
+    // A statement the server answers only after the data source's Timeout
+    // is stopped by the driver: the cashier reads the program's own words,
+    // the rollback arrives and the bill stays.
+    void tenderStatementPastTheTimeout()
+    {
+        connectTill(2);
+        auto& w = ringUpTwoLines();
+        tds::Reply late;
+        late.fromDatabase().after(8000);
+        server().setScript(answerNth(QStringLiteral("insert into POS_SalesDetailes"), 2, late));
+        server().clearRequests();
+        Messages::clear();
+        const int rows = grid()->Rows();
+        typeKey(Qt::Key_F2);
+        const QList<tds::Request> rs = server().requests();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().contains(kTooLong + QStringLiteral(" (2 seconds)")), qPrintable(Messages::last()));
+        QVERIFY(!Messages::last().contains(kAnotherTill));
+        // The driver cancelled the late statement, then the rollback came.
+        int cancel = -1;
+        for (int i = 0; i < rs.size(); ++i)
+            if (rs[i].kind == tds::Request::Attention)
+                cancel = i;
+        QVERIFY2(cancel > 0, qPrintable(requestLog(rs)));
+        QVERIFY2(batchAt(rs, kRollback, cancel) > cancel, qPrintable(requestLog(rs)));
+        QCOMPARE(batchAt(rs, kCommit), -1);
+        billKeptAndNothingStored(w, rows);
+    }
+
+    // A report cut by the Timeout says so in the program's words, not that
+    // another till holds the database.
+    void reportPastTheTimeout()
+    {
+        connectTill(2);
+        auto& w = openReports();
+        QTRY_VERIFY(w.optSales->Value());
+        clickOption(w.optSalesInvoiceWise);
+        tds::Reply late;
+        late.fromDatabase().after(8000);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (!r.text.startsWith(QLatin1String("select")) || !r.text.contains(QLatin1String("POS_ItemSale"))
+                || r.text.contains(QLatin1String("1=0")))
+                return false;
+            out = late;
+            return true;
+        });
+        Messages::clear();
+        QTest::mouseClick(w.cmdShow, Qt::LeftButton);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().contains(kTooLong), qPrintable(Messages::last()));
+        QVERIFY(!Messages::last().contains(kAnotherTill));
+        QVERIFY(attentions(server().requests()) > 0);
+        // The connection serves the next report.
+        server().setScript(nullptr);
+        Messages::clear();
+        QTest::mouseClick(w.cmdShow, Qt::LeftButton);
+        QCOMPARE(Messages::texts(), QStringList());
+        QCOMPARE(ReportControl::runs().size(), 2);
+    }
+
+    // ------------------------------------------------------------ text
+
+    // An Arabic customer name reaches the server as the same text, as a
+    // Unicode (nvarchar) parameter.
+    void arabicCustomerNameArrivesUnchanged()
+    {
+        connectTill();
+        const QString name = QStringLiteral("مؤسسة الرواد للتجارة");
+        logInAs(1, QStringLiteral("admin"));
+        openWindow(QStringLiteral("frmCustomerMaster"));
+        auto& w = form<frmCustomerMaster>();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.cmdNew, Qt::LeftButton);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtCustomerName"));
+        typeText(name);
+        pressKey(Qt::Key_Return);
+        server().clearRequests();
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Record Saved.")});
+        bool arrived = false;
+        for (const tds::Request& r : server().requests())
+            if (r.text.startsWith(QLatin1String("insert into POS_CustomerMaster")))
+                for (const tds::Param& p : r.params)
+                    if (p.value.toString() == name) {
+                        arrived = true;
+                        QCOMPARE(p.type, quint8(0xE7)); // nvarchar
+                    }
+        QVERIFY2(arrived, qPrintable(requestLog(server().requests())));
+        QCOMPARE(stored(QStringLiteral("select custname from POS_CustomerMaster where custcode = 4")), name);
+    }
+
+    // ------------------------------------------------------------ a procedure
+
+    // The stock procedure answers row counts, then rows, then counts: the
+    // program reads its answer to the end (no cancel cuts it short), and the
+    // report then reads the rows it left.
+    void stockProcedureIsReadToItsEnd()
+    {
+        connectTill();
+        auto& w = openReports();
+        QTRY_VERIFY(w.optSales->Value());
+        w.dtpFrom->setDate(QDate(2026, 11, 1));
+        w.dtpTo->setDate(QDate(2026, 11, 30));
+        clickOption(w.optStock);
+        clickOption(w.optDeadLInes);
+        tds::Reply procedure;
+        procedure.count(0)
+            .sql(QStringLiteral("insert into rptStockPeriodicAnalyzer (Item_ID, itemcode, ItemName, WarehouseID, FromDate, "
+                                "ToDate, OpeningQty, InQty, OutQty, StockQty) values (1, 'MLK001', 'Fresh Milk 1L', 1, "
+                                "'2026-11-01', '2026-11-30', 10, 5, 3, 12)"))
+            .rows(QStringList{QStringLiteral("Item_ID"), QStringLiteral("StockQty")}, {{QVariant(1), QVariant(12.0)}})
+            .sql(QStringLiteral("insert into rptStockPeriodicAnalyzer (Item_ID, itemcode, ItemName, WarehouseID, FromDate, "
+                                "ToDate, OpeningQty, InQty, OutQty, StockQty) values (9, 'BRD001', 'Arabic Bread', 1, "
+                                "'2026-11-01', '2026-11-30', 0, 0, 2, -2)"))
+            .count(7)
+            .returnStatus(0);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (!r.text.startsWith(QLatin1String("sp_GetStockPeriodicAnalyzer")))
+                return false;
+            out = procedure;
+            return true;
+        });
+        server().clearRequests();
+        Messages::clear();
+        QTest::mouseClick(w.cmdShow, Qt::LeftButton);
+        const QList<tds::Request> rs = server().requests();
+        QCOMPARE(Messages::texts(), QStringList());
+        QCOMPARE(attentions(rs), 0);
+        QCOMPARE(cursorCalls(rs), QStringList());
+        // Emptied, filled, read and committed in the analysis's own unit of work.
+        const int lock = batchAt(rs, QStringLiteral("Quennor stock analysis"));
+        QVERIFY2(lock >= 0, qPrintable(requestLog(rs)));
+        int proc = -1, read = -1;
+        for (int i = lock; i < rs.size(); ++i) {
+            if (proc < 0 && rs[i].text.startsWith(QLatin1String("sp_GetStockPeriodicAnalyzer")))
+                proc = i;
+            if (proc > 0 && read < 0 && rs[i].text.startsWith(QLatin1String("select"))
+                && rs[i].text.contains(QLatin1String("from rptStockPeriodicAnalyzer")) && !rs[i].text.contains(QLatin1String("1=0")))
+                read = i;
+        }
+        QVERIFY2(proc > lock && read > proc, qPrintable(requestLog(rs)));
+        QVERIFY2(batchAt(rs, kCommit, read) > read, qPrintable(requestLog(rs)));
+        QCOMPARE(ReportControl::runs().size(), 1);
+        QCOMPARE(ReportControl::lastRun().document->detailRows, 2);
+    }
+};
+
+QUENNOR_TEST_MAIN(TestServer)
+#include "test_server.moc"
