@@ -22,23 +22,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-# The SQLite ODBC driver must be known to unixODBC under the name SQLite3.
-if ! odbcinst -q -d -n SQLite3 >/dev/null 2>&1; then
-  lib=$(find /usr/lib -name libsqlite3odbc.so 2>/dev/null | head -n 1)
+# Registers an ODBC driver with unixODBC under a name, unless it is known
+# already: the name, the driver library and its setup library (file names).
+register_driver() {
+  local name=$1 driver=$2 setup=$3 lib setuplib tmp SUDO=""
+  odbcinst -q -d -n "$name" >/dev/null 2>&1 && return 0
+  lib=$(find /usr/lib -name "$driver" 2>/dev/null | head -n 1)
+  setuplib=$(find /usr/lib -name "$setup" 2>/dev/null | head -n 1)
   tmp=$(mktemp)
-  printf '[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%s\nSetup=%s\n' "$lib" "$lib" > "$tmp"
-  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  printf '[%s]\nDescription=%s ODBC Driver\nDriver=%s\nSetup=%s\n' "$name" "$name" "$lib" "${setuplib:-$lib}" > "$tmp"
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO odbcinst -i -d -f "$tmp" >/dev/null
   rm -f "$tmp"
-fi
-# The server's driver must be known to unixODBC under the name FreeTDS (the
-# package registers it; an install without that registration gets it here).
-if ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1; then
-  lib=$(find /usr/lib -name libtdsodbc.so 2>/dev/null | head -n 1)
-  setup=$(find /usr/lib -name libtdsS.so 2>/dev/null | head -n 1)
-  tmp=$(mktemp)
-  printf '[FreeTDS]\nDescription=TDS driver (Sybase/MS SQL)\nDriver=%s\nSetup=%s\n' "$lib" "${setup:-$lib}" > "$tmp"
-  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO odbcinst -i -d -f "$tmp" >/dev/null
-  rm -f "$tmp"
-fi
+}
+# The embedded database's driver is known as SQLite3; the server's as
+# FreeTDS (its package registers it; an install without that gets it here).
+register_driver SQLite3 libsqlite3odbc.so libsqlite3odbc.so
+register_driver FreeTDS libtdsodbc.so libtdsS.so

@@ -180,7 +180,6 @@ private:
     bool m_txFailed = false;
     int m_lockTimeoutMs = kDefaultLockTimeoutMs;
     QHash<QString, Procedure> m_procedures;
-
 };
 
 inline Database& db() { return Database::instance(); }
