@@ -23,6 +23,7 @@
 #include "sale/Receipt.h"
 #include "sale/VatQr.h"
 #include "sale/frmItemSale.h"
+#include "sale/frmSearchHold.h"
 #include "sale/frmpaymentmode.h"
 
 #include <QDateEdit>
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSet>
 #include <QStandardPaths>
@@ -47,6 +49,7 @@ const QString kBread = QStringLiteral("6281000010099"); // item 9, BRD001 Arabic
 const QString kRice = QStringLiteral("6281000010174");  // item 17, RCE005 Basmati Rice 5kg 49.45, stock 40
 
 const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
+const QString kHolded = QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!");
 const QString kNetMessage =
     QStringLiteral("The Net amount can't be zero or negetive value, please change the values");
 const QString kPickMode = QStringLiteral("Please Select a Payment Type from the list.");
@@ -732,6 +735,151 @@ private slots:
         QCOMPARE(Messages::texts(), QStringList{kSaved});
         QCOMPARE(rowTexts(QStringLiteral("select ItemId from POS_SalesDetailes where SalesId=100 order by SLNO")),
                  (withLine ? QStringList{"1", "9"} : QStringList{"9"}));
+    }
+
+    // A price or quantity changed in the grid is what the bill charges:
+    // the stored line, the stored totals and the printed line agree, whether
+    // the cell was confirmed with Enter or is still being typed into when
+    // Get Cash, Pay Mode, Tender or Hold comes. Each road is a line of keys
+    // into whatever has the focus:
+    //   scan:C   C typed, then Enter          type:T  T typed
+    //   Enter    the Enter key                F7, F2  Get Cash, Tender
+    //   card     Pay Mode (F12), the card mode picked, OK
+    //   hold     Hold (Ctrl+F1)               recall  the list (Ctrl+F1), Enter
+    //   net=N    the net amount shown is N    inQty   the cursor is in QTY, open
+    //   held=R|Q|N  the held line's rate and quantity, the held bill's net
+    void typedPriceIsWhatTheBillCharges_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("stored");  // rate|qty of each stored line
+        QTest::addColumn<QString>("header");      // items|qty|gross|VAT|net|cash|balance|card
+        QTest::addColumn<QStringList>("printed"); // style|qty|price|amount of each printed line
+        QTest::addColumn<QStringList>("stock");   // items 1, 2 and 9
+
+        const QString recalled = QStringLiteral("You are successfully recalled holded Invoice No: 1");
+        const QString milk2 = QStringLiteral("6281000010020"); // item 2, MLK002 Fresh Milk 2L 10.35, stock 80
+        const QStringList seven{"7|1"};
+        const QString sevenHeader = QStringLiteral("1|1|6.09|0.91|7|50|43|0");
+        const QStringList sevenPrinted{"MLK002|1.00|7.00|7.00"};
+        const QStringList sold{"120", "79", "100"};
+
+        QTest::newRow("price entered, Get Cash, Tender")
+            << "scan:" + milk2 + " type:7 Enter inQty net=7.00 F7 net=7.00 type:50 F2" << QStringList{kSaved}
+            << seven << sevenHeader << sevenPrinted << sold;
+        QTest::newRow("price typed, Get Cash, Tender")
+            << "scan:" + milk2 + " type:7 F7 net=7.00 type:50 F2" << QStringList{kSaved} << seven << sevenHeader
+            << sevenPrinted << sold;
+        QTest::newRow("quantity typed, Get Cash, Tender")
+            << "scan:" + milk2 + " Enter inQty type:3 F7 net=31.05 type:50 F2" << QStringList{kSaved}
+            << QStringList{"10.35|3"} << "1|3|27|4.05|31.05|50|18.95|0" << QStringList{"MLK002|3.00|10.35|31.05"}
+            << QStringList{"120", "77", "100"};
+        QTest::newRow("price typed on the second line, Pay Mode by card, Tender")
+            << "scan:6281000010099 Enter Enter scan:" + milk2 + " type:7 card F2" << QStringList{kSaved}
+            << QStringList{"2.3|1", "7|1"} << "2|2|8.09|1.21|9.3|0|0|9.3"
+            << QStringList{"BRD001|1.00|2.30|2.30", "MLK002|1.00|7.00|7.00"} << QStringList{"120", "79", "99"};
+        // A scanner's next code read into the price: the huge total shows
+        // and the cash does not cover it.
+        QTest::newRow("scanner code in the price, Get Cash, Tender")
+            << "scan:" + kMilk + " scan:" + milk2 + " net=6281000010020.00 F7 net=6281000010020.00 type:50 F2"
+            << QStringList{"Payment Not Enough."} << QStringList{} << QString() << QStringList{}
+            << QStringList{"120", "80", "100"};
+        QTest::newRow("price entered, held, recalled, Tender")
+            << "scan:" + milk2 + " type:7 Enter hold held=7|1|7 recall net=7.00 F7 type:50 F2"
+            << QStringList{kHolded, recalled, kSaved} << seven << sevenHeader << sevenPrinted << sold;
+        QTest::newRow("price typed, held, recalled, Tender")
+            << "scan:" + milk2 + " type:7 hold held=7|1|7 recall net=7.00 F7 type:50 F2"
+            << QStringList{kHolded, recalled, kSaved} << seven << sevenHeader << sevenPrinted << sold;
+    }
+    void typedPriceIsWhatTheBillCharges()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, header);
+        QFETCH(QStringList, printed);
+        QFETCH(QStringList, stock);
+
+        auto& w = openSale();
+        Messages::clear();
+        for (const QString& step : keys.split(QLatin1Char(' '))) {
+            // What follows the first ":" or "=".
+            const QString arg = step.mid(step.indexOf(QRegularExpression(QStringLiteral("[:=]"))) + 1);
+            if (step.startsWith(QLatin1String("scan:"))) {
+                settleType(arg);
+                settleEnter();
+            } else if (step.startsWith(QLatin1String("type:"))) {
+                settleType(arg);
+            } else if (step == QLatin1String("Enter")) {
+                settleEnter();
+            } else if (step == QLatin1String("F7")) {
+                settleKey(Qt::Key_F7);
+                QCOMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+            } else if (step == QLatin1String("F2")) {
+                settleKey(Qt::Key_F2);
+            } else if (step == QLatin1String("card")) {
+                settleKey(Qt::Key_F12);
+                waitForFocusIn(&form<frmpaymentmode>(), QStringLiteral("txtPayment"));
+                payModeByKeys(QStringLiteral("2"));
+                QTRY_VERIFY(!formLoaded<frmpaymentmode>());
+                QVERIFY(QTest::qWaitForWindowActive(&w));
+            } else if (step == QLatin1String("hold")) {
+                settleKey(Qt::Key_F1, Qt::ControlModifier);
+                QTRY_VERIFY(readyToScan());
+            } else if (step == QLatin1String("recall")) {
+                settleKey(Qt::Key_F1, Qt::ControlModifier);
+                auto& list = form<frmSearchHold>();
+                QVERIFY(QTest::qWaitForWindowActive(&list));
+                QTRY_VERIFY(focused() == list.flxItemDetails);
+                settleEnter();
+                QTRY_VERIFY(!formLoaded<frmSearchHold>());
+                QVERIFY(QTest::qWaitForWindowActive(&w));
+                QTRY_VERIFY(readyToScan());
+            } else if (step.startsWith(QLatin1String("net="))) {
+                QCOMPARE(w.txtNetAmount->text(), arg);
+            } else if (step == QLatin1String("inQty")) {
+                QCOMPARE(grid()->Col(), int(frmItemSale::colQty));
+                QVERIFY(grid()->IsEditing());
+            } else if (step.startsWith(QLatin1String("held="))) {
+                QCOMPARE(rowTexts(QStringLiteral("select d.SalesRate, d.SalesQty, h.NetAmount from"
+                                                 " POS_SalesDetailesHold d join POS_ItemSaleHold h"
+                                                 " on h.SalesId = d.SalesId order by d.SLNO")),
+                         QStringList{arg});
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            }
+        }
+
+        QCOMPARE(Messages::texts(), messages);
+        QCOMPARE(rowTexts(QStringLiteral("select SalesRate, SalesQty from POS_SalesDetailes where SalesId=100"
+                                         " order by SLNO")),
+                 stored);
+        QCOMPARE(rowTexts(QStringLiteral("select TotItems, TotQty, GrosAmount, VatAmount, NetAmount, AmountRecieved,"
+                                         " BalanceAmount, Cardamount from POS_ItemSale where SalesId=100")),
+                 header.isEmpty() ? QStringList{} : QStringList{header});
+        QCOMPARE(rowTexts(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 2, 9) order by Item_ID")),
+                 stock);
+        if (printed.isEmpty()) {
+            QVERIFY(printer().documents().isEmpty());
+            return;
+        }
+        QCOMPARE(printer().documents().size(), 1);
+        const PrintedDocument doc = printer().lastDocument();
+        QStringList lines;
+        for (const QString& want : printed) {
+            const QString style = want.section(QLatin1Char('|'), 0, 0);
+            const int at = doc.findLine(style);
+            QVERIFY2(at >= 0, qPrintable(style));
+            const PrintedLine& l = doc.lines[at];
+            QStringList figures{style};
+            for (int column : {12, 20, 28})
+                figures << (l.itemAt(column) ? l.itemAt(column)->text : QString());
+            lines << figures.join(QLatin1Char('|'));
+        }
+        QCOMPARE(lines, printed);
+        // The printed net is the stored one.
+        const int net = doc.findLine(QStringLiteral("المجموع"), doc.findLine(QStringLiteral("Discount")));
+        QCOMPARE(doc.lines[net].itemAt(22)->text, header.section(QLatin1Char('|'), 4, 4));
     }
 
     void failureMidSaveLeavesNoHalfBill_data()

@@ -817,6 +817,14 @@ void frmItemSale::setLineVat(int r)
     setCell(r, colVat, format00(ItemVATAmount));
 }
 
+bool frmItemSale::setLineAmount(int r)
+{
+    const QString qty = cell(r, colQty);
+    const bool isQty = isQuantityText(qty);
+    setCell(r, colAmount, format00((isQty ? val(qty) : 0) * val(cell(r, colSalesRate))));
+    return isQty;
+}
+
 void frmItemSale::commitOtherCell(int editedCol)
 {
     EditGrid* g = FlxItemDetailes;
@@ -826,6 +834,17 @@ void frmItemSale::commitOtherCell(int editedCol)
     // The VAT of one unit follows the price the cashier typed.
     if (editedCol == colSalesRate)
         setLineVat(r);
+
+    // A price taken with Enter is what the line charges from then on: its
+    // amount and the totals follow it at once, before the quantity is
+    // confirmed, so that what is on screen is what Get Cash, Tender and Hold
+    // work with. A line without a quantity yet gets none here.
+    const auto priceTaken = [&] {
+        if (editedCol != colSalesRate || cell(r, colItemId).trimmed().isEmpty() || cell(r, colQty).isEmpty())
+            return;
+        setLineAmount(r);
+        getTotQtyAmount();
+    };
 
     const auto repairPrice = [&] {
         // The numeric repair takes back the character that made the price
@@ -837,6 +856,7 @@ void frmItemSale::commitOtherCell(int editedCol)
         else if (!t.isEmpty())
             t.chop(1);
         setCell(r, colSalesRate, t);
+        priceTaken();
         g->setCol(colQty);
         g->StartEdit();
     };
@@ -894,10 +914,12 @@ void frmItemSale::commitOtherCell(int editedCol)
         return;
     }
     if (c == colSalesRate && val(cell(r, colSalesRate)) == 0) {              // E
+        priceTaken();
         g->setColEditable(colSalesRate, true);
         return;
     }
     if (c == colQty && val(cell(r, colSalesRate)) == 0) {                    // F
+        priceTaken();
         g->setCol(colSalesRate);
         g->StartEdit();
         g->EditPosition(EditGrid::editSelectAll);
@@ -916,6 +938,7 @@ void frmItemSale::commitOtherCell(int editedCol)
     }
     if (editedCol == colSalesRate && c == colQty) {
         // Enter in the price: on to the quantity, ready to be typed over.
+        priceTaken();
         g->StartEdit();
         g->EditPosition(EditGrid::editSelectAll);
     }
@@ -1049,6 +1072,16 @@ void frmItemSale::FlxItemDetailes_KeyDown(int& keyCode, int shift)
 
 // ====================================================================== totals
 
+bool frmItemSale::workOutBill()
+{
+    bool quantitiesRead = true;
+    for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
+        if (!cell(r, colItemId).trimmed().isEmpty() && !setLineAmount(r))
+            quantitiesRead = false;
+    getTotQtyAmount();
+    return quantitiesRead;
+}
+
 void frmItemSale::getTotQtyAmount()
 {
     qint64 qty = 0; // ten-thousandths
@@ -1134,31 +1167,22 @@ void frmItemSale::DtpInvDate_KeyDown(int keyCode) { enterToTab(keyCode); }
 void frmItemSale::cmdrecievecash_click()
 {
     EditGrid* g = FlxItemDetailes;
-    if (g->Rows() != 2) {
-        removeBlankRow();
-        // Every line's amount is its quantity times its price; a quantity
-        // that is empty or no number counts as 0 and the cashier is told to
-        // correct it (Tender refuses the bill until then).
-        bool badQty = false;
-        for (int r = 1; r < g->Rows(); ++r) {
-            if (isEntryRow(r))
-                continue;
-            const QString qty = cell(r, colQty);
-            double q = 0;
-            if (isQuantityText(qty))
-                q = val(qty);
-            else
-                badQty = true;
-            setCell(r, colAmount, format00(q * val(cell(r, colSalesRate))));
-        }
-        if (badQty)
-            showBanner(QString::fromLatin1(kInvalidQtyMessage));
-        getTotQtyAmount();
+    // The cash is taken against the lines as they stand: every line's amount
+    // is its quantity times its price, also on a bill of one line without an
+    // entry row, whose price or quantity may still be open for typing. A
+    // quantity that is empty or no number counts as 0 and the cashier is
+    // told to correct it (Tender refuses the bill until then).
+    if (g->Rows() == 2 && cell(1, colItemId).trimmed().isEmpty()) {
+        // No line on the bill: only the cursor moves.
         txtAmoundReceived->setFocus();
-        sys::selectAllFocused();
         return;
     }
+    if (g->Rows() != 2)
+        removeBlankRow();
+    if (!workOutBill())
+        showBanner(QString::fromLatin1(kInvalidQtyMessage));
     txtAmoundReceived->setFocus();
+    sys::selectAllFocused();
 }
 
 void frmItemSale::Cmdsearchitem_click()

@@ -283,6 +283,14 @@ private:
     // Removes the first row from the top that qualifies; true when one was removed.
     bool removeRowIf(const std::function<bool(int)>& qualifies);
     void setLineVat(int r);
+    // AMOUNT of row r := QTY x SALES RATE; a QTY that is no number counts as
+    // 0 (false is returned for it).
+    bool setLineAmount(int r);
+    // Brings the AMOUNT of every line (a row that holds an item) to its
+    // QTY x SALES RATE as they stand, a cell still being typed into
+    // included, then works out the totals from the lines. Returns false
+    // when a line's quantity is no number (it counts as 0).
+    bool workOutBill();
     void showBanner(const QString& text);
     void hideBanner();
     QString cell(int r, int c) const;

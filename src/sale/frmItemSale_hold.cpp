@@ -69,9 +69,9 @@ void frmItemSale::holdBill()
         return;
     }
     // The entry row goes once, before the totals: the lines stored are the
-    // lines totalled.
+    // lines totalled, each at its quantity times its price as they stand.
     removeBlankRow();
-    getTotQtyAmount();
+    workOutBill();
     for (int i = 1; i < g->Rows(); ++i)
         if (val(cell(i, colQty)) == 0 || !isQuantityText(cell(i, colQty))) {
             g->setRow(i);

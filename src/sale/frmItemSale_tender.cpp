@@ -44,6 +44,8 @@ void frmItemSale::cmdpaymode_click()
         g->setFocus();
         return;
     }
+    // The card amount offered is the net of the lines as they stand.
+    workOutBill();
     cmdNew->setEnabled(false);
     cmdEdit->setEnabled(false);
     cmdSave->setEnabled(true);
@@ -104,11 +106,14 @@ void frmItemSale::cmdSave_click()
     }
 
     // Only rows that wait for a code are dropped; every line left is
-    // totalled here and stored below, the same lines.
+    // totalled here and stored below, the same lines, each charged at its
+    // quantity times its price as they stand now (a price or quantity still
+    // being typed included), so the stored bill and the receipt agree with
+    // the lines.
     for (int r = g->Rows() - 1; r >= 1; --r)
         if (isEntryRow(r) && !g->RemoveItem(r))
             g->setRows(r); // the only row under the header
-    getTotQtyAmount();
+    workOutBill();
     txttotitems->setText(plainNumber(g->Rows() - 1));
 
     // Every line's quantity is a number other than 0, so that the header
