@@ -1600,8 +1600,8 @@ private slots:
         QTest::newRow("line added")
             << QStringList{"new A:10@6", "load 1", "add B:5@2.5", "add C:3@1.5", "save"};
         QTest::newRow("two lines of one item")
-            << QStringList{"new A:10@6",  "rename A A2",  "load 1", "add A2:20@8", "save",
-                           "load 1",      "back A 8@6.5", "back A2 5@9", "save"};
+            << QStringList{"new A:10@6", "rename A A2", "load 1", "add A2:20@8", "save",
+                           "load 1", "back A 8@6.5", "back A2 5@9", "save"};
         QTest::newRow("another station's purchase between load and save")
             << QStringList{"new A:10@6", "new A:5@5", "load 1", "other A:10@7", "back A 10@6.5 shown", "save"};
         QTest::newRow("no stock left once the purchase is out")
@@ -1741,7 +1741,9 @@ private slots:
         }
         QStringList expected, stored;
         for (auto it = items.cbegin(); it != items.cend(); ++it)
-            expected << QStringLiteral("%1: %2 at %3").arg(it.key()).arg(plainNumber(it->first), plainNumber(it->second));
+            expected << QStringLiteral("%1: %2 at %3")
+                            .arg(it.key())
+                            .arg(plainNumber(it->first), plainNumber(it->second));
         Recordset rs = db().query(QStringLiteral("select itemid, coalesce(StockIn,0) - Stockout, CostRate from "
                                                  "Item_Master where itemid in (901, 902, 903) order by itemid"));
         for (; !rs.EOF_(); rs.MoveNext())
