@@ -8,6 +8,7 @@
 
 #include "app/NumberText.h"
 #include "app/Session.h"
+#include "app/StockEntryRow.h"
 #include "app/Windows.h"
 #include "app/frmDashboard.h"
 #include "opening_stock/frmOpeningStockEntry.h"
@@ -665,10 +666,10 @@ private slots:
                  QStringList{"1|2|6|21|2|1|1"});
         QCOMPARE(rowTexts(QStringLiteral("select * from Item_PurchaseDetails order by SLNO")),
                  (QStringList{"1|901|1|Test Goods|Item A|5.5|2|7|11|1|1", "1|902|2|Test Goods|Item B|2.5|4|3|10|1|1"}));
-        // The stored 5 go back out of today's 15 (at 4.50), and the 2 bought
-        // at 5.50 average on the 10 left: 56.00 / 12.
+        // The stored 5 at 5.50 go back out of today's 15 at 4.50, leaving 10
+        // at 4.00, and the 2 bought at 5.50 average on them: 51.00 / 12.
         QCOMPARE(rowTexts(QStringLiteral("select SalesRate, CostRate from Item_Master where itemid=901")),
-                 QStringList{"7|4.67"});
+                 QStringList{"7|4.25"});
         QCOMPARE(rowTexts(QStringLiteral("select Vno, ToAspect, Amount, Narration, TransNo from AC_Voucher "
                                          "order by Vno")),
                  (QStringList{"1|18|12.65|Invoice No : 123 Al Wadi Dairy Supplies|1", "2|14|10|Invoice No : 123|1"}));
@@ -1548,9 +1549,10 @@ private slots:
     }
 
     // One purchase holding two lines of one item (its name was changed after
-    // the first line was stored): the second line averages on top of the
-    // first. Item A: 10 in stock at 4.00, bought 10 at 6.00 (20 at 5.00);
-    // the edit adds 20 at 8.00: (10 x 5.00 + 20 x 8.00 + 10 x 6.00) / 40.
+    // the first line was stored): one line averages on top of the other.
+    // Item A: 10 in stock at 4.00, bought 10 at 6.00 (20 at 5.00); the edit
+    // adds 20 at 8.00 on the 10 at 4.00 (6.67), then the 10 at 6.00 again:
+    // (30 x 6.67 + 10 x 6.00) / 40.
     void twoLinesOfOneItemAverageOneOnTheOther()
     {
         Purchase p;
@@ -1568,7 +1570,187 @@ private slots:
         QCOMPARE(rowTexts(QStringLiteral("select ItemId, SLNO, PurchaseQty from Item_PurchaseDetails order by SLNO")),
                  (QStringList{"901|1|10", "901|2|20"}));
         QCOMPARE(rowTexts(QStringLiteral("select StockIn, CostRate from Item_Master where itemid=901")),
-                 QStringList{"40|6.75"});
+                 QStringList{"40|6.5"});
+    }
+
+    // ------------------------------------------------------------ an edit's costs
+
+    // An edited purchase leaves every item as if it had been entered with
+    // its lines as they now stand: each road ends with the stock and cost a
+    // replay gives, from the shop's first stock (A 10 at 4.00, B and C none
+    // at 2.00 and 1.00) through each purchase's stored lines (in the order a
+    // save books them) and the other stations' purchases and sales, in the
+    // order they happened; a line averages on the stock and cost before it
+    // by the entry row's formula.
+    // Steps: "new A:10@6 B:4@3" a new purchase saved; "load 1" purchase 1
+    // loaded through Find/Edit; "back A 4@7" its line of Item A taken back
+    // and entered again as 4 at 7.00, with "shown" when the Avg Cost the row
+    // shows then must be what the save stores; "drop A" its line deleted
+    // (F8); "add C:3@1.5" a line added; "save" F7; "other A:10@7" another
+    // station's purchase; "sold A:10" another station's sale; "rename A A2"
+    // Item A renamed Item A2.
+    void editCostsAsIfEnteredAsEdited_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("saved unchanged, twice")
+            << QStringList{"new A:10@5.55 B:6@3.1", "load 1", "save", "load 1", "back A 10@5.55 shown", "save"};
+        QTest::newRow("quantity and rate changed")
+            << QStringList{"new A:10@6 B:4@3", "load 1", "back A 4@7 shown", "save"};
+        QTest::newRow("line removed") << QStringList{"new A:10@6 B:4@3", "load 1", "drop A", "save"};
+        QTest::newRow("line added")
+            << QStringList{"new A:10@6", "load 1", "add B:5@2.5", "add C:3@1.5", "save"};
+        QTest::newRow("two lines of one item")
+            << QStringList{"new A:10@6", "rename A A2", "load 1", "add A2:20@8", "save",
+                           "load 1", "back A 8@6.5", "back A2 5@9", "save"};
+        QTest::newRow("another station's purchase between load and save")
+            << QStringList{"new A:10@6", "new A:5@5", "load 1", "other A:10@7", "back A 10@6.5 shown", "save"};
+        QTest::newRow("no stock left once the purchase is out")
+            << QStringList{"new B:4@3", "load 1", "back B 6@3.5 shown", "save"};
+        QTest::newRow("sold down to 0 once the purchase is out")
+            << QStringList{"new A:10@6", "sold A:10", "load 1", "save"};
+        QTest::newRow("sold below 0 once the purchase is out")
+            << QStringList{"new A:10@6", "sold A:15", "load 1", "save"};
+    }
+
+    void editCostsAsIfEnteredAsEdited()
+    {
+        QFETCH(QStringList, steps);
+        // What moved the items, in order: a purchase of this window by its id
+        // (its lines as stored at the end), another station's purchase line
+        // or sale.
+        struct Event {
+            enum Kind { OurPurchase, OtherPurchase, Sale } kind;
+            qint64 id = 0; // purchase id or item id
+            double qty = 0;
+            double rate = 0;
+        };
+        QList<Event> history;
+        const auto lineOf = [](const QString& spec) {
+            const QStringList itemRest = spec.split(QLatin1Char(':'));
+            const QStringList qtyRate = itemRest.value(1).split(QLatin1Char('@'));
+            return Line{QStringLiteral("Item ") + itemRest[0], qtyRate[0], qtyRate.value(1), QStringLiteral("20")};
+        };
+        const auto itemId = [](const QString& name) {
+            return db().scalar(QStringLiteral("select itemid from Item_Master where itemname=?"), {name}).toLongLong();
+        };
+        Purchase p;
+        p.open();
+        frmItemPurchase& w = *p.w;
+        FlexGrid* g = w.FlxItemDetailes;
+        const auto rowOf = [&](const QString& suffix) {
+            for (int r = 1; r < g->Rows(); ++r)
+                if (p.cell(r, frmItemPurchase::colName) == QStringLiteral("Item ") + suffix)
+                    return r;
+            return -1;
+        };
+        QHash<qint64, QString> shown; // the Avg Cost a line taken back showed, by item
+        int invoice = 70;
+        for (const QString& step : steps) {
+            QStringList t = step.split(QLatin1Char(' '));
+            const QString verb = t.takeFirst();
+            if (verb == QLatin1String("new")) {
+                QList<Line> lines;
+                for (const QString& spec : t)
+                    lines << lineOf(spec);
+                Messages::clear();
+                savePurchase(p, {}, QString::number(++invoice), lines);
+                QCOMPARE(Messages::texts(), QStringList{"Record Saved; Do you want to print this invoice?"});
+                history << Event{Event::OurPurchase,
+                                 db().scalar(QStringLiteral("select max(PurchaseId) from Item_Purchase")).toLongLong()};
+            } else if (verb == QLatin1String("load")) {
+                loadById(p, t[0].toLongLong());
+                shown.clear();
+            } else if (verb == QLatin1String("back")) {
+                const int r = rowOf(t[0]);
+                QVERIFY(r > 0);
+                p.doubleClickLine(r);
+                QCOMPARE(w.txtItemName->text(), QStringLiteral("Item ") + t[0]);
+                const QStringList qtyRate = t[1].split(QLatin1Char('@'));
+                Purchase::retype(w.txtpurchaseqty, qtyRate[0]);
+                Purchase::enter();
+                QCOMPARE(focused(), w.txtpurrate);
+                Purchase::type(qtyRate[1]);
+                Purchase::enter();
+                QCOMPARE(focused(), w.txtsalesrate);
+                if (t.value(2) == QLatin1String("shown"))
+                    shown.insert(itemId(w.txtItemName->text()), w.txtavgcost->text());
+                Purchase::enter();
+                Purchase::enter();
+                QCOMPARE(focused(), w.txtitemgroup);
+            } else if (verb == QLatin1String("drop")) {
+                clickLine(g, rowOf(t[0]));
+                Messages::answer(MbResult::Yes);
+                Purchase::key(Qt::Key_F8);
+                QCOMPARE(rowOf(t[0]), -1);
+            } else if (verb == QLatin1String("add")) {
+                const Line l = lineOf(t[0]);
+                Purchase::click(w.txtitemgroup);
+                p.line(l.item, l.qty, l.rate, l.salesRate);
+            } else if (verb == QLatin1String("save")) {
+                Messages::clear();
+                Purchase::key(Qt::Key_F7);
+                QCOMPARE(Messages::texts(), QStringList{"Record Updated; Do you want to print this invoice?"});
+                for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+                    QCOMPARE(plainNumber(db().scalar(QStringLiteral("select CostRate from Item_Master where itemid=?"),
+                                                     {it.key()})
+                                             .toDouble()),
+                             it.value());
+            } else if (verb == QLatin1String("other")) {
+                // Another station's purchase saved meanwhile, as its save books it.
+                const Line l = lineOf(t[0]);
+                const qint64 item = itemId(l.item);
+                Recordset rs = db().query(
+                    QStringLiteral("select StockIn - Stockout, CostRate from Item_Master where itemid=?"), {item});
+                const double cost = stockentry::averageCost(val(l.qty), val(l.rate), rs.number(0), rs.number(1));
+                db().exec(QStringLiteral("update Item_Master set StockIn = StockIn + ?, CostRate = ? where itemid=?"),
+                          {val(l.qty), cost, item});
+                history << Event{Event::OtherPurchase, item, val(l.qty), val(l.rate)};
+            } else if (verb == QLatin1String("sold")) {
+                const Line l = lineOf(t[0]);
+                const qint64 item = itemId(l.item);
+                db().exec(QStringLiteral("update Item_Master set Stockout = Stockout + ? where itemid=?"),
+                          {val(l.qty), item});
+                history << Event{Event::Sale, item, val(l.qty)};
+            } else if (verb == QLatin1String("rename")) {
+                db().exec(QStringLiteral("update Item_Master set itemname = ? where itemname = ?"),
+                          {QStringLiteral("Item ") + t[1], QStringLiteral("Item ") + t[0]});
+            } else {
+                QFAIL(qPrintable(step));
+            }
+        }
+
+        // The replay: stock and cost by item id.
+        QMap<qint64, std::pair<double, double>> items{{901, {10, 4}}, {902, {0, 2}}, {903, {0, 1}}};
+        const auto book = [&](qint64 item, double qty, double rate) {
+            auto& [stock, cost] = items[item];
+            cost = stockentry::averageCost(qty, rate, stock, cost);
+            stock += qty;
+        };
+        for (const Event& e : history) {
+            if (e.kind == Event::OurPurchase) {
+                Recordset rs = db().query(QStringLiteral("select ItemId, PurchaseQty, costRate from "
+                                                         "Item_PurchaseDetails where purchaseId=? order by SLNO desc"),
+                                          {e.id});
+                for (; !rs.EOF_(); rs.MoveNext())
+                    book(qint64(rs.number(0)), rs.number(1), rs.number(2));
+            } else if (e.kind == Event::OtherPurchase) {
+                book(e.id, e.qty, e.rate);
+            } else {
+                items[e.id].first -= e.qty;
+            }
+        }
+        QStringList expected, stored;
+        for (auto it = items.cbegin(); it != items.cend(); ++it)
+            expected << QStringLiteral("%1: %2 at %3")
+                            .arg(it.key())
+                            .arg(plainNumber(it->first), plainNumber(it->second));
+        Recordset rs = db().query(QStringLiteral("select itemid, coalesce(StockIn,0) - Stockout, CostRate from "
+                                                 "Item_Master where itemid in (901, 902, 903) order by itemid"));
+        for (; !rs.EOF_(); rs.MoveNext())
+            stored << QStringLiteral("%1: %2 at %3")
+                          .arg(qint64(rs.number(0)))
+                          .arg(plainNumber(rs.number(1)), plainNumber(rs.number(2)));
+        QCOMPARE(stored, expected);
     }
 
     // ------------------------------------------------------------ the purchase finder

@@ -146,6 +146,53 @@ private slots:
         QCOMPARE(averageCost(q, r, s, c), avg);
     }
 
+    // A stored entry's lines of an item taken back out of its stock and
+    // cost: the base its edit averages the new lines on.
+    void storedLinesTakenOut_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<double>("cost");
+        QTest::addColumn<QString>("lines"); // "qty@rate ..." in booking order
+        QTest::addColumn<double>("baseStock");
+        QTest::addColumn<double>("baseCost");
+        QTest::addColumn<bool>("givesBack");
+        // 10 at 4.00, then 10 at 6.00 gave 20 at 5.00.
+        QTest::newRow("the cost before") << 20.0 << 5.0 << "10@6" << 10.0 << 4.0 << true;
+        // 35 at 17.00, then 6 at 18.50 gave 41 at 17.22 (value left 595.02).
+        QTest::newRow("rounded cost, the cent before") << 41.0 << 17.22 << "6@18.5" << 35.0 << 17.0 << true;
+        // Then another station's 10 at 7.00 gave 30 at 5.67.
+        QTest::newRow("a purchase since stays in") << 30.0 << 5.67 << "10@6" << 20.0 << 5.5 << true;
+        // Two lines of the item, one on the other.
+        QTest::newRow("two lines") << 40.0 << 6.5 << "20@8 10@6" << 10.0 << 4.0 << true;
+        // Nothing left: the stored cost stays.
+        QTest::newRow("no stock left") << 4.0 << 3.0 << "4@3" << 0.0 << 3.0 << true;
+        // 10 at 4.00 plus 10 at 6.00, 15 sold since: the stored cost stays,
+        // and no base gives it back.
+        QTest::newRow("sold past the lines") << 5.0 << 5.0 << "10@6" << -5.0 << 5.0 << false;
+        // 10 at 0.00 plus 10 at 1.01 gave 0.50: the value left (-0.10) is
+        // below 0, so the stored cost stays.
+        QTest::newRow("value left below 0") << 20.0 << 0.5 << "10@1.01" << 10.0 << 0.5 << false;
+    }
+    void storedLinesTakenOut()
+    {
+        QFETCH(double, stock);
+        QFETCH(double, cost);
+        QFETCH(QString, lines);
+        QFETCH(double, baseStock);
+        QFETCH(double, baseCost);
+        QFETCH(bool, givesBack);
+        QList<StoredLine> stored;
+        for (const QString& l : lines.split(QLatin1Char(' ')))
+            stored << StoredLine{l.section(QLatin1Char('@'), 0, 0).toDouble(),
+                                 l.section(QLatin1Char('@'), 1).toDouble()};
+        const StockBase base = withoutStoredLines(stock, cost, stored);
+        QCOMPARE(base.stock, baseStock);
+        QCOMPARE(base.cost, baseCost);
+        QCOMPARE(base.givesBackCost, givesBack);
+        if (givesBack)
+            QCOMPARE(averageLines(base.stock, base.cost, stored), cost);
+    }
+
     // Duplicates by item id, the last row current after the sort.
     void linesByIdKeepRowNumber()
     {

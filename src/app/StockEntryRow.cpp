@@ -60,6 +60,49 @@ double averageCost(double q, double r, double s, double c)
     return roundHalfEven2(value / units);
 }
 
+double averageLines(double stock, double cost, const QList<StoredLine>& lines)
+{
+    for (const StoredLine& l : lines) {
+        cost = averageCost(l.qty, l.rate, stock, cost);
+        stock += l.qty;
+    }
+    return cost;
+}
+
+StockBase withoutStoredLines(double stock, double cost, const QList<StoredLine>& lines)
+{
+    double qty = 0, value = 0;
+    for (const StoredLine& l : lines) {
+        qty += l.qty;
+        value += l.qty * l.rate;
+    }
+    StockBase base{stock - qty, cost, false};
+    const double valueLeft = stock * cost - value;
+    const double start = base.stock > 0 && valueLeft >= 0 ? valueLeft / base.stock : cost;
+    const auto givesBack = [&](double c) { return std::abs(averageLines(base.stock, c, lines) - cost) < 5e-7; };
+    // A cent of the base moves the lines' average by stock left / present
+    // stock of a cent, and the start gives back the present cost to within
+    // about a cent: the base sought lies within about present stock / stock
+    // left cents of the start. Twice that is tried, nearest first.
+    const double reach =
+        base.stock == 0 ? 0 : std::min(10000.0, 2 + std::ceil(2 * std::abs(stock / base.stock)));
+    const double centre = std::round(roundHalfEven2(start) * 100);
+    for (double k = 0; k <= reach; ++k) {
+        double nearer = (centre + k) / 100, farther = (centre - k) / 100;
+        if (std::abs(farther - start) < std::abs(nearer - start))
+            std::swap(nearer, farther);
+        for (const double c : {nearer, farther}) {
+            if (c >= 0 && givesBack(c)) {
+                base.cost = c;
+                base.givesBackCost = true;
+                return base;
+            }
+        }
+    }
+    base.cost = start == cost ? cost : roundHalfEven2(start);
+    return base;
+}
+
 bool isDocumentNumber(const QString& text)
 {
     const QString t = text.trimmed();
@@ -363,10 +406,21 @@ bool StockEntryRow::fillItem(Recordset& rs)
     if (rs.EOF_())
         return false;
     c.txtitemid->setText(plainNumber(rs.number(0)));
-    c.txtpcscost->setText(plainNumber(rs.number(3)));
     // Stock in hand is what came in less what went out, for every kind of pick.
-    c.txtstockinhand->setText(plainNumber(rs.number(1) - rs.number(2)));
-    c.txtavgcost->setText(plainNumber(rs.number(3)));
+    double stock = rs.number(1) - rs.number(2);
+    double cost = rs.number(3);
+    // An entry being edited shows the item as its save will average the
+    // lines on: without what the stored entry put in.
+    if (o.storedLines) {
+        if (const QList<StoredLine> lines = o.storedLines(qint64(rs.number(0))); !lines.isEmpty()) {
+            const StockBase base = withoutStoredLines(stock, cost, lines);
+            stock = base.stock;
+            cost = base.cost;
+        }
+    }
+    c.txtpcscost->setText(plainNumber(cost));
+    c.txtstockinhand->setText(plainNumber(stock));
+    c.txtavgcost->setText(plainNumber(cost));
     return true;
 }
 

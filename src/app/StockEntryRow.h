@@ -31,8 +31,9 @@
 //   item list   Enter / double click: name, sales rate, purchase rate (the
 //               item's cost rate) from the row; id, stock in hand (StockIn -
 //               Stockout, Null as 0), PCS cost and average cost looked up by
-//               the exact name (the lowest item id when names repeat); focus
-//               to the quantity box.
+//               the exact name (the lowest item id when names repeat), while
+//               a stored entry is edited without its stored lines (see
+//               storedLines); focus to the quantity box.
 //   quantity    Enter: a whole number above 0 enables the purchase rate and
 //               moves there; an empty box keeps the focus; anything else is
 //               refused with kNoQty.
@@ -63,6 +64,7 @@
 // window sets slno back while lines stay, the next line still goes above
 // them. A row with no item id or no group (the empty row of a new or loaded
 // entry) is no line: it carries no number and is not counted.
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -115,6 +117,38 @@ bool isRate(const QString& text);
 // at cost c: round2(round2(q x r + s x c) / (q + s)), both roundings to two
 // decimals with halves to even; the rate itself when q + s is 0.
 double averageCost(double q, double r, double s, double c);
+
+// A line of a stored entry as it went into its item's cost: its quantity and
+// purchase rate.
+struct StoredLine {
+    double qty = 0;
+    double rate = 0;
+    bool operator==(const StoredLine&) const = default;
+};
+
+// Lines of one item averaged one after the other onto a stock at a cost, as
+// a save books them (averageCost each, the stock growing by each quantity):
+// the cost the last line leaves.
+double averageLines(double stock, double cost, const QList<StoredLine>& lines);
+
+// An item's stock and cost with a stored entry's lines of it taken back out,
+// the base the entry's lines are averaged on again when the entry is edited.
+struct StockBase {
+    double stock = 0;
+    double cost = 0;
+    // Averaging the stored lines again on this base gives back exactly the
+    // cost the item has now.
+    bool givesBackCost = false;
+};
+// The stock is the present stock less the lines' quantities. The cost starts
+// from the value left (present stock x present cost, less each line's
+// quantity x rate) over the stock left; where no stock is left (0 or below)
+// or the value left is below 0, from the present cost. Since the present
+// cost is rounded to the cent, the cent nearest that start from which the
+// lines, averaged again in their order, give back the present cost exactly
+// is taken (so an entry saved again as it was keeps its costs); where no
+// cent nearby does, the start itself, to the cent.
+StockBase withoutStoredLines(double stock, double cost, const QList<StoredLine>& lines);
 
 // A document's own number as the stock-taking windows store it (a
 // supplier's invoice number, an opening number): digits only, blanks around
@@ -232,6 +266,11 @@ struct StockEntryOptions {
     std::function<void()> beforeAdd;
     // Enter in the discount box (a window moves to its Save button).
     std::function<void()> onDiscountEnter;
+    // While a stored entry is being edited: its stored lines of an item, in
+    // the order they were booked (none otherwise). An item picked or taken
+    // back then shows its stock in hand and cost without them
+    // (withoutStoredLines), the base its save averages the new lines on.
+    std::function<QList<stockentry::StoredLine>(qint64 itemId)> storedLines;
 };
 
 class StockEntryRow : public QObject {

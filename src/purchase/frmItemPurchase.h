@@ -14,6 +14,9 @@
 // the purchase finder (header, totals, both grids, slno, loadedPurchase).
 #include "platform/Form.h"
 
+#include <QHash>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -28,6 +31,9 @@ class QTimeEdit;
 class ReportControl;
 class StockEntryRow;
 class TextBox;
+namespace stockentry {
+struct StoredLine;
+}
 
 class frmItemPurchase : public Form {
     Q_OBJECT
@@ -208,6 +214,14 @@ private:
     bool saveEdit();
     void insertToSalesDetails(qint64 purchaseId);
     void takeStock();
+    // A saved purchase's stored lines by item, each item's in the order its
+    // save booked them (highest line number first).
+    static QMap<qint64, QList<stockentry::StoredLine>> storedLinesByItem(qint64 purchaseId);
+    // Inside an edit's unit of work: takes what the stored lines put in back
+    // out of each item's stock and cost, leaving the base the new lines are
+    // averaged on. Returns the costs to keep: those of items whose lines the
+    // edit leaves as stored where no base gives their cost back exactly.
+    QHash<qint64, double> takeBackStoredLines(const QMap<qint64, QList<stockentry::StoredLine>>& stored);
     void voucherTrans(qint64 trNo);
     void afterSave();
 

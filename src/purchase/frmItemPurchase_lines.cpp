@@ -33,6 +33,13 @@ void frmItemPurchase::wireEntryRow()
         }
     };
     o.onDiscountEnter = [this] { cmdSave->setFocus(); };
+    // An edit shows each item without what the loaded purchase put in, as
+    // its save averages the lines on.
+    o.storedLines = [this](qint64 itemId) -> QList<stockentry::StoredLine> {
+        if (check != 2 || loadedPurchase <= 0)
+            return {};
+        return storedLinesByItem(loadedPurchase).value(itemId);
+    };
     row = new StockEntryRow(this, c, o);
 
     connect(cmdRemove, &ClickLabel::clicked, this, [this] { removeCurrentLine(); });

@@ -259,17 +259,18 @@ bool frmItemPurchase::saveEdit()
                    lblamountinwords->text().trimmed(), numberParam(txtSupcode->text()), sqlValue(txtSoldTo->text()),
                    sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()), trNo,
                    numberParam(txtpaymentcode->text()), purchaseId});
-        // The stored quantities go back out of stock as they stand now, read
-        // under the save's lock: another station's change since the load
-        // counts, the stored lines are never taken back twice.
-        Recordset old = db().query(
-            QStringLiteral("select ItemId, PurchaseQty from Item_PurchaseDetails where purchaseId = ?"), {purchaseId});
+        // The stored lines, read as they stand under the save's lock (another
+        // station's change since the load counts, no line is taken back
+        // twice), come back out of their items' stock and cost; the new lines
+        // are then averaged on as if entered in their place.
+        const auto stored = storedLinesByItem(purchaseId);
         db().exec(QStringLiteral("delete from Item_PurchaseDetails where purchaseId = ?"), {purchaseId});
         insertToSalesDetails(purchaseId);
-        for (; !old.EOF_(); old.MoveNext())
-            db().exec(QStringLiteral("update Item_Master set StockIn = coalesce(StockIn,0) - (?) where Itemid = ?"),
-                      {boundNumber(old.number(1)), boundNumber(old.number(0))});
+        const QHash<qint64, double> kept = takeBackStoredLines(stored);
         takeStock();
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            db().exec(QStringLiteral("update Item_Master set CostRate = ? where Itemid = ?"),
+                      {boundNumber(it.value()), it.key()});
         db().exec(QStringLiteral("delete from Ac_Voucher where transno = ?"), {trNo});
         voucherTrans(trNo);
         tx.commit();
@@ -323,6 +324,48 @@ void frmItemPurchase::insertToSalesDetails(qint64 purchaseId)
 }
 
 void frmItemPurchase::takeStock() { row->takeStock(); }
+
+QMap<qint64, QList<stockentry::StoredLine>> frmItemPurchase::storedLinesByItem(qint64 purchaseId)
+{
+    QMap<qint64, QList<stockentry::StoredLine>> byItem;
+    Recordset rs = db().query(QStringLiteral("select ItemId, PurchaseQty, costRate from Item_PurchaseDetails "
+                                             "where purchaseId = ? order by SLNO desc"),
+                              {purchaseId});
+    for (; !rs.EOF_(); rs.MoveNext())
+        byItem[qint64(rs.number(0))].append({rs.number(1), rs.number(2)});
+    return byItem;
+}
+
+QHash<qint64, double> frmItemPurchase::takeBackStoredLines(
+    const QMap<qint64, QList<stockentry::StoredLine>>& stored)
+{
+    // The new lines by item, in the order the save books them.
+    QMap<qint64, QList<stockentry::StoredLine>> lines;
+    for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
+        if (row->isLine(r))
+            lines[qint64(val(cell(r, colId)))].append({val(cell(r, colQty)), val(cell(r, colPurRate))});
+    QHash<qint64, double> kept;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        Recordset item = db().query(
+            QStringLiteral("select StockIn, Stockout, CostRate from Item_Master where Itemid = ?"), {it.key()});
+        // An item deleted since has no stock to take back.
+        if (item.EOF_())
+            continue;
+        double taken = 0;
+        for (const stockentry::StoredLine& l : it.value())
+            taken += l.qty;
+        const stockentry::StockBase base =
+            stockentry::withoutStoredLines(item.number(0) - item.number(1), item.number(2), it.value());
+        db().exec(QStringLiteral("update Item_Master set StockIn = coalesce(StockIn,0) - ?,CostRate = ? "
+                                 "where Itemid = ?"),
+                  {boundNumber(taken), boundNumber(base.cost), it.key()});
+        // Lines left as they were leave the cost as it is, also where it
+        // cannot be taken apart (stock sold past them, a cost set by hand).
+        if (!base.givesBackCost && lines.value(it.key()) == it.value())
+            kept.insert(it.key(), item.number(2));
+    }
+    return kept;
+}
 
 void frmItemPurchase::voucherTrans(qint64 trNo)
 {
