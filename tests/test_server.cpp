@@ -214,6 +214,16 @@ class TestServer : public QObject {
         return w;
     }
 
+    // The two-line bill stored once: one header, its two lines, the stock
+    // lowered once.
+    static void billStoredOnce()
+    {
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("2"));
+        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
+                 QStringLiteral("119\n99"));
+    }
+
     frmReports& openReports()
     {
         logInAs(1, QStringLiteral("admin"));
@@ -593,10 +603,7 @@ private slots:
             QCOMPARE(stored(QStringLiteral("select count(*) from Item_PurchaseDetails")), QStringLiteral("1"));
             QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
         } else {
-            QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("1"));
-            QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("2"));
-            QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
-                     QStringLiteral("119\n99"));
+            billStoredOnce();
         }
     }
 
@@ -636,10 +643,7 @@ private slots:
         Messages::clear();
         typeKey(Qt::Key_F2);
         QCOMPARE(Messages::texts(), QStringList{kSaved});
-        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("1"));
-        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("2"));
-        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
-                 QStringLiteral("119\n99"));
+        billStoredOnce();
         QCOMPARE(grid()->Rows(), 2); // the next bill
     }
 
@@ -694,10 +698,7 @@ private slots:
         Messages::clear();
         typeKey(Qt::Key_F2);
         QCOMPARE(Messages::texts(), QStringList{kSaved});
-        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("1"));
-        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("2"));
-        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
-                 QStringLiteral("119\n99"));
+        billStoredOnce();
     }
 
     // A report cut by the Timeout says so in the program's words, not that

@@ -1158,15 +1158,17 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
         // The commit was sent; its outcome is found out from the server.
         const QString late = e.message();
         bool stored = false;
+        if (!m_stored)
+            throw DbError(QStringLiteral("It is not known whether %1 was stored: the database server was told to "
+                                         "store it, but its answer did not come back. Please look it up before "
+                                         "saving it again. (%2)")
+                              .arg(m_document, late),
+                          e.sql(), DbError::OutcomeUnknown);
         try {
-            if (!m_stored)
-                throw DbError(QStringLiteral("no way to look the document up"));
             stored = m_stored();
         } catch (const DbError& why) {
-            if (m_stored) {
-                d.m_unresolved = m_document;
-                d.m_unresolvedProbe = m_stored;
-            }
+            d.m_unresolved = m_document;
+            d.m_unresolvedProbe = m_stored;
             throw DbError(outcomeUnknownText(m_document, late + QStringLiteral(" ") + why.message()), e.sql(),
                           DbError::OutcomeUnknown);
         }
