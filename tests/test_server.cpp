@@ -10,6 +10,7 @@
 #include "app/Windows.h"
 #include "app/frmdroppayout.h"
 #include "parties/frmCustomerMaster.h"
+#include "purchase/frmItemPurchase.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/EditGrid.h"
@@ -44,6 +45,8 @@ const QString kTooLong = QStringLiteral("The database took longer than the data 
 const QString kLockBatch = QStringLiteral("sp_getapplock");
 const QString kCommit = QStringLiteral("if @@trancount > 0 commit transaction");
 const QString kRollback = QStringLiteral("if @@trancount > 0 rollback transaction");
+const QString kPurchaseSaved = QStringLiteral("Record Saved; Do you want to print this invoice?");
+const QString kUnreachable = QStringLiteral("The database server cannot be reached");
 const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
 // The cashier's shift, open on this till.
 const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
@@ -180,6 +183,47 @@ class TestServer : public QObject {
                  QStringLiteral("120\n100"));
     }
 
+    // A purchase of 5 Arabic bread (stock in 100) from the cash supplier,
+    // typed in the purchase window up to the save key.
+    frmItemPurchase& enterPurchase()
+    {
+        logInAs(1, QStringLiteral("admin"));
+        openWindow(QStringLiteral("frmItemPurchase"));
+        auto& w = form<frmItemPurchase>();
+        w.activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
+        const auto typeInto = [](QWidget* box, const QString& text) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
+            retypeFocused(text);
+            pressKey(Qt::Key_Return);
+        };
+        typeInto(w.txtSupcode, QStringLiteral("2"));
+        typeInto(w.TxtInVoiceNo, QStringLiteral("41"));
+        [&] { QCOMPARE(focused(), static_cast<QWidget*>(w.txtitemgroup)); }();
+        typeText(QStringLiteral("Bread"));
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Return);
+        typeText(QStringLiteral("Arabic"));
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Return);
+        [&] { QCOMPARE(focused(), static_cast<QWidget*>(w.txtpurchaseqty)); }();
+        typeText(QStringLiteral("5"));
+        for (int i = 0; i < 4; ++i)
+            pressKey(Qt::Key_Return);
+        [&] { QCOMPARE(w.FlxItemDetailes->Rows(), 2); }();
+        return w;
+    }
+
+    // The two-line bill stored once: one header, its two lines, the stock
+    // lowered once.
+    static void billStoredOnce()
+    {
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("2"));
+        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
+                 QStringLiteral("119\n99"));
+    }
+
     frmReports& openReports()
     {
         logInAs(1, QStringLiteral("admin"));
@@ -270,7 +314,9 @@ private slots:
                                   QStringLiteral("حليب طازج 1 لتر"),
                                   longText,
                                   QByteArray("\x01\x02\xff", 3),
-                                  QVariant(QMetaType::fromType<QString>())};
+                                  QVariant(QMetaType::fromType<QString>()),
+                                  QVariant(QString()),
+                                  QVariant(QDate())};
         QString marks;
         for (int i = 0; i < values.size(); ++i)
             marks += i ? QStringLiteral(",?") : QStringLiteral("?");
@@ -284,15 +330,21 @@ private slots:
         QCOMPARE(got[2].toDouble(), 2.5);
         QCOMPARE(got[3].toBool(), true);
         QCOMPARE(got[4].toDate(), QDate(2026, 12, 5));
-        QCOMPARE(got[5].toTime(), QTime(9, 5, 7));
+        // A time goes as its text, as the embedded database holds it.
+        QCOMPARE(got[5].typeId(), QMetaType::QString);
+        QCOMPARE(got[5].toString(), QStringLiteral("09:05:07"));
         QCOMPARE(got[6].toDateTime(), QDateTime(QDate(2026, 12, 5), QTime(9, 5, 7, 250)));
         QCOMPARE(got[7].toString(), values[7].toString());
         QCOMPARE(got[8].toString(), longText);
         QCOMPARE(got[9].toByteArray(), values[9].toByteArray());
         QVERIFY(got[10].isNull());
+        // A null text and an invalid date are Null, as on the embedded
+        // database.
+        QVERIFY2(got[11].isNull(), qPrintable(got[11].toString()));
+        QVERIFY(got[12].isNull());
         const QList<tds::Param>& ps = rs.first().params;
-        QCOMPARE(ps[ps.size() - 4].type, quint8(0xE7));
-        QVERIFY(ps[ps.size() - 3].plp);
+        QCOMPARE(ps[ps.size() - 6].type, quint8(0xE7));
+        QVERIFY(ps[ps.size() - 5].plp);
     }
 
     // The till starting as the program starts, on a data source with the
@@ -505,6 +557,148 @@ private slots:
         QVERIFY2(batchAt(rs, kRollback, cancel) > cancel, qPrintable(requestLog(rs)));
         QCOMPARE(batchAt(rs, kCommit), -1);
         billKeptAndNothingStored(w, rows);
+    }
+
+    // The commit of a save is sent, but its answer comes after the data
+    // source's Timeout, or the connection drops just after the commit ran:
+    // the program asks the server whether the document is stored, finds it
+    // and goes on as with a saved document. The document is stored once, and
+    // saving again stores nothing a second time.
+    void commitOutcomeIsFoundOut_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("bill, commit answered late") << false << false;
+        QTest::newRow("bill, connection dropped after the commit") << false << true;
+        QTest::newRow("purchase, commit answered late") << true << false;
+        QTest::newRow("purchase, connection dropped after the commit") << true << true;
+    }
+    void commitOutcomeIsFoundOut()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(bool, drop);
+        connectTill(2);
+        tds::Reply reply;
+        reply.fromDatabase();
+        if (drop)
+            reply.drop();
+        else
+            reply.after(4000);
+        if (purchase) {
+            enterPurchase();
+        } else {
+            ringUpTwoLines();
+        }
+        server().setScript(answerNth(kCommit, 1, reply));
+        Messages::clear();
+        const Qt::Key save = purchase ? Qt::Key_F7 : Qt::Key_F2;
+        typeKey(save);
+        QVERIFY2(Messages::texts() == QStringList{purchase ? kPurchaseSaved : kSaved}, qPrintable(Messages::last()));
+        QCOMPARE(server().connections(), drop ? 2 : 1);
+        server().setScript(nullptr);
+        Messages::clear();
+        typeKey(save);
+        if (purchase) {
+            QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), QStringLiteral("1"));
+            QCOMPARE(stored(QStringLiteral("select count(*) from Item_PurchaseDetails")), QStringLiteral("1"));
+            QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
+        } else {
+            billStoredOnce();
+        }
+    }
+
+    // The connection drops just after the commit ran and the server then
+    // cannot be reached: the cashier is told that whether the bill is
+    // stored is not known yet, with its number, and the bill stays. Tender
+    // again once the server is back finds the bill stored and goes on with
+    // it as a saved bill, without storing it again.
+    void tenderOutcomeUnknownWhileServerIsDown()
+    {
+        connectTill(2);
+        auto& w = ringUpTwoLines();
+        const int rows = grid()->Rows();
+        tds::Endpoint* endpoint = m_server.get();
+        tds::Reply reply;
+        reply.fromDatabase().drop();
+        auto locked = std::make_shared<bool>(false);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            *locked = *locked || r.text.contains(kLockBatch);
+            if (!*locked || !r.text.startsWith(kCommit))
+                return false;
+            out = reply;
+            out.then([endpoint] { endpoint->stop(); });
+            return true;
+        });
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether bill 1 was stored")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(grid()->Rows(), rows);
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("1"));
+
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+        QCOMPARE(grid()->Rows(), 2); // the next bill
+    }
+
+    // The connection lost in the middle of a tender, or the server down
+    // when the cashier presses Tender: nothing is stored, the bill stays,
+    // and the message says whether the server can be reached. The next
+    // Tender opens the connection again and stores the bill once.
+    void tenderAfterTheConnectionFails_data()
+    {
+        QTest::addColumn<bool>("midway");
+        QTest::addColumn<bool>("serverDown");
+        QTest::newRow("dropped midway, server still up") << true << false;
+        QTest::newRow("dropped midway, server down") << true << true;
+        QTest::newRow("server down before the tender") << false << true;
+    }
+    void tenderAfterTheConnectionFails()
+    {
+        QFETCH(bool, midway);
+        QFETCH(bool, serverDown);
+        connectTill(2);
+        auto& w = ringUpTwoLines();
+        const int rows = grid()->Rows();
+        tds::Endpoint* endpoint = m_server.get();
+        if (midway) {
+            auto seen = std::make_shared<int>(0);
+            server().setScript([=](const tds::Request& r, tds::Reply& out) {
+                if (!r.text.startsWith(QLatin1String("insert into POS_SalesDetailes")) || ++*seen != 2)
+                    return false;
+                out.drop();
+                if (serverDown)
+                    out.then([endpoint] { endpoint->stop(); });
+                return true;
+            });
+        } else {
+            endpoint->stop();
+        }
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::shown().size(), 1);
+        if (serverDown) {
+            QVERIFY2(Messages::last().startsWith(kUnreachable), qPrintable(Messages::last()));
+            QVERIFY2(!Messages::last().contains(QStringLiteral("again")), qPrintable(Messages::last()));
+        } else {
+            QVERIFY2(Messages::last().contains(QStringLiteral("nothing of it was stored")), qPrintable(Messages::last()));
+            QVERIFY2(Messages::last().contains(QStringLiteral("The connection to the database server was lost")),
+                     qPrintable(Messages::last()));
+        }
+        billKeptAndNothingStored(w, rows);
+
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
     }
 
     // A report cut by the Timeout says so in the program's words, not that

@@ -150,22 +150,32 @@ void frmclosedroppayout::cmdchange_click()
     const QString till = txttill->text().trimmed();
 
     bool noShift = false;
+    UnitOfWork work(QStringLiteral("till closing ") + txtopenid->text().trimmed());
     try {
         // The closing, its details and the close-down of the shift are one
         // unit of work: all written or none.
-        Transaction tx;
-        // The shift closed is read inside the unit of work, as it stands
-        // now: the one the load showed may have been closed, or a shift
-        // opened, since. The closing records the shift the tills' bills
-        // record (the oldest open one), and closes them all.
-        Recordset open = db().query(QStringLiteral("select * from POS_OpeningCash where UserID = ? and TillID=? and "
-                                                   "closed=0 order by entryid"),
-                                    {currentUserId, till});
-        if (open.EOF_()) {
-            noShift = true;
-        } else {
+        work.run([&] {
+            // The shift closed is read inside the unit of work, as it stands
+            // now: the one the load showed may have been closed, or a shift
+            // opened, since. The closing records the shift the tills' bills
+            // record (the oldest open one), and closes them all.
+            Recordset open = db().query(QStringLiteral("select * from POS_OpeningCash where UserID = ? and TillID=? "
+                                                       "and closed=0 order by entryid"),
+                                        {currentUserId, till});
+            if (open.EOF_()) {
+                noShift = true;
+                return;
+            }
             const qint64 shiftId = qint64(open.number(QStringLiteral("EntryID")));
             const qint64 closingId = db().nextKey(QStringLiteral("POS_ClosingCash"), QStringLiteral("entryID"));
+            // Stored when its number is there and its shift is closed.
+            work.identify(QStringLiteral("till closing %1").arg(closingId), [closingId, shiftId] {
+                return db().scalar(QStringLiteral("select count(*) from POS_ClosingCash where entryID=? and exists "
+                                                  "(select 1 from POS_OpeningCash where EntryID=? and Closed=1)"),
+                                   {closingId, shiftId})
+                           .toInt()
+                    > 0;
+            });
             txtopenid->setText(QString::number(closingId));
             txtopencode->setText(QString::number(shiftId));
             db().exec(QStringLiteral("insert into POS_ClosingCash values(?,?,?,?,?,?,1)"),
@@ -174,11 +184,14 @@ void frmclosedroppayout::cmdchange_click()
             db().exec(QStringLiteral("update POS_OpeningCash set Closed = 1 where UserID = ? and TillID=? and "
                                      "Closed=0"),
                       {currentUserId, till});
-            tx.commit();
-        }
+        });
     } catch (const DbError& e) {
-        // Nothing of the closing was kept; the tally stays on screen.
-        showDbError(e.message());
+        // Nothing of the closing was kept (or its outcome is not known);
+        // the tally stays on screen.
+        if (e.kind() == DbError::Failed)
+            showDbError(e.message());
+        else
+            msgBox(e.message(), MbIcon::Critical);
         FlxItemDetailes->setFocus();
         return;
     }

@@ -128,17 +128,30 @@ void frmdroppayout::cmdchange_click()
 
     showNow();
 
+    UnitOfWork work(QStringLiteral("till opening ") + txtopenid->text().trimmed());
     try {
-        Transaction tx;
-        const qint64 id = db().nextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"));
-        txtopenid->setText(QString::number(id));
-        db().exec(QStringLiteral("insert into POS_OpeningCash values(?,?,?,?,?,?,?,?,0,1)"),
-                  {id, txttill->text().trimmed(), currentUserId, DtpopenDate->date(), dtpopentime->time(), drop,
-                   payout, balance});
-        tx.commit();
+        work.run([&] {
+            const qint64 id = db().nextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"));
+            const QString till = txttill->text().trimmed();
+            const qint64 user = currentUserId;
+            work.identify(QStringLiteral("till opening %1").arg(id), [id, till, user] {
+                return db().scalar(QStringLiteral("select count(*) from POS_OpeningCash where EntryID=? and "
+                                                  "TillID=? and UserID=?"),
+                                   {id, till, user})
+                           .toInt()
+                    > 0;
+            });
+            txtopenid->setText(QString::number(id));
+            db().exec(QStringLiteral("insert into POS_OpeningCash values(?,?,?,?,?,?,?,?,0,1)"),
+                      {id, till, currentUserId, DtpopenDate->date(), dtpopentime->time(), drop, payout, balance});
+        });
     } catch (const DbError& e) {
-        // Nothing was written; the typed amounts stay for another try.
-        showDbError(e.message());
+        // Nothing was written (or, when the outcome is not known, the
+        // opening keeps its number); the typed amounts stay for another try.
+        if (e.kind() == DbError::Failed)
+            showDbError(e.message());
+        else
+            msgBox(e.message(), MbIcon::Critical);
         return;
     }
 

@@ -44,12 +44,13 @@ bool listShowsRow(const FlexGrid* list)
 bool runWhole(const QString& failure, const std::function<void()>& work)
 {
     try {
-        Transaction tx;
-        work();
-        tx.commit();
+        // A change of the master data has no number to look it up by: when
+        // its outcome is not known the user is told so.
+        UnitOfWork(QStringLiteral("the change")).run(work);
         return true;
     } catch (const DbError& e) {
-        msgBox(failure + QLatin1Char('\n') + e.message(), MbIcon::Critical);
+        msgBox(e.kind() == DbError::Failed ? failure + QLatin1Char('\n') + e.message() : e.message(),
+               MbIcon::Critical);
         return false;
     }
 }

@@ -591,44 +591,61 @@ bool frmOpeningStockEntry::saveChecks()
 bool frmOpeningStockEntry::writeEntry()
 {
     FlexGrid* g = FlxItemDetailes;
+    UnitOfWork work(QStringLiteral("opening stock entry ") + txtpurchaseid->text().trimmed());
+    qint64 savedId = qint64(val(txtpurchaseid->text()));
     try {
         // The entry, its lines and the stock are one unit of work, and its
         // numbers are taken inside it: two stations never share an entry id,
         // and a failure leaves nothing behind.
-        Transaction tx;
-        const qint64 transNo = nextTransNo();
-        txtTransNo->setText(QString::number(transNo));
-        const qint64 entryId = db().nextKey(QStringLiteral("Item_OpeningStock"), QStringLiteral("entryId"));
-        lblamountinwords->setText(amountInWords(val(txtNetAmount->text())));
+        work.run([&] {
+            const qint64 transNo = nextTransNo();
+            txtTransNo->setText(QString::number(transNo));
+            const qint64 entryId = db().nextKey(QStringLiteral("Item_OpeningStock"), QStringLiteral("entryId"));
+            // Looked up by its id: taken under the save's lock, and given to no
+            // other station's entry while this one's outcome is asked.
+            work.identify(QStringLiteral("opening stock entry %1").arg(entryId), [entryId] {
+                return db().scalar(QStringLiteral("select count(*) from Item_OpeningStock where entryId=?"), {entryId})
+                           .toInt()
+                    > 0;
+            });
+            savedId = entryId;
+            lblamountinwords->setText(amountInWords(val(txtNetAmount->text())));
 
-        db().exec(QStringLiteral("insert into Item_OpeningStock values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                  {entryId, documentNumberParam(TxtInVoiceNo->text()), DtpInvDate->date(), sqlValue(txttillno->text()),
-                   numberParam(txtuserid->text()), sqlValue(txtremarkdesc->text()),
-                   numberParam(txtpaymentcode->text()), numberParam(txttotitems->text()),
-                   numberParam(txttotqty->text()), numberParam(txtgrossamount->text()),
-                   numberParam(txtVATtotal->text()), numberParam(txtdiscountamount->text()),
-                   numberParam(txtNetAmount->text()), lblamountinwords->text().trimmed(),
-                   numberParam(txtopencode->text()), transNo});
-        // The entry's sales point, by the column's name wherever a shop's
-        // table keeps it.
-        db().exec(QStringLiteral("update Item_OpeningStock set Wid = ? where entryId = ?"),
-                  {numberParam(txtspcode->text()), entryId});
+            db().exec(QStringLiteral("insert into Item_OpeningStock values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                      {entryId, documentNumberParam(TxtInVoiceNo->text()), DtpInvDate->date(), sqlValue(txttillno->text()),
+                       numberParam(txtuserid->text()), sqlValue(txtremarkdesc->text()),
+                       numberParam(txtpaymentcode->text()), numberParam(txttotitems->text()),
+                       numberParam(txttotqty->text()), numberParam(txtgrossamount->text()),
+                       numberParam(txtVATtotal->text()), numberParam(txtdiscountamount->text()),
+                       numberParam(txtNetAmount->text()), lblamountinwords->text().trimmed(),
+                       numberParam(txtopencode->text()), transNo});
+            // The entry's sales point, by the column's name wherever a shop's
+            // table keeps it.
+            db().exec(QStringLiteral("update Item_OpeningStock set Wid = ? where entryId = ?"),
+                      {numberParam(txtspcode->text()), entryId});
 
-        for (int r = 1; r < g->Rows(); ++r)
-            db().exec(QStringLiteral("insert into Item_OpeningStockDetails values(?,?,?,?,?,?,?,?,?,1,1)"),
-                      {entryId, numberParam(g->TextMatrix(r, colItemId)), numberParam(g->TextMatrix(r, colSlNo)),
-                       sqlValue(g->TextMatrix(r, colGroup)), sqlValue(g->TextMatrix(r, colItemName)),
-                       numberParam(g->TextMatrix(r, colPurRate)), numberParam(g->TextMatrix(r, colQty)),
-                       numberParam(g->TextMatrix(r, colSalesRate)), numberParam(g->TextMatrix(r, colTotal))});
+            for (int r = 1; r < g->Rows(); ++r)
+                db().exec(QStringLiteral("insert into Item_OpeningStockDetails values(?,?,?,?,?,?,?,?,?,1,1)"),
+                          {entryId, numberParam(g->TextMatrix(r, colItemId)), numberParam(g->TextMatrix(r, colSlNo)),
+                           sqlValue(g->TextMatrix(r, colGroup)), sqlValue(g->TextMatrix(r, colItemName)),
+                           numberParam(g->TextMatrix(r, colPurRate)), numberParam(g->TextMatrix(r, colQty)),
+                           numberParam(g->TextMatrix(r, colSalesRate)), numberParam(g->TextMatrix(r, colTotal))});
 
-        // Each item's stock and cost as they stand inside this unit of work.
-        row->takeStock();
-        tx.commit();
-        txtpurchaseid->setText(QString::number(entryId));
+            // Each item's stock and cost as they stand inside this unit of work.
+            row->takeStock();
+        });
+        txtpurchaseid->setText(QString::number(savedId));
         return true;
     } catch (const DbError& e) {
         // Nothing was written; the entry stays on screen to be saved again.
-        showDbError(e.message());
+        // An entry whose outcome is not known keeps its number.
+        if (e.kind() == DbError::Failed) {
+            showDbError(e.message());
+        } else {
+            if (e.kind() == DbError::OutcomeUnknown)
+                txtpurchaseid->setText(QString::number(savedId));
+            msgBox(e.message(), MbIcon::Critical);
+        }
         return false;
     }
 }

@@ -155,11 +155,14 @@ void PartyMaster::showProvisionalNumbers(TextBox* code, const QString& table, co
 bool PartyMaster::runSaved(const std::function<void()>& statements)
 {
     try {
-        Transaction tx;
-        statements();
-        tx.commit();
+        // A customer's or supplier's record is saved with its ledger and
+        // vouchers; when its outcome is not known the user is told so.
+        UnitOfWork(QStringLiteral("the record")).run(statements);
     } catch (const DbError& e) {
-        parties::showSaveFailure(e);
+        if (e.kind() == DbError::Failed)
+            parties::showSaveFailure(e);
+        else
+            msgBox(e.message(), MbIcon::Critical);
         return false;
     }
     return true;

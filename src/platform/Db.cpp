@@ -62,6 +62,43 @@ QString ranTooLong(const QString& detail)
         .arg(limit, detail);
 }
 
+// A connection that is gone: by the driver's SQLSTATE, the link failed
+// (08S01), cannot be made (08001), is not open (08003), or failed during a
+// transaction's end (08007). The server's driver reports the moment the
+// link breaks under a statement as a message of its own (SQLSTATE 01000)
+// numbered 20004 (a read failed), 20006 (a write failed) or 20017 (the
+// server closed the connection); the connection is dead from then on.
+bool linkFailure(const QSqlError& e, const QStringList& sqlStates)
+{
+    for (const QString& s : sqlStates)
+        if (s == QLatin1String("08S01") || s == QLatin1String("08001") || s == QLatin1String("08003")
+            || s == QLatin1String("08007"))
+            return true;
+    return hasNativeCode(e, "20004") || hasNativeCode(e, "20006") || hasNativeCode(e, "20017");
+}
+
+bool timedOut(const QStringList& sqlStates)
+{
+    return sqlStates.contains(QLatin1String("HYT00")) || sqlStates.contains(QLatin1String("S1T00"));
+}
+
+// The connection is gone (a statement met a link failure); it is opened
+// again before the next statement outside a unit of work, or the next unit
+// of work.
+bool g_linkLost = false;
+// The last failed statement was stopped by the driver's time limit.
+bool g_lastTimedOut = false;
+
+QString linkLostText(const QString& detail)
+{
+    return QStringLiteral("The connection to the database server was lost. (%1)").arg(detail);
+}
+
+QString unreachableText(const QString& detail)
+{
+    return QStringLiteral("The database server cannot be reached. (%1)").arg(detail);
+}
+
 QString errorText(const QSqlError& e, const QStringList& sqlStates = {})
 {
     QString t = e.driverText();
@@ -70,10 +107,12 @@ QString errorText(const QSqlError& e, const QStringList& sqlStates = {})
         t = t.isEmpty() ? d : t + ": " + d;
     if (t.isEmpty())
         t = QStringLiteral("unknown database error");
+    if (linkFailure(e, sqlStates))
+        return linkLostText(t);
     // The driver's own limit per statement ran out (ODBC's SQLSTATE HYT00,
     // S1T00 in the spelling of ODBC 2 that the driver manager may hand back;
     // whatever words the driver uses).
-    if (sqlStates.contains(QLatin1String("HYT00")) || sqlStates.contains(QLatin1String("S1T00")))
+    if (timedOut(sqlStates))
         return ranTooLong(t);
     // The wait for a lock ran out, or the server gave this unit of work up
     // to end a deadlock with another till's: say whose lock it is.
@@ -121,7 +160,11 @@ QStringList sqlStates(const QSqlQuery& q)
 // The message of a statement's failure.
 QString statementError(const QSqlQuery& q)
 {
-    return errorText(q.lastError(), sqlStates(q));
+    const QStringList states = sqlStates(q);
+    if (linkFailure(q.lastError(), states))
+        g_linkLost = true;
+    g_lastTimedOut = timedOut(states);
+    return errorText(q.lastError(), states);
 }
 
 // Reads what is left of a statement's answer (further results of a batch
@@ -297,11 +340,61 @@ Database& Database::instance()
 bool Database::open(const QString& dsn, const QString& user, const QString& password, QString* error)
 {
     close();
+    m_dsn = dsn;
+    m_user = user;
+    m_password = password;
+    if (connectNow(error))
+        return true;
+    m_dsn.clear();
+    m_user.clear();
+    m_password.clear();
+    return false;
+}
+
+bool Database::linkLost() const { return g_linkLost && !m_dsn.isEmpty(); }
+
+bool Database::restoreLink(QString* why)
+{
+    if (!linkLost())
+        return true;
+    if (m_txDepth > 0) {
+        if (why)
+            *why = QStringLiteral("a unit of work is still open");
+        return false;
+    }
+    // The old connection goes first, whatever state the driver left it in;
+    // the new one is made as at start-up, with the same data source and
+    // login.
+    if (!m_connName.isEmpty()) {
+        {
+            QSqlDatabase c = QSqlDatabase::database(m_connName, false);
+            if (c.isOpen())
+                c.close();
+        }
+        QSqlDatabase::removeDatabase(m_connName);
+        m_connName.clear();
+    }
+    if (!connectNow(why))
+        return false;
+    g_linkLost = false;
+    return true;
+}
+
+void Database::ensureLink()
+{
+    QString why;
+    if (!restoreLink(&why))
+        throw DbError(unreachableText(why), {}, DbError::Unreachable);
+}
+
+bool Database::connectNow(QString* error)
+{
+    const QString dsn = m_dsn;
     m_connName = QString::fromLatin1(kConnection);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connName);
     c.setDatabaseName(dsn);
-    c.setUserName(user);
-    c.setPassword(password);
+    c.setUserName(m_user);
+    c.setPassword(m_password);
     if (!c.open()) {
         if (error)
             *error = errorText(c.lastError());
@@ -444,8 +537,13 @@ QString Database::journalMode()
 
 void Database::close()
 {
-    if (m_connName.isEmpty())
+    if (m_connName.isEmpty()) {
+        m_dsn.clear();
+        m_user.clear();
+        m_password.clear();
+        g_linkLost = false;
         return;
+    }
     {
         QSqlDatabase c = QSqlDatabase::database(m_connName, false);
         if (c.isOpen())
@@ -454,6 +552,12 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_connName);
     m_connName.clear();
     m_txDepth = 0;
+    m_dsn.clear();
+    m_user.clear();
+    m_password.clear();
+    m_unresolved.clear();
+    m_unresolvedProbe = nullptr;
+    g_linkLost = false;
 }
 
 bool Database::isOpen() const
@@ -617,6 +721,8 @@ QString bindNative(QSqlQuery& q, const QVariantList& params, NativeParams& keep)
             break;
         case QMetaType::QDate: {
             const QDate d = v.toDate();
+            if (!d.isValid())
+                len = SQL_NULL_DATA;
             SQL_DATE_STRUCT ds{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
             b = bytesOf(ds);
             cType = SQL_C_TYPE_DATE;
@@ -625,16 +731,19 @@ QString bindNative(QSqlQuery& q, const QVariantList& params, NativeParams& keep)
             break;
         }
         case QMetaType::QTime: {
+            // A time of day is stored as its text, as on the embedded
+            // database: a TIME parameter would arrive with seven decimals.
             const QTime t = v.toTime();
-            SQL_TIME_STRUCT ts{SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
-            b = bytesOf(ts);
-            cType = SQL_C_TYPE_TIME;
-            sqlType = SQL_TYPE_TIME;
+            const QString text = t.toString(QStringLiteral("HH:mm:ss"));
+            b = QByteArray(reinterpret_cast<const char*>(text.utf16()), int(text.size() * 2));
             size = 8;
+            len = t.isValid() ? SQLLEN(b.size()) : SQL_NULL_DATA;
             break;
         }
         case QMetaType::QDateTime: {
             const QDateTime dt = v.toDateTime();
+            if (!dt.isValid())
+                len = SQL_NULL_DATA;
             SQL_TIMESTAMP_STRUCT ts{SQLSMALLINT(dt.date().year()), SQLUSMALLINT(dt.date().month()),
                                     SQLUSMALLINT(dt.date().day()),  SQLUSMALLINT(dt.time().hour()),
                                     SQLUSMALLINT(dt.time().minute()), SQLUSMALLINT(dt.time().second()),
@@ -654,11 +763,15 @@ QString bindNative(QSqlQuery& q, const QVariantList& params, NativeParams& keep)
             len = SQLLEN(b.size());
             break;
         default: {
+            // A null text is Null, as on the embedded database: the text
+            // itself is asked (a QVariant holding a null QString is not
+            // null, and converting it gives an empty text).
+            const bool nullText = v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull();
             const QString t = v.toString();
             b = QByteArray(reinterpret_cast<const char*>(t.utf16()), int(t.size() * 2));
             sqlType = t.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
             size = SQLULEN(qMax<qsizetype>(1, t.size()));
-            len = SQLLEN(b.size());
+            len = nullText ? SQL_NULL_DATA : SQLLEN(b.size());
             break;
         }
         }
@@ -715,6 +828,8 @@ static QSqlQuery prepared(const QString& conn, const QString& sql, const QVarian
 
 Recordset Database::query(const QString& sql, const QVariantList& params)
 {
+    if (m_txDepth == 0)
+        ensureLink();
     if (beforeStatement)
         beforeStatement(sql);
     const QString text = translate(sql);
@@ -747,6 +862,8 @@ Recordset Database::query(const QString& sql, const QVariantList& params)
 
 int Database::exec(const QString& sql, const QVariantList& params)
 {
+    if (m_txDepth == 0)
+        ensureLink();
     if (beforeStatement)
         beforeStatement(sql);
     const QString text = translate(sql);
@@ -799,8 +916,13 @@ qint64 Database::peekNextKey(const QString& table, const QString& column)
 
 void Database::begin(const QString& resource)
 {
-    if (m_txDepth++ > 0)
+    if (m_txDepth > 0) {
+        ++m_txDepth;
         return;
+    }
+    // A connection lost since the last unit of work is opened again first.
+    ensureLink();
+    ++m_txDepth;
     m_txFailed = false;
     // A save may wait for another till: the cashier sees the wait cursor
     // until the unit of work ends, however it ends.
@@ -910,7 +1032,18 @@ void Database::commit()
     } else {
         try {
             endOnServer(true);
-        } catch (...) {
+        } catch (const DbError& e) {
+            // The commit was sent, but its answer did not come back: within
+            // the data source's Timeout, or at all (the connection failed).
+            // The server may have stored the work or not. On a connection
+            // still usable, a transaction still open is rolled back, so that
+            // the work is either stored whole or not at all; whether it is
+            // stored is then found out by the unit of work.
+            if (g_linkLost || g_lastTimedOut) {
+                if (!g_linkLost)
+                    endOnServer(false);
+                throw DbError(e.message(), e.sql(), DbError::OutcomeUnknown);
+            }
             endOnServer(false);
             throw;
         }
@@ -949,4 +1082,98 @@ void Transaction::commit()
 {
     m_done = true;
     Database::instance().commit();
+}
+
+// ---------------------------------------------------------------- UnitOfWork
+
+namespace {
+QString outcomeUnknownText(const QString& document, const QString& detail)
+{
+    return QStringLiteral("It is not known yet whether %1 was stored: the database server was told to store it, "
+                          "but its answer did not come back, and the server cannot be asked now. %1 stays on "
+                          "screen; once the server can be reached, saving it first looks %1 up and never stores "
+                          "it twice. (%2)")
+        .arg(document, detail);
+}
+// The server cannot be reached (`unreachable` says so, with the driver's
+// words): nothing of the document was stored.
+QString notStoredText(const QString& document, const QString& unreachable)
+{
+    return QStringLiteral("%1 Nothing of %2 was stored; it stays on screen.").arg(unreachable, document);
+}
+} // namespace
+
+QString DbError::saveFailure(const QString& notStored) const
+{
+    return m_kind == Failed ? notStored + QStringLiteral("\n\n") + m_message : m_message;
+}
+
+UnitOfWork::UnitOfWork(QString document, std::function<bool()> stored)
+    : m_document(std::move(document)), m_stored(std::move(stored))
+{
+}
+
+void UnitOfWork::identify(QString document, std::function<bool()> stored)
+{
+    m_document = std::move(document);
+    m_stored = std::move(stored);
+}
+
+UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QString& resource)
+{
+    Database& d = Database::instance();
+    // An earlier save of this document whose outcome is not known: asked
+    // first, so that the document is never stored twice.
+    if (!d.m_unresolved.isEmpty() && d.m_unresolved == m_document && d.m_unresolvedProbe) {
+        bool stored = false;
+        try {
+            stored = d.m_unresolvedProbe();
+        } catch (const DbError& e) {
+            throw DbError(outcomeUnknownText(m_document, e.message()), e.sql(), DbError::OutcomeUnknown);
+        }
+        d.m_unresolved.clear();
+        d.m_unresolvedProbe = nullptr;
+        if (stored)
+            return StoredBefore;
+    }
+    try {
+        Transaction tx(resource);
+        work();
+        tx.commit();
+        return Stored;
+    } catch (const DbError& e) {
+        if (e.kind() == DbError::Unreachable)
+            throw DbError(notStoredText(m_document, e.message()), e.sql(), DbError::Unreachable);
+        if (e.kind() != DbError::OutcomeUnknown) {
+            // Nothing was stored. A connection lost on the way is opened
+            // again at once, so that the message says whether the server
+            // can be reached.
+            if (!d.linkLost())
+                throw;
+            QString why;
+            if (!d.restoreLink(&why))
+                throw DbError(notStoredText(m_document, unreachableText(why)), e.sql(), DbError::Unreachable);
+            throw DbError(e.message() + QStringLiteral(" The connection has been opened again."), e.sql());
+        }
+        // The commit was sent; its outcome is found out from the server.
+        const QString late = e.message();
+        bool stored = false;
+        if (!m_stored)
+            throw DbError(QStringLiteral("It is not known whether %1 was stored: the database server was told to "
+                                         "store it, but its answer did not come back. Please look it up before "
+                                         "saving it again. (%2)")
+                              .arg(m_document, late),
+                          e.sql(), DbError::OutcomeUnknown);
+        try {
+            stored = m_stored();
+        } catch (const DbError& why) {
+            d.m_unresolved = m_document;
+            d.m_unresolvedProbe = m_stored;
+            throw DbError(outcomeUnknownText(m_document, late + QStringLiteral(" ") + why.message()), e.sql(),
+                          DbError::OutcomeUnknown);
+        }
+        if (stored)
+            return Stored;
+        throw DbError(late, e.sql());
+    }
 }

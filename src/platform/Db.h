@@ -21,13 +21,26 @@ class QSqlQuery;
 
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString& message, const QString& sql = {})
-        : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql) {}
+    // What a failure of a unit of work left behind: nothing stored (the
+    // work may be done again), nothing stored because the database server
+    // cannot be reached, or a document whose commit was sent but whose
+    // outcome could not be found out.
+    enum Kind { Failed, Unreachable, OutcomeUnknown };
+    DbError(const QString& message, const QString& sql = {}, Kind kind = Failed)
+        : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_kind(kind) {}
     QString message() const { return m_message; }
     QString sql() const { return m_sql; }
+    Kind kind() const { return m_kind; }
+    // The message of a unit of work that did not store: `notStored` (the
+    // window's own words, that nothing was stored and it may be saved
+    // again) followed by the reason for a plain failure; the layer's own
+    // complete words when the server cannot be reached or the outcome is
+    // not known.
+    QString saveFailure(const QString& notStored) const;
 private:
     QString m_message;
     QString m_sql;
+    Kind m_kind = Failed;
 };
 
 // A forward-only result read by position or by (case-insensitive) name.
@@ -104,6 +117,15 @@ public:
 
     bool inTransaction() const { return m_txDepth > 0; }
 
+    // The connection was lost (the driver reported a communication-link
+    // failure). The next statement outside a unit of work, and the next
+    // unit of work, first open it again with the same data source and
+    // login.
+    bool linkLost() const;
+    // Opens the connection again now when it was lost; false, with the
+    // driver's words, when the server cannot be reached.
+    bool restoreLink(QString* why = nullptr);
+
     // Typed text made literal for a LIKE pattern on this server, except
     // "%" and "_", which keep their wildcard meaning.
     QString likeText(const QString& typed) const;
@@ -166,7 +188,10 @@ public:
 
 private:
     friend class Transaction;
+    friend class UnitOfWork;
     Database();
+    bool connectNow(QString* error);
+    void ensureLink();
     void useWriteAheadLog(QSqlDatabase& c);
     void begin(const QString& resource);
     void beginOnServer(const QString& resource);
@@ -175,7 +200,12 @@ private:
     void rollback();
     bool runProcedure(const QString& sql);
     QString m_connName;
+    QString m_dsn, m_user, m_password;
     bool m_sqlite = false;
+    // A document whose commit's outcome could not be found out, and how to
+    // find it out.
+    QString m_unresolved;
+    std::function<bool()> m_unresolvedProbe;
     int m_txDepth = 0;
     bool m_txFailed = false;
     int m_lockTimeoutMs = kDefaultLockTimeoutMs;
@@ -198,4 +228,34 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 private:
     bool m_done = false;
+};
+
+// One unit of work that writes a document the user sees (a bill, a purchase,
+// a till opening): run() begins it, runs the work and commits, and always
+// knows how it ended. When the commit's answer is late or the connection is
+// lost once the commit was sent, it asks the server (reconnecting first)
+// whether the document is stored, with the probe it was given: stored is a
+// saved document; not stored is a plain failure (nothing stored). While the
+// server cannot answer it throws an OutcomeUnknown error naming the
+// document, and remembers the probe: the next run() of the same document
+// asks it first and stores nothing a second time.
+class UnitOfWork {
+public:
+    enum Outcome { Stored, StoredBefore };
+    // `document` is how the user knows it ("bill 17"); `stored` reads,
+    // outside any transaction, whether the document is in the database.
+    explicit UnitOfWork(QString document, std::function<bool()> stored = {});
+    // The document as the work names it once it has taken its number (and
+    // the probe of that number); called from inside the work.
+    void identify(QString document, std::function<bool()> stored);
+    QString document() const { return m_document; }
+    // Stored: the work ran and is stored. StoredBefore: an earlier run of
+    // this document whose outcome was unknown turns out stored; the work
+    // did not run again. Otherwise throws DbError: Failed (nothing stored,
+    // the connection usable again), Unreachable, or OutcomeUnknown.
+    Outcome run(const std::function<void()>& work, const QString& resource = QString::fromLatin1(Transaction::kSaves));
+
+private:
+    QString m_document;
+    std::function<bool()> m_stored;
 };

@@ -160,27 +160,36 @@ bool frmItemPurchase::saveNew()
     const QString oldTrans = txtTransNo->text();
     const QString oldLedger = txtSupaccode->text();
     const double net = val(txtNetAmount->text());
+    UnitOfWork work(QStringLiteral("purchase ") + txtpurchaseid->text().trimmed());
     try {
-        Transaction tx;
-        creditLedgerCheck();
-        const qint64 trNo = nextTransNo();
-        const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
-        txtTransNo->setText(QString::number(trNo));
-        txtpurchaseid->setText(QString::number(purchaseId));
-        lblamountinwords->setText(amountInWords(net));
-        db().exec(QStringLiteral("insert into Item_Purchase values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                  {purchaseId, invoiceNumberParam(), DtpInvDate->date(), dtpinvtime->time(),
-                   sqlValue(txttillno->text()), numberParam(txtuserid->text()), numberParam(txtSupcode->text()),
-                   sqlValue(txtSoldTo->text()), sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()),
-                   sqlValue(txtremarkdesc->text()), numberParam(txtpaymentcode->text()),
-                   numberParam(txttotitems->text()), numberParam(txttotqty->text()),
-                   numberParam(txtgrossamount->text()), numberParam(txtVATtotal->text()),
-                   numberParam(txtdiscountamount->text()), numberParam(txtNetAmount->text()),
-                   lblamountinwords->text().trimmed(), 0, trNo});
-        insertToSalesDetails(purchaseId);
-        takeStock();
-        voucherTrans(trNo);
-        tx.commit();
+        work.run([&] {
+            creditLedgerCheck();
+            const qint64 trNo = nextTransNo();
+            const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
+            // Looked up by its number and its transaction number, which
+            // another station's purchase cannot share with it.
+            work.identify(QStringLiteral("purchase %1").arg(purchaseId), [purchaseId, trNo] {
+                return db().scalar(QStringLiteral("select count(*) from Item_Purchase where PurchaseId=? and Transno=?"),
+                                   {purchaseId, trNo})
+                           .toInt()
+                    > 0;
+            });
+            txtTransNo->setText(QString::number(trNo));
+            txtpurchaseid->setText(QString::number(purchaseId));
+            lblamountinwords->setText(amountInWords(net));
+            db().exec(QStringLiteral("insert into Item_Purchase values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                      {purchaseId, invoiceNumberParam(), DtpInvDate->date(), dtpinvtime->time(),
+                       sqlValue(txttillno->text()), numberParam(txtuserid->text()), numberParam(txtSupcode->text()),
+                       sqlValue(txtSoldTo->text()), sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()),
+                       sqlValue(txtremarkdesc->text()), numberParam(txtpaymentcode->text()),
+                       numberParam(txttotitems->text()), numberParam(txttotqty->text()),
+                       numberParam(txtgrossamount->text()), numberParam(txtVATtotal->text()),
+                       numberParam(txtdiscountamount->text()), numberParam(txtNetAmount->text()),
+                       lblamountinwords->text().trimmed(), 0, trNo});
+            insertToSalesDetails(purchaseId);
+            takeStock();
+            voucherTrans(trNo);
+        });
     } catch (const Refusal& r) {
         txtpurchaseid->setText(oldId);
         txtTransNo->setText(oldTrans);
@@ -188,12 +197,15 @@ bool frmItemPurchase::saveNew()
         showRefusal(r.message, r.focus);
         return false;
     } catch (const DbError& e) {
-        txtpurchaseid->setText(oldId);
-        txtTransNo->setText(oldTrans);
-        txtSupaccode->setText(oldLedger);
-        msgBox(QStringLiteral("The purchase could not be saved; nothing of it was stored and it stays on screen. "
-                              "Please save it again.\n\n%1")
-                   .arg(e.message()),
+        // A purchase whose outcome is not known keeps the numbers it was
+        // sent with, by which the next save looks it up.
+        if (e.kind() != DbError::OutcomeUnknown) {
+            txtpurchaseid->setText(oldId);
+            txtTransNo->setText(oldTrans);
+            txtSupaccode->setText(oldLedger);
+        }
+        msgBox(e.saveFailure(QStringLiteral("The purchase could not be saved; nothing of it was stored and it stays "
+                                            "on screen. Please save it again.")),
                MbIcon::Critical);
         return false;
     }

@@ -216,48 +216,62 @@ void frmSalesreturn::cmdSave_Click()
     const QString oldId = TxtSalesId->text();
     const QString oldWords = TxtAmountinWords->text();
     QString refusal;
+    bool unknown = false;
+    UnitOfWork work(QStringLiteral("return ") + TxtSalesId->text().trimmed());
     try {
-        Transaction tx;
-        const QVariant invNo = numberParam(TxtInVoiceNo->text());
-        for (int r = 1; r < g->Rows(); ++r) {
-            if (val(cell(r, colCheck)) != 1)
-                continue;
-            bool onBill = false;
-            const double left = returns::remainingQty(invNo, numberParam(cell(r, colSNO)),
-                                                      numberParam(cell(r, colItemId)), &onBill);
-            if (!onBill || returns::qty4(val(cell(r, colQty))) > left)
-                throw SaveRefused{QStringLiteral("Line %1: only %2 can still be returned on this bill.")
-                                      .arg(cell(r, colSNO), plainNumber(std::max(left, 0.0)))};
-        }
-        Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and TillId=? "
-                                                    "and Closed=0 order by EntryID"),
-                                     {currentUserId, txttillno->text().trimmed()});
-        txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
-        const qint64 returnId = db().nextKey(QStringLiteral("POS_SalesReturn"), QStringLiteral("ReturnId"));
-        TxtSalesId->setText(QString::number(returnId));
-        TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
-        db().exec(QStringLiteral("insert into POS_SalesReturn values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                  {returnId, invNo, DtpInvDate->date(), sqlValue(txttillno->text()), numberParam(txtuserid->text()),
-                   sqlValue(txtpaymentcode->text()), numberParam(txtTotItems->text()), numberParam(txtTotQty->text()),
-                   numberParam(txtGrossAmount->text()), numberParam(txtVATAmount->text()),
-                   numberParam(txtNetAmount->text()), numberParam(TxtCashDiscound->text()),
-                   numberParam(txtAmoundReceived->text()), numberParam(txtBalanceAmount->text()),
-                   numberParam(txtcardamount->text()), TxtAmountinWords->text().trimmed(), dtpinvtime->time(),
-                   numberParam(txtopencode->text())});
-        insertToSalesDetails();
-        takeStock();
-        tx.commit();
+        work.run([&] {
+            const QVariant invNo = numberParam(TxtInVoiceNo->text());
+            for (int r = 1; r < g->Rows(); ++r) {
+                if (val(cell(r, colCheck)) != 1)
+                    continue;
+                bool onBill = false;
+                const double left = returns::remainingQty(invNo, numberParam(cell(r, colSNO)),
+                                                          numberParam(cell(r, colItemId)), &onBill);
+                if (!onBill || returns::qty4(val(cell(r, colQty))) > left)
+                    throw SaveRefused{QStringLiteral("Line %1: only %2 can still be returned on this bill.")
+                                          .arg(cell(r, colSNO), plainNumber(std::max(left, 0.0)))};
+            }
+            Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and TillId=? "
+                                                        "and Closed=0 order by EntryID"),
+                                         {currentUserId, txttillno->text().trimmed()});
+            txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
+            const qint64 returnId = db().nextKey(QStringLiteral("POS_SalesReturn"), QStringLiteral("ReturnId"));
+            const QString till = sqlValue(txttillno->text());
+            work.identify(QStringLiteral("return %1").arg(returnId), [returnId, invNo, till] {
+                return db().scalar(QStringLiteral("select count(*) from POS_SalesReturn where ReturnId=? and InvNo=? "
+                                                  "and TillID=?"),
+                                   {returnId, invNo, till})
+                           .toInt()
+                    > 0;
+            });
+            TxtSalesId->setText(QString::number(returnId));
+            TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
+            db().exec(QStringLiteral("insert into POS_SalesReturn values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                      {returnId, invNo, DtpInvDate->date(), sqlValue(txttillno->text()), numberParam(txtuserid->text()),
+                       sqlValue(txtpaymentcode->text()), numberParam(txtTotItems->text()), numberParam(txtTotQty->text()),
+                       numberParam(txtGrossAmount->text()), numberParam(txtVATAmount->text()),
+                       numberParam(txtNetAmount->text()), numberParam(TxtCashDiscound->text()),
+                       numberParam(txtAmoundReceived->text()), numberParam(txtBalanceAmount->text()),
+                       numberParam(txtcardamount->text()), TxtAmountinWords->text().trimmed(), dtpinvtime->time(),
+                       numberParam(txtopencode->text())});
+            insertToSalesDetails();
+            takeStock();
+        });
     } catch (const SaveRefused& r) {
         refusal = r.message;
     } catch (const DbError& e) {
-        refusal = QStringLiteral("The return could not be saved; nothing of it was stored and it stays on screen. "
-                                 "Please press Return again.\n\n%1")
-                      .arg(e.message());
+        // A return whose outcome is not known keeps the number it was sent
+        // with, by which the next save looks it up.
+        unknown = e.kind() == DbError::OutcomeUnknown;
+        refusal = e.saveFailure(QStringLiteral("The return could not be saved; nothing of it was stored and it "
+                                               "stays on screen. Please press Return again."));
     }
     if (!refusal.isEmpty()) {
-        txtopencode->setText(oldShift);
-        TxtSalesId->setText(oldId);
-        TxtAmountinWords->setText(oldWords);
+        if (!unknown) {
+            txtopencode->setText(oldShift);
+            TxtSalesId->setText(oldId);
+            TxtAmountinWords->setText(oldWords);
+        }
         msgBox(refusal, refusal.startsWith(QLatin1String("Line ")) ? MbIcon::Information : MbIcon::Critical);
         g->setFocus();
         return;

@@ -92,33 +92,46 @@ void frmItemSale::holdBill()
     // What the store overwrites on screen, put back if it fails.
     const QString before[] = {TxtSalesId->text(), TxtInVoiceNo->text(), txtopencode->text(),
                               TxtAmountinWords->text(), txttotitems->text()};
+    UnitOfWork work(QStringLiteral("held bill ") + TxtInVoiceNo->text().trimmed());
     try {
-        Transaction tx;
-        Recordset shift = db().query(
-            QStringLiteral("select * from POS_OpeningCash where  userid=? and TillId=? and Closed=0 order by EntryID"),
-            {currentUserId, txttillno->text().trimmed()});
-        txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
-        TxtSalesId->setText(QString::number(db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("SalesId"))));
-        TxtInVoiceNo->setText(QString::number(db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("InvNo"))));
-        TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
-        // The item count is that of the lines stored.
-        txttotitems->setText(QString::number(g->Rows() - 1));
+        work.run([&] {
+            Recordset shift = db().query(
+                QStringLiteral("select * from POS_OpeningCash where  userid=? and TillId=? and Closed=0 order by EntryID"),
+                {currentUserId, txttillno->text().trimmed()});
+            txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
+            TxtSalesId->setText(QString::number(db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("SalesId"))));
+            TxtInVoiceNo->setText(QString::number(db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("InvNo"))));
+            const qint64 holdId = qint64(val(TxtSalesId->text()));
+            const QString till = sqlValue(txttillno->text());
+            work.identify(QStringLiteral("held bill ") + TxtInVoiceNo->text(), [holdId, till] {
+                return db().scalar(QStringLiteral("select count(*) from POS_ItemSaleHold where SalesId=? and TillID=?"),
+                                   {holdId, till})
+                           .toInt()
+                    > 0;
+            });
+            TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
+            // The item count is that of the lines stored.
+            txttotitems->setText(QString::number(g->Rows() - 1));
 
-        db().exec(QStringLiteral("insert into POS_ItemSaleHold values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                  QVariantList{numberParam(TxtSalesId->text()), numberParam(TxtInVoiceNo->text()),
-                               DtpInvDate->date(), sqlValue(txttillno->text()), numberParam(txtuserid->text()),
-                               sqlValue(txtpaymentcode->text())}
-                      + billFigures());
-        insertToSalesDetailsHold();
-        tx.commit();
+            db().exec(QStringLiteral("insert into POS_ItemSaleHold values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                      QVariantList{numberParam(TxtSalesId->text()), numberParam(TxtInVoiceNo->text()),
+                                   DtpInvDate->date(), sqlValue(txttillno->text()), numberParam(txtuserid->text()),
+                                   sqlValue(txtpaymentcode->text())}
+                          + billFigures());
+            insertToSalesDetailsHold();
+        });
     } catch (const DbError& e) {
-        TxtSalesId->setText(before[0]);
-        TxtInVoiceNo->setText(before[1]);
-        txtopencode->setText(before[2]);
-        TxtAmountinWords->setText(before[3]);
-        txttotitems->setText(before[4]);
-        msgBox(QStringLiteral("The bill could not be held; it is still on screen and nothing was stored.\n")
-                   + e.message(),
+        // A hold whose outcome is not known keeps the numbers it was sent
+        // with, by which the next hold looks it up.
+        if (e.kind() != DbError::OutcomeUnknown) {
+            TxtSalesId->setText(before[0]);
+            TxtInVoiceNo->setText(before[1]);
+            txtopencode->setText(before[2]);
+            TxtAmountinWords->setText(before[3]);
+            txttotitems->setText(before[4]);
+        }
+        msgBox(e.saveFailure(QStringLiteral("The bill could not be held; it is still on screen and nothing was "
+                                            "stored.")),
                MbIcon::Critical);
         return;
     }

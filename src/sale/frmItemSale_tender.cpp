@@ -163,38 +163,67 @@ void frmItemSale::cmdSave_click()
         const QTime savedAt(nowTime.hour(), nowTime.minute(), nowTime.second());
         dtpinvtime->setTime(savedAt);
         lbltime->setText(sys::timeText(savedAt));
-        const QString stamp = qrTimeStamp(DtpInvDate->date(), savedAt);
         qint64 invNo = 0;
+        QString stamp = qrTimeStamp(DtpInvDate->date(), savedAt);
+        const QString till = sqlValue(txttillno->text());
+        const qint64 userId = currentUserId;
+        // A bill is looked up by its numbers and its till: another till
+        // may have taken the numbers of a bill this till did not store.
+        const auto billStored = [till, userId](qint64 salesId, qint64 inv) {
+            return db().scalar(QStringLiteral("select count(*) from POS_ItemSale where SalesId=? and InvNo=? and "
+                                              "TillID=? and UserID=?"),
+                               {salesId, inv, till, userId})
+                       .toInt()
+                > 0;
+        };
+        UnitOfWork work(QStringLiteral("bill ") + TxtInVoiceNo->text().trimmed());
         try {
-            Transaction tx;
-            Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and TillId=? "
-                                                        "and Closed=0 order by EntryID"),
-                                         {currentUserId, txttillno->text().trimmed()});
-            txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
-            const qint64 salesId = db().nextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("SalesId"));
-            invNo = db().nextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("InvNo"));
-            TxtSalesId->setText(QString::number(salesId));
-            TxtInVoiceNo->setText(QString::number(invNo));
-            TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
+            const UnitOfWork::Outcome outcome = work.run([&] {
+                Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and "
+                                                            "TillId=? and Closed=0 order by EntryID"),
+                                             {currentUserId, txttillno->text().trimmed()});
+                txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
+                const qint64 salesId = db().nextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("SalesId"));
+                invNo = db().nextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("InvNo"));
+                work.identify(QStringLiteral("bill %1").arg(invNo),
+                              [=] { return billStored(salesId, invNo); });
+                TxtSalesId->setText(QString::number(salesId));
+                TxtInVoiceNo->setText(QString::number(invNo));
+                TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
 
-            db().exec(QStringLiteral("insert into POS_ItemSale values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                      QVariantList{salesId, invNo, DtpInvDate->date(), numberParam(txtRegNo->text()),
-                                   sqlValue(txtSoldTo->text()), sqlValue(txttillno->text()), currentUserId,
-                                   sqlValue(txtpaymentcode->text())}
-                          + billFigures());
-            insertToSalesDetails();
-            takeStock();
-            tx.commit();
+                db().exec(QStringLiteral("insert into POS_ItemSale values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                          QVariantList{salesId, invNo, DtpInvDate->date(), numberParam(txtRegNo->text()),
+                                       sqlValue(txtSoldTo->text()), sqlValue(txttillno->text()), currentUserId,
+                                       sqlValue(txtpaymentcode->text())}
+                              + billFigures());
+                insertToSalesDetails();
+                takeStock();
+            });
+            if (outcome == UnitOfWork::StoredBefore) {
+                // An earlier Tender of this bill turns out stored: it goes on
+                // as that saved bill, with the time it was stored at.
+                invNo = qint64(val(TxtInVoiceNo->text()));
+                const QTime at = db().query(QStringLiteral("select InvTime from POS_ItemSale where SalesId=?"),
+                                            {qint64(val(TxtSalesId->text()))})
+                                     .time(QStringLiteral("InvTime"));
+                if (at.isValid()) {
+                    dtpinvtime->setTime(at);
+                    lbltime->setText(sys::timeText(at));
+                    stamp = qrTimeStamp(DtpInvDate->date(), at);
+                }
+            }
         } catch (const DbError& e) {
             // Nothing of the bill was stored: it stays on screen as it was,
-            // with its provisional number, for another Tender.
-            txtopencode->setText(oldShift);
-            TxtSalesId->setText(oldSalesId);
-            TxtInVoiceNo->setText(oldInvNo);
-            TxtAmountinWords->setText(oldWords);
-            msgBox(QStringLiteral("The bill could not be saved; nothing of it was stored and it stays on screen. "
-                                  "Please press Tender again.\n\n%1")
-                       .arg(e.message()),
+            // with its provisional number, for another Tender. A bill whose
+            // outcome is not known keeps the numbers it was sent with.
+            if (e.kind() != DbError::OutcomeUnknown) {
+                txtopencode->setText(oldShift);
+                TxtSalesId->setText(oldSalesId);
+                TxtInVoiceNo->setText(oldInvNo);
+                TxtAmountinWords->setText(oldWords);
+            }
+            msgBox(e.saveFailure(QStringLiteral("The bill could not be saved; nothing of it was stored and it stays "
+                                                "on screen. Please press Tender again.")),
                    MbIcon::Critical);
             return;
         }

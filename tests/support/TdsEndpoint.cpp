@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QHostAddress>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -881,6 +882,18 @@ Reply& Reply::sql(const QString& sqliteSql)
     return *this;
 }
 
+Reply& Reply::drop()
+{
+    dropAfter = true;
+    return *this;
+}
+
+Reply& Reply::then(std::function<void()> f)
+{
+    afterwards = std::move(f);
+    return *this;
+}
+
 Reply& Reply::fromDatabase()
 {
     Item it;
@@ -923,6 +936,19 @@ public:
     {
         if (m_lite)
             sqlite3_close_v2(m_lite);
+    }
+
+    // The connection goes, as when the network fails: what it left open is
+    // rolled back, nothing more is answered.
+    void drop()
+    {
+        if (m_inTransaction)
+            exec("ROLLBACK");
+        m_inTransaction = false;
+        m_late.stop();
+        m_lateAnswer.clear();
+        m_sock->abort();
+        deleteLater();
     }
 
 private:
@@ -1273,19 +1299,33 @@ private:
                 items += runOnSqlite(m_lite, it.text, {});
             else
                 items << it;
-        const QByteArray tokens = encodeReply(items, rpc, handle);
-        if (reply.delayMs > 0) {
-            m_lateAnswer = tokens;
-            m_late.start(reply.delayMs);
+        if (reply.dropAfter) {
+            drop();
         } else {
-            send(kPktReply, tokens);
+            const QByteArray tokens = encodeReply(items, rpc, handle);
+            if (reply.delayMs > 0) {
+                m_lateAnswer = tokens;
+                m_late.start(reply.delayMs);
+            } else {
+                send(kPktReply, tokens);
+            }
         }
+        if (reply.afterwards)
+            reply.afterwards();
     }
 };
 
 class Listener : public QTcpServer {
 public:
     explicit Listener(Endpoint::Impl* d) : m_d(d) {}
+
+    void dropAll()
+    {
+        for (const QPointer<Connection>& c : std::as_const(m_connections))
+            if (c)
+                c->drop();
+        m_connections.clear();
+    }
 
 protected:
     void incomingConnection(qintptr fd) override
@@ -1297,13 +1337,15 @@ protected:
             QMutexLocker lock(&m_d->mutex);
             id = ++m_d->connections;
         }
-        new Connection(s, m_d, id);
+        auto* c = new Connection(s, m_d, id);
         // Owned by the listener, so that stopping it takes every connection.
-        s->parent()->setParent(this);
+        c->setParent(this);
+        m_connections << c;
     }
 
 private:
     Endpoint::Impl* m_d;
+    QList<QPointer<Connection>> m_connections;
 };
 
 } // namespace
@@ -1349,6 +1391,40 @@ Endpoint::~Endpoint()
 }
 
 quint16 Endpoint::port() const { return d->port; }
+
+// Runs on the endpoint's thread: at once when called there (from a
+// script), else waiting for it.
+static void onEndpointThread(QThread* thread, const std::function<void()>& job)
+{
+    if (QThread::currentThread() == thread) {
+        job();
+        return;
+    }
+    auto* runner = new QObject;
+    runner->moveToThread(thread);
+    QMetaObject::invokeMethod(
+        runner,
+        [runner, job] {
+            job();
+            runner->deleteLater();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void Endpoint::stop()
+{
+    Impl* impl = d.get();
+    onEndpointThread(m_thread, [impl] {
+        impl->server->close();
+        static_cast<Listener*>(impl->server)->dropAll();
+    });
+}
+
+void Endpoint::resume()
+{
+    Impl* impl = d.get();
+    onEndpointThread(m_thread, [impl] { impl->server->listen(QHostAddress::LocalHost, impl->port); });
+}
 
 void Endpoint::setScript(Script script)
 {

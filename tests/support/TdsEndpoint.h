@@ -70,6 +70,13 @@ public:
     Reply& after(int ms);
     // The default answer from the database, here; more may follow.
     Reply& fromDatabase();
+    // Once the items before it have run (a commit, say), the connection is
+    // dropped without an answer; a transaction left open is rolled back,
+    // as a server does when a connection goes.
+    Reply& drop();
+    // Called on the endpoint's thread once the items have run (and the
+    // connection is dropped, when asked): to stop the endpoint, say.
+    Reply& then(std::function<void()> afterwards);
     // The results of the given SQL run on the endpoint's SQLite database
     // (for a procedure's work), here.
     Reply& sql(const QString& sqliteSql);
@@ -85,6 +92,8 @@ public:
     };
     QList<Item> items;
     int delayMs = 0;
+    bool dropAfter = false;
+    std::function<void()> afterwards;
 };
 
 class Endpoint {
@@ -110,6 +119,12 @@ public:
     void clearRequests();
     // The requests of the given kind whose text contains the given text.
     QList<Request> requestsWith(const QString& text) const;
+    // Stops taking connections, as a server that is down: every open
+    // connection is dropped (its open transaction rolled back) and new ones
+    // are refused, until resume() takes them again on the same port.
+    void stop();
+    void resume();
+
     // How many logins were refused, and how many connections were made.
     int refusedLogins() const;
     int connections() const;
