@@ -985,6 +985,9 @@ private slots:
         QTest::newRow("Up onto a line, an unknown code")
             << breadAndEggs + " Up scan:999 alert" + pay << QStringList{kSaved} << QStringList{b + "1", e + "3"}
             << QStringList{} << QStringList{"120", "22", "99", "60"};
+        QTest::newRow("Up onto a line, a separator, its price and quantity confirmed")
+            << breadAndEggs + " Up type:99. Enter Enter Enter" + pay << QStringList{kSaved}
+            << QStringList{b + "1", e + "3"} << QStringList{} << QStringList{"120", "22", "99", "60"};
         QTest::newRow("a click on a line, a scan")
             << milkAndBread + " click:1 scan:" + juice + " Enter Enter" + pay << QStringList{kSaved}
             << QStringList{m + "1", b + "1", j + "1"} << QStringList{} << QStringList{"119", "25", "99", "59"};
