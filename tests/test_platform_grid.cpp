@@ -113,6 +113,9 @@ private slots:
     void editPositionAtClick();
     void gridMovesCloseTheEditorQuietly();
     void upDownEndTheEditThenMove();
+    void movedOntoCellCaretAtEndUnlessSelectOnMove_data();
+    void movedOntoCellCaretAtEndUnlessSelectOnMove();
+    void writtenTextOutlivesTyping();
     void typingOnACellOpensTheEditor();
     void focusEvents();
     void billEntryRoad();
@@ -835,11 +838,99 @@ void TestPlatformGrid::upDownEndTheEditThenMove()
     QVERIFY(grid->IsEditing());
 }
 
+void TestPlatformGrid::movedOntoCellCaretAtEndUnlessSelectOnMove_data()
+{
+    QTest::addColumn<bool>("selectOnMove");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typedAfterMove");
+    QTest::addColumn<QString>("committed");
+
+    // A bill line's barcode reached from the line below: what is typed
+    // goes after it, it is never replaced by the typing.
+    QTest::newRow("Up, caret after the text") << false << int(Qt::Key_Up) << "1" << "62811";
+    QTest::newRow("Down, caret after the text") << false << int(Qt::Key_Down) << "1" << "62811";
+    QTest::newRow("Enter from the last column") << false << int(Qt::Key_Return) << "1" << "62811";
+    // A sheet of counts: the count reached is typed anew.
+    QTest::newRow("Up, text selected") << true << int(Qt::Key_Up) << "1" << "1";
+    QTest::newRow("Down, text selected") << true << int(Qt::Key_Down) << "1" << "1";
+    QTest::newRow("Enter from the last column, text selected") << true << int(Qt::Key_Return) << "1" << "1";
+}
+
+void TestPlatformGrid::movedOntoCellCaretAtEndUnlessSelectOnMove()
+{
+    QFETCH(bool, selectOnMove);
+    QFETCH(int, key);
+    QFETCH(QString, typedAfterMove);
+    QFETCH(QString, committed);
+
+    BillFixture f(3);
+    EditGrid *grid = f.grid;
+    QVERIFY(!grid->SelectOnMove()); // off unless a window turns it on
+    grid->setSelectOnMove(selectOnMove);
+    const int col = key == Qt::Key_Return ? grid->Cols() - 1 : 2;
+    const int from = key == Qt::Key_Up ? 3 : 1;
+    const int to = 2;
+    grid->setTextMatrix(to, col, QStringLiteral("6281"));
+    grid->setRow(from);
+    grid->setCol(col);
+    grid->StartEdit();
+    QTest::keyClick(grid, Qt::Key(key));
+    QCOMPARE(grid->Row(), to);
+    QCOMPARE(grid->Col(), col);
+    QVERIFY(grid->IsEditing());
+    QTest::keyClicks(grid, typedAfterMove);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->TextMatrix(to, col), committed);
+}
+
+void TestPlatformGrid::writtenTextOutlivesTyping()
+{
+    BillFixture f(2);
+    EditGrid *grid = f.grid;
+    grid->setTextMatrix(1, 2, QStringLiteral("6281"));
+    QCOMPARE(grid->WrittenText(1, 2), QStringLiteral("6281"));
+    QCOMPARE(grid->WrittenText(2, 2), QString());
+
+    // Typed, not committed: shown, the written text kept.
+    grid->StartEdit();
+    QTest::keyClicks(grid, QStringLiteral("99"));
+    QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("628199"));
+    QCOMPARE(grid->WrittenText(1, 2), QStringLiteral("6281"));
+    // Kept in the cell when the grid moves the cursor away, and committed.
+    grid->setRow(2);
+    QVERIFY(!grid->IsEditing());
+    QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("628199"));
+    QCOMPARE(grid->WrittenText(1, 2), QStringLiteral("6281"));
+    grid->setRow(1);
+    grid->StartEdit();
+    QTest::keyClick(grid, Qt::Key_Backspace);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("62819"));
+    QCOMPARE(grid->WrittenText(1, 2), QStringLiteral("6281"));
+    // Typed into an empty cell: its written text is empty.
+    grid->setRow(2);
+    grid->setCol(2);
+    QTest::keyClicks(grid, QStringLiteral("7"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->TextMatrix(2, 2), QStringLiteral("7"));
+    QCOMPARE(grid->WrittenText(2, 2), QString());
+
+    // What the program writes is both.
+    grid->setTextMatrix(1, 2, QStringLiteral("5000"));
+    QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("5000"));
+    QCOMPARE(grid->WrittenText(1, 2), QStringLiteral("5000"));
+    // The written text moves with its row.
+    grid->RemoveItem(1);
+    QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("7"));
+    QCOMPARE(grid->WrittenText(1, 2), QString());
+}
+
 void TestPlatformGrid::typingOnACellOpensTheEditor()
 {
     // The tally: amounts typed over "0.00" without any handler of the window.
     KeyWindow window;
     auto *grid = new EditGrid(&window);
+    grid->setSelectOnMove(true);
     grid->setFormatString(QStringLiteral("Pay Code | Discription| Actual Amount"));
     grid->setRows(3);
     for (int r = 1; r <= 2; ++r)

@@ -400,13 +400,14 @@ private slots:
         QCOMPARE(cell(2, 6), QStringLiteral("1"));
     }
 
-    void codeTypedOverEarlierLineReplacesOnlyThatLine()
+    void codeTypedOverEarlierLineLeavesThatLine()
     {
         openSale();
         scanAndConfirm(kMilk);
         scanAndConfirm(kBread);
         scanAndConfirm(kRice);
-        // The cashier goes back to the first line and scans the bread over it.
+        // The first line's barcode selected and the bread scanned over it:
+        // the milk stays, the bread is one more on the bill.
         grid()->setRow(1);
         grid()->setCol(2);
         grid()->StartEdit();
@@ -417,7 +418,7 @@ private slots:
         QStringList got;
         for (int r = 1; r < grid()->Rows() - 1; ++r)
             got << cell(r, 2) + " x " + cell(r, 6);
-        QCOMPARE(got, (QStringList{kBread + " x 2", kRice + " x 1"}));
+        QCOMPARE(got, (QStringList{kMilk + " x 1", kRice + " x 1", kBread + " x 2"}));
     }
 
     void negativeQuantityIsKept()

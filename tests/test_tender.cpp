@@ -22,6 +22,7 @@
 #include "returns/frmSalesreturn.h"
 #include "sale/Receipt.h"
 #include "sale/VatQr.h"
+#include "sale/frmAlert.h"
 #include "sale/frmItemSale.h"
 #include "sale/frmSearchHold.h"
 #include "sale/frmpaymentmode.h"
@@ -281,6 +282,130 @@ void cashAndTender(const QString& cash)
     QCOMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
     settleType(cash);
     settleKey(Qt::Key_F2);
+}
+
+// Types a road of keys into whatever has the focus, step by step:
+//   scan:C   C typed, then Enter          type:T  T typed
+//   Enter, Up, Down, Backspace            the key
+//   F7       Get Cash: the cursor goes to the cash received box
+//   F2       Tender                       key:F7, key:F12  the key alone
+//   card     Pay Mode (F12), the card mode picked, OK
+//   hold     Hold (Ctrl+F1)               recall  the list (Ctrl+F1), Enter
+//   unlisted the held-bill list (Ctrl+F1) closed with its Close button
+//   F3:T     Find Item, T searched, the first item found picked
+//   click:R  a click on the description of line R
+//   alert    the item-not-found alert is up; F6 there
+//   net=N    the net amount shown is N    inQty   the cursor is in QTY, open
+//   held=R|Q|N  the held line's rate and quantity, the held bill's net
+void typeRoad(frmItemSale& w, const QString& keys)
+{
+    for (const QString& step : keys.split(QLatin1Char(' '))) {
+        // What follows the first ":" or "=".
+        const QString arg = step.mid(step.indexOf(QRegularExpression(QStringLiteral("[:=]"))) + 1);
+        if (step.startsWith(QLatin1String("scan:"))) {
+            settleType(arg);
+            settleEnter();
+        } else if (step.startsWith(QLatin1String("type:"))) {
+            settleType(arg);
+        } else if (step == QLatin1String("Enter")) {
+            settleEnter();
+        } else if (step == QLatin1String("F7")) {
+            settleKey(Qt::Key_F7);
+            QCOMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+        } else if (step == QLatin1String("F2")) {
+            settleKey(Qt::Key_F2);
+        } else if (step == QLatin1String("card")) {
+            settleKey(Qt::Key_F12);
+            waitForFocusIn(&form<frmpaymentmode>(), QStringLiteral("txtPayment"));
+            payModeByKeys(QStringLiteral("2"));
+            QTRY_VERIFY(!formLoaded<frmpaymentmode>());
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+        } else if (step == QLatin1String("hold")) {
+            settleKey(Qt::Key_F1, Qt::ControlModifier);
+            QTRY_VERIFY(readyToScan());
+        } else if (step == QLatin1String("recall")) {
+            settleKey(Qt::Key_F1, Qt::ControlModifier);
+            auto& list = form<frmSearchHold>();
+            QVERIFY(QTest::qWaitForWindowActive(&list));
+            QTRY_VERIFY(focused() == list.flxItemDetails);
+            settleEnter();
+            QTRY_VERIFY(!formLoaded<frmSearchHold>());
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTRY_VERIFY(readyToScan());
+        } else if (step.startsWith(QLatin1String("net="))) {
+            QCOMPARE(w.txtNetAmount->text(), arg);
+        } else if (step == QLatin1String("inQty")) {
+            QCOMPARE(grid()->Col(), int(frmItemSale::colQty));
+            QVERIFY(grid()->IsEditing());
+        } else if (step.startsWith(QLatin1String("held="))) {
+            QCOMPARE(rowTexts(QStringLiteral("select d.SalesRate, d.SalesQty, h.NetAmount from"
+                                             " POS_SalesDetailesHold d join POS_ItemSaleHold h"
+                                             " on h.SalesId = d.SalesId order by d.SLNO")),
+                     QStringList{arg});
+        } else if (step == QLatin1String("Up") || step == QLatin1String("Down") || step == QLatin1String("Backspace")) {
+            settleKey(step == QLatin1String("Up")     ? Qt::Key_Up
+                      : step == QLatin1String("Down") ? Qt::Key_Down
+                                                      : Qt::Key_Backspace);
+        } else if (step.startsWith(QLatin1String("key:F"))) {
+            settleKey(Qt::Key(Qt::Key_F1 - 1 + arg.mid(1).toInt()));
+        } else if (step == QLatin1String("unlisted")) {
+            settleKey(Qt::Key_F1, Qt::ControlModifier);
+            auto& list = form<frmSearchHold>();
+            QVERIFY(QTest::qWaitForWindowActive(&list));
+            QTest::mouseClick(list.cmdClose, Qt::LeftButton);
+            QTRY_VERIFY(!formLoaded<frmSearchHold>());
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTRY_VERIFY(readyToScan());
+        } else if (step.startsWith(QLatin1String("F3:"))) {
+            settleKey(Qt::Key_F3);
+            auto& finder = form<frmFindItem>();
+            waitForFocusIn(&finder, QStringLiteral("txtKeyword"));
+            settleType(arg);
+            settleEnter(); // the search; the list takes the focus
+            QCOMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+            settleEnter(); // the first item found goes onto the bill
+            QTRY_VERIFY(!formLoaded<frmFindItem>());
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTRY_VERIFY(focusInBill());
+        } else if (step.startsWith(QLatin1String("click:"))) {
+            clickBillCell(arg.toInt(), frmItemSale::colDescription);
+        } else if (step == QLatin1String("alert")) {
+            QTRY_VERIFY(formLoaded<frmAlert>() && form<frmAlert>().isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(&form<frmAlert>()));
+            settleKey(Qt::Key_F6);
+            QTRY_VERIFY(!formLoaded<frmAlert>());
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTRY_VERIFY(readyToScan());
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+}
+
+// The given columns of each stored line of sale 100, in line order.
+QStringList savedLines(const QString& columns)
+{
+    return rowTexts(QStringLiteral("select %1 from POS_SalesDetailes where SalesId=100 order by SLNO").arg(columns));
+}
+
+// The stock of the listed items ("1, 2, 9"), in item order.
+QStringList stockLevels(const QString& items)
+{
+    return rowTexts(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (%1) order by Item_ID").arg(items));
+}
+
+// Opens the sale window on a new bill, types the road of the current table
+// row ("keys") and checks the messages shown on the way ("messages").
+void roadOnNewBill()
+{
+    QFETCH(QString, keys);
+    QFETCH(QStringList, messages);
+    auto& w = openSale();
+    Messages::clear();
+    typeRoad(w, keys);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Messages::texts(), messages);
 }
 
 } // namespace
@@ -741,13 +866,7 @@ private slots:
     // the stored line, the stored totals and the printed line agree, whether
     // the cell was confirmed with Enter or is still being typed into when
     // Get Cash, Pay Mode, Tender or Hold comes. Each road is a line of keys
-    // into whatever has the focus:
-    //   scan:C   C typed, then Enter          type:T  T typed
-    //   Enter    the Enter key                F7, F2  Get Cash, Tender
-    //   card     Pay Mode (F12), the card mode picked, OK
-    //   hold     Hold (Ctrl+F1)               recall  the list (Ctrl+F1), Enter
-    //   net=N    the net amount shown is N    inQty   the cursor is in QTY, open
-    //   held=R|Q|N  the held line's rate and quantity, the held bill's net
+    // into whatever has the focus (typeRoad).
     void typedPriceIsWhatTheBillCharges_data()
     {
         QTest::addColumn<QString>("keys");
@@ -793,72 +912,19 @@ private slots:
     }
     void typedPriceIsWhatTheBillCharges()
     {
-        QFETCH(QString, keys);
-        QFETCH(QStringList, messages);
         QFETCH(QStringList, stored);
         QFETCH(QString, header);
         QFETCH(QStringList, printed);
         QFETCH(QStringList, stock);
 
-        auto& w = openSale();
-        Messages::clear();
-        for (const QString& step : keys.split(QLatin1Char(' '))) {
-            // What follows the first ":" or "=".
-            const QString arg = step.mid(step.indexOf(QRegularExpression(QStringLiteral("[:=]"))) + 1);
-            if (step.startsWith(QLatin1String("scan:"))) {
-                settleType(arg);
-                settleEnter();
-            } else if (step.startsWith(QLatin1String("type:"))) {
-                settleType(arg);
-            } else if (step == QLatin1String("Enter")) {
-                settleEnter();
-            } else if (step == QLatin1String("F7")) {
-                settleKey(Qt::Key_F7);
-                QCOMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
-            } else if (step == QLatin1String("F2")) {
-                settleKey(Qt::Key_F2);
-            } else if (step == QLatin1String("card")) {
-                settleKey(Qt::Key_F12);
-                waitForFocusIn(&form<frmpaymentmode>(), QStringLiteral("txtPayment"));
-                payModeByKeys(QStringLiteral("2"));
-                QTRY_VERIFY(!formLoaded<frmpaymentmode>());
-                QVERIFY(QTest::qWaitForWindowActive(&w));
-            } else if (step == QLatin1String("hold")) {
-                settleKey(Qt::Key_F1, Qt::ControlModifier);
-                QTRY_VERIFY(readyToScan());
-            } else if (step == QLatin1String("recall")) {
-                settleKey(Qt::Key_F1, Qt::ControlModifier);
-                auto& list = form<frmSearchHold>();
-                QVERIFY(QTest::qWaitForWindowActive(&list));
-                QTRY_VERIFY(focused() == list.flxItemDetails);
-                settleEnter();
-                QTRY_VERIFY(!formLoaded<frmSearchHold>());
-                QVERIFY(QTest::qWaitForWindowActive(&w));
-                QTRY_VERIFY(readyToScan());
-            } else if (step.startsWith(QLatin1String("net="))) {
-                QCOMPARE(w.txtNetAmount->text(), arg);
-            } else if (step == QLatin1String("inQty")) {
-                QCOMPARE(grid()->Col(), int(frmItemSale::colQty));
-                QVERIFY(grid()->IsEditing());
-            } else if (step.startsWith(QLatin1String("held="))) {
-                QCOMPARE(rowTexts(QStringLiteral("select d.SalesRate, d.SalesQty, h.NetAmount from"
-                                                 " POS_SalesDetailesHold d join POS_ItemSaleHold h"
-                                                 " on h.SalesId = d.SalesId order by d.SLNO")),
-                         QStringList{arg});
-            } else {
-                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
-            }
-        }
-
-        QCOMPARE(Messages::texts(), messages);
-        QCOMPARE(rowTexts(QStringLiteral("select SalesRate, SalesQty from POS_SalesDetailes where SalesId=100"
-                                         " order by SLNO")),
-                 stored);
+        roadOnNewBill();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(savedLines(QStringLiteral("SalesRate, SalesQty")), stored);
         QCOMPARE(rowTexts(QStringLiteral("select TotItems, TotQty, GrosAmount, VatAmount, NetAmount, AmountRecieved,"
                                          " BalanceAmount, Cardamount from POS_ItemSale where SalesId=100")),
                  header.isEmpty() ? QStringList{} : QStringList{header});
-        QCOMPARE(rowTexts(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 2, 9) order by Item_ID")),
-                 stock);
+        QCOMPARE(stockLevels(QStringLiteral("1, 2, 9")), stock);
         if (printed.isEmpty()) {
             QVERIFY(printer().documents().isEmpty());
             return;
@@ -880,6 +946,89 @@ private slots:
         // The printed net is the stored one.
         const int net = doc.findLine(QStringLiteral("المجموع"), doc.findLine(QStringLiteral("Discount")));
         QCOMPARE(doc.lines[net].itemAt(22)->text, header.section(QLatin1Char('|'), 4, 4));
+    }
+
+    // A line of the bill is never changed by a code typed into it, and no
+    // typed code is stored: a code entered over a line goes onto the bill
+    // as a line of its own (or is refused by the item-not-found alert, the
+    // line kept), and a code typed but not entered stops Get Cash, Pay
+    // Mode, Tender and Hold until Enter puts it on the bill. Each road is a
+    // line of keys (typeRoad); every stored line carries a barcode of its
+    // item, whose stock goes down.
+    void codeTypedOverALineNeverChangesIt_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("sold");  // item|BatchNo|qty of each stored sale line
+        QTest::addColumn<QStringList>("held");  // item|BatchNo|qty of each held line
+        QTest::addColumn<QStringList>("stock"); // milk, eggs, bread, orange juice
+
+        const QString eggs = QStringLiteral("6281000010051");  // item 5, EGG030 Eggs 30 Pieces 19.55, stock 25
+        const QString juice = QStringLiteral("6281000010143"); // item 14, JCE001 Orange Juice 1L 7.48, stock 60
+        const QString breadAndEggs = "scan:" + kBread + " Enter Enter scan:" + eggs + " Enter type:3 Enter";
+        const QString milkAndBread = "scan:" + kMilk + " Enter Enter scan:" + kBread + " Enter Enter";
+        const QString pay = QStringLiteral(" F7 type:100 F2");
+        const QString b = "9|" + kBread + "|", e = "5|" + eggs + "|", j = "14|" + juice + "|",
+                      m = "1|" + kMilk + "|";
+        const QStringList untouched{"120", "25", "100", "60"};
+
+        QTest::newRow("Up onto a line, a scan")
+            << breadAndEggs + " Up scan:" + juice + " Enter Enter" + pay << QStringList{kSaved}
+            << QStringList{b + "1", e + "3", j + "1"} << QStringList{} << QStringList{"120", "22", "99", "59"};
+        QTest::newRow("Up onto a line, a scan of an item on the bill")
+            << "scan:" + juice + " Enter Enter " + breadAndEggs + " Up scan:" + juice + " Enter Enter" + pay
+            << QStringList{kSaved} << QStringList{b + "1", e + "3", j + "2"} << QStringList{}
+            << QStringList{"120", "22", "99", "58"};
+        QTest::newRow("Up onto a line, a scan of its own item")
+            << breadAndEggs + " Up scan:" + eggs + " Enter Enter" + pay << QStringList{kSaved}
+            << QStringList{b + "1", e + "3", e + "1"} << QStringList{} << QStringList{"120", "21", "99", "60"};
+        QTest::newRow("Up onto a line, an unknown code")
+            << breadAndEggs + " Up scan:999 alert" + pay << QStringList{kSaved} << QStringList{b + "1", e + "3"}
+            << QStringList{} << QStringList{"120", "22", "99", "60"};
+        QTest::newRow("Up onto a line, a separator, its price and quantity confirmed")
+            << breadAndEggs + " Up type:99. Enter Enter Enter" + pay << QStringList{kSaved}
+            << QStringList{b + "1", e + "3"} << QStringList{} << QStringList{"120", "22", "99", "60"};
+        QTest::newRow("a click on a line, a scan")
+            << milkAndBread + " click:1 scan:" + juice + " Enter Enter" + pay << QStringList{kSaved}
+            << QStringList{m + "1", b + "1", j + "1"} << QStringList{} << QStringList{"119", "25", "99", "59"};
+        QTest::newRow("a pick, Scan Items, a scan")
+            << "F3:Arabic key:F6 scan:" + juice + " Enter Enter" + pay << QStringList{kSaved}
+            << QStringList{b + "1", j + "1"} << QStringList{} << QStringList{"120", "25", "99", "59"};
+
+        const QString typed999 = typedNotEntered(QStringLiteral("999"));
+        QTest::newRow("typed over a line, Get Cash, cash, Tender")
+            << milkAndBread + " Up type:999 key:F7 type:10 key:F2" << QStringList{typed999, typedNotEntered("99910")}
+            << QStringList{} << QStringList{} << untouched;
+        QTest::newRow("typed over a line, Scan Items, Tender")
+            << milkAndBread + " Up type:999 key:F6 key:F2" << QStringList{typed999} << QStringList{}
+            << QStringList{} << untouched;
+        QTest::newRow("typed over a line, Pay Mode")
+            << milkAndBread + " Up type:999 key:F12" << QStringList{typed999} << QStringList{} << QStringList{}
+            << untouched;
+        QTest::newRow("typed over a line, Hold") << milkAndBread + " Up type:999 hold" << QStringList{typed999}
+                                                 << QStringList{} << QStringList{} << untouched;
+        QTest::newRow("typed over a line, Tender, then Enter")
+            << milkAndBread + " Up type:" + juice + " key:F2 Enter Enter Enter" + pay
+            << QStringList{typedNotEntered(juice), kSaved} << QStringList{m + "1", b + "1", j + "1"}
+            << QStringList{} << QStringList{"119", "25", "99", "59"};
+        QTest::newRow("typed into the entry row, Hold, then Enter and Hold")
+            << "scan:" + kMilk + " Enter Enter type:" + kBread + " hold Enter Enter Enter unlisted hold"
+            << QStringList{typedNotEntered(kBread), kHolded} << QStringList{} << QStringList{m + "1", b + "1"}
+            << untouched;
+    }
+    void codeTypedOverALineNeverChangesIt()
+    {
+        QFETCH(QStringList, sold);
+        QFETCH(QStringList, held);
+        QFETCH(QStringList, stock);
+
+        roadOnNewBill();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(savedLines(QStringLiteral("ItemId, BatchNo, SalesQty")), sold);
+        QCOMPARE(rowTexts(QStringLiteral("select ItemId, BatchNo, SalesQty from POS_SalesDetailesHold order by SLNO")),
+                 held);
+        QCOMPARE(stockLevels(QStringLiteral("1, 5, 9, 14")), stock);
     }
 
     void failureMidSaveLeavesNoHalfBill_data()

@@ -82,6 +82,9 @@ void frmclosedroppayout::configuegrid()
     g->setColEditable(ColPayCode, false);
     g->setColEditable(ColPayType, false);
     g->setColEditable(ColAmount, true);
+    // Each count is typed anew: the count that Enter, Up or Down reaches is
+    // selected, so that what is typed replaces it.
+    g->setSelectOnMove(true);
 }
 
 void frmclosedroppayout::Paymentmodewisesales()

@@ -38,6 +38,9 @@ private:
 
 namespace {
 
+// On a cell the user has typed over: the text the program wrote into it.
+constexpr int WrittenTextRole = Qt::UserRole + 2;
+
 // Marks the span during which KeyDown handlers run.
 struct DepthGuard
 {
@@ -78,6 +81,10 @@ void EditGrid::setEditable(bool editable)
     if (!editable)
         closeEditor(true);
 }
+
+bool EditGrid::SelectOnMove() const { return m_selectOnMove; }
+
+void EditGrid::setSelectOnMove(bool select) { m_selectOnMove = select; }
 
 bool EditGrid::ColEditable(int col) const
 {
@@ -189,7 +196,16 @@ void EditGrid::closeEditor(bool keepText)
         setFocus(Qt::OtherFocusReason);
     m_editor->hide();
     if (keepText && index.isValid())
-        storeText(index.row(), index.column(), text);
+        storeTyped(index.row(), index.column(), text);
+}
+
+void EditGrid::storeTyped(int row, int col, const QString &text)
+{
+    const QString written = WrittenText(row, col);
+    storeText(row, col, text);
+    if (QTableWidgetItem *it = item(row, col))
+        if (it->data(WrittenTextRole).isValid() || text != written)
+            it->setData(WrittenTextRole, text == written ? QVariant() : QVariant(written));
 }
 
 void EditGrid::dropLostEditor()
@@ -232,11 +248,13 @@ void EditGrid::commitCell(int row, int col, EndMove move)
 
 void EditGrid::openIfEditable()
 {
-    // The cell reached is ready for typing: its text selected, so that what
-    // is typed replaces it, while the arrows and Home or End edit it.
+    // The cell reached is ready for typing: the caret after its text, or
+    // its text selected, so that what is typed replaces it, while the
+    // arrows and Home or End edit it.
     if (!IsEditing() && currentIndex().isValid() && canEdit(Row(), Col())) {
         openEditor(Row(), Col(), cellText(Row(), Col()));
-        m_editor->selectAll();
+        if (m_selectOnMove)
+            m_editor->selectAll();
     }
 }
 
@@ -264,9 +282,22 @@ QString EditGrid::TextMatrix(int row, int col) const
     return FlexGrid::TextMatrix(row, col);
 }
 
+QString EditGrid::WrittenText(int row, int col) const
+{
+    if (const QTableWidgetItem *it = item(row, col)) {
+        const QVariant written = it->data(WrittenTextRole);
+        if (written.isValid())
+            return written.toString();
+    }
+    return cellText(row, col);
+}
+
 void EditGrid::setTextMatrix(int row, int col, const QString &text)
 {
     FlexGrid::setTextMatrix(row, col, text);
+    if (QTableWidgetItem *it = item(row, col))
+        if (it->data(WrittenTextRole).isValid())
+            it->setData(WrittenTextRole, QVariant());
     if (m_keyDownDepth == 0 && isEditedCell(row, col))
         m_editor->setText(text);
 }

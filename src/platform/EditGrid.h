@@ -18,10 +18,12 @@
 //     current); then the cursor moves, unless the handlers placed it
 //     elsewhere or opened an editor.
 //   - After Enter, Up, Down, Page Up or Page Down has moved the cursor, the
-//     cell it reached is opened for editing when it may be edited, with its
-//     text selected so that typing replaces it, unless the handlers placed
-//     the cursor or opened an editor themselves. So the cashier goes on
-//     typing from cell to cell.
+//     cell it reached is opened for editing when it may be edited, unless
+//     the handlers placed the cursor or opened an editor themselves. So the
+//     cashier goes on typing from cell to cell. The caret stands at the end
+//     of the cell's text; with SelectOnMove on (a sheet where each cell
+//     reached takes a new value), the text is selected so that typing
+//     replaces it.
 //   - A mouse press on another cell ends the edit the same way (no move to
 //     the right, no editor opened); then the pressed cell becomes current.
 //   - Left, Right, Home, End and the other keys work inside the editor.
@@ -39,6 +41,12 @@
 // a handler's write to it that changes that text replaces the editor's text
 // too. At every other time TextMatrix of the edited cell is the text as typed
 // so far, and a write to it replaces the editor's text.
+//
+// Typed and written texts. What the program writes with setTextMatrix is a
+// cell's written text; what the user types over it (committed or not, or
+// kept in the cell when the grid closes the editor) leaves the written text
+// as it was, so that a window can tell a cell's own value from a typing
+// that it has not taken (WrittenText).
 //
 // Events are raised synchronously, in the order given above.
 
@@ -81,9 +89,18 @@ public:
     // when no editor is open.
     void EditPosition(int placement);
 
+    // Off when the grid is made: a cell that Enter, Up, Down, Page Up or
+    // Page Down reaches opens with the caret after its text. On: the text
+    // is selected, so that typing replaces it.
+    bool SelectOnMove() const;
+    void setSelectOnMove(bool select);
+
     bool IsEditing() const;
     // The editor's text ("" when no editor is open).
     QString EditText() const;
+    // The text the program last wrote into the cell, whatever the user has
+    // typed over it since (TextMatrix shows what was typed).
+    QString WrittenText(int row, int col) const;
 
     QString TextMatrix(int row, int col) const override;
     void setTextMatrix(int row, int col, const QString &text) override;
@@ -120,6 +137,8 @@ private:
     void endEditByCashier(EndMove move);
     void commitCell(int row, int col, EndMove move);
     void openIfEditable();
+    // Puts typed text into a cell, keeping the cell's written text.
+    void storeTyped(int row, int col, const QString &text);
     void dropLostEditor();
     void placeEditor();
     void editorKeyPress(QKeyEvent *event);
@@ -128,6 +147,7 @@ private:
     QPersistentModelIndex m_editIndex;
     bool m_editorOpen = false;
     bool m_editable = true;
+    bool m_selectOnMove = false;
     int m_keyDownDepth = 0;
     QVector<bool> m_colLocked; // true where a column's edit flag is off
 };

@@ -19,6 +19,29 @@ QString netAmountMessage()
     return QStringLiteral("The Net amount can't be zero or negetive value, please change the values");
 }
 
+QString typedCodeMessage(const QString& code)
+{
+    return QStringLiteral("The code %1 is typed but not yet on the bill. Press Enter to add it to the bill, "
+                          "or clear it, before Tender.")
+        .arg(code);
+}
+
+QString codeTypedOver(const QString& line, const QString& typed)
+{
+    if (typed == line)
+        return QString();
+    // The barcode kept whole around one run of typing: the run is the code.
+    const qsizetype added = typed.size() - line.size();
+    if (added > 0) {
+        qsizetype same = 0;
+        while (same < line.size() && typed[same] == line[same])
+            ++same;
+        if (QStringView(typed).mid(same + added) == QStringView(line).mid(same))
+            return typed.mid(same, added).trimmed();
+    }
+    return typed.trimmed();
+}
+
 bool refuseEmptyBill(const EditGrid* grid, TextBox* netAmount)
 {
     if (grid->Rows() == 1) {

@@ -22,6 +22,16 @@ namespace salewindow {
 // The message shown when a bill's net amount is zero or below.
 QString netAmountMessage();
 
+// What the sale window says when a code is typed into the bill grid but not
+// entered, so not on the bill.
+QString typedCodeMessage(const QString& code);
+
+// The code typed into a line's barcode cell, which holds `typed` where the
+// line's own barcode is `line`: what was typed into the barcode (after it,
+// before it or inside it), or the whole text when the barcode itself was
+// typed over or cut. Empty when the cell holds the barcode or nothing.
+QString codeTypedOver(const QString& line, const QString& typed);
+
 // Refuses a bill without lines ("No Item added in the Item List") or whose
 // net amount is zero or below (the focus goes to the net amount). Returns
 // true when the bill was refused.

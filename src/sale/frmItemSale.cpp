@@ -530,6 +530,42 @@ bool frmItemSale::removeRowIf(const std::function<bool(int)>& qualifies)
 
 bool frmItemSale::isEntryRow(int r) const { return cell(r, colItemId).isEmpty() && cell(r, colBarcode).isEmpty(); }
 
+bool frmItemSale::holdsItem(int r) const { return !cell(r, colItemId).trimmed().isEmpty(); }
+
+QString frmItemSale::lineBarcode(int r) const { return FlxItemDetailes->WrittenText(r, colBarcode); }
+
+bool frmItemSale::refuseTypedCode()
+{
+    EditGrid* g = FlxItemDetailes;
+    for (int r = 1; r < g->Rows(); ++r) {
+        QString code;
+        if (holdsItem(r)) {
+            if (cell(r, colBarcode) == lineBarcode(r))
+                continue;
+            code = salewindow::codeTypedOver(lineBarcode(r), cell(r, colBarcode));
+            if (code.isEmpty()) {
+                // The barcode cut or emptied, nothing typed that could be
+                // lost: the line keeps its barcode.
+                setCell(r, colBarcode, lineBarcode(r));
+                continue;
+            }
+        } else {
+            code = cell(r, colBarcode).trimmed();
+            if (code.isEmpty())
+                continue;
+        }
+        msgBox(salewindow::typedCodeMessage(code), MbIcon::Information);
+        if (!(g->IsEditing() && g->Row() == r && g->Col() == colBarcode)) {
+            g->setRow(r);
+            g->setCol(colBarcode);
+            g->StartEdit();
+        }
+        g->setFocus();
+        return true;
+    }
+    return false;
+}
+
 // The droppers take only rows without an item: a line whose item has no
 // style code (or a barcode of letters) is a line of the bill like any other.
 // Get Cash and Hold drop the entry row, as Tender does.
@@ -600,10 +636,11 @@ void frmItemSale::FlxItemDetailes_Click()
 
 void frmItemSale::FlxItemDetailes_CellCommit(int row, int col)
 {
-    (void)row;
     ItemVATAmount = 0;
     try {
-        if (FlxItemDetailes->Col() == colStyleCode && !cell(FlxItemDetailes->Row(), colBarcode).isEmpty())
+        if (col == colBarcode && holdsItem(row))
+            commitOverLine(row);
+        else if (FlxItemDetailes->Col() == colStyleCode && !cell(FlxItemDetailes->Row(), colBarcode).isEmpty())
             scanCode(FlxItemDetailes->Row());
         else
             commitOtherCell(col);
@@ -612,7 +649,35 @@ void frmItemSale::FlxItemDetailes_CellCommit(int row, int col)
     }
 }
 
-void frmItemSale::scanCode(int r)
+void frmItemSale::commitOverLine(int r)
+{
+    // A line is never changed by a code typed into it: its item, quantity
+    // and price stay, and the code is what a scan is to the cashier, one
+    // more item on the bill, on a line of its own at the bottom.
+    EditGrid* g = FlxItemDetailes;
+    const QString code = salewindow::codeTypedOver(lineBarcode(r), cell(r, colBarcode));
+    setCell(r, colBarcode, lineBarcode(r));
+    if (code.isEmpty()) {
+        // Enter on the line's own barcode: on to its price, as after its scan.
+        if (g->Col() == colStyleCode) {
+            g->setCol(colSalesRate);
+            g->StartEdit();
+            g->EditPosition(EditGrid::editSelectAll);
+        }
+        return;
+    }
+    int entry = g->Rows() - 1;
+    if (!isEntryRow(entry)) {
+        g->setRows(g->Rows() + 1);
+        entry = g->Rows() - 1;
+    }
+    g->setRow(entry);
+    g->setCol(colStyleCode);
+    setCell(entry, colBarcode, code);
+    scanCode(entry, r);
+}
+
+void frmItemSale::scanCode(int r, int kept)
 {
     const QString code = cell(r, colBarcode);
     const QString key = sqlSafeText(code);
@@ -631,21 +696,21 @@ void frmItemSale::scanCode(int r)
                                              "PurchaseRate FROM ScanMe where barcode_no = ? order by Itemid"),
                               {byBarcode});
     if (!rs.EOF_()) {
-        barcodeFill(r, code, key, firstRow(rs));
+        barcodeFill(r, code, key, firstRow(rs), kept);
         return;
     }
     rs = db().query(QStringLiteral("SELECT Itemid, itemcode, barcode_no, ItemName, ItemNamearabic, Salesrate FROM "
                                    "ScanMe where barcode_no = ? order by Itemid"),
                     {bound.left(12)});
     if (!rs.EOF_()) {
-        barcodeFill(r, code, key, firstRow(rs));
+        barcodeFill(r, code, key, firstRow(rs), kept);
         return;
     }
     rs = db().query(QStringLiteral("SELECT Itemid, stylecode, barcode_no, ItemName, ItemName, Salesrate, PurchaseRate "
                                    "FROM ScanMe where stylecode = ? order by Itemid, barcode_no"),
                     {bound});
     if (!rs.EOF_()) {
-        styleFill(r, code, key, firstRow(rs));
+        styleFill(r, code, key, firstRow(rs), kept);
         return;
     }
     for (int c = colSNO; c <= colAmount; ++c)
@@ -661,7 +726,7 @@ bool frmItemSale::hasPromotion(const QString& styleCode) const
     return !rs.EOF_();
 }
 
-int frmItemSale::foldRepeatedItem(int r, const QString& code, const QString& key, bool barcodeFill)
+int frmItemSale::foldRepeatedItem(int r, const QString& code, const QString& key, bool barcodeFill, int kept)
 {
     // Every earlier line of the same item folds into the line being filled,
     // with the sum of their quantities, so nothing is lost when several
@@ -670,7 +735,7 @@ int frmItemSale::foldRepeatedItem(int r, const QString& code, const QString& key
     qtyexist = 0;
     QList<int> folded;
     for (int i = 1; i < FlxItemDetailes->Rows(); ++i) {
-        if (i == r)
+        if (i == r || i == kept)
             continue;
         const QString qty = cell(i, colQty);
         if (val(qty) == 0)
@@ -698,12 +763,14 @@ int frmItemSale::foldRepeatedItem(int r, const QString& code, const QString& key
     return r;
 }
 
-void frmItemSale::barcodeFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f)
+void frmItemSale::barcodeFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f,
+                              int kept)
 {
-    r = foldRepeatedItem(r, code, key, true);
+    r = foldRepeatedItem(r, code, key, true, kept);
     setCell(r, colItemId, nullToEmpty(f.value(0)));
-    if (!startsAs(code, 6, 888888))
-        setCell(r, colBarcode, nullToEmpty(f.value(2)));
+    // The line's barcode: the item's, or the code as typed when it is of
+    // the 888888 form.
+    setCell(r, colBarcode, startsAs(code, 6, 888888) ? code : nullToEmpty(f.value(2)));
     setCell(r, colStyleCode, nullToEmpty(f.value(1)));
     if (f.value(4).isNull()) {
         setCell(r, colDescription, nullToEmpty(f.value(3)));
@@ -741,12 +808,11 @@ void frmItemSale::barcodeFill(int r, const QString& code, const QString& key, co
     checksAfterScan();
 }
 
-void frmItemSale::styleFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f)
+void frmItemSale::styleFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f, int kept)
 {
-    r = foldRepeatedItem(r, code, key, false);
+    r = foldRepeatedItem(r, code, key, false, kept);
     setCell(r, colItemId, nullToEmpty(f.value(0)));
-    if (!startsAs(code, 6, 888888))
-        setCell(r, colBarcode, nullToEmpty(f.value(2)));
+    setCell(r, colBarcode, startsAs(code, 6, 888888) ? code : nullToEmpty(f.value(2)));
     setCell(r, colStyleCode, nullToEmpty(f.value(1)));
     setCell(r, colDescription, f.value(4).isNull() ? nullToEmpty(f.value(3)) : nullToEmpty(f.value(4)));
 
@@ -946,18 +1012,18 @@ void frmItemSale::commitOtherCell(int editedCol)
 
 // ====================================================================== grid keys
 
-void frmItemSale::emptyEditedBarcode(int r)
+void frmItemSale::setEditedBarcode(int r, const QString& text)
 {
     EditGrid* g = FlxItemDetailes;
     if (g->IsEditing() && g->Row() == r && g->Col() == colBarcode) {
-        // Closing the editor keeps what was typed; the cell is then emptied
+        // Closing the editor keeps what was typed; the cell is then written
         // and opened again.
         g->setEditable(false);
-        setCell(r, colBarcode, QString());
+        setCell(r, colBarcode, text);
         g->setEditable(true);
         g->StartEdit();
     } else {
-        setCell(r, colBarcode, QString());
+        setCell(r, colBarcode, text);
     }
 }
 
@@ -973,14 +1039,16 @@ void frmItemSale::FlxItemDetailes_KeyDown(int& keyCode, int shift)
         g->StartEdit();
         g->EditPosition(EditGrid::editCaretAtEnd);
     }
+    // A separator empties the code typed into the BARCODE cell and is not
+    // typed into it; a line keeps its own barcode.
+    const auto barcodeAfterSeparator = [this, r] { return holdsItem(r()) ? lineBarcode(r()) : QString(); };
     if (c() == colBarcode && isSeparatorKey(keyCode)) {                                 // 2
-        // A separator empties the BARCODE cell and is not typed into it.
-        emptyEditedBarcode(r());
+        setEditedBarcode(r(), barcodeAfterSeparator());
         g->setCol(colBarcode);
         keyCode = 0;
     }
     if (c() == colStyleCode && isSeparatorKey(keyCode)) {                               // 3
-        setCell(r(), colBarcode, QString());
+        setCell(r(), colBarcode, barcodeAfterSeparator());
         g->setCol(colBarcode);
         keyCode = 0;
     }
@@ -988,13 +1056,12 @@ void frmItemSale::FlxItemDetailes_KeyDown(int& keyCode, int shift)
     // item yet. A line's barcode (one of letters, from the item finder or
     // the item master) is what the stock is kept under: moving through the
     // grid never empties or changes it.
-    const auto holdsItem = [this, r] { return !cell(r(), colItemId).trimmed().isEmpty(); };
-    if (c() == colBarcode && !holdsItem() && !isNumeric(cell(r(), colBarcode))) {    // 4
+    if (c() == colBarcode && !holdsItem(r()) && !isNumeric(cell(r(), colBarcode))) {  // 4
         g->setCol(colBarcode);
         setCell(r(), colBarcode, QString());
         return;
     }
-    if (c() == colStyleCode && !holdsItem() && !isNumeric(cell(r(), colBarcode))) {  // 5
+    if (c() == colStyleCode && !holdsItem(r()) && !isNumeric(cell(r(), colBarcode))) { // 5
         g->setCol(colBarcode);
         setCell(r(), colBarcode, QStringLiteral("0"));
         return;
@@ -1167,6 +1234,8 @@ void frmItemSale::DtpInvDate_KeyDown(int keyCode) { enterToTab(keyCode); }
 void frmItemSale::cmdrecievecash_click()
 {
     EditGrid* g = FlxItemDetailes;
+    if (refuseTypedCode())
+        return;
     // The cash is taken against the lines as they stand: every line's amount
     // is its quantity times its price, also on a bill of one line without an
     // entry row, whose price or quantity may still be open for typing. A

@@ -199,6 +199,18 @@ public:
     // barcode. Every other row is a line of the bill, with or without a
     // style code.
     bool isEntryRow(int r) const;
+    // A row of the bill grid that holds an item: a line of the bill.
+    bool holdsItem(int r) const;
+    // The barcode a line was given (by the scan, the item finder or a
+    // recall), whatever has been typed over it since.
+    QString lineBarcode(int r) const;
+
+    // A code typed into the bill grid but not entered (into the entry row,
+    // or over a line's barcode) is on no line of the bill: it is named to
+    // the cashier and waits, open for typing, for Enter. Get Cash, Tender,
+    // Hold and Pay Mode refuse the bill until then. Returns true when a
+    // code was found.
+    bool refuseTypedCode();
 
     // Row droppers: each removes the first row that qualifies.
     void removeBlankRow();
@@ -270,12 +282,17 @@ private:
     void readUser();
     void redrawPicture();
 
-    // The scan of a code committed in the BARCODE cell of row r.
-    void scanCode(int r);
-    void barcodeFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f);
-    void styleFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f);
-    // Folds the earlier lines of the item into row r; returns r's new number.
-    int foldRepeatedItem(int r, const QString& code, const QString& key, bool barcodeFill);
+    // The scan of a code committed in the BARCODE cell of row r. The line
+    // `kept` (a line the code was typed over) is not folded into it.
+    void scanCode(int r, int kept = -1);
+    void barcodeFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f, int kept);
+    void styleFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f, int kept);
+    // Folds the earlier lines of the item, apart from `kept`, into row r;
+    // returns r's new number.
+    int foldRepeatedItem(int r, const QString& code, const QString& key, bool barcodeFill, int kept);
+    // A commit in the BARCODE cell of line r: the line keeps its barcode,
+    // and a code typed into it goes onto the bill as a line of its own.
+    void commitOverLine(int r);
     bool hasPromotion(const QString& styleCode) const;
     void checksAfterScan();
     // The commit of a cell other than a scanned BARCODE.
@@ -296,8 +313,8 @@ private:
     QString cell(int r, int c) const;
     void setCell(int r, int c, const QString& text);
     void balance();
-    // Empties the cell being typed into, editor included.
-    void emptyEditedBarcode(int r);
+    // Sets the BARCODE cell of row r, an editor open on it included.
+    void setEditedBarcode(int r, const QString& text);
     // True when the window's focus is where the cashier types: the bill
     // grid, or a box or picker that takes typing.
     bool focusIsOnTypingPlace() const;

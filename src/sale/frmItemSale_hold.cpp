@@ -59,6 +59,8 @@ void frmItemSale::cmdholdrecall_click()
 void frmItemSale::holdBill()
 {
     EditGrid* g = FlxItemDetailes;
+    if (refuseTypedCode())
+        return;
     if (g->Rows() == 2 && cell(g->Row(), colBarcode).isEmpty()) {
         msgBox(QStringLiteral("please Enter at least one item to hold it"), MbIcon::Information);
         g->setFocus();

@@ -39,6 +39,8 @@ QString qrTimeStamp(const QDate& d, const QTime& t)
 void frmItemSale::cmdpaymode_click()
 {
     EditGrid* g = FlxItemDetailes;
+    if (refuseTypedCode())
+        return;
     if (g->Rows() == 2) {
         msgBox(QStringLiteral("please Enter at least one item to Pay"), MbIcon::Information);
         g->setFocus();
@@ -64,35 +66,14 @@ void frmItemSale::cmdpaymode_click()
 
 // ====================================================================== Tender
 
-namespace {
-
-// What Tender says when a code is typed into the entry row but not yet
-// entered (so not on the bill).
-QString typedCodeMessage(const QString& code)
-{
-    return QStringLiteral("The code %1 is typed but not yet on the bill. Press Enter to add it to the bill, "
-                          "or clear it, before Tender.")
-        .arg(code);
-}
-
-} // namespace
-
 // Tender (F2): checks the bill, saves it with its lines and the stock
 // change, prints the receipt and starts the next bill.
 void frmItemSale::cmdSave_click()
 {
     EditGrid* g = FlxItemDetailes;
 
-    // A code typed into the entry row but not yet entered is no line of the
-    // bill: it is neither priced nor counted, so Tender waits for it.
-    for (int r = 1; r < g->Rows(); ++r) {
-        const QString typed = cell(r, colBarcode).trimmed();
-        if (cell(r, colItemId).trimmed().isEmpty() && !typed.isEmpty()) {
-            msgBox(typedCodeMessage(typed), MbIcon::Information);
-            g->setFocus();
-            return;
-        }
-    }
+    if (refuseTypedCode())
+        return;
 
     if (g->Rows() == 2 && cell(std::max(g->Row(), 1), colBarcode).isEmpty()) {
         msgBox(QStringLiteral("please Enter at least one item to Save it"), MbIcon::Information);
