@@ -172,13 +172,10 @@ void frmclosedroppayout::cmdchange_click()
             const qint64 shiftId = qint64(open.number(QStringLiteral("EntryID")));
             const qint64 closingId = db().nextKey(QStringLiteral("POS_ClosingCash"), QStringLiteral("entryID"));
             // Stored when its number is there and its shift is closed.
-            work.identify(QStringLiteral("till closing %1").arg(closingId), [closingId, shiftId] {
-                return db().scalar(QStringLiteral("select count(*) from POS_ClosingCash where entryID=? and exists "
-                                                  "(select 1 from POS_OpeningCash where EntryID=? and Closed=1)"),
-                                   {closingId, shiftId})
-                           .toInt()
-                    > 0;
-            });
+            work.identify(QStringLiteral("till closing %1").arg(closingId),
+                QStringLiteral("select count(*) from POS_ClosingCash where entryID=? and exists "
+                               "(select 1 from POS_OpeningCash where EntryID=? and Closed=1)"),
+                {closingId, shiftId});
             txtopenid->setText(QString::number(closingId));
             txtopencode->setText(QString::number(shiftId));
             db().exec(QStringLiteral("insert into POS_ClosingCash values(?,?,?,?,?,?,1)"),

@@ -134,13 +134,10 @@ void frmdroppayout::cmdchange_click()
             const qint64 id = db().nextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"));
             const QString till = txttill->text().trimmed();
             const qint64 user = currentUserId;
-            work.identify(QStringLiteral("till opening %1").arg(id), [id, till, user] {
-                return db().scalar(QStringLiteral("select count(*) from POS_OpeningCash where EntryID=? and "
-                                                  "TillID=? and UserID=?"),
-                                   {id, till, user})
-                           .toInt()
-                    > 0;
-            });
+            work.identify(QStringLiteral("till opening %1").arg(id),
+                QStringLiteral("select count(*) from POS_OpeningCash where EntryID=? and "
+                               "TillID=? and UserID=?"),
+                {id, till, user});
             txtopenid->setText(QString::number(id));
             db().exec(QStringLiteral("insert into POS_OpeningCash values(?,?,?,?,?,?,?,?,0,1)"),
                       {id, till, currentUserId, DtpopenDate->date(), dtpopentime->time(), drop, payout, balance});

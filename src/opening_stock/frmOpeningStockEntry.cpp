@@ -603,11 +603,8 @@ bool frmOpeningStockEntry::writeEntry()
             const qint64 entryId = db().nextKey(QStringLiteral("Item_OpeningStock"), QStringLiteral("entryId"));
             // Looked up by its id: taken under the save's lock, and given to no
             // other station's entry while this one's outcome is asked.
-            work.identify(QStringLiteral("opening stock entry %1").arg(entryId), [entryId] {
-                return db().scalar(QStringLiteral("select count(*) from Item_OpeningStock where entryId=?"), {entryId})
-                           .toInt()
-                    > 0;
-            });
+            work.identify(QStringLiteral("opening stock entry %1").arg(entryId),
+                QStringLiteral("select count(*) from Item_OpeningStock where entryId=?"), {entryId});
             savedId = entryId;
             lblamountinwords->setText(amountInWords(val(txtNetAmount->text())));
 

@@ -1119,6 +1119,11 @@ void UnitOfWork::identify(QString document, std::function<bool()> stored)
     m_stored = std::move(stored);
 }
 
+void UnitOfWork::identify(QString document, const QString& countSql, const QVariantList& params)
+{
+    identify(std::move(document), [countSql, params] { return db().scalar(countSql, params).toInt() > 0; });
+}
+
 UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QString& resource)
 {
     Database& d = Database::instance();

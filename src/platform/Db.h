@@ -248,6 +248,9 @@ public:
     // The document as the work names it once it has taken its number (and
     // the probe of that number); called from inside the work.
     void identify(QString document, std::function<bool()> stored);
+    // The same with the usual probe: stored when `countSql` (a count of the
+    // document's rows, by its number) counts one or more.
+    void identify(QString document, const QString& countSql, const QVariantList& params);
     QString document() const { return m_document; }
     // Stored: the work ran and is stored. StoredBefore: an earlier run of
     // this document whose outcome was unknown turns out stored; the work

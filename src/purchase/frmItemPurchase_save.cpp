@@ -168,12 +168,9 @@ bool frmItemPurchase::saveNew()
             const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
             // Looked up by its number and its transaction number, which
             // another station's purchase cannot share with it.
-            work.identify(QStringLiteral("purchase %1").arg(purchaseId), [purchaseId, trNo] {
-                return db().scalar(QStringLiteral("select count(*) from Item_Purchase where PurchaseId=? and Transno=?"),
-                                   {purchaseId, trNo})
-                           .toInt()
-                    > 0;
-            });
+            work.identify(QStringLiteral("purchase %1").arg(purchaseId),
+                QStringLiteral("select count(*) from Item_Purchase where PurchaseId=? and Transno=?"),
+                {purchaseId, trNo});
             txtTransNo->setText(QString::number(trNo));
             txtpurchaseid->setText(QString::number(purchaseId));
             lblamountinwords->setText(amountInWords(net));

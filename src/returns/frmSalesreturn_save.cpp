@@ -237,13 +237,10 @@ void frmSalesreturn::cmdSave_Click()
             txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
             const qint64 returnId = db().nextKey(QStringLiteral("POS_SalesReturn"), QStringLiteral("ReturnId"));
             const QString till = sqlValue(txttillno->text());
-            work.identify(QStringLiteral("return %1").arg(returnId), [returnId, invNo, till] {
-                return db().scalar(QStringLiteral("select count(*) from POS_SalesReturn where ReturnId=? and InvNo=? "
-                                                  "and TillID=?"),
-                                   {returnId, invNo, till})
-                           .toInt()
-                    > 0;
-            });
+            work.identify(QStringLiteral("return %1").arg(returnId),
+                QStringLiteral("select count(*) from POS_SalesReturn where ReturnId=? and InvNo=? "
+                               "and TillID=?"),
+                {returnId, invNo, till});
             TxtSalesId->setText(QString::number(returnId));
             TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
             db().exec(QStringLiteral("insert into POS_SalesReturn values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),

@@ -105,12 +105,8 @@ void frmItemSale::holdBill()
             TxtInVoiceNo->setText(QString::number(db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("InvNo"))));
             const qint64 holdId = qint64(val(TxtSalesId->text()));
             const QString till = sqlValue(txttillno->text());
-            work.identify(QStringLiteral("held bill ") + TxtInVoiceNo->text(), [holdId, till] {
-                return db().scalar(QStringLiteral("select count(*) from POS_ItemSaleHold where SalesId=? and TillID=?"),
-                                   {holdId, till})
-                           .toInt()
-                    > 0;
-            });
+            work.identify(QStringLiteral("held bill ") + TxtInVoiceNo->text(),
+                QStringLiteral("select count(*) from POS_ItemSaleHold where SalesId=? and TillID=?"), {holdId, till});
             TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
             // The item count is that of the lines stored.
             txttotitems->setText(QString::number(g->Rows() - 1));

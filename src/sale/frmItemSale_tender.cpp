@@ -148,15 +148,6 @@ void frmItemSale::cmdSave_click()
         QString stamp = qrTimeStamp(DtpInvDate->date(), savedAt);
         const QString till = sqlValue(txttillno->text());
         const qint64 userId = currentUserId;
-        // A bill is looked up by its numbers and its till: another till
-        // may have taken the numbers of a bill this till did not store.
-        const auto billStored = [till, userId](qint64 salesId, qint64 inv) {
-            return db().scalar(QStringLiteral("select count(*) from POS_ItemSale where SalesId=? and InvNo=? and "
-                                              "TillID=? and UserID=?"),
-                               {salesId, inv, till, userId})
-                       .toInt()
-                > 0;
-        };
         UnitOfWork work(QStringLiteral("bill ") + TxtInVoiceNo->text().trimmed());
         try {
             const UnitOfWork::Outcome outcome = work.run([&] {
@@ -166,8 +157,13 @@ void frmItemSale::cmdSave_click()
                 txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
                 const qint64 salesId = db().nextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("SalesId"));
                 invNo = db().nextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("InvNo"));
+                // A bill is looked up by its numbers and its till: another
+                // till may have taken the numbers of a bill this one did not
+                // store.
                 work.identify(QStringLiteral("bill %1").arg(invNo),
-                              [=] { return billStored(salesId, invNo); });
+                              QStringLiteral("select count(*) from POS_ItemSale where SalesId=? and InvNo=? and "
+                                             "TillID=? and UserID=?"),
+                              {salesId, invNo, till, userId});
                 TxtSalesId->setText(QString::number(salesId));
                 TxtInVoiceNo->setText(QString::number(invNo));
                 TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
