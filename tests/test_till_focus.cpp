@@ -10,9 +10,9 @@
 #include "Fixture.h"
 #include "SaleDriver.h"
 #include "XDisplay.h"
+#include "XTill.h"
 
 #include "app/frmDashboard.h"
-#include "app/frmIntro.h"
 #include "app/frmclosedroppayout.h"
 #include "app/frmdroppayout.h"
 #include "catalogue/frmFindItem.h"
@@ -21,7 +21,6 @@
 #include "parties/frmFindCustomer.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
-#include "platform/Printer.h"
 #include "returns/frmSalesreturn.h"
 #include "sale/frmItemSale.h"
 
@@ -35,7 +34,8 @@ using namespace testenv;
 
 namespace {
 
-const QString kMilk = QStringLiteral("6281000010013"); // Fresh Milk 1L, 5.75
+const QString kMilk = QStringLiteral("6281000010013");  // Fresh Milk 1L, 5.75
+const QString kLaban = QStringLiteral("6281000010037"); // Laban 1L, 4.60
 
 // The roads that end with the program showing a window, or bringing one to
 // the front.
@@ -76,9 +76,10 @@ class TestTillFocus : public QObject {
     // asked, it keeps it once the window system has settled.
     void holdsKeyboard(QWidget* w, bool keeps = false)
     {
-        QTRY_VERIFY2_WITH_TIMEOUT(w->isActiveWindow(), qPrintable(w->objectName() + QStringLiteral(
-                                                            " is not active; the keyboard is with ") + keyboardHolder()),
-                                  3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            w->isActiveWindow(),
+            qPrintable(w->objectName() + QStringLiteral(" is not active; the keyboard is with ") + keyboardHolder()),
+            3000);
         if (keeps) {
             QTest::qWait(150);
             QVERIFY2(w->isActiveWindow(),
@@ -90,16 +91,7 @@ class TestTillFocus : public QObject {
     // The cashier by keys at the login; the tile menu comes up.
     void logIn()
     {
-        auto& login = form<frmIntro>();
-        login.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&login));
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtUserName"));
-        XTYPE(QStringLiteral("cashier"));
-        XKEY(XK_Return);
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtPassword"));
-        XTYPE(QStringLiteral("cash123"));
-        XKEY(XK_Return);
-        QTRY_VERIFY(formLoaded<frmDashboard>());
+        STEP(logInByKeys());
         STEP(holdsKeyboard(&form<frmDashboard>()));
     }
 
@@ -141,7 +133,10 @@ class TestTillFocus : public QObject {
         STEP(holdsKeyboard(w->window()));
     }
 
-    void road(Road r, QList<unsigned long>& before)
+    // Walks a road up to the program's showing the sale window with its
+    // bill; the keys the cashier types on that bill before the scan come in
+    // firstKeys.
+    void road(Road r, QList<unsigned long>& firstKeys)
     {
         switch (r) {
         case Road::ReturnWindowFromTileMenu:
@@ -208,7 +203,7 @@ class TestTillFocus : public QObject {
                 XKEY(XK_Return);
                 QTRY_COMPARE(focusedName(), QStringLiteral("flxItemDetails"));
                 XKEY(XK_Return);
-                before << XK_Return;
+                firstKeys << XK_Return;
             }
             QTRY_VERIFY(!formLoaded<frmFindItem>());
             break;
@@ -251,22 +246,8 @@ class TestTillFocus : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        printer().setOutputMode(Printer::OutputMode::RecordOnly);
-        // The message boxes are the program's own, answered by keys.
-        setMsgBoxResponder(nullptr);
-    }
-
-    void init()
-    {
-        freshDatabase(QStringLiteral("insert into POS_OpeningCash values(1,'TILL1',2,'2026-12-02','08:00:00',100,0,"
-                                     "100,0,1);\n"),
-                      true);
-        x.resync();
-        x.forgetBoxes();
-    }
-
+    void initTestCase() { startTillOnX(); }
+    void init() { freshTillOnX(); }
     void cleanup() { x.resync(); }
 
     // Each road ends with the sale window in front with a bill, as the
@@ -275,27 +256,33 @@ private slots:
     void theWindowShownTakesTheKeyboard_data()
     {
         QTest::addColumn<Road>("road");
-        QTest::newRow("the return window from the tile menu, closed with F9") << Road::ReturnWindowFromTileMenu;
-        QTest::newRow("the next shift: Close Tally, then the till opening from the tile menu") << Road::NextShift;
-        QTest::newRow("the Sales tile with the item master open") << Road::SalesTileWithItemMasterOpen;
+        // The bill's lines as stored: barcode and quantity.
+        QTest::addColumn<QStringList>("lines");
+        const QStringList milk{kMilk + QStringLiteral("|1")};
+        QTest::newRow("the return window from the tile menu, closed with F9")
+            << Road::ReturnWindowFromTileMenu << milk;
+        QTest::newRow("the next shift: Close Tally, then the till opening from the tile menu")
+            << Road::NextShift << milk;
+        QTest::newRow("the Sales tile with the item master open") << Road::SalesTileWithItemMasterOpen << milk;
         QTest::newRow("the item finder closed after a look at the item master")
-            << Road::ItemFinderClosedAfterLookingAway;
+            << Road::ItemFinderClosedAfterLookingAway << milk;
         QTest::newRow("the item finder picked after a look at the item master")
-            << Road::ItemFinderPickedAfterLookingAway;
+            << Road::ItemFinderPickedAfterLookingAway << QStringList{kLaban + QStringLiteral("|1"), milk.first()};
         QTest::newRow("the customer finder of the customer master, after a look at the tile menu")
-            << Road::CustomerFinderOfTheCustomerMaster;
+            << Road::CustomerFinderOfTheCustomerMaster << milk;
     }
 
     void theWindowShownTakesTheKeyboard()
     {
         QFETCH(Road, road);
+        QFETCH(QStringList, lines);
         QList<unsigned long> keys;
         STEP(logIn());
         STEP(this->road(road, keys));
         STEP(holdsKeyboard(&sale(), true));
         // The keys come one after the other, as fast as a scanner sends them.
-        keys << XInput::keysOf(kMilk) << XK_Return << XK_Return << XK_Return << XK_F7 << XInput::keysOf(QStringLiteral("20"))
-             << XK_F2;
+        keys << XInput::keysOf(kMilk) << XK_Return << XK_Return << XK_Return << XK_F7
+             << XInput::keysOf(QStringLiteral("20")) << XK_F2;
         const bool reached = x.typeAtOnce(keys);
         QTRY_VERIFY2_WITH_TIMEOUT(countRows(QStringLiteral("POS_ItemSale")) == 1,
                                   qPrintable(QStringLiteral("no bill stored (keys %1 the program); the keyboard is "
@@ -303,9 +290,8 @@ private slots:
                                                  .arg(reached ? QStringLiteral("reached") : QStringLiteral("missed"),
                                                       keyboardHolder())),
                                   5000);
-        QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes where BatchNo=?"), {kMilk}),
-                 QStringList{kMilk + QStringLiteral("|1")});
-        QTRY_COMPARE(x.answered().last(), QStringLiteral("Record Saved; Press Enter Key to Print Bill!"));
+        QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes order by SLNO")), lines);
+        QTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
         QCOMPARE(x.stuck(), QStringList());
     }
 

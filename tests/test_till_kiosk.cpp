@@ -10,18 +10,15 @@
 #include "Fixture.h"
 #include "SaleDriver.h"
 
-#include "app/Session.h"
 #include "app/frmDashboard.h"
-#include "app/frmIntro.h"
 #include "app/frmclosedroppayout.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/Form.h"
-#include "platform/Printer.h"
-#include "platform/System.h"
 #include "sale/frmItemSale.h"
 
 #include "XDisplay.h"
+#include "XTill.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -46,20 +43,8 @@ class TestTillKiosk : public QObject {
     // menu's Sales tile.
     void logInAndOpenSale()
     {
-        auto& login = form<frmIntro>();
-        login.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&login));
-        g_input->pointAt(&login, login.rect().center());
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtUserName"));
-        XTYPE(QStringLiteral("cashier"));
-        XKEY(XK_Return);
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtPassword"));
-        XTYPE(QStringLiteral("cash123"));
-        XKEY(XK_Return);
-        QTRY_VERIFY(formLoaded<frmDashboard>());
-        auto& menu = form<frmDashboard>();
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        QVERIFY(g_input->click(menu.lblcmdsales));
+        STEP(logInByKeys());
+        QVERIFY(g_input->click(form<frmDashboard>().lblcmdsales));
         QTRY_VERIFY(formLoaded<frmItemSale>());
         QVERIFY(QTest::qWaitForWindowActive(&sale()));
         // The pointer rests over the sale window, as on a till's screen.
@@ -90,22 +75,8 @@ class TestTillKiosk : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        printer().setOutputMode(Printer::OutputMode::RecordOnly);
-        // The message boxes are the program's own, answered by keys.
-        setMsgBoxResponder(nullptr);
-    }
-
-    void init()
-    {
-        freshDatabase(QStringLiteral("insert into POS_OpeningCash values(1,'TILL1',2,'2026-12-02','08:00:00',100,0,"
-                                     "100,0,1);\n"),
-                      true);
-        g_input->resync();
-        g_input->forgetBoxes();
-    }
-
+    void initTestCase() { startTillOnX(); }
+    void init() { freshTillOnX(); }
     void cleanup() { g_input->resync(); }
 
     // F2 on a bill without cash shows a box; after Return closes it, F7

@@ -41,9 +41,9 @@ protected:
 // program is left without an active window, and while typing still reaches
 // the boxes under the pointer, no F-key or Ctrl shortcut works. So when the
 // program hides a window, and no visible window is active once the events of
-// the moment are handled, the window shown or
-// activated most recently that is still on screen is made active again (a
-// modal one first), which on every platform takes the keyboard.
+// the moment are handled, the window shown or activated most recently that is
+// still on screen is made active again (a modal one first), which on every
+// platform takes the keyboard.
 //
 // The window the program shows or brings to the front itself (giveKeyboardTo)
 // is the most recent from that moment, even when it was on screen already:

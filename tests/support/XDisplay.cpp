@@ -72,9 +72,8 @@ bool XServer::start(QString* why, QSize screen)
     // -displayfd: the server picks a free display itself and writes its
     // number on standard output once it takes connections.
     m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"),
-                            QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
+                            QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     endWithThisProgram(m_process);
     m_process.start();
