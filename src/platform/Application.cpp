@@ -39,13 +39,27 @@ protected:
 // dialog or a child window closes; a till that runs the program alone on its
 // display has none, and there the keyboard falls to the screen's root: the
 // program is left without an active window, and while typing still reaches
-// the boxes under the pointer, no F-key or Ctrl shortcut works. So whenever
-// a window is hidden and no visible window is active, the window shown or
-// activated most recently that is still on screen is made active again (a
-// modal one first), which on every platform takes the keyboard.
+// the boxes under the pointer, no F-key or Ctrl shortcut works. So when the
+// program hides a window, and no visible window is active once the events of
+// the moment are handled, the window shown or activated most recently that is
+// still on screen is made active again (a modal one first), which on every
+// platform takes the keyboard.
+//
+// The window the program shows or brings to the front itself (giveKeyboardTo)
+// is the most recent from that moment, even when it was on screen already:
+// its activation may not have come back from the window system when the
+// keeper looks, and the keeper then asks for that same window, never another.
+// A window that the user or the window manager hides (minimised) moves the
+// keyboard nowhere: the window manager leaves it where the user wants it.
 class KeyboardKeeper : public QObject {
 public:
     using QObject::QObject;
+
+    void chosen(QWidget* w)
+    {
+        if (w && w->isWindow())
+            makeNewest(w);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -57,19 +71,27 @@ protected:
         if (!w || !w->isWindow() || !takesKeyboard(w))
             return false;
         if (type == QEvent::Hide) {
+            // A hide from the window system (minimising) is the user's.
+            if (event->spontaneous())
+                return false;
             if (!m_pending) {
                 m_pending = true;
                 QTimer::singleShot(0, this, [this] { giveBack(); });
             }
         } else {
-            m_recent.removeAll(w);
-            m_recent.removeAll(nullptr);
-            m_recent.append(w);
+            makeNewest(w);
         }
         return false;
     }
 
 private:
+    void makeNewest(QWidget* w)
+    {
+        m_recent.removeAll(w);
+        m_recent.removeAll(nullptr);
+        m_recent.append(w);
+    }
+
     static bool takesKeyboard(const QWidget* w)
     {
         switch (w->windowType()) {
@@ -109,6 +131,8 @@ private:
     QList<QPointer<QWidget>> m_recent; // oldest first
     bool m_pending = false;
 };
+
+QPointer<KeyboardKeeper> g_keeper;
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -116,7 +140,17 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(productName());
     setApplicationDisplayName(applicationTitle());
     installEventFilter(new AccessKeyPress(this));
-    installEventFilter(new KeyboardKeeper(this));
+    g_keeper = new KeyboardKeeper(this);
+    installEventFilter(g_keeper);
+}
+
+void giveKeyboardTo(QWidget* window)
+{
+    if (!window)
+        return;
+    if (g_keeper)
+        g_keeper->chosen(window);
+    window->activateWindow();
 }
 
 void showDbError(const QString& what)

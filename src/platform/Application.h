@@ -16,5 +16,12 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Makes a window the active one, with the keyboard: the program's own
+// choice. When a window closes, the program gives the keyboard back to the
+// window it chose last (or to a newer one the user went to), never to an
+// older one; a window the user or the window manager minimises moves it
+// nowhere.
+void giveKeyboardTo(QWidget* window);
+
 // Shows a database failure in plain words.
 void showDbError(const QString& what);

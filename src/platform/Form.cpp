@@ -84,7 +84,7 @@ namespace {
 void reactivate(QWidget* w)
 {
     if (w && w->isVisible())
-        w->activateWindow();
+        giveKeyboardTo(w);
 }
 } // namespace
 
@@ -144,7 +144,7 @@ void Form::Show()
     show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         raise();
-    activateWindow();
+    giveKeyboardTo(this);
 }
 
 bool Form::Unload()

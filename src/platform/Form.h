@@ -26,7 +26,8 @@ public:
     explicit Form(QWidget* parent = nullptr);
     ~Form() override;
 
-    // Loads the window if needed, shows it and brings it to the front.
+    // Loads the window if needed, shows it and brings it to the front with
+    // the keyboard (see giveKeyboardTo), also when it was on screen already.
     void Show();
     // Asks Form_QueryUnload, then runs Form_Unload and releases the window.
     // Returns false when the window refused to close.

@@ -1,5 +1,7 @@
 #include "platform/MsgBox.h"
 
+#include "platform/Application.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -44,7 +46,7 @@ MbResult msgBox(const QString& text, MbIcon icon, MbButtons buttons, const QStri
     // Without a window manager nothing else gives the keyboard back: the
     // window would stay without it, and its shortcuts with it.
     if (owner && owner->isVisible())
-        owner->activateWindow();
+        giveKeyboardTo(owner);
     switch (answer) {
     case QMessageBox::Yes: return MbResult::Yes;
     case QMessageBox::No: return MbResult::No;

@@ -3,6 +3,7 @@
 #include "app/NumberText.h"
 #include "app/StockEntryRow.h"
 #include "app/TextHelpers.h"
+#include "platform/Application.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
@@ -277,7 +278,7 @@ void frmFindPurchase::Form_Unload()
     // The purchase window is usable again and comes back to the front.
     if (frmItemPurchase* w = purchaseWindow()) {
         w->setEnabled(true);
-        w->activateWindow();
+        giveKeyboardTo(w);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/NumberText.h"
 #include "app/TextHelpers.h"
 #include "catalogue/frmFindItem.h"
+#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
@@ -426,7 +427,7 @@ void frmReports::receiveItem(const QString& id, const QString& code, const QStri
     txtItmName->setText(name);
     m_receiving = false;
     // The finder is closing: this window comes back to the front.
-    activateWindow();
+    giveKeyboardTo(this);
     dtpFrom->setFocus();
 }
 

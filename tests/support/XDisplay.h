@@ -1,0 +1,170 @@
+#pragma once
+// The program on a real X display, as a till runs it: an X server of the
+// test's own (Xvfb, on a display it picks free), a window manager on it when
+// the test asks for one (openbox), and the keyboard and mouse of the display
+// driven through XTest, so that keys reach wherever the X server has the
+// keyboard, never a chosen widget. Message boxes are real ones, answered by
+// keys once they have the keyboard.
+//
+// A test program runs with runOnXServer() instead of QUENNOR_TEST_MAIN; it
+// fails with a message, never hangs, when the server cannot be started.
+#include <QAbstractNativeEventFilter>
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+
+struct _XDisplay;
+class QWidget;
+
+namespace testenv {
+
+// An X server of the test's own, gone with the test program.
+class XServer {
+public:
+    ~XServer() { stop(); }
+    // Starts Xvfb on a free display with a screen of the given size; false
+    // (and why) when it cannot.
+    bool start(QString* why, QSize screen = QSize(1280, 1024));
+    void stop();
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+// A window manager on the display (openbox with its stock settings: a click
+// gives a window the keyboard, a window shown takes it).
+class WindowManager {
+public:
+    ~WindowManager() { stop(); }
+    // Starts it and waits until it manages the screen.
+    bool start(const QString& display, QString* why);
+    void stop();
+
+private:
+    QProcess m_process;
+};
+
+// The cashier at the keyboard and mouse of the display. It counts the key
+// releases the program reads from the X server (whichever window they are
+// for), so that a test goes on only after the keys it sent have come in, and
+// it answers each real message box once the box has the keyboard: with
+// Return, or the key given for the box's text.
+class XInput : public QObject, public QAbstractNativeEventFilter {
+public:
+    bool open(const QString& display);
+    void close();
+
+    // Presses and releases a key (with Ctrl held when asked) and waits until
+    // the program has received every release.
+    bool key(unsigned long keysym, bool ctrl = false);
+    // Types digits, lower-case letters and points, key by key.
+    bool type(const QString& text);
+
+    // Keys typed in one go, as a scanner and a quick cashier do: nothing
+    // waits for the program between them. Then waits (up to the time given)
+    // until the program has received all of them; false when some went to
+    // another client or nowhere.
+    bool typeAtOnce(const QList<unsigned long>& keysyms, int timeoutMs = 5000);
+    // The keys of a text (digits, lower-case letters, points).
+    static QList<unsigned long> keysOf(const QString& text);
+
+    // The mouse pointer over a point of a window, as a kiosk's pointer rests
+    // over its one full-screen program.
+    void pointAt(QWidget* w, QPoint local);
+    // A click in the middle of a control (or at a point of it), once the X
+    // server shows its window there on top of every other (false when it
+    // does not within a while).
+    bool click(QWidget* w);
+    bool click(QWidget* w, QPoint local);
+    // A click at a point of the screen.
+    void clickAt(QPoint global);
+    // True when the X server shows the window of the widget at a point of
+    // the screen, over every other window.
+    bool showsAt(QWidget* w, QPoint global) const;
+
+    // How the box whose text begins with `text` is answered (Return when
+    // nothing is set).
+    void answerWith(const QString& text, unsigned long keysym) { m_answers.insert(text, keysym); }
+    // The texts of the boxes answered, and of those that never took the
+    // keyboard.
+    QStringList answered() const { return m_answered; }
+    QStringList stuck() const { return m_stuck; }
+    void forgetBoxes();
+
+    // Forgets releases still on their way after a failed step.
+    void resync() { m_expected = m_released; }
+
+    // The X window that has the keyboard (0 when none).
+    unsigned long focusWindow() const;
+    // Asks the window manager to minimise the window, as a task bar does.
+    void minimise(QWidget* w);
+
+protected:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void send(unsigned long keysym, bool ctrl);
+
+    _XDisplay* m_display = nullptr;
+    int m_released = 0;
+    int m_expected = 0;
+    QHash<QString, unsigned long> m_answers;
+    QStringList m_answered;
+    QStringList m_stuck;
+};
+
+// A window of another program on the display (an X client of its own).
+class OtherClient {
+public:
+    ~OtherClient() { close(); }
+    // Opens and maps a small window at a place of the screen.
+    bool open(const QString& display, const QRect& place);
+    void close();
+    unsigned long window() const { return m_window; }
+    QPoint centre() const { return m_place.center(); }
+
+private:
+    _XDisplay* m_display = nullptr;
+    unsigned long m_window = 0;
+    QRect m_place;
+};
+
+// The display's input for the running test.
+XInput& xinput();
+// True when the test runs under a window manager.
+bool underWindowManager();
+
+// Starts an X server (and a window manager when asked), opens the input,
+// makes Qt run on that display with its xcb platform, builds the program's
+// application object and the test environment, and runs `exec` (which makes
+// the test object and runs it). Returns the test's result; 1 when the display
+// could not be had.
+struct XRun {
+    bool withWindowManager = false;
+    QSize screen = QSize(1280, 1024);
+};
+int runOnXServer(int argc, char** argv, const XRun& how, const std::function<int(int, char**)>& exec);
+
+} // namespace testenv
+
+// Sends a key; the test fails when it does not reach the program.
+#define XKEY(...) QVERIFY2(testenv::xinput().key(__VA_ARGS__), "the key did not reach the program")
+// Types a text key by key; the test fails when it does not reach the program.
+#define XTYPE(text) QVERIFY2(testenv::xinput().type(text), "the keys did not reach the program")
+// Runs a step of a road; the road ends at the first step that failed.
+#define STEP(...)                                                                                          \
+    do {                                                                                                   \
+        __VA_ARGS__;                                                                                       \
+        if (QTest::currentTestFailed())                                                                    \
+            return;                                                                                        \
+    } while (false)

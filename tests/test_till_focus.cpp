@@ -1,0 +1,334 @@
+// Which window has the keyboard on a till's X display, run alone (no window
+// manager, a kiosk) and under a window manager (openbox; the same test runs
+// so when QUENNOR_WINDOW_MANAGER is set). The window the program shows or
+// brings to the front takes the keyboard, ready for the first key, whichever
+// window the user looked at before; a window that the user or the window
+// manager minimises moves the keyboard nowhere.
+//
+// Keys go through the X server to wherever it has the keyboard (XTest), and
+// the message boxes are real ones, answered by keys.
+#include "Fixture.h"
+#include "SaleDriver.h"
+#include "XDisplay.h"
+#include "XTill.h"
+
+#include "app/frmDashboard.h"
+#include "app/frmclosedroppayout.h"
+#include "app/frmdroppayout.h"
+#include "catalogue/frmFindItem.h"
+#include "catalogue/frmItemMaster.h"
+#include "parties/frmCustomerMaster.h"
+#include "parties/frmFindCustomer.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "returns/frmSalesreturn.h"
+#include "sale/frmItemSale.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QtTest>
+
+#include <X11/keysym.h>
+
+using namespace testenv;
+
+namespace {
+
+const QString kMilk = QStringLiteral("6281000010013");  // Fresh Milk 1L, 5.75
+const QString kLaban = QStringLiteral("6281000010037"); // Laban 1L, 4.60
+
+// The roads that end with the program showing a window, or bringing one to
+// the front.
+enum class Road {
+    ReturnWindowFromTileMenu,
+    NextShift,
+    SalesTileWithItemMasterOpen,
+    ItemFinderClosedAfterLookingAway,
+    ItemFinderPickedAfterLookingAway,
+    CustomerFinderOfTheCustomerMaster,
+};
+
+// The window that has the keyboard, for the failure messages.
+QString keyboardHolder()
+{
+    QWidget* w = QApplication::activeWindow();
+    return w ? w->objectName() + QStringLiteral("/") + focusedName() : QStringLiteral("no window of the program");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+
+class TestTillFocus : public QObject {
+    Q_OBJECT
+
+    XInput& x = xinput();
+
+    // A click on a control (in the middle, or at a point of it), which must
+    // be in sight.
+    void click(QWidget* w) { click(w, w->rect().center()); }
+    void click(QWidget* w, QPoint local)
+    {
+        QVERIFY2(x.click(w, local), qPrintable(w->objectName() + QStringLiteral(" is not in sight")));
+    }
+
+    // The window has the keyboard, in the program and at the X server; when
+    // asked, it keeps it once the window system has settled.
+    void holdsKeyboard(QWidget* w, bool keeps = false)
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            w->isActiveWindow(),
+            qPrintable(w->objectName() + QStringLiteral(" is not active; the keyboard is with ") + keyboardHolder()),
+            3000);
+        if (keeps) {
+            QTest::qWait(150);
+            QVERIFY2(w->isActiveWindow(),
+                     qPrintable(w->objectName() + QStringLiteral(" lost the keyboard to ") + keyboardHolder()));
+        }
+        QTRY_COMPARE(x.focusWindow(), static_cast<unsigned long>(w->winId()));
+    }
+
+    // The cashier by keys at the login; the tile menu comes up.
+    void logIn()
+    {
+        STEP(logInByKeys());
+        STEP(holdsKeyboard(&form<frmDashboard>()));
+    }
+
+    void openSale()
+    {
+        STEP(click(form<frmDashboard>().lblcmdsales));
+        QTRY_VERIFY(formLoaded<frmItemSale>());
+        STEP(holdsKeyboard(&sale()));
+        QTRY_VERIFY(readyToScan());
+    }
+
+    // Logout (F9) on the empty bill: the tile menu, the sale window open
+    // behind it.
+    void logOut()
+    {
+        XKEY(XK_F9);
+        QTRY_VERIFY(formLoaded<frmDashboard>());
+        STEP(holdsKeyboard(&form<frmDashboard>()));
+    }
+
+    // The item master from the tile menu, put aside by the user where no
+    // other window covers it.
+    void openItemMasterAside()
+    {
+        STEP(click(form<frmDashboard>().lblcmditems));
+        QTRY_VERIFY(formLoaded<frmItemMaster>());
+        auto& master = form<frmItemMaster>();
+        STEP(holdsKeyboard(&master));
+        master.move(1400, 40);
+        QVERIFY(QTest::qWaitFor([&] { return x.showsAt(&master, QPoint(1500, 100)); }, 5000));
+    }
+
+    // A click on a control: the user looks at its window, which takes the
+    // keyboard.
+    void lookAt(QWidget* w) { lookAt(w, w->rect().center()); }
+    void lookAt(QWidget* w, QPoint local)
+    {
+        STEP(click(w, local));
+        STEP(holdsKeyboard(w->window()));
+    }
+
+    // Walks a road up to the program's showing the sale window with its
+    // bill; the keys the cashier types on that bill before the scan come in
+    // firstKeys.
+    void road(Road r, QList<unsigned long>& firstKeys)
+    {
+        switch (r) {
+        case Road::ReturnWindowFromTileMenu:
+            STEP(openSale());
+            STEP(logOut());
+            STEP(click(form<frmDashboard>().lblcmdsalesreturn));
+            QTRY_VERIFY(formLoaded<frmSalesreturn>());
+            STEP(holdsKeyboard(&form<frmSalesreturn>()));
+            XKEY(XK_F9);
+            QTRY_VERIFY(!formLoaded<frmSalesreturn>());
+            break;
+        case Road::NextShift:
+            STEP(openSale());
+            // Close Tally, saved with Yes; No to the question to exit.
+            XKEY(XK_F5);
+            QTRY_VERIFY(formLoaded<frmclosedroppayout>());
+            STEP(holdsKeyboard(&form<frmclosedroppayout>()));
+            XKEY(XK_Tab);
+            QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+            x.answerWith(QStringLiteral("Would you like to exit"), XK_Escape);
+            XKEY(XK_Return);
+            QTRY_COMPARE(x.answered().size(), 2);
+            QTRY_COMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 0);
+            QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
+            STEP(holdsKeyboard(&sale()));
+            // The till opening of the next shift, from the tile menu.
+            STEP(logOut());
+            STEP(click(form<frmDashboard>().lblcmddropamnt));
+            QTRY_VERIFY(formLoaded<frmdroppayout>());
+            STEP(holdsKeyboard(&form<frmdroppayout>()));
+            QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+            XTYPE(QStringLiteral("100"));
+            XKEY(XK_Return);
+            XTYPE(QStringLiteral("0"));
+            XKEY(XK_Return);
+            XTYPE(QStringLiteral("100"));
+            XKEY(XK_Return);
+            QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+            XKEY(XK_Return);
+            QTRY_VERIFY(!formLoaded<frmdroppayout>());
+            break;
+        case Road::SalesTileWithItemMasterOpen:
+            STEP(openSale());
+            STEP(logOut());
+            STEP(openItemMasterAside());
+            STEP(click(form<frmDashboard>().lblcmdsales));
+            QTRY_VERIFY(!formLoaded<frmDashboard>());
+            break;
+        case Road::ItemFinderClosedAfterLookingAway:
+        case Road::ItemFinderPickedAfterLookingAway:
+            STEP(openItemMasterAside());
+            STEP(openSale());
+            XKEY(XK_F3);
+            QTRY_VERIFY(formLoaded<frmFindItem>());
+            STEP(holdsKeyboard(&form<frmFindItem>()));
+            STEP(lookAt(form<frmItemMaster>().txtBarcode_No));
+            STEP(lookAt(form<frmFindItem>().txtKeyword));
+            if (r == Road::ItemFinderClosedAfterLookingAway) {
+                XKEY(XK_Escape);
+            } else {
+                // Laban 1L, picked with Enter: the line waits in QTY.
+                QTRY_COMPARE(focusedName(), QStringLiteral("txtKeyword"));
+                XTYPE(QStringLiteral("laban"));
+                XKEY(XK_Return);
+                QTRY_COMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+                XKEY(XK_Return);
+                firstKeys << XK_Return;
+            }
+            QTRY_VERIFY(!formLoaded<frmFindItem>());
+            break;
+        case Road::CustomerFinderOfTheCustomerMaster: {
+            STEP(openSale());
+            STEP(logOut());
+            STEP(click(form<frmDashboard>().lblcmdcustomers));
+            QTRY_VERIFY(formLoaded<frmCustomerMaster>());
+            auto& master = form<frmCustomerMaster>();
+            STEP(holdsKeyboard(&master));
+            STEP(click(master.cmdEdit));
+            QTRY_VERIFY(formLoaded<frmFindCustomer>());
+            STEP(holdsKeyboard(&form<frmFindCustomer>()));
+            // A look at the tile menu (its bottom edge is in sight), and back
+            // to the finder.
+            STEP(lookAt(&form<frmDashboard>(), QPoint(form<frmDashboard>().width() / 2,
+                                                      form<frmDashboard>().height() - 20)));
+            STEP(lookAt(form<frmFindCustomer>().txtKeyword));
+            XTYPE(QStringLiteral("fahad"));
+            XKEY(XK_Return);
+            QTRY_COMPARE(focusedName(), QStringLiteral("flxSupplierDetails"));
+            XKEY(XK_Return);
+            QTRY_VERIFY(!formLoaded<frmFindCustomer>());
+            // The master, with the customer loaded, stays in front for the
+            // user to edit.
+            STEP(holdsKeyboard(&master, true));
+            QCOMPARE(master.txtCustomerName->text(), QStringLiteral("Fahad Al Qahtani"));
+            QTRY_COMPARE(focusedName(), QStringLiteral("txtCustomerName"));
+            // Escape leaves the edit and closes the master; the Sales tile
+            // brings the sale window back.
+            XKEY(XK_Escape);
+            XKEY(XK_Escape);
+            QTRY_VERIFY(!formLoaded<frmCustomerMaster>());
+            STEP(holdsKeyboard(&form<frmDashboard>()));
+            STEP(click(form<frmDashboard>().lblcmdsales));
+            QTRY_VERIFY(!formLoaded<frmDashboard>());
+            break;
+        }
+        }
+    }
+
+private slots:
+    void initTestCase() { startTillOnX(); }
+    void init() { freshTillOnX(); }
+    void cleanup() { x.resync(); }
+
+    // Each road ends with the sale window in front with a bill, as the
+    // program shows it: a scan, Get Cash, the cash and Tender, typed at once
+    // as a scanner and a quick cashier type them, store the bill.
+    void theWindowShownTakesTheKeyboard_data()
+    {
+        QTest::addColumn<Road>("road");
+        // The bill's lines as stored: barcode and quantity.
+        QTest::addColumn<QStringList>("lines");
+        const QStringList milk{kMilk + QStringLiteral("|1")};
+        QTest::newRow("the return window from the tile menu, closed with F9")
+            << Road::ReturnWindowFromTileMenu << milk;
+        QTest::newRow("the next shift: Close Tally, then the till opening from the tile menu")
+            << Road::NextShift << milk;
+        QTest::newRow("the Sales tile with the item master open") << Road::SalesTileWithItemMasterOpen << milk;
+        QTest::newRow("the item finder closed after a look at the item master")
+            << Road::ItemFinderClosedAfterLookingAway << milk;
+        QTest::newRow("the item finder picked after a look at the item master")
+            << Road::ItemFinderPickedAfterLookingAway << QStringList{kLaban + QStringLiteral("|1"), milk.first()};
+        QTest::newRow("the customer finder of the customer master, after a look at the tile menu")
+            << Road::CustomerFinderOfTheCustomerMaster << milk;
+    }
+
+    void theWindowShownTakesTheKeyboard()
+    {
+        QFETCH(Road, road);
+        QFETCH(QStringList, lines);
+        QList<unsigned long> keys;
+        STEP(logIn());
+        STEP(this->road(road, keys));
+        STEP(holdsKeyboard(&sale(), true));
+        // The keys come one after the other, as fast as a scanner sends them.
+        keys << XInput::keysOf(kMilk) << XK_Return << XK_Return << XK_Return << XK_F7
+             << XInput::keysOf(QStringLiteral("20")) << XK_F2;
+        const bool reached = x.typeAtOnce(keys);
+        QTRY_VERIFY2_WITH_TIMEOUT(countRows(QStringLiteral("POS_ItemSale")) == 1,
+                                  qPrintable(QStringLiteral("no bill stored (keys %1 the program); the keyboard is "
+                                                            "with %2")
+                                                 .arg(reached ? QStringLiteral("reached") : QStringLiteral("missed"),
+                                                      keyboardHolder())),
+                                  5000);
+        QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes order by SLNO")), lines);
+        QTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
+        QCOMPARE(x.stuck(), QStringList());
+    }
+
+    // Another program has the keyboard; a window of the till is minimised
+    // (as a task bar does it): the keyboard stays with the other program.
+    void minimisingLeavesTheKeyboardWithAnotherProgram()
+    {
+        if (!underWindowManager())
+            QSKIP("only a window manager minimises a window");
+        STEP(logIn());
+        STEP(openSale());
+        STEP(logOut());
+        OtherClient other;
+        QVERIFY(other.open(qEnvironmentVariable("DISPLAY"), QRect(1400, 100, 300, 200)));
+        x.clickAt(other.centre());
+        QTRY_COMPARE(x.focusWindow(), other.window());
+        QTRY_VERIFY(!QApplication::activeWindow());
+
+        x.minimise(&sale());
+        QTRY_VERIFY(sale().isMinimized());
+        QTest::qWait(300);
+        QCOMPARE(x.focusWindow(), other.window());
+        QCOMPARE(keyboardHolder(), QStringLiteral("no window of the program"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    XRun how;
+    how.withWindowManager = !qEnvironmentVariableIsEmpty("QUENNOR_WINDOW_MANAGER");
+    // Room beside the till's windows for a window the user puts aside.
+    how.screen = QSize(2560, 1440);
+    return runOnXServer(argc, argv, how, [](int argc, char** argv) {
+        TestTillFocus tc;
+        QTEST_SET_MAIN_SOURCE_PATH
+        return QTest::qExec(&tc, argc, argv);
+    });
+}
+
+#include "test_till_focus.moc"
