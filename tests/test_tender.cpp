@@ -781,6 +781,23 @@ private slots:
         QCOMPARE(decodeQr(qrPath(121)), QString::fromLatin1(bytes.toBase64()));
     }
 
+    // Get Cash and the cash typed in one go, as a quick cashier types them:
+    // the first digit comes before the till has done all that Get Cash
+    // asked for. The cash typed is what the bill is paid with.
+    void cashTypedRightAfterGetCash()
+    {
+        openSale();
+        ringUpDemoBill();
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        typeText(QStringLiteral("70"));
+        typeKey(Qt::Key_F2);
+        QTRY_COMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(rowFields(QStringLiteral("select NetAmount, AmountRecieved, BalanceAmount from POS_ItemSale"
+                                          " where SalesId=100")),
+                 (QList<QStringList>{{"64.97", "70", "5.03"}}));
+    }
+
     void billHasOneMoment()
     {
         // The bill is rung up at 09:05:07 and saved at 09:06:42: the stored

@@ -22,6 +22,7 @@
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "returns/frmSalesreturn.h"
+#include "platform/EditGrid.h"
 #include "sale/frmItemSale.h"
 
 #include <QApplication>
@@ -286,9 +287,11 @@ private slots:
         const bool reached = x.typeAtOnce(keys);
         QTRY_VERIFY2_WITH_TIMEOUT(countRows(QStringLiteral("POS_ItemSale")) == 1,
                                   qPrintable(QStringLiteral("no bill stored (keys %1 the program); the keyboard is "
-                                                            "with %2")
+                                                            "with %2; boxes answered: %3; cash box: '%4'; rows: %5")
                                                  .arg(reached ? QStringLiteral("reached") : QStringLiteral("missed"),
-                                                      keyboardHolder())),
+                                                      keyboardHolder(), x.answered().join(QStringLiteral(" | ")),
+                                                      sale().txtAmoundReceived->text(),
+                                                      QString::number(sale().FlxItemDetailes->Rows()))),
                                   5000);
         QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes order by SLNO")), lines);
         QTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));

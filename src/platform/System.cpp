@@ -66,6 +66,17 @@ void sendKey(Qt::Key key, Qt::KeyboardModifiers mods)
 
 void selectAllFocused()
 {
+    // A box the program has just put the focus on is selected at once: the
+    // keys a quick cashier or a scanner typed after the one that moved the
+    // focus are already waiting, and must replace the text, not be selected
+    // with it. While a mouse button is down the click that gave the focus
+    // is not over yet (it would place the caret), so the selection follows it.
+    if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        box && QApplication::mouseButtons() == Qt::NoButton) {
+        box->home(false);
+        box->end(true);
+        return;
+    }
     sendKey(Qt::Key_Home);
     sendKey(Qt::Key_End, Qt::ShiftModifier);
 }

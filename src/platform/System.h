@@ -35,7 +35,8 @@ void setNowOverride(std::function<QDateTime()> f);
 // Queue a keystroke to whatever control has the focus when the current
 // handler returns (as a typed key would arrive).
 void sendKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
-// Select the whole text of the focused control (Home, then Shift+End).
+// Select the whole text of the focused control (Home, then Shift+End): a
+// text box at once, anything else (or a box being clicked) as typed keys.
 void selectAllFocused();
 
 } // namespace sys
