@@ -244,45 +244,48 @@ bool frmItemPurchase::saveEdit()
     const QString oldLedger = txtSupaccode->text();
     const double net = val(txtNetAmount->text());
     try {
-        Transaction tx;
-        creditLedgerCheck();
-        qint64 trNo = qint64(val(txtTransNo->text()));
-        if (db().scalar(QStringLiteral("select count(*) from Item_Purchase where PurchaseId=?"), {purchaseId}).toInt()
-            == 0)
-            throw Refusal{QStringLiteral("The purchase ") + QString::number(purchaseId)
-                          + QStringLiteral(" is no longer stored; nothing was saved.")};
-        // A purchase without a transaction number of its own gets one: its
-        // vouchers must never be confused with those of another entry.
-        if (trNo <= 0)
-            trNo = nextTransNo();
-        txtTransNo->setText(QString::number(trNo));
-        lblamountinwords->setText(amountInWords(net));
-        db().exec(QStringLiteral("update Item_Purchase set InvNo = ?,InvDate = ?,Remark_desc = ?,UserID = ?,"
-                                 "TotItems = ?,TotQty = ?,NetAmount = ?,GrossAmount = ?,VatAmount = ?,"
-                                 "CashDiscount = ?,AmountInWords = ?,supcode=?,supName=?,SupType=?,SupLedgerId=?,"
-                                 "Transno=?,Payment=? where PurchaseID= ?"),
-                  {invoiceNumberParam(), DtpInvDate->date(), sqlValue(txtremarkdesc->text()),
-                   numberParam(txtuserid->text()), numberParam(txttotitems->text()), numberParam(txttotqty->text()),
-                   numberParam(txtNetAmount->text()), numberParam(txtgrossamount->text()),
-                   numberParam(txtVATtotal->text()), numberParam(txtdiscountamount->text()),
-                   lblamountinwords->text().trimmed(), numberParam(txtSupcode->text()), sqlValue(txtSoldTo->text()),
-                   sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()), trNo,
-                   numberParam(txtpaymentcode->text()), purchaseId});
-        // The stored lines, read as they stand under the save's lock (another
-        // station's change since the load counts, no line is taken back
-        // twice), come back out of their items' stock and cost; the new lines
-        // are then averaged on as if entered in their place.
-        const auto stored = storedLinesByItem(purchaseId);
-        db().exec(QStringLiteral("delete from Item_PurchaseDetails where purchaseId = ?"), {purchaseId});
-        insertToSalesDetails(purchaseId);
-        const QHash<qint64, double> kept = takeBackStoredLines(stored);
-        takeStock();
-        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-            db().exec(QStringLiteral("update Item_Master set CostRate = ? where Itemid = ?"),
-                      {boundNumber(it.value()), it.key()});
-        db().exec(QStringLiteral("delete from Ac_Voucher where transno = ?"), {trNo});
-        voucherTrans(trNo);
-        tx.commit();
+        // An edit writes the purchase as it stands on screen: saved again
+        // after an answer that did not come back, it is stored once.
+        UnitOfWork(QStringLiteral("the change to purchase %1").arg(purchaseId)).run([&] {
+            creditLedgerCheck();
+            qint64 trNo = qint64(val(txtTransNo->text()));
+            if (db().scalar(QStringLiteral("select count(*) from Item_Purchase where PurchaseId=?"), {purchaseId})
+                    .toInt()
+                == 0)
+                throw Refusal{QStringLiteral("The purchase ") + QString::number(purchaseId)
+                              + QStringLiteral(" is no longer stored; nothing was saved.")};
+            // A purchase without a transaction number of its own gets one: its
+            // vouchers must never be confused with those of another entry.
+            if (trNo <= 0)
+                trNo = nextTransNo();
+            txtTransNo->setText(QString::number(trNo));
+            lblamountinwords->setText(amountInWords(net));
+            db().exec(QStringLiteral("update Item_Purchase set InvNo = ?,InvDate = ?,Remark_desc = ?,UserID = ?,"
+                                     "TotItems = ?,TotQty = ?,NetAmount = ?,GrossAmount = ?,VatAmount = ?,"
+                                     "CashDiscount = ?,AmountInWords = ?,supcode=?,supName=?,SupType=?,SupLedgerId=?,"
+                                     "Transno=?,Payment=? where PurchaseID= ?"),
+                      {invoiceNumberParam(), DtpInvDate->date(), sqlValue(txtremarkdesc->text()),
+                       numberParam(txtuserid->text()), numberParam(txttotitems->text()), numberParam(txttotqty->text()),
+                       numberParam(txtNetAmount->text()), numberParam(txtgrossamount->text()),
+                       numberParam(txtVATtotal->text()), numberParam(txtdiscountamount->text()),
+                       lblamountinwords->text().trimmed(), numberParam(txtSupcode->text()), sqlValue(txtSoldTo->text()),
+                       sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()), trNo,
+                       numberParam(txtpaymentcode->text()), purchaseId});
+            // The stored lines, read as they stand under the save's lock (another
+            // station's change since the load counts, no line is taken back
+            // twice), come back out of their items' stock and cost; the new lines
+            // are then averaged on as if entered in their place.
+            const auto stored = storedLinesByItem(purchaseId);
+            db().exec(QStringLiteral("delete from Item_PurchaseDetails where purchaseId = ?"), {purchaseId});
+            insertToSalesDetails(purchaseId);
+            const QHash<qint64, double> kept = takeBackStoredLines(stored);
+            takeStock();
+            for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+                db().exec(QStringLiteral("update Item_Master set CostRate = ? where Itemid = ?"),
+                          {boundNumber(it.value()), it.key()});
+            db().exec(QStringLiteral("delete from Ac_Voucher where transno = ?"), {trNo});
+            voucherTrans(trNo);
+        });
     } catch (const Refusal& r) {
         txtTransNo->setText(oldTrans);
         txtSupaccode->setText(oldLedger);
@@ -291,9 +294,8 @@ bool frmItemPurchase::saveEdit()
     } catch (const DbError& e) {
         txtTransNo->setText(oldTrans);
         txtSupaccode->setText(oldLedger);
-        msgBox(QStringLiteral("The purchase could not be updated; nothing of the change was stored and it stays on "
-                              "screen. Please save it again.\n\n%1")
-                   .arg(e.message()),
+        msgBox(e.saveFailure(QStringLiteral("The purchase could not be updated; nothing of the change was stored "
+                                            "and it stays on screen. Please save it again.")),
                MbIcon::Critical);
         return false;
     }
