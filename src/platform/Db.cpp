@@ -365,15 +365,7 @@ bool Database::restoreLink(QString* why)
     // The old connection goes first, whatever state the driver left it in;
     // the new one is made as at start-up, with the same data source and
     // login.
-    if (!m_connName.isEmpty()) {
-        {
-            QSqlDatabase c = QSqlDatabase::database(m_connName, false);
-            if (c.isOpen())
-                c.close();
-        }
-        QSqlDatabase::removeDatabase(m_connName);
-        m_connName.clear();
-    }
+    dropConnection();
     if (!connectNow(why))
         return false;
     g_linkLost = false;
@@ -537,20 +529,7 @@ QString Database::journalMode()
 
 void Database::close()
 {
-    if (m_connName.isEmpty()) {
-        m_dsn.clear();
-        m_user.clear();
-        m_password.clear();
-        g_linkLost = false;
-        return;
-    }
-    {
-        QSqlDatabase c = QSqlDatabase::database(m_connName, false);
-        if (c.isOpen())
-            c.close();
-    }
-    QSqlDatabase::removeDatabase(m_connName);
-    m_connName.clear();
+    dropConnection();
     m_txDepth = 0;
     m_dsn.clear();
     m_user.clear();
@@ -558,6 +537,19 @@ void Database::close()
     m_unresolved.clear();
     m_unresolvedProbe = nullptr;
     g_linkLost = false;
+}
+
+void Database::dropConnection()
+{
+    if (m_connName.isEmpty())
+        return;
+    {
+        QSqlDatabase c = QSqlDatabase::database(m_connName, false);
+        if (c.isOpen())
+            c.close();
+    }
+    QSqlDatabase::removeDatabase(m_connName);
+    m_connName.clear();
 }
 
 bool Database::isOpen() const

@@ -191,6 +191,8 @@ private:
     friend class UnitOfWork;
     Database();
     bool connectNow(QString* error);
+    // Closes and lets go of the connection, if there is one.
+    void dropConnection();
     void ensureLink();
     void useWriteAheadLog(QSqlDatabase& c);
     void begin(const QString& resource);

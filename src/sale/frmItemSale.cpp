@@ -906,7 +906,7 @@ void frmItemSale::commitOtherCell(int editedCol)
     // confirmed, so that what is on screen is what Get Cash, Tender and Hold
     // work with. A line without a quantity yet gets none here.
     const auto priceTaken = [&] {
-        if (editedCol != colSalesRate || cell(r, colItemId).trimmed().isEmpty() || cell(r, colQty).isEmpty())
+        if (editedCol != colSalesRate || !holdsItem(r) || cell(r, colQty).isEmpty())
             return;
         setLineAmount(r);
         getTotQtyAmount();
@@ -1143,7 +1143,7 @@ bool frmItemSale::workOutBill()
 {
     bool quantitiesRead = true;
     for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
-        if (!cell(r, colItemId).trimmed().isEmpty() && !setLineAmount(r))
+        if (holdsItem(r) && !setLineAmount(r))
             quantitiesRead = false;
     getTotQtyAmount();
     return quantitiesRead;
@@ -1241,7 +1241,7 @@ void frmItemSale::cmdrecievecash_click()
     // entry row, whose price or quantity may still be open for typing. A
     // quantity that is empty or no number counts as 0 and the cashier is
     // told to correct it (Tender refuses the bill until then).
-    if (g->Rows() == 2 && cell(1, colItemId).trimmed().isEmpty()) {
+    if (g->Rows() == 2 && !holdsItem(1)) {
         // No line on the bill: only the cursor moves.
         txtAmoundReceived->setFocus();
         return;

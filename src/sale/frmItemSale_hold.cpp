@@ -97,16 +97,17 @@ void frmItemSale::holdBill()
     UnitOfWork work(QStringLiteral("held bill ") + TxtInVoiceNo->text().trimmed());
     try {
         work.run([&] {
-            Recordset shift = db().query(
-                QStringLiteral("select * from POS_OpeningCash where  userid=? and TillId=? and Closed=0 order by EntryID"),
-                {currentUserId, txttillno->text().trimmed()});
+            Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and "
+                                                        "TillId=? and Closed=0 order by EntryID"),
+                                         {currentUserId, txttillno->text().trimmed()});
             txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
-            TxtSalesId->setText(QString::number(db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("SalesId"))));
-            TxtInVoiceNo->setText(QString::number(db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("InvNo"))));
-            const qint64 holdId = qint64(val(TxtSalesId->text()));
-            const QString till = sqlValue(txttillno->text());
+            const qint64 holdId = db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("SalesId"));
+            TxtSalesId->setText(QString::number(holdId));
+            TxtInVoiceNo->setText(
+                QString::number(db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("InvNo"))));
             work.identify(QStringLiteral("held bill ") + TxtInVoiceNo->text(),
-                QStringLiteral("select count(*) from POS_ItemSaleHold where SalesId=? and TillID=?"), {holdId, till});
+                          QStringLiteral("select count(*) from POS_ItemSaleHold where SalesId=? and TillID=?"),
+                          {holdId, sqlValue(txttillno->text())});
             TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
             // The item count is that of the lines stored.
             txttotitems->setText(QString::number(g->Rows() - 1));
