@@ -2,6 +2,7 @@
 // and Qt's ODBC plugin, against a TDS endpoint that logs every request as it
 // arrives and answers reads from a copy of the test database.
 #include "Fixture.h"
+#include "QrRead.h"
 #include "Keyboard.h"
 #include "SaleDriver.h"
 #include "TdsEndpoint.h"
@@ -18,6 +19,7 @@
 #include "platform/OptionButton.h"
 #include "platform/Printer.h"
 #include "platform/ReportControl.h"
+#include "platform/SaveJournal.h"
 #include "platform/System.h"
 #include "reports/frmReports.h"
 #include "sale/VatQr.h"
@@ -32,6 +34,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 using namespace testenv;
 
 namespace {
@@ -39,6 +43,8 @@ const QString kUser = QStringLiteral("till");
 const QString kPassword = QStringLiteral("s3cret");
 const QString kMilk = QStringLiteral("6281000010013");  // item 1, 5.75
 const QString kBread = QStringLiteral("6281000010099"); // item 9, 2.30
+const QString kLaban = QStringLiteral("6281000010037"); // item 3, 4.60
+const QString kUnsettledBill = QStringLiteral("Bill 1 may already be stored");
 const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
 const QString kAnotherTill = QStringLiteral("Another till holds the database");
 const QString kTooLong = QStringLiteral("The database took longer than the data source's Timeout allows");
@@ -234,6 +240,47 @@ class TestServer : public QObject {
         return w;
     }
 
+    // The commit of the Tender reaches the server (it runs, or not), then the
+    // connection drops and the server stops: whether bill 1 is stored is not
+    // known. The next save commits as usual.
+    void tenderWithItsAnswerLost(bool commitRuns)
+    {
+        tds::Endpoint* endpoint = m_server.get();
+        tds::Reply reply;
+        if (commitRuns)
+            reply.fromDatabase();
+        reply.drop();
+        auto locked = std::make_shared<bool>(false);
+        auto done = std::make_shared<bool>(false);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            *locked = *locked || r.text.contains(kLockBatch);
+            if (*done || !*locked || !r.text.startsWith(kCommit))
+                return false;
+            *done = true;
+            out = reply;
+            out.then([endpoint] { endpoint->stop(); });
+            return true;
+        });
+    }
+
+    // The receipt last printed and its QR code are those of the
+    // two-line bill as stored: milk and bread, 8.05.
+    void receiptIsTheStoredBill()
+    {
+        const PrintedDocument doc = printer().lastDocument();
+        const QString text = doc.plainLines().join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QStringLiteral("Fresh Milk 1L")) && text.contains(QStringLiteral("Arabic Bread")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Laban")), qPrintable(text));
+        const int net = doc.findLine(QStringLiteral("المجموع"), doc.findLine(QStringLiteral("Discount")));
+        QVERIFY2(net >= 0, qPrintable(text));
+        QCOMPARE(doc.lines[net].itemAt(22)->text, stored(QStringLiteral("select printf('%.2f', NetAmount) from POS_ItemSale")));
+        QCOMPARE(doc.pictures.size(), 1);
+        const QStringList qr = qrFields(decodeQr(doc.pictures[0].source));
+        QCOMPARE(qr.value(3), QStringLiteral("8.05"));
+        QCOMPARE(qr.value(4), stored(QStringLiteral("select printf('%.2f', VatAmount) from POS_ItemSale")));
+    }
+
     static void clickOption(OptionButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
 private slots:
@@ -247,7 +294,7 @@ private slots:
 
     void init()
     {
-        if (!qEnvironmentVariableIsEmpty("QUENNOR_SERVER_CHILD"))
+        if (!qEnvironmentVariableIsEmpty("QUENNOR_SERVER_CHILD") || !qEnvironmentVariableIsEmpty("QUENNOR_KILLED_CHILD"))
             return;
         freshDatabase(QString::fromLatin1(kShift), true);
         m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
@@ -730,6 +777,230 @@ private slots:
         QTest::mouseClick(w.cmdShow, Qt::LeftButton);
         QCOMPARE(Messages::texts(), QStringList());
         QCOMPARE(ReportControl::runs().size(), 2);
+    }
+
+
+    // ------------------------------------------------------------ an outcome not known
+
+    // A bill whose outcome is not known stays as it was sent: every key or
+    // click that would change it, hold it or cancel it is refused with a
+    // message naming it, and Tender looks it up. Stored: it goes on as that
+    // bill, its receipt read back from the database; not stored: it is
+    // stored now. Either way it is stored once, as the cashier saw it.
+    void unsettledBillStaysAsSent_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("commitRuns");
+        QTest::newRow("scan, stored") << "scan" << true;
+        QTest::newRow("scan, not stored") << "scan" << false;
+        QTest::newRow("quantity raised") << "quantity" << true;
+        QTest::newRow("more cash") << "cash" << true;
+        QTest::newRow("hold, stored") << "hold" << true;
+        QTest::newRow("hold, not stored") << "hold" << false;
+        QTest::newRow("cancel") << "cancel" << true;
+        QTest::newRow("delete row") << "delete" << true;
+        QTest::newRow("pay mode") << "paymode" << true;
+        QTest::newRow("another customer") << "customer" << true;
+        QTest::newRow("server still down") << "down" << true;
+    }
+    void unsettledBillStaysAsSent()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, commitRuns);
+        connectTill(2);
+        auto& w = ringUpTwoLines();
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether bill 1 was stored")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(w.unsettledDocument(), QStringLiteral("bill 1"));
+        if (road != QLatin1String("down"))
+            server().resume();
+
+        Messages::clear();
+        if (road == QLatin1String("scan")) {
+            scanIntoFocus(kLaban);
+            typeKey(Qt::Key_F7);
+            typeKeys(QStringLiteral("50"));
+        } else if (road == QLatin1String("quantity")) {
+            typeKey(Qt::Key_Up);
+            typeKey(Qt::Key_F11);
+            typeKeys(QStringLiteral("2"));
+            typeKey(Qt::Key_Return);
+        } else if (road == QLatin1String("cash")) {
+            typeKey(Qt::Key_F7);
+            typeKeys(QStringLiteral("50"));
+        } else if (road == QLatin1String("hold")) {
+            typeKey(Qt::Key_F1, Qt::ControlModifier);
+        } else if (road == QLatin1String("cancel")) {
+            typeKey(Qt::Key_F4);
+        } else if (road == QLatin1String("delete")) {
+            typeKey(Qt::Key_F8);
+        } else if (road == QLatin1String("paymode")) {
+            typeKey(Qt::Key_F12);
+        } else if (road == QLatin1String("customer")) {
+            QTest::mouseClick(w.cmdGo, Qt::LeftButton);
+        } else if (road == QLatin1String("down")) {
+            // Tender while the server is still down: still not known.
+            typeKey(Qt::Key_F2);
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether bill 1 was stored")),
+                     qPrintable(Messages::last()));
+            Messages::clear();
+            scanIntoFocus(kLaban);
+            server().resume();
+        }
+        QVERIFY2(!Messages::shown().isEmpty(), qPrintable(road));
+        for (const QString& m : Messages::texts())
+            QVERIFY2(m.startsWith(kUnsettledBill) && m.contains(QStringLiteral("press Tender (F2)")), qPrintable(m));
+        // Nothing of the bill changed, and no other window opened over it.
+        QCOMPARE(cell(1, 2), kMilk);
+        QCOMPARE(cell(2, 2), kBread);
+        QCOMPARE(cell(1, 6), QStringLiteral("1"));
+        QCOMPARE(w.txtAmoundReceived->text(), QStringLiteral("10"));
+        QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Cash Customer"));
+        QVERIFY(w.isEnabled());
+
+        Messages::clear();
+        printer().clearDocuments();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("0"));
+        QCOMPARE(printer().documents().size(), 1);
+        receiptIsTheStoredBill();
+        QCOMPARE(w.unsettledDocument(), QString());
+        // The till goes on with the next bill.
+        QCOMPARE(grid()->Rows(), 2);
+        QTRY_VERIFY(readyToScan());
+        scanIntoFocus(kLaban);
+        QCOMPARE(cell(1, 2), kLaban);
+    }
+
+    // A second save whose outcome is not known (a purchase in the back
+    // office) does not make the first be forgotten: each is looked up before
+    // its own window saves again, and each is stored once.
+    void twoUnsettledDocuments()
+    {
+        connectTill(2);
+        auto& sale = ringUpTwoLines();
+        tenderWithItsAnswerLost(true);
+        typeKey(Qt::Key_F2);
+        QCOMPARE(sale.unsettledDocument(), QStringLiteral("bill 1"));
+        server().resume();
+
+        auto& purchase = enterPurchase();
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether purchase 1 was stored")),
+                 qPrintable(Messages::last()));
+        server().resume();
+        server().setScript(nullptr);
+
+        Messages::clear();
+        press(&sale, Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+        receiptIsTheStoredBill();
+
+        Messages::clear();
+        press(&purchase, Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
+        QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
+    }
+
+    // The program is closed while a bill and a purchase are not known to be
+    // stored. Started again, it looks each up and says, by its number,
+    // whether it was stored; it says so once.
+    void restartSettlesEarlierSaves_data()
+    {
+        QTest::addColumn<bool>("billStored");
+        QTest::addColumn<bool>("purchaseStored");
+        QTest::newRow("bill stored, purchase not") << true << false;
+        QTest::newRow("bill not, purchase stored") << false << true;
+    }
+    void restartSettlesEarlierSaves()
+    {
+        QFETCH(bool, billStored);
+        QFETCH(bool, purchaseStored);
+        connectTill(2);
+        ringUpTwoLines();
+        tenderWithItsAnswerLost(billStored);
+        typeKey(Qt::Key_F2);
+        server().resume();
+        enterPurchase();
+        tenderWithItsAnswerLost(purchaseStored);
+        typeKey(Qt::Key_F7);
+        server().setScript(nullptr);
+        server().resume();
+
+        // The program ends and starts again.
+        forms::releaseAll();
+        QString why;
+        QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
+        Messages::clear();
+        reportUnsettledSaves();
+        QCOMPARE(Messages::texts(),
+                 (QStringList{billStored ? QStringLiteral("Bill 1 of TILL1 was stored at 09:05; it is in the bill list.")
+                                         : QStringLiteral("Bill 1 of TILL1 was not stored: ring it up again."),
+                              purchaseStored
+                                  ? QStringLiteral("Purchase 1 of TILL1 was stored at 09:05; it is in the purchase list.")
+                                  : QStringLiteral("Purchase 1 of TILL1 was not stored: enter it again.")}));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), billStored ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), purchaseStored ? QStringLiteral("1") : QStringLiteral("0"));
+
+        QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
+        Messages::clear();
+        reportUnsettledSaves();
+        QCOMPARE(Messages::texts(), QStringList());
+    }
+
+    // On the embedded database: the program is killed as its Tender
+    // commits. Started again, it says the bill was not stored.
+    void killedDuringTenderOnTheEmbeddedDatabase()
+    {
+        m_server.reset();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUENNOR_KILLED_CHILD"), odbcIniPath());
+        env.insert(QStringLiteral("QUENNOR_KILLED_JOURNAL"), SaveJournal::folder());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childKilledDuringTender")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("0"));
+
+        db().close();
+        QString why;
+        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        Messages::clear();
+        reportUnsettledSaves();
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Bill 1 of TILL1 was not stored: ring it up again.")});
+    }
+
+    // Runs only in the child process started above: rings up a bill on the
+    // embedded database and is killed as the commit goes out.
+    void childKilledDuringTender()
+    {
+        const QByteArray ini = qgetenv("QUENNOR_KILLED_CHILD");
+        if (ini.isEmpty())
+            QSKIP("runs in a child process");
+        qputenv("ODBCINI", ini);
+        SaveJournal::setFolder(qEnvironmentVariable("QUENNOR_KILLED_JOURNAL"));
+        QString why;
+        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        ringUpTwoLines();
+        db().beforeStatement = [](const QString& sql) {
+            if (sql == QLatin1String("COMMIT"))
+                ::raise(SIGKILL);
+        };
+        typeKey(Qt::Key_F2);
+        QFAIL("the commit went out");
     }
 
     // ------------------------------------------------------------ text

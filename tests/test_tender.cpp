@@ -2,6 +2,7 @@
 // bills rung up on the real sale window over the demo shop, stored with
 // their lines and stock, printed, and reprinted.
 #include "Fixture.h"
+#include "QrRead.h"
 #include "Keyboard.h"
 #include "SaleDriver.h"
 #include "SettledKeys.h"
@@ -105,15 +106,6 @@ void ringUpDemoBill()
 double stockOf(int item)
 {
     return db().scalar(QStringLiteral("select ItemQty from Item_Stock where Item_ID=?"), {item}).toDouble();
-}
-
-// What an independent reader finds in a QR bitmap.
-QString decodeQr(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // The payload bytes built by hand, field by field.

@@ -2,6 +2,7 @@
 // opened, bills rung up by a keyboard-wedge scanner typing wherever the
 // focus is, and the sale window taking the scanner back after every dialog.
 #include "Fixture.h"
+#include "QrRead.h"
 #include "SaleDriver.h"
 
 #include "app/AmountInWords.h"
@@ -72,28 +73,6 @@ void logInByKeyboard()
     typeKey(Qt::Key_Return);
     QTRY_VERIFY(formLoaded<frmDashboard>());
     QCOMPARE(currentUserId, 2);
-}
-
-// What an independent reader finds in a QR picture.
-QString decodeQr(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The five values of a VAT QR payload.
-QStringList qrFields(const QString& base64)
-{
-    const QByteArray b = QByteArray::fromBase64(base64.toLatin1());
-    QStringList out;
-    for (int i = 0; i + 1 < b.size();) {
-        const int n = quint8(b[i + 1]);
-        out << QString::fromUtf8(b.mid(i + 2, n));
-        i += 2 + n;
-    }
-    return out;
 }
 
 // The sale window active, as the window manager makes it once it shows.

@@ -2,6 +2,7 @@
 // hex and Base64 texts, the 255-byte limit of a field, and the bitmap an
 // independent QR reader decodes back to the Base64 text.
 #include "Fixture.h"
+#include "QrRead.h"
 
 #include "platform/QrBitmap.h"
 #include "sale/VatQr.h"
@@ -11,17 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+using testenv::decodeQr;
 
-// What an independent reader finds in a QR bitmap ("" when it finds none).
-QString decodeQr(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+namespace {
 
 QString repeat(const QString& s, int n)
 {

@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Form.h"
 #include "platform/MsgBox.h"
+#include "platform/SaveJournal.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -42,8 +43,36 @@ bool startProgram()
                MbIcon::Information);
         return false;
     }
+    reportUnsettledSaves();
     form<frmIntro>().Show();
     return true;
+}
+
+void reportUnsettledSaves()
+{
+    // Each save an earlier run sent without learning its outcome is looked
+    // up now and the user told, by its number, what became of it.
+    const QList<UnsettledSave> earlier = db().unsettledSaves();
+    for (const UnsettledSave& e : earlier) {
+        bool stored = false;
+        try {
+            stored = db().isStored(e);
+        } catch (const DbError& why) {
+            msgBox(QStringLiteral("It is not known yet whether %1 was stored: the database server could not be "
+                                  "asked. Do not enter it again until that is known: saving another %2 asks about it "
+                                  "first, and the program asks again when it next starts. (%3)")
+                       .arg(e.title(), e.kind(), why.message()),
+                   MbIcon::Exclamation);
+            continue;
+        }
+        db().settle(e.document);
+        if (stored)
+            msgBox(QStringLiteral("%1 was stored at %2; %3.")
+                       .arg(e.title(), e.sent.time().toString(QStringLiteral("HH:mm")), e.whereFound),
+                   MbIcon::Information);
+        else
+            msgBox(QStringLiteral("%1 was not stored: %2.").arg(e.title(), e.ifNotStored), MbIcon::Exclamation);
+    }
 }
 
 bool exitAppli()

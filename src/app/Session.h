@@ -13,6 +13,12 @@ inline const char* kDataSourceName = "dsnORVEL_X3";
 // must end (the reason has been shown).
 bool startProgram();
 
+// Looks up every save an earlier run of the program sent to the database
+// without learning whether it was stored (its answer lost, or the program
+// closed or killed first), and tells the user what became of each. Run
+// once the connection is open at start-up.
+void reportUnsettledSaves();
+
 // The exit question: on Yes the connection is released and the program ends
 // at once, no window asked. Returns true when the program is ending.
 bool exitAppli();

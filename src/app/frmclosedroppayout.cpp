@@ -154,6 +154,7 @@ void frmclosedroppayout::cmdchange_click()
 
     bool noShift = false;
     UnitOfWork work(QStringLiteral("till closing ") + txtopenid->text().trimmed());
+    work.tell(QStringLiteral("the till is closed"), QStringLiteral("close the till again"));
     try {
         // The closing, its details and the close-down of the shift are one
         // unit of work: all written or none.

@@ -129,6 +129,7 @@ void frmdroppayout::cmdchange_click()
     showNow();
 
     UnitOfWork work(QStringLiteral("till opening ") + txtopenid->text().trimmed());
+    work.tell(QStringLiteral("the till is open"), QStringLiteral("open the till again"));
     try {
         work.run([&] {
             const qint64 id = db().nextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"));

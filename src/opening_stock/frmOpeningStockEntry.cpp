@@ -592,6 +592,7 @@ bool frmOpeningStockEntry::writeEntry()
 {
     FlexGrid* g = FlxItemDetailes;
     UnitOfWork work(QStringLiteral("opening stock entry ") + txtpurchaseid->text().trimmed());
+    work.tell(QStringLiteral("its stock is counted"), QStringLiteral("enter it again"));
     qint64 savedId = qint64(val(txtpurchaseid->text()));
     try {
         // The entry, its lines and the stock are one unit of work, and its

@@ -343,8 +343,10 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
     m_dsn = dsn;
     m_user = user;
     m_password = password;
-    if (connectNow(error))
+    if (connectNow(error)) {
+        m_journal.open(dsn, sys::tillId());
         return true;
+    }
     m_dsn.clear();
     m_user.clear();
     m_password.clear();
@@ -534,8 +536,7 @@ void Database::close()
     m_dsn.clear();
     m_user.clear();
     m_password.clear();
-    m_unresolved.clear();
-    m_unresolvedProbe = nullptr;
+    m_journal.close();
     g_linkLost = false;
 }
 
@@ -872,6 +873,8 @@ int Database::exec(const QString& sql, const QVariantList& params)
     return touched;
 }
 
+bool Database::isStored(const UnsettledSave& save) { return scalar(save.countSql, save.params).toInt() > 0; }
+
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
     Recordset rs = query(sql, params);
@@ -1114,31 +1117,90 @@ void UnitOfWork::identify(QString document, std::function<bool()> stored)
 void UnitOfWork::identify(QString document, const QString& countSql, const QVariantList& params)
 {
     identify(std::move(document), [countSql, params] { return db().scalar(countSql, params).toInt() > 0; });
+    m_countSql = countSql;
+    m_params = params;
+}
+
+void UnitOfWork::tell(QString whereFound, QString ifNotStored)
+{
+    m_whereFound = std::move(whereFound);
+    m_ifNotStored = std::move(ifNotStored);
+}
+
+bool UnitOfWork::settleEarlierSaves()
+{
+    Database& d = Database::instance();
+    UnsettledSave self;
+    self.document = m_document;
+    const QString kind = self.kind();
+    const QList<UnsettledSave> earlier = d.unsettledSaves();
+    for (const UnsettledSave& e : earlier) {
+        if (e.kind().compare(kind, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool same = e.document == m_document;
+        bool stored = false;
+        try {
+            stored = d.isStored(e);
+        } catch (const DbError& why) {
+            if (same)
+                throw DbError(outcomeUnknownText(m_document, why.message()), why.sql(), DbError::OutcomeUnknown);
+            // Another document of this kind may be stored: this one waits
+            // until that is known.
+            throw DbError(notStoredText(m_document, outcomeUnknownText(e.document, why.message())), why.sql(),
+                          DbError::Unreachable);
+        }
+        d.settle(e.document);
+        if (same) {
+            if (stored)
+                return true;
+            continue;
+        }
+        if (stored)
+            throw DbError(QStringLiteral("%1 was stored at %2 after all (the server's answer to it had been lost); "
+                                         "%3. Nothing of %4 was stored: check that it is not the same before "
+                                         "saving it again.")
+                              .arg(e.title(), e.sent.time().toString(QStringLiteral("HH:mm")), e.whereFound,
+                                   m_document));
+    }
+    return false;
 }
 
 UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QString& resource)
 {
     Database& d = Database::instance();
-    // An earlier save of this document whose outcome is not known: asked
-    // first, so that the document is never stored twice.
-    if (!d.m_unresolved.isEmpty() && d.m_unresolved == m_document && d.m_unresolvedProbe) {
-        bool stored = false;
-        try {
-            stored = d.m_unresolvedProbe();
-        } catch (const DbError& e) {
-            throw DbError(outcomeUnknownText(m_document, e.message()), e.sql(), DbError::OutcomeUnknown);
-        }
-        d.m_unresolved.clear();
-        d.m_unresolvedProbe = nullptr;
-        if (stored)
-            return StoredBefore;
-    }
+    // Earlier saves whose outcome is not known, of this document or another
+    // of its kind: asked first, so that none is ever stored twice.
+    if (settleEarlierSaves())
+        return StoredBefore;
+    // Written down just before the commit goes out; taken off once the
+    // outcome is known.
+    bool written = false;
+    const auto settled = [&] {
+        if (written)
+            d.settle(m_document);
+        written = false;
+    };
     try {
         Transaction tx(resource);
         work();
+        if (!m_countSql.isEmpty()) {
+            UnsettledSave entry;
+            entry.document = m_document;
+            entry.countSql = m_countSql;
+            entry.params = m_params;
+            entry.sent = sys::now();
+            entry.whereFound = m_whereFound;
+            entry.ifNotStored = m_ifNotStored;
+            entry.till = sys::tillId();
+            d.m_journal.add(entry);
+            written = true;
+        }
         tx.commit();
+        settled();
         return Stored;
     } catch (const DbError& e) {
+        if (e.kind() != DbError::OutcomeUnknown)
+            settled();
         if (e.kind() == DbError::Unreachable)
             throw DbError(notStoredText(m_document, e.message()), e.sql(), DbError::Unreachable);
         if (e.kind() != DbError::OutcomeUnknown) {
@@ -1164,13 +1226,17 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
         try {
             stored = m_stored();
         } catch (const DbError& why) {
-            d.m_unresolved = m_document;
-            d.m_unresolvedProbe = m_stored;
+            // Stays written down (in memory as well as on the computer) until
+            // it is looked up.
             throw DbError(outcomeUnknownText(m_document, late + QStringLiteral(" ") + why.message()), e.sql(),
                           DbError::OutcomeUnknown);
         }
+        settled();
         if (stored)
             return Stored;
         throw DbError(late, e.sql());
+    } catch (...) {
+        settled();
+        throw;
     }
 }

@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QDate>
 #include <QHash>
+#include "platform/SaveJournal.h"
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -126,6 +127,17 @@ public:
     // driver's words, when the server cannot be reached.
     bool restoreLink(QString* why = nullptr);
 
+    // Saves whose commit was sent and whose outcome is not known yet: left
+    // by an earlier run of the program on this data source and till (read
+    // when the connection is opened), or by this run while the server could
+    // not be asked.
+    const QList<UnsettledSave>& unsettledSaves() const { return m_journal.entries(); }
+    // Asks the server whether one is stored; throws DbError when it cannot
+    // be asked.
+    bool isStored(const UnsettledSave& save);
+    // Its outcome is known: it is taken off the list.
+    void settle(const QString& document) { m_journal.remove(document); }
+
     // Typed text made literal for a LIKE pattern on this server, except
     // "%" and "_", which keep their wildcard meaning.
     QString likeText(const QString& typed) const;
@@ -204,10 +216,9 @@ private:
     QString m_connName;
     QString m_dsn, m_user, m_password;
     bool m_sqlite = false;
-    // A document whose commit's outcome could not be found out, and how to
-    // find it out.
-    QString m_unresolved;
-    std::function<bool()> m_unresolvedProbe;
+    // Documents whose commit's outcome could not be found out, and how to
+    // find it out, kept on the computer as well.
+    SaveJournal m_journal;
     int m_txDepth = 0;
     bool m_txFailed = false;
     int m_lockTimeoutMs = kDefaultLockTimeoutMs;
@@ -239,8 +250,9 @@ private:
 // whether the document is stored, with the probe it was given: stored is a
 // saved document; not stored is a plain failure (nothing stored). While the
 // server cannot answer it throws an OutcomeUnknown error naming the
-// document, and remembers the probe: the next run() of the same document
-// asks it first and stores nothing a second time.
+// document, and remembers it (on the computer too, so that a restart does
+// not forget it): every later run() of a document of the same kind ("bill",
+// "purchase") asks about it first, so that it is never stored twice.
 class UnitOfWork {
 public:
     enum Outcome { Stored, StoredBefore };
@@ -251,8 +263,14 @@ public:
     // the probe of that number); called from inside the work.
     void identify(QString document, std::function<bool()> stored);
     // The same with the usual probe: stored when `countSql` (a count of the
-    // document's rows, by its number) counts one or more.
+    // document's rows, by its number) counts one or more. Such a document is
+    // written down on the computer just before its commit goes out and
+    // taken off once its outcome is known.
     void identify(QString document, const QString& countSql, const QVariantList& params);
+    // What the user is told when a save of this document whose outcome was
+    // not known turns out stored ("it is in the bill list"), and what to do
+    // when it turns out not stored ("ring it up again").
+    void tell(QString whereFound, QString ifNotStored);
     QString document() const { return m_document; }
     // Stored: the work ran and is stored. StoredBefore: an earlier run of
     // this document whose outcome was unknown turns out stored; the work
@@ -261,6 +279,13 @@ public:
     Outcome run(const std::function<void()>& work, const QString& resource = QString::fromLatin1(Transaction::kSaves));
 
 private:
+    // Earlier saves of this kind of document whose outcome was not known are
+    // asked about first. True when this very document turns out stored.
+    bool settleEarlierSaves();
     QString m_document;
     std::function<bool()> m_stored;
+    QString m_countSql;
+    QVariantList m_params;
+    QString m_whereFound = QStringLiteral("it is in the database");
+    QString m_ifNotStored = QStringLiteral("enter it again");
 };

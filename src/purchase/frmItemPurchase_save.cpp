@@ -161,6 +161,7 @@ bool frmItemPurchase::saveNew()
     const QString oldLedger = txtSupaccode->text();
     const double net = val(txtNetAmount->text());
     UnitOfWork work(QStringLiteral("purchase ") + txtpurchaseid->text().trimmed());
+    work.tell(QStringLiteral("it is in the purchase list"), QStringLiteral("enter it again"));
     try {
         work.run([&] {
             creditLedgerCheck();

@@ -218,6 +218,7 @@ void frmSalesreturn::cmdSave_Click()
     QString refusal;
     bool unknown = false;
     UnitOfWork work(QStringLiteral("return ") + TxtSalesId->text().trimmed());
+    work.tell(QStringLiteral("it is in the return list"), QStringLiteral("enter the return again"));
     try {
         work.run([&] {
             const QVariant invNo = numberParam(TxtInVoiceNo->text());

@@ -31,6 +31,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTimeEdit;
+class Recordset;
 class TextBox;
 
 class frmItemSale : public SaleWindowForm {
@@ -268,10 +269,19 @@ public:
     // row, open for typing.
     void takeScannerFocus();
 
+    // A bill or held bill on screen whose save's outcome is not known yet
+    // ("bill 58"; empty when none): the server was told to store it, but its
+    // answer did not come back. Until Tender has looked it up, nothing on
+    // the window can change it (every other key and click is refused with
+    // a message naming it), so that what is stored under its number is what
+    // the cashier sees, and it is never stored twice.
+    QString unsettledDocument() const { return m_unsettled; }
+
 protected:
     void Form_Load() override;
     bool Form_QueryUnload() override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildLayout();
@@ -318,6 +328,21 @@ private:
     // True when the window's focus is where the cashier types: the bill
     // grid, or a box or picker that takes typing.
     bool focusIsOnTypingPlace() const;
+
+    // The document whose outcome is not known, and whether it is a held bill.
+    void setUnsettled(const QString& document, bool held);
+    // Refuses a key or click that would change the unsettled document.
+    void refuseWhileUnsettled(bool typing, bool endOfTyping);
+    // Looks up a held bill whose outcome is not known: held, or held now.
+    void settleHeldBill();
+    // The stored bill with this sale id, header and lines, on screen (as
+    // for a reprint).
+    void showStoredBill(const Recordset& bill);
+    QString m_unsettled;
+    bool m_unsettledHeld = false;
+    // A code refused while typed: its further keys and its Enter are
+    // refused without another message.
+    bool m_refusingTyping = false;
 
     // Says once per run that the QR folder cannot be written.
     void warnQrFolder(const QString& path);

@@ -41,6 +41,10 @@ void setCaption(QPushButton* b, const QString& caption, const QColor& colour)
 void frmItemSale::cmdholdrecall_click()
 {
     billMode = 1;
+    if (m_unsettledHeld) {
+        settleHeldBill();
+        return;
+    }
     if (cmdholdrecall->text() == kHoldCaption) {
         // A recalled bill leaves the held list as it comes back, so a bill on
         // screen is never on hold already; its provisional sale number says
@@ -51,6 +55,16 @@ void frmItemSale::cmdholdrecall_click()
         frmSearchHold::openList(txttillno->text(), qint64(val(txtuserid->text())), txtusername->text());
         setCaption(cmdholdrecall, kHoldCaption, QColor(0x00, 0x80, 0x00));
     }
+}
+
+// A held bill whose outcome was not known: held again, which looks it up
+// first and stores it only when it was not stored. The button then offers
+// Recall, as after any hold.
+void frmItemSale::settleHeldBill()
+{
+    holdBill();
+    if (m_unsettled.isEmpty())
+        setCaption(cmdholdrecall, kRecallCaption, QColor(0xFF, 0x00, 0x00));
 }
 
 // Saves the bill on screen as a held bill: header and lines in one unit of
@@ -95,6 +109,7 @@ void frmItemSale::holdBill()
     const QString before[] = {TxtSalesId->text(), TxtInVoiceNo->text(), txtopencode->text(),
                               TxtAmountinWords->text(), txttotitems->text()};
     UnitOfWork work(QStringLiteral("held bill ") + TxtInVoiceNo->text().trimmed());
+    work.tell(QStringLiteral("it is in the held-bill list"), QStringLiteral("ring it up again"));
     try {
         work.run([&] {
             Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and "
@@ -119,15 +134,20 @@ void frmItemSale::holdBill()
                           + billFigures());
             insertToSalesDetailsHold();
         });
+        setUnsettled({}, false);
     } catch (const DbError& e) {
         // A hold whose outcome is not known keeps the numbers it was sent
-        // with, by which the next hold looks it up.
+        // with, by which the next hold looks it up, and stays as it is
+        // until then.
         if (e.kind() != DbError::OutcomeUnknown) {
             TxtSalesId->setText(before[0]);
             TxtInVoiceNo->setText(before[1]);
             txtopencode->setText(before[2]);
             TxtAmountinWords->setText(before[3]);
             txttotitems->setText(before[4]);
+            setUnsettled({}, false);
+        } else {
+            setUnsettled(work.document(), true);
         }
         msgBox(e.saveFailure(QStringLiteral("The bill could not be held; it is still on screen and nothing was "
                                             "stored.")),

@@ -15,8 +15,10 @@
 #include "sale/VatQr.h"
 #include "sale/frmpaymentmode.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -72,6 +74,11 @@ void frmItemSale::cmdSave_click()
 {
     EditGrid* g = FlxItemDetailes;
 
+    // A held bill whose outcome is not known is looked up as a hold.
+    if (m_unsettledHeld) {
+        settleHeldBill();
+        return;
+    }
     if (refuseTypedCode())
         return;
 
@@ -148,7 +155,9 @@ void frmItemSale::cmdSave_click()
         QString stamp = qrTimeStamp(DtpInvDate->date(), savedAt);
         const QString till = sqlValue(txttillno->text());
         const qint64 userId = currentUserId;
+        bool storedBefore = false;
         UnitOfWork work(QStringLiteral("bill ") + TxtInVoiceNo->text().trimmed());
+        work.tell(QStringLiteral("it is in the bill list"), QStringLiteral("ring it up again"));
         try {
             const UnitOfWork::Outcome outcome = work.run([&] {
                 Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and "
@@ -176,33 +185,50 @@ void frmItemSale::cmdSave_click()
                 insertToSalesDetails();
                 takeStock();
             });
-            if (outcome == UnitOfWork::StoredBefore) {
-                // An earlier Tender of this bill turns out stored: it goes on
-                // as that saved bill, with the time it was stored at.
-                invNo = qint64(val(TxtInVoiceNo->text()));
-                const QTime at = db().query(QStringLiteral("select InvTime from POS_ItemSale where SalesId=?"),
-                                            {qint64(val(TxtSalesId->text()))})
-                                     .time(QStringLiteral("InvTime"));
-                if (at.isValid()) {
-                    dtpinvtime->setTime(at);
-                    lbltime->setText(sys::timeText(at));
-                    stamp = qrTimeStamp(DtpInvDate->date(), at);
-                }
-            }
+            storedBefore = outcome == UnitOfWork::StoredBefore;
+            setUnsettled({}, false);
         } catch (const DbError& e) {
             // Nothing of the bill was stored: it stays on screen as it was,
             // with its provisional number, for another Tender. A bill whose
-            // outcome is not known keeps the numbers it was sent with.
+            // outcome is not known keeps the numbers it was sent with, and
+            // stays as it is until it is looked up.
             if (e.kind() != DbError::OutcomeUnknown) {
                 txtopencode->setText(oldShift);
                 TxtSalesId->setText(oldSalesId);
                 TxtInVoiceNo->setText(oldInvNo);
                 TxtAmountinWords->setText(oldWords);
+                setUnsettled({}, false);
+            } else {
+                setUnsettled(work.document(), false);
             }
             msgBox(e.saveFailure(QStringLiteral("The bill could not be saved; nothing of it was stored and it stays "
                                                 "on screen. Please press Tender again.")),
                    MbIcon::Critical);
             return;
+        }
+        if (storedBefore) {
+            // An earlier Tender of this bill turns out stored: it goes on as
+            // that saved bill. Its receipt and QR code are those of the bill
+            // as stored, read back, whatever stands on screen.
+            try {
+                Recordset bill = db().query(QStringLiteral("select * from POS_ItemSale where SalesId=?"),
+                                            {qint64(val(TxtSalesId->text()))});
+                if (bill.EOF_())
+                    throw DbError(QStringLiteral("It cannot be found by its sale number %1.").arg(TxtSalesId->text()));
+                showStoredBill(bill);
+            } catch (const DbError& e) {
+                msgBox(QStringLiteral("Bill %1 is stored, but it could not be read back for its receipt; print it "
+                                      "with Re Print.\n\n%2")
+                           .arg(TxtInVoiceNo->text(), e.message()),
+                       MbIcon::Critical);
+                clearfields();
+                enable();
+                cmdNew_Click();
+                g->setCol(colBarcode);
+                return;
+            }
+            invNo = qint64(val(TxtInVoiceNo->text()));
+            stamp = qrTimeStamp(DtpInvDate->date(), dtpinvtime->time());
         }
 
         msgBoxUntitled(QStringLiteral("Record Saved; Press Enter Key to Print Bill!"), MbIcon::Information);
@@ -235,6 +261,87 @@ void frmItemSale::cmdSave_click()
         g->setCol(colBarcode);
     }
     sys::beep();
+}
+
+// ====================================================================== an outcome not known
+
+void frmItemSale::setUnsettled(const QString& document, bool held)
+{
+    const bool was = !m_unsettled.isEmpty();
+    m_unsettled = document;
+    m_unsettledHeld = held && !document.isEmpty();
+    m_refusingTyping = false;
+    // Every key and click on the window passes here first while it lasts.
+    if (!was && !document.isEmpty())
+        qApp->installEventFilter(this);
+    else if (was && document.isEmpty())
+        qApp->removeEventFilter(this);
+}
+
+void frmItemSale::refuseWhileUnsettled(bool typing, bool endOfTyping)
+{
+    // A code typed or scanned is refused once, with all its keys.
+    if ((typing || endOfTyping) && m_refusingTyping) {
+        m_refusingTyping = !endOfTyping;
+        return;
+    }
+    m_refusingTyping = typing;
+    QString name = m_unsettled;
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    sys::beep();
+    msgBox(QStringLiteral("%1 may already be stored: the database server was told to store it, but its answer did "
+                          "not come back. Nothing on it can be changed until it is looked up: press Tender (F2) to "
+                          "look it up.")
+               .arg(name),
+           MbIcon::Information);
+}
+
+bool frmItemSale::eventFilter(QObject* watched, QEvent* e)
+{
+    if (m_unsettled.isEmpty())
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !(w == this || isAncestorOf(w)))
+        return false;
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int key = k->key();
+        // Tender looks the document up; Hold/Recall does for a held bill.
+        const bool lookUp = (key == Qt::Key_F2 && k->modifiers() == Qt::NoModifier)
+            || (m_unsettledHeld && key == Qt::Key_F1 && k->modifiers() == Qt::ControlModifier);
+        if (lookUp)
+            return false;
+        const bool modifierOnly = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt
+            || key == Qt::Key_Meta || key == Qt::Key_AltGr;
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Taken as a plain key, so that no other command runs.
+            if (!modifierOnly)
+                e->accept();
+            return !modifierOnly;
+        }
+        if (!modifierOnly) {
+            const QString text = k->text();
+            const bool typing = !text.isEmpty() && text.at(0).isPrint();
+            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+            refuseWhileUnsettled(typing, enter);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (w == cmdSave || (m_unsettledHeld && w == cmdholdrecall))
+            return false;
+        refuseWhileUnsettled(false, false);
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        return !(w == cmdSave || (m_unsettledHeld && w == cmdholdrecall));
+    default:
+        return false;
+    }
 }
 
 QVariantList frmItemSale::billFigures() const
@@ -385,52 +492,8 @@ void frmItemSale::cmdreprint_click()
         return;
     }
 
-    g->setRows(1);
     try {
-        // Each box's own change behaviour runs as it is written.
-        TxtSalesId->setText(bill.text(QStringLiteral("SalesId")));
-        TxtInVoiceNo->setText(bill.text(QStringLiteral("InvNo")));
-        txtRegNo->setText(bill.text(QStringLiteral("custcode")));
-        txtSoldTo->setText(bill.text(QStringLiteral("custname")));
-        DtpInvDate->setDate(bill.date(QStringLiteral("InvDate")));
-        txttotitems->setText(bill.text(QStringLiteral("TotItems")));
-        txttotqty->setText(plainNumber(roundHalfEven2(bill.number(QStringLiteral("TotQty")))));
-        txtNetAmount->setText(format00(bill.number(QStringLiteral("NetAmount"))));
-        txtgrossamount->setText(format00(bill.number(QStringLiteral("GrosAmount"))));
-        txtVATAmount->setText(format00(bill.number(QStringLiteral("VatAmount"))));
-        TxtCashDiscound->setText(QLatin1Char(' ') + format00(bill.number(QStringLiteral("CashDiscound"))));
-        txtAmoundReceived->setText(format00(roundHalfEven2(bill.number(QStringLiteral("AmountRecieved")))));
-        txtBalanceAmount->setText(format00(bill.number(QStringLiteral("BalanceAmount"))));
-        if (val(TxtCashDiscound->text()) > 0 && val(txtgrossamount->text()) != 0)
-            txtDiscountPer->setText(format00(val(TxtCashDiscound->text()) * 100 / val(txtgrossamount->text())));
-        txtcardamount->setText(format00(bill.number(QStringLiteral("Cardamount"))));
-
-        if (!bill.isNull(QStringLiteral("Payment"))) {
-            Recordset mode = db().query(QStringLiteral("select * from POS_PaymentModes where PayCode=?"),
-                                        {bill.field(QStringLiteral("Payment"))});
-            if (!mode.EOF_()) {
-                txtpaymentcode->setText(mode.text(QStringLiteral("PayCode")));
-                txtpaymentmode->setText(mode.text(QStringLiteral("PayType")));
-            }
-        }
-
-        // The duplicate shows the bill as it was sold: its customer, with the
-        // customer's VAT number, and its own time.
-        txtSoldTo->setText(bill.text(QStringLiteral("custname")));
-        Recordset customer = db().query(QStringLiteral("select email from POS_CustomerMaster where custcode=?"),
-                                        {bill.field(QStringLiteral("custcode"))});
-        txtCustVatNo->setText(customer.EOF_() ? QString() : customer.text(0));
-
-        getDetails();
-        txtgrossamount->setText(format00(bill.number(QStringLiteral("GrosAmount"))));
-        txtVATAmount->setText(format00(bill.number(QStringLiteral("VatAmount"))));
-        txtNetAmount->setText(format00(bill.number(QStringLiteral("NetAmount"))));
-
-        const QTime sold = bill.time(QStringLiteral("InvTime"));
-        if (sold.isValid()) {
-            dtpinvtime->setTime(sold);
-            lbltime->setText(sys::timeText(sold));
-        }
+        showStoredBill(bill);
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The last bill could not be read; nothing was printed.\n\n%1").arg(e.message()),
                MbIcon::Critical);
@@ -448,6 +511,56 @@ void frmItemSale::cmdreprint_click()
     cmdNew_Click();
     g->setFocus();
     g->setCol(colBarcode);
+}
+
+// The stored bill on screen, header and lines, as it was sold: its
+// customer with the customer's VAT number, its figures and its own time.
+void frmItemSale::showStoredBill(const Recordset& bill)
+{
+    FlxItemDetailes->setRows(1);
+    // Each box's own change behaviour runs as it is written.
+    TxtSalesId->setText(bill.text(QStringLiteral("SalesId")));
+    TxtInVoiceNo->setText(bill.text(QStringLiteral("InvNo")));
+    txtRegNo->setText(bill.text(QStringLiteral("custcode")));
+    txtSoldTo->setText(bill.text(QStringLiteral("custname")));
+    DtpInvDate->setDate(bill.date(QStringLiteral("InvDate")));
+    txttotitems->setText(bill.text(QStringLiteral("TotItems")));
+    txttotqty->setText(plainNumber(roundHalfEven2(bill.number(QStringLiteral("TotQty")))));
+    txtNetAmount->setText(format00(bill.number(QStringLiteral("NetAmount"))));
+    txtgrossamount->setText(format00(bill.number(QStringLiteral("GrosAmount"))));
+    txtVATAmount->setText(format00(bill.number(QStringLiteral("VatAmount"))));
+    TxtCashDiscound->setText(QLatin1Char(' ') + format00(bill.number(QStringLiteral("CashDiscound"))));
+    txtAmoundReceived->setText(format00(roundHalfEven2(bill.number(QStringLiteral("AmountRecieved")))));
+    txtBalanceAmount->setText(format00(bill.number(QStringLiteral("BalanceAmount"))));
+    if (val(TxtCashDiscound->text()) > 0 && val(txtgrossamount->text()) != 0)
+        txtDiscountPer->setText(format00(val(TxtCashDiscound->text()) * 100 / val(txtgrossamount->text())));
+    txtcardamount->setText(format00(bill.number(QStringLiteral("Cardamount"))));
+
+    if (!bill.isNull(QStringLiteral("Payment"))) {
+        Recordset mode = db().query(QStringLiteral("select * from POS_PaymentModes where PayCode=?"),
+                                    {bill.field(QStringLiteral("Payment"))});
+        if (!mode.EOF_()) {
+            txtpaymentcode->setText(mode.text(QStringLiteral("PayCode")));
+            txtpaymentmode->setText(mode.text(QStringLiteral("PayType")));
+        }
+    }
+
+    // Its customer, with the customer's VAT number.
+    txtSoldTo->setText(bill.text(QStringLiteral("custname")));
+    Recordset customer = db().query(QStringLiteral("select email from POS_CustomerMaster where custcode=?"),
+                                    {bill.field(QStringLiteral("custcode"))});
+    txtCustVatNo->setText(customer.EOF_() ? QString() : customer.text(0));
+
+    getDetails();
+    txtgrossamount->setText(format00(bill.number(QStringLiteral("GrosAmount"))));
+    txtVATAmount->setText(format00(bill.number(QStringLiteral("VatAmount"))));
+    txtNetAmount->setText(format00(bill.number(QStringLiteral("NetAmount"))));
+
+    const QTime sold = bill.time(QStringLiteral("InvTime"));
+    if (sold.isValid()) {
+        dtpinvtime->setTime(sold);
+        lbltime->setText(sys::timeText(sold));
+    }
 }
 
 // The lines of the bill being reprinted, in their order. A line whose item

@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Form.h"
 #include "platform/Printer.h"
+#include "platform/SaveJournal.h"
 #include "platform/System.h"
 
 #include <QApplication>
@@ -105,6 +106,7 @@ void init()
         forms::releaseAll();
     });
     sys::setComputerNameOverride(QStringLiteral("TILL1PC"));
+    SaveJournal::setFolder(g_dir->filePath(QStringLiteral("data")));
     printer().setOutputMode(Printer::OutputMode::RecordOnly);
 }
 
@@ -137,6 +139,8 @@ void freshDatabase(const QString& extraSql, bool withDemo)
         sqliteRun(g_template, readFile(sourceDir() + QStringLiteral("/db/schema.sql")));
     }
     removeDatabaseFiles(databasePath());
+    // Saves an earlier test left unsettled are not this database's.
+    QDir(SaveJournal::folder()).removeRecursively();
     QFile::copy(g_template, databasePath());
     QString sql;
     if (withDemo)

@@ -1491,6 +1491,10 @@ QString useOwnDriverSettings()
     return dir;
 }
 
+namespace {
+QString g_lastDsn;
+}
+
 bool connectProgram(const Endpoint& e, const QString& user, const QString& password, int timeoutSeconds, QString* why)
 {
     db().close();
@@ -1500,6 +1504,7 @@ bool connectProgram(const Endpoint& e, const QString& user, const QString& passw
     // in the fixture's file, beside the embedded database's.
     static int serial = 0;
     const QString dsn = QStringLiteral("dsnORVEL_X3_server%1").arg(++serial);
+    g_lastDsn = dsn;
     QFile ini(testenv::odbcIniPath());
     ini.open(QIODevice::Append);
     ini.write(QStringLiteral("\n[%1]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=%2\nTDS_Version=7.4\n"
@@ -1510,6 +1515,12 @@ bool connectProgram(const Endpoint& e, const QString& user, const QString& passw
                   .toUtf8());
     ini.close();
     return db().open(dsn, user, password, why);
+}
+
+bool reopenProgram(const QString& user, const QString& password, QString* why)
+{
+    db().close();
+    return db().open(g_lastDsn, user, password, why);
 }
 
 void disconnectProgram()

@@ -152,6 +152,9 @@ bool connectProgram(const Endpoint& e, const QString& user, const QString& passw
 // read only our own settings: a freetds.conf of our own, no log or version
 // from the environment. Returns the folder of the server tests' files.
 QString useOwnDriverSettings();
+// The program's connection closed and opened again on the same data source,
+// as when the program is started again.
+bool reopenProgram(const QString& user, const QString& password, QString* why = nullptr);
 // Closes the program's connection and gives the test fixture's data source
 // back (the next freshDatabase opens the embedded database again).
 void disconnectProgram();
