@@ -844,16 +844,23 @@ void TestPlatformGrid::movedOntoCellCaretAtEndUnlessSelectOnMove_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("typedAfterMove");
     QTest::addColumn<QString>("committed");
+    QTest::addColumn<bool>("columnSelects"); // the column's own select flag
 
-    // A bill line's barcode reached from the line below: what is typed
-    // goes after it, it is never replaced by the typing.
-    QTest::newRow("Up, caret after the text") << false << int(Qt::Key_Up) << "1" << "62811";
-    QTest::newRow("Down, caret after the text") << false << int(Qt::Key_Down) << "1" << "62811";
-    QTest::newRow("Enter from the last column") << false << int(Qt::Key_Return) << "1" << "62811";
+    // A cell reached from the line below: what is typed goes after its text.
+    QTest::newRow("Up, caret after the text") << false << int(Qt::Key_Up) << "1" << "62811" << true;
+    QTest::newRow("Down, caret after the text") << false << int(Qt::Key_Down) << "1" << "62811" << true;
+    QTest::newRow("Enter from the last column") << false << int(Qt::Key_Return) << "1" << "62811" << true;
     // A sheet of counts: the count reached is typed anew.
-    QTest::newRow("Up, text selected") << true << int(Qt::Key_Up) << "1" << "1";
-    QTest::newRow("Down, text selected") << true << int(Qt::Key_Down) << "1" << "1";
-    QTest::newRow("Enter from the last column, text selected") << true << int(Qt::Key_Return) << "1" << "1";
+    QTest::newRow("Up, text selected") << true << int(Qt::Key_Up) << "1" << "1" << true;
+    QTest::newRow("Down, text selected") << true << int(Qt::Key_Down) << "1" << "1" << true;
+    QTest::newRow("Page Up, text selected") << true << int(Qt::Key_PageUp) << "1" << "1" << true;
+    QTest::newRow("Page Down, text selected") << true << int(Qt::Key_PageDown) << "1" << "1" << true;
+    QTest::newRow("Enter from the last column, text selected") << true << int(Qt::Key_Return) << "1" << "1" << true;
+    // A bill line's barcode in a grid that selects the other cells: what
+    // is typed goes after it, it is never replaced by the typing.
+    QTest::newRow("Up, the column keeps the caret") << true << int(Qt::Key_Up) << "1" << "62811" << false;
+    QTest::newRow("Page Down, the column keeps the caret") << true << int(Qt::Key_PageDown) << "1" << "62811"
+                                                           << false;
 }
 
 void TestPlatformGrid::movedOntoCellCaretAtEndUnlessSelectOnMove()
@@ -862,14 +869,18 @@ void TestPlatformGrid::movedOntoCellCaretAtEndUnlessSelectOnMove()
     QFETCH(int, key);
     QFETCH(QString, typedAfterMove);
     QFETCH(QString, committed);
+    QFETCH(bool, columnSelects);
 
     BillFixture f(3);
     EditGrid *grid = f.grid;
     QVERIFY(!grid->SelectOnMove()); // off unless a window turns it on
     grid->setSelectOnMove(selectOnMove);
     const int col = key == Qt::Key_Return ? grid->Cols() - 1 : 2;
-    const int from = key == Qt::Key_Up ? 3 : 1;
-    const int to = 2;
+    QVERIFY(grid->ColSelectOnMove(col)); // on for every column until turned off
+    grid->setColSelectOnMove(col, columnSelects);
+    const bool down = key == Qt::Key_Down || key == Qt::Key_PageDown || key == Qt::Key_Return;
+    const int from = down ? 1 : 3;
+    const int to = key == Qt::Key_PageUp ? 1 : key == Qt::Key_PageDown ? 3 : 2;
     grid->setTextMatrix(to, col, QStringLiteral("6281"));
     grid->setRow(from);
     grid->setCol(col);

@@ -108,6 +108,9 @@ double stockOf(int item)
     return db().scalar(QStringLiteral("select ItemQty from Item_Stock where Item_ID=?"), {item}).toDouble();
 }
 
+// The text of one field (tag 1 to 5) of the payload a QR bitmap holds.
+QString qrField(const QString& path, int tag) { return qrFields(decodeQr(path)).value(tag - 1); }
+
 // The payload bytes built by hand, field by field.
 QByteArray tlv(const QList<QByteArray>& values)
 {
@@ -125,6 +128,26 @@ QStringList items(const PrintedDocument& doc)
         for (const PrintedItem& it : l.items)
             out << QStringLiteral("%1|%2|%3").arg(it.size).arg(it.column).arg(it.text);
     return out;
+}
+
+// What a receipt prints for the item of a style code, on the line that
+// starts with it: "style|qty|price|amount" ("" when it is not printed).
+QString printedFigures(const PrintedDocument& doc, const QString& style)
+{
+    const int at = doc.findLine(style);
+    if (at < 0)
+        return QString();
+    QStringList figures{style};
+    for (int column : {12, 20, 28})
+        figures << (doc.lines[at].itemAt(column) ? doc.lines[at].itemAt(column)->text : QString());
+    return figures.join(QLatin1Char('|'));
+}
+
+// The net a receipt prints.
+QString printedNet(const PrintedDocument& doc)
+{
+    const int at = doc.findLine(QStringLiteral("المجموع"), doc.findLine(QStringLiteral("Discount")));
+    return at >= 0 && doc.lines[at].itemAt(22) ? doc.lines[at].itemAt(22)->text : QString();
 }
 
 // Expected items of one size: pairs of column and text.
@@ -235,15 +258,17 @@ bool focusInBill()
     return f && (f == grid() || grid()->isAncestorOf(f));
 }
 
-// Clicks a cell of the bill grid, as the cashier does with the mouse.
-void clickBillCell(int r, int c)
+// Clicks a cell of a grid, as the cashier does with the mouse.
+void clickGridCell(EditGrid* g, int r, int c)
 {
-    EditGrid* g = grid();
     const QModelIndex i = g->model()->index(r, c);
     g->scrollTo(i);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
     QCoreApplication::processEvents();
 }
+
+// Clicks a cell of the bill grid.
+void clickBillCell(int r, int c) { clickGridCell(grid(), r, c); }
 
 // In the payment dialog, from the type box: the mode found by `search`
 // picked from the list (none when empty), then Enter through the amount
@@ -278,7 +303,7 @@ void cashAndTender(const QString& cash)
 
 // Types a road of keys into whatever has the focus, step by step:
 //   scan:C   C typed, then Enter          type:T  T typed
-//   Enter, Up, Down, Backspace            the key
+//   Enter, Up, Down, PgUp, PgDn, Left, Backspace   the key
 //   F7       Get Cash: the cursor goes to the cash received box
 //   F2       Tender                       key:F7, key:F12  the key alone
 //   card     Pay Mode (F12), the card mode picked, OK
@@ -289,6 +314,8 @@ void cashAndTender(const QString& cash)
 //   alert    the item-not-found alert is up; F6 there
 //   net=N    the net amount shown is N    inQty   the cursor is in QTY, open
 //   held=R|Q|N  the held line's rate and quantity, the held bill's net
+//   return   the return window (Ctrl+F11), its invoice box ready
+//   tick:R, rqty:R  a click on CHECK, or on QTY, of line R of the return grid
 void typeRoad(frmItemSale& w, const QString& keys)
 {
     for (const QString& step : keys.split(QLatin1Char(' '))) {
@@ -334,10 +361,17 @@ void typeRoad(frmItemSale& w, const QString& keys)
                                              " POS_SalesDetailesHold d join POS_ItemSaleHold h"
                                              " on h.SalesId = d.SalesId order by d.SLNO")),
                      QStringList{arg});
-        } else if (step == QLatin1String("Up") || step == QLatin1String("Down") || step == QLatin1String("Backspace")) {
-            settleKey(step == QLatin1String("Up")     ? Qt::Key_Up
-                      : step == QLatin1String("Down") ? Qt::Key_Down
-                                                      : Qt::Key_Backspace);
+        } else if (const QHash<QString, Qt::Key> keys{{"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+                                                      {"PgUp", Qt::Key_PageUp},   {"PgDn", Qt::Key_PageDown},
+                                                      {"Left", Qt::Key_Left},     {"Backspace", Qt::Key_Backspace}};
+                   keys.contains(step)) {
+            settleKey(keys.value(step));
+        } else if (step == QLatin1String("return")) {
+            settleKey(Qt::Key_F11, Qt::ControlModifier);
+            waitForFocusIn(&form<frmSalesreturn>(), QStringLiteral("TxtInVoiceNo"));
+        } else if (step.startsWith(QLatin1String("tick:")) || step.startsWith(QLatin1String("rqty:"))) {
+            clickGridCell(form<frmSalesreturn>().FlxItemDetailes, arg.toInt(),
+                          step.startsWith(QLatin1String("tick:")) ? frmSalesreturn::colCheck : frmSalesreturn::colQty);
         } else if (step.startsWith(QLatin1String("key:F"))) {
             settleKey(Qt::Key(Qt::Key_F1 - 1 + arg.mid(1).toInt()));
         } else if (step == QLatin1String("unlisted")) {
@@ -550,8 +584,7 @@ private slots:
         const QByteArray bytes = tlv({"Quennor Market", "310123456700003", "2026-12-05 09:05:07", "50", "7.31"});
         QCOMPARE(decodeQr(qrPath(1)), QString::fromLatin1(bytes.toBase64()));
         const PrintedDocument doc = printer().lastDocument();
-        const int net = doc.findLine(QStringLiteral("المجموع"), doc.findLine(QStringLiteral("Discount")));
-        QCOMPARE(doc.lines[net].itemAt(22)->text, QStringLiteral("50"));
+        QCOMPARE(printedNet(doc), QStringLiteral("50"));
         QCOMPARE(doc.lines[doc.findLine(QStringLiteral("Discount"))].itemAt(22)->text, QStringLiteral("6.06"));
         // Pay code 1: the card line shows 0.00.
         QCOMPARE(doc.lines[doc.findLine(QStringLiteral("الشبكة"))].itemAt(25)->text, QStringLiteral("0.00"));
@@ -941,20 +974,11 @@ private slots:
         QCOMPARE(printer().documents().size(), 1);
         const PrintedDocument doc = printer().lastDocument();
         QStringList lines;
-        for (const QString& want : printed) {
-            const QString style = want.section(QLatin1Char('|'), 0, 0);
-            const int at = doc.findLine(style);
-            QVERIFY2(at >= 0, qPrintable(style));
-            const PrintedLine& l = doc.lines[at];
-            QStringList figures{style};
-            for (int column : {12, 20, 28})
-                figures << (l.itemAt(column) ? l.itemAt(column)->text : QString());
-            lines << figures.join(QLatin1Char('|'));
-        }
+        for (const QString& want : printed)
+            lines << printedFigures(doc, want.section(QLatin1Char('|'), 0, 0));
         QCOMPARE(lines, printed);
         // The printed net is the stored one.
-        const int net = doc.findLine(QStringLiteral("المجموع"), doc.findLine(QStringLiteral("Discount")));
-        QCOMPARE(doc.lines[net].itemAt(22)->text, header.section(QLatin1Char('|'), 4, 4));
+        QCOMPARE(printedNet(doc), header.section(QLatin1Char('|'), 4, 4));
     }
 
     // A line of the bill is never changed by a code typed into it, and no
@@ -1038,6 +1062,145 @@ private slots:
         QCOMPARE(rowTexts(QStringLiteral("select ItemId, BatchNo, SalesQty from POS_SalesDetailesHold order by SLNO")),
                  held);
         QCOMPARE(stockLevels(QStringLiteral("1, 5, 9, 14")), stock);
+    }
+
+    // A quantity or price reached with Up, Down or Page Up (in the bill and
+    // in the return grid) is typed anew: what is typed replaces it, while
+    // Edit Qty (F11) and Left keep the caret after the text. A scanner's
+    // code landing in such a cell is never taken as a quantity or price the
+    // shop sells or pays back at; a line's barcode reached by a move keeps
+    // its line, a scan there going onto the bill as a line of its own. Each
+    // road is a line of keys (typeRoad); the stored bill, its receipt and QR
+    // code, the return with its ticket, and the stock agree with the cells
+    // as the cashier meant them.
+    void cellReachedByAMoveIsTypedAnew_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("sold");     // item|rate|qty of each stored sale line
+        QTest::addColumn<QString>("net");          // the stored net of the sale
+        QTest::addColumn<QStringList>("returned"); // item|qty of each stored return line
+        QTest::addColumn<QString>("refund");       // the return's net amount
+        QTest::addColumn<QStringList>("stock");    // milk, bread, orange juice
+
+        const QString juice = QStringLiteral("6281000010143"); // item 14, JCE001 Orange Juice 1L 7.48, stock 60
+        const QString bill = "scan:" + kMilk + " Enter Enter scan:" + kBread + " Enter Enter scan:" + juice
+                             + " Enter Enter";
+        const QString pay = QStringLiteral(" F7 type:200 F2");
+        const QStringList saved{kSaved}, refused{"Payment Not Enough."};
+        const QStringList untouched{"120", "100", "60"};
+        // Up goes from the entry row onto the juice line's barcode; F11
+        // opens its quantity.
+        const QString juiceQty = bill + " Up key:F11";
+
+        QTest::newRow("Up onto a quantity, typed over")
+            << juiceQty + " Up type:3 Enter" + pay << saved << QStringList{"1|5.75|1", "9|2.3|3", "14|7.48|1"}
+            << "20.13" << QStringList{} << QString() << QStringList{"119", "97", "59"};
+        QTest::newRow("Up twice onto a quantity, typed over")
+            << juiceQty + " Up Up type:3 Enter" + pay << saved << QStringList{"1|5.75|3", "9|2.3|1", "14|7.48|1"}
+            << "27.03" << QStringList{} << QString() << QStringList{"117", "99", "59"};
+        QTest::newRow("Page Up onto a quantity, typed over")
+            << juiceQty + " PgUp type:5 Enter" + pay << saved << QStringList{"1|5.75|5", "9|2.3|1", "14|7.48|1"}
+            << "38.53" << QStringList{} << QString() << QStringList{"115", "99", "59"};
+        QTest::newRow("two quantities corrected, Up then Down")
+            << "scan:" + kMilk + " Enter Enter scan:" + juice + " Enter type:3 Enter Up key:F11 Up type:2 Down type:4 Enter"
+                   + pay
+            << saved << QStringList{"1|5.75|2", "14|7.48|4"} << "41.42" << QStringList{} << QString()
+            << QStringList{"118", "100", "56"};
+        QTest::newRow("Down onto a price, typed over")
+            << juiceQty + " Up Left Down type:6 Enter Enter" + pay << saved
+            << QStringList{"1|5.75|1", "9|2.3|1", "14|6|1"} << "14.05" << QStringList{} << QString()
+            << QStringList{"119", "99", "59"};
+        QTest::newRow("Edit Qty keeps the caret after the quantity")
+            << juiceQty + " type:0 Enter" + pay << saved << QStringList{"1|5.75|1", "9|2.3|1", "14|7.48|10"}
+            << "82.85" << QStringList{} << QString() << QStringList{"119", "99", "50"};
+        QTest::newRow("Left keeps the caret after the price")
+            << juiceQty + " Left Backspace type:9 Enter Enter" + pay << saved
+            << QStringList{"1|5.75|1", "9|2.3|1", "14|7.49|1"} << "15.54" << QStringList{} << QString()
+            << QStringList{"119", "99", "59"};
+
+        QTest::newRow("Up onto a quantity, a scan")
+            << juiceQty + " Up scan:" + juice + pay << refused << QStringList{} << QString() << QStringList{}
+            << QString() << untouched;
+        QTest::newRow("Page Up onto a quantity, a scan")
+            << juiceQty + " PgUp scan:" + juice + pay << refused << QStringList{} << QString() << QStringList{}
+            << QString() << untouched;
+        QTest::newRow("Down onto a quantity, a scan")
+            << juiceQty + " Up Down scan:" + kMilk + pay << refused << QStringList{} << QString() << QStringList{}
+            << QString() << untouched;
+        QTest::newRow("Down onto a price, a scan")
+            << juiceQty + " Up Left Down scan:" + kMilk + pay << refused << QStringList{} << QString()
+            << QStringList{} << QString() << untouched;
+        QTest::newRow("Page Up onto a barcode, a scan")
+            << bill + " PgUp scan:" + juice + " Enter Enter" + pay << saved
+            << QStringList{"1|5.75|1", "9|2.3|1", "14|7.48|2"} << "23.01" << QStringList{} << QString()
+            << QStringList{"119", "99", "58"};
+        QTest::newRow("Page Up onto a barcode, Enter")
+            << bill + " PgUp Enter Enter Enter" + pay << saved << QStringList{"1|5.75|1", "9|2.3|1", "14|7.48|1"}
+            << "15.53" << QStringList{} << QString() << QStringList{"119", "99", "59"};
+        QTest::newRow("Down onto a barcode, a scan")
+            << bill + " click:1 Down scan:" + kMilk + " Enter Enter" + pay << saved
+            << QStringList{"9|2.3|1", "14|7.48|1", "1|5.75|2"} << "21.28" << QStringList{} << QString()
+            << QStringList{"118", "99", "59"};
+
+        // Milk 2 and bread 2 sold, both ticked on the return; milk's
+        // quantity typed, then Down onto bread's.
+        const QString returnRoad = "scan:" + kMilk + " Enter type:2 Enter scan:" + kBread
+                                   + " Enter type:2 Enter F7 type:50 F2 return type:121 Enter tick:1 tick:2 rqty:1"
+                                     " type:1 Down";
+        const QStringList returnSaved{kSaved, "Press Enter Key to Print Bill!",
+                                      "Record Saved; Press Enter Key to Print Return Bill!"};
+        const QStringList sold{"1|5.75|2", "9|2.3|2"};
+        QTest::newRow("return grid: Down onto a quantity, typed over")
+            << returnRoad + " type:1 Enter F2" << returnSaved << sold << "16.1" << QStringList{"1|1", "9|1"}
+            << "8.05" << QStringList{"119", "99", "60"};
+        QTest::newRow("return grid: Down onto a quantity, a scan")
+            << returnRoad + " scan:" + kMilk + " F2" << returnSaved << sold << "16.1" << QStringList{"1|1", "9|2"}
+            << "10.35" << QStringList{"119", "100", "60"};
+    }
+    void cellReachedByAMoveIsTypedAnew()
+    {
+        QFETCH(QStringList, sold);
+        QFETCH(QString, net);
+        QFETCH(QStringList, returned);
+        QFETCH(QString, refund);
+        QFETCH(QStringList, stock);
+
+        roadOnNewBill();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(savedLines(QStringLiteral("ItemId, SalesRate, SalesQty")), sold);
+        QCOMPARE(rowTexts(QStringLiteral("select NetAmount from POS_ItemSale where SalesId=100")),
+                 net.isEmpty() ? QStringList{} : QStringList{net});
+        QCOMPARE(rowTexts(QStringLiteral("select ItemId, SalesQty from POS_SalesReturnsDetails order by SLNO")),
+                 returned);
+        QCOMPARE(rowTexts(QStringLiteral("select NetAmount from POS_SalesReturn")),
+                 refund.isEmpty() ? QStringList{} : QStringList{refund});
+        QCOMPARE(stockLevels(QStringLiteral("1, 9, 14")), stock);
+        if (sold.isEmpty()) {
+            QVERIFY(printer().documents().isEmpty());
+            return;
+        }
+
+        // The receipt: each line's quantity, price and amount, and the net;
+        // the QR code's total is the net too.
+        const PrintedDocument receipt = printer().documents().first();
+        const QHash<QString, QString> style{{"1", "MLK001"}, {"9", "BRD001"}, {"14", "JCE001"}};
+        QStringList printed, expected;
+        for (const QString& l : sold) {
+            const QStringList f = l.split(QLatin1Char('|'));
+            printed << printedFigures(receipt, style.value(f[0]));
+            expected << QStringList{style.value(f[0]), format00(val(f[2])), format00(val(f[1])),
+                                    format00(val(f[1]) * val(f[2]))}
+                            .join(QLatin1Char('|'));
+        }
+        QCOMPARE(printed, expected);
+        QCOMPARE(printedNet(receipt), net);
+        QCOMPARE(qrField(qrPath(121), 4), net);
+
+        // The return ticket pays back the stored refund.
+        if (!refund.isEmpty())
+            QVERIFY(printer().lastDocument().plainLines().contains(" RETURN AMT =  " + format00(val(refund))));
     }
 
     void failureMidSaveLeavesNoHalfBill_data()

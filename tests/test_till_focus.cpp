@@ -298,6 +298,36 @@ private slots:
         QCOMPARE(x.stuck(), QStringList());
     }
 
+    // Tender refuses cash short of the bill with a real message box; once
+    // it is answered the cash box has the keyboard with its text selected,
+    // so that the cash typed next replaces it and is the cash taken.
+    void cashTypedAfterPaymentNotEnoughIsTheCashTaken()
+    {
+        STEP(logIn());
+        STEP(openSale());
+        XTYPE(kMilk);
+        XKEY(XK_Return);
+        XKEY(XK_Return);
+        XKEY(XK_Return);
+        XKEY(XK_F7);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+        XTYPE(QStringLiteral("5"));
+        XKEY(XK_F2);
+        QTRY_COMPARE(x.answered(), QStringList{QStringLiteral("Payment Not Enough.")});
+        STEP(holdsKeyboard(&sale()));
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+        XTYPE(QStringLiteral("20"));
+        QTRY_COMPARE(sale().txtAmoundReceived->text(), QStringLiteral("20"));
+        XKEY(XK_F2);
+        QTRY_COMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
+        QCOMPARE(rowTexts(QStringLiteral("select NetAmount, AmountRecieved, BalanceAmount from POS_ItemSale")),
+                 QStringList{QStringLiteral("5.75|20|14.25")});
+        QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes")),
+                 QStringList{kMilk + QStringLiteral("|1")});
+        QTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
+        QCOMPARE(x.stuck(), QStringList());
+    }
+
     // Another program has the keyboard; a window of the till is minimised
     // (as a task bar does it): the keyboard stays with the other program.
     void minimisingLeavesTheKeyboardWithAnotherProgram()

@@ -41,6 +41,22 @@ namespace {
 // On a cell the user has typed over: the text the program wrote into it.
 constexpr int WrittenTextRole = Qt::UserRole + 2;
 
+// A flag of each column, on for every column until one is turned off:
+// `off` holds true where it is off.
+bool columnFlag(const QVector<bool> &off, int col)
+{
+    return col >= 0 && (col >= off.size() || !off[col]);
+}
+
+void setColumnFlag(QVector<bool> &off, int col, bool on)
+{
+    if (col < 0)
+        return;
+    if (col >= off.size())
+        off.resize(col + 1, false);
+    off[col] = !on;
+}
+
 // Marks the span during which KeyDown handlers run.
 struct DepthGuard
 {
@@ -86,20 +102,17 @@ bool EditGrid::SelectOnMove() const { return m_selectOnMove; }
 
 void EditGrid::setSelectOnMove(bool select) { m_selectOnMove = select; }
 
-bool EditGrid::ColEditable(int col) const
-{
-    if (col < 0)
-        return false;
-    return col >= m_colLocked.size() || !m_colLocked[col];
-}
+bool EditGrid::ColSelectOnMove(int col) const { return columnFlag(m_colCaretOnMove, col); }
+
+void EditGrid::setColSelectOnMove(int col, bool select) { setColumnFlag(m_colCaretOnMove, col, select); }
+
+bool EditGrid::ColEditable(int col) const { return columnFlag(m_colLocked, col); }
 
 void EditGrid::setColEditable(int col, bool editable)
 {
     if (col < 0)
         return;
-    if (col >= m_colLocked.size())
-        m_colLocked.resize(col + 1, false);
-    m_colLocked[col] = !editable;
+    setColumnFlag(m_colLocked, col, editable);
     if (!editable && IsEditing() && m_editIndex.column() == col)
         closeEditor(true);
 }
@@ -253,7 +266,7 @@ void EditGrid::openIfEditable()
     // arrows and Home or End edit it.
     if (!IsEditing() && currentIndex().isValid() && canEdit(Row(), Col())) {
         openEditor(Row(), Col(), cellText(Row(), Col()));
-        if (m_selectOnMove)
+        if (m_selectOnMove && ColSelectOnMove(Col()))
             m_editor->selectAll();
     }
 }

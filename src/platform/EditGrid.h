@@ -23,7 +23,7 @@
 //     cashier goes on typing from cell to cell. The caret stands at the end
 //     of the cell's text; with SelectOnMove on (a sheet where each cell
 //     reached takes a new value), the text is selected so that typing
-//     replaces it.
+//     replaces it, except in a column whose own select flag is off.
 //   - A mouse press on another cell ends the edit the same way (no move to
 //     the right, no editor opened); then the pressed cell becomes current.
 //   - Left, Right, Home, End and the other keys work inside the editor.
@@ -91,9 +91,13 @@ public:
 
     // Off when the grid is made: a cell that Enter, Up, Down, Page Up or
     // Page Down reaches opens with the caret after its text. On: the text
-    // is selected, so that typing replaces it.
+    // is selected, so that typing replaces it, in the columns whose own
+    // flag is on (every column when the grid is made); a column whose flag
+    // is off keeps the caret after the text.
     bool SelectOnMove() const;
     void setSelectOnMove(bool select);
+    bool ColSelectOnMove(int col) const;
+    void setColSelectOnMove(int col, bool select);
 
     bool IsEditing() const;
     // The editor's text ("" when no editor is open).
@@ -150,4 +154,5 @@ private:
     bool m_selectOnMove = false;
     int m_keyDownDepth = 0;
     QVector<bool> m_colLocked; // true where a column's edit flag is off
+    QVector<bool> m_colCaretOnMove; // true where a column's select flag is off
 };

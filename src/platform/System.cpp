@@ -64,21 +64,39 @@ void sendKey(Qt::Key key, Qt::KeyboardModifiers mods)
         Qt::QueuedConnection);
 }
 
+namespace {
+// A box the program has just put the focus on is selected at once: the
+// keys a quick cashier or a scanner typed after the one that moved the
+// focus are already waiting, and must replace the text, not be selected
+// with it. While a mouse button is down the click that gave the focus is
+// not over yet (it would place the caret): false, nothing selected.
+bool selectNow(QLineEdit* box)
+{
+    if (!box || QApplication::mouseButtons() != Qt::NoButton)
+        return false;
+    box->home(false);
+    box->end(true);
+    return true;
+}
+} // namespace
+
 void selectAllFocused()
 {
-    // A box the program has just put the focus on is selected at once: the
-    // keys a quick cashier or a scanner typed after the one that moved the
-    // focus are already waiting, and must replace the text, not be selected
-    // with it. While a mouse button is down the click that gave the focus
-    // is not over yet (it would place the caret), so the selection follows it.
-    if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        box && QApplication::mouseButtons() == Qt::NoButton) {
-        box->home(false);
-        box->end(true);
+    if (selectNow(qobject_cast<QLineEdit*>(QApplication::focusWidget())))
         return;
-    }
     sendKey(Qt::Key_Home);
     sendKey(Qt::Key_End, Qt::ShiftModifier);
+}
+
+void focusAndSelect(QLineEdit* box)
+{
+    // After a message box the box's window may not have the keyboard back
+    // yet: no control of the program has the focus, and keys sent now would
+    // reach none. The box is selected itself, and keeps its selection when
+    // its window comes back to the front.
+    box->setFocus();
+    if (!selectNow(box))
+        selectAllFocused();
 }
 
 } // namespace sys

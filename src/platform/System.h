@@ -7,6 +7,8 @@
 #include <Qt>
 #include <functional>
 
+class QLineEdit;
+
 namespace sys {
 
 // The computer name, or the name a test has set.
@@ -38,5 +40,9 @@ void sendKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Select the whole text of the focused control (Home, then Shift+End): a
 // text box at once, anything else (or a box being clicked) as typed keys.
 void selectAllFocused();
+// Put the focus on a text box with its whole text selected, so that what is
+// typed next replaces it; also while the box's window is still coming back
+// to the front (after a message box).
+void focusAndSelect(QLineEdit* box);
 
 } // namespace sys

@@ -275,6 +275,9 @@ void frmSalesreturn::configuegrid()
     // Only the quantity takes typing; a line is ticked by a click on CHECK.
     for (int c = 0; c < FlxItemDetailes->Cols(); ++c)
         FlxItemDetailes->setColEditable(c, c == colQty);
+    // A quantity reached with Enter, an arrow or a page key is typed anew:
+    // its text is selected, so that what is typed replaces it.
+    FlxItemDetailes->setSelectOnMove(true);
 }
 
 void frmSalesreturn::WareHouse()

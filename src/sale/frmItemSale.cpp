@@ -476,6 +476,14 @@ void frmItemSale::configuegrid()
     // written by the scan, the numbering and the amounts.
     for (int c = 0; c < FlxItemDetailes->Cols(); ++c)
         FlxItemDetailes->setColEditable(c, c == colBarcode || c == colSalesRate || c == colQty);
+    // A price or quantity reached with Enter, an arrow or a page key is
+    // typed anew: its text is selected, so that what is typed replaces it.
+    // A line's barcode reached so keeps the caret after it: a code scanned
+    // there stands apart from the line's own barcode and goes onto the bill
+    // as a line of its own (also a code of the line's own item), and Enter
+    // leaves the line as it is.
+    FlxItemDetailes->setSelectOnMove(true);
+    FlxItemDetailes->setColSelectOnMove(colBarcode, false);
 }
 
 bool frmItemSale::isQuantityText(const QString& text)

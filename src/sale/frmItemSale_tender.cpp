@@ -130,8 +130,7 @@ void frmItemSale::cmdSave_click()
     const double paid = val(plainNumber(val(txtAmoundReceived->text()) + val(txtcardamount->text())));
     if (val(txtNetAmount->text()) > paid) {
         msgBox(QStringLiteral("Payment Not Enough."), MbIcon::Information);
-        txtAmoundReceived->setFocus();
-        sys::selectAllFocused();
+        sys::focusAndSelect(txtAmoundReceived);
         return;
     }
 
