@@ -1610,6 +1610,14 @@ private slots:
             << QStringList{"new A:10@6", "sold A:10", "load 1", "save"};
         QTest::newRow("sold below 0 once the purchase is out")
             << QStringList{"new A:10@6", "sold A:15", "load 1", "save"};
+        // B 10 at 0.00, then 10 at 1.01 gave 20 at 0.50 (0.505 rounded
+        // down): purchase 2 taken out leaves 10 at 0.00.
+        QTest::newRow("cost before 0.00, rate changed")
+            << QStringList{"new B:10@0 C:1@7.2", "new B:10@1.01", "load 2", "back B 10@1 shown", "save"};
+        QTest::newRow("cost before 0.00, quantity changed")
+            << QStringList{"new B:10@0 C:1@7.2", "new B:10@1.01", "load 2", "back B 30@1.01 shown", "save"};
+        QTest::newRow("cost before 0.00, line removed")
+            << QStringList{"new B:10@0 C:1@7.2", "new B:10@1.01 C:1@1", "load 2", "drop B", "save"};
     }
 
     void editCostsAsIfEnteredAsEdited()

@@ -170,8 +170,13 @@ private slots:
         // and no base gives it back.
         QTest::newRow("sold past the lines") << 5.0 << 5.0 << "10@6" << -5.0 << 5.0 << false;
         // 10 at 0.00 plus 10 at 1.01 gave 0.50: the value left (-0.10) is
-        // below 0, so the stored cost stays.
-        QTest::newRow("value left below 0") << 20.0 << 0.5 << "10@1.01" << 10.0 << 0.5 << false;
+        // below 0 only since 0.505 was rounded down; 0.00 gives 0.50 back.
+        QTest::newRow("value left below 0") << 20.0 << 0.5 << "10@1.01" << 10.0 << 0.0 << true;
+        // 100 at 0.00 plus 100 at 10.01 gave 5.00: 0.00, far under the
+        // present cost, is the base.
+        QTest::newRow("base far under the cost") << 200.0 << 5.0 << "100@10.01" << 100.0 << 0.0 << true;
+        // A cost set by hand under what the lines give from any base stays.
+        QTest::newRow("cost under every base") << 20.0 << 0.1 << "10@1.01" << 10.0 << 0.1 << false;
     }
     void storedLinesTakenOut()
     {

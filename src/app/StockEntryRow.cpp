@@ -69,6 +69,37 @@ double averageLines(double stock, double cost, const QList<StoredLine>& lines)
     return cost;
 }
 
+namespace {
+// The run of cents, first to last, from which the lines averaged again on a
+// stock left above 0 give back the cost (first > last when none does). On a
+// stock above 0 a line's average never falls as the cost under it rises, so
+// those cents lie side by side, and both ends are found by halving.
+std::pair<qint64, qint64> centsGivingBack(double stockLeft, double cost, const QList<StoredLine>& lines,
+                                          const std::function<bool(double)>& givesBack)
+{
+    const auto averaged = [&](qint64 cent) { return averageLines(stockLeft, double(cent) / 100, lines); };
+    const auto above = [&](qint64 cent) { return !givesBack(double(cent) / 100) && averaged(cent) > cost; };
+    // A cent whose average is above the cost closes the halving from above.
+    qint64 top = std::max<qint64>(1, qint64(std::ceil(cost * 100)));
+    while (!above(top) && top < (qint64(1) << 50))
+        top *= 2;
+    // The lowest cent of 0..top + 1 from which on the test holds.
+    const auto lowest = [&](const std::function<bool(qint64)>& holds) {
+        qint64 lo = 0, hi = top + 1;
+        while (lo < hi) {
+            const qint64 mid = lo + (hi - lo) / 2;
+            if (holds(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const qint64 first = lowest([&](qint64 k) { return givesBack(double(k) / 100) || above(k); });
+    return {first, lowest(above) - 1};
+}
+} // namespace
+
 StockBase withoutStoredLines(double stock, double cost, const QList<StoredLine>& lines)
 {
     double qty = 0, value = 0;
@@ -78,27 +109,48 @@ StockBase withoutStoredLines(double stock, double cost, const QList<StoredLine>&
     }
     StockBase base{stock - qty, cost, false};
     const double valueLeft = stock * cost - value;
+    const std::function<bool(double)> givesBack = [&](double c) {
+        return std::abs(averageLines(base.stock, c, lines) - cost) < 5e-7;
+    };
     const double start = base.stock > 0 && valueLeft >= 0 ? valueLeft / base.stock : cost;
-    const auto givesBack = [&](double c) { return std::abs(averageLines(base.stock, c, lines) - cost) < 5e-7; };
-    // A cent of the base moves the lines' average by stock left / present
-    // stock of a cent, and the start gives back the present cost to within
-    // about a cent: the base sought lies within about present stock / stock
-    // left cents of the start. Twice that is tried, nearest first.
-    const double reach =
-        base.stock == 0 ? 0 : std::min(10000.0, 2 + std::ceil(2 * std::abs(stock / base.stock)));
-    const double centre = std::round(roundHalfEven2(start) * 100);
-    for (double k = 0; k <= reach; ++k) {
-        double nearer = (centre + k) / 100, farther = (centre - k) / 100;
-        if (std::abs(farther - start) < std::abs(nearer - start))
-            std::swap(nearer, farther);
-        for (const double c : {nearer, farther}) {
-            if (c >= 0 && givesBack(c)) {
-                base.cost = c;
+    if (base.stock > 0) {
+        // The base nearest the value left over the stock left, that value
+        // taken as no less than 0: it falls a little below 0 where the
+        // present cost was rounded down (10 at 0.00 and 10 at 1.01 make 20 at
+        // 0.50, from a base of 0.00).
+        const auto [first, last] = centsGivingBack(base.stock, cost, lines, givesBack);
+        const double target = std::max(valueLeft, 0.0) / base.stock;
+        if (first <= last) {
+            const double cent = double(std::clamp(std::llround(roundHalfEven2(target) * 100), first, last));
+            if (givesBack(cent / 100)) {
+                base.cost = cent / 100;
                 base.givesBackCost = true;
                 return base;
             }
         }
+    } else {
+        // No stock left: the present cost, or a cent near it. A cent of the
+        // base moves the lines' average by stock left / present stock of a
+        // cent, and the present cost gives itself back to within about a
+        // cent: the base sought lies within about present stock / stock left
+        // cents of it. Twice that is tried, nearest first.
+        const double reach =
+            base.stock == 0 ? 0 : std::min(10000.0, 2 + std::ceil(2 * std::abs(stock / base.stock)));
+        const double centre = std::round(roundHalfEven2(start) * 100);
+        for (double k = 0; k <= reach; ++k) {
+            double nearer = (centre + k) / 100, farther = (centre - k) / 100;
+            if (std::abs(farther - start) < std::abs(nearer - start))
+                std::swap(nearer, farther);
+            for (const double c : {nearer, farther}) {
+                if (c >= 0 && givesBack(c)) {
+                    base.cost = c;
+                    base.givesBackCost = true;
+                    return base;
+                }
+            }
+        }
     }
+    // Where no base gives the present cost back, the start itself, to the cent.
     base.cost = start == cost ? cost : roundHalfEven2(start);
     return base;
 }

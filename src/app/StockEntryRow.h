@@ -140,14 +140,16 @@ struct StockBase {
     // cost the item has now.
     bool givesBackCost = false;
 };
-// The stock is the present stock less the lines' quantities. The cost starts
-// from the value left (present stock x present cost, less each line's
-// quantity x rate) over the stock left; where no stock is left (0 or below)
-// or the value left is below 0, from the present cost. Since the present
-// cost is rounded to the cent, the cent nearest that start from which the
+// The stock is the present stock less the lines' quantities. Since the
+// present cost is rounded to the cent, the cost is a cent from which the
 // lines, averaged again in their order, give back the present cost exactly
-// is taken (so an entry saved again as it was keeps its costs); where no
-// cent nearby does, the start itself, to the cent.
+// (so an entry saved again as it was keeps its costs). Where stock is left,
+// it is the cent of 0.00 or more, however far from the present cost, nearest
+// the value left (present stock x present cost, less each line's quantity x
+// rate, taken as no less than 0) over the stock left. Where no stock is left
+// (0 or below), the cent nearest the present cost within reach of it. Where
+// no cent does, the value left over the stock left, to the cent, or the
+// present cost where no stock is left or the value left is below 0.
 StockBase withoutStoredLines(double stock, double cost, const QList<StoredLine>& lines);
 
 // A document's own number as the stock-taking windows store it (a
