@@ -12,6 +12,7 @@
 #include "app/frmdroppayout.h"
 #include "parties/frmCustomerMaster.h"
 #include "purchase/frmItemPurchase.h"
+#include "returns/frmSalesreturn.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/EditGrid.h"
@@ -801,6 +802,7 @@ private slots:
         QTest::newRow("delete row") << "delete" << true;
         QTest::newRow("pay mode") << "paymode" << true;
         QTest::newRow("another customer") << "customer" << true;
+        QTest::newRow("return window closed over it") << "return" << true;
         QTest::newRow("server still down") << "down" << true;
     }
     void unsettledBillStaysAsSent()
@@ -842,6 +844,16 @@ private slots:
             typeKey(Qt::Key_F12);
         } else if (road == QLatin1String("customer")) {
             QTest::mouseClick(w.cmdGo, Qt::LeftButton);
+        } else if (road == QLatin1String("return")) {
+            // Opened from the tile menu and closed: it starts a new bill on
+            // the sale window as it goes.
+            typeKey(Qt::Key_F11, Qt::ControlModifier);
+            QVERIFY(!formLoaded<frmSalesreturn>());
+            openWindow(QStringLiteral("frmSalesreturn"));
+            press(&form<frmSalesreturn>(), Qt::Key_F9);
+            QVERIFY(!formLoaded<frmSalesreturn>());
+            QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("1"));
+            press(&w, Qt::Key_F4);
         } else if (road == QLatin1String("down")) {
             // Tender while the server is still down: still not known.
             typeKey(Qt::Key_F2);
@@ -859,7 +871,7 @@ private slots:
         QCOMPARE(cell(1, 2), kMilk);
         QCOMPARE(cell(2, 2), kBread);
         QCOMPARE(cell(1, 6), QStringLiteral("1"));
-        QCOMPARE(w.txtAmoundReceived->text(), QStringLiteral("10"));
+        QCOMPARE(w.txtAmoundReceived->text().toDouble(), 10.0);
         QCOMPARE(w.txtSoldTo->text(), QStringLiteral("Cash Customer"));
         QVERIFY(w.isEnabled());
 

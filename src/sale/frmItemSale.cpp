@@ -402,6 +402,11 @@ void frmItemSale::redrawPicture()
 
 void frmItemSale::cmdNew_Click()
 {
+    // A bill whose save's outcome is not known keeps its number and header
+    // until Tender has looked it up (the return window starts a bill here
+    // when it closes).
+    if (!m_unsettled.isEmpty())
+        return;
     billMode = 1;
     Valid = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{cmdSave, cmdDelete, cmdCancel, Frame1, Frame2, Frame4, Frame5})
