@@ -921,9 +921,63 @@ private slots:
 
         Messages::clear();
         press(&purchase, Qt::Key_F7);
-        QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
+        QCOMPARE(Messages::texts(),
+                 (QStringList{QStringLiteral("Purchase 1 was already stored by the earlier save whose answer had "
+                                             "been lost, as it stood then; anything changed on screen since was not "
+                                             "stored."),
+                              kPurchaseSaved}));
         QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), QStringLiteral("1"));
         QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
+    }
+
+    // A return whose answer was lost, saved again once the server is back:
+    // the return is stored once, the user is told it was stored by the
+    // first save, and the ticket printed is that of the return as stored.
+    void unsettledReturnIsStoredOnceAsSent()
+    {
+        connectTill(2);
+        ringUpTwoLines();
+        typeKey(Qt::Key_F2);
+        billStoredOnce();
+        openWindow(QStringLiteral("frmSalesreturn"));
+        auto& r = form<frmSalesreturn>();
+        r.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&r));
+        QTRY_COMPARE(focusedName(), QStringLiteral("TxtInVoiceNo"));
+        typeKeys(QStringLiteral("1"));
+        typeKey(Qt::Key_Return);
+        QCOMPARE(r.FlxItemDetailes->Rows(), 3);
+        const auto tick = [&](int row) {
+            EditGrid* g = r.FlxItemDetailes;
+            const QModelIndex i = g->model()->index(row, frmSalesreturn::colCheck);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+        };
+        tick(1); // milk
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        press(&r, Qt::Key_F2);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether return 1 was stored")),
+                 qPrintable(Messages::last()));
+        server().resume();
+        server().setScript(nullptr);
+
+        Messages::clear();
+        printer().clearDocuments();
+        press(&r, Qt::Key_F2);
+        QCOMPARE(Messages::texts(),
+                 (QStringList{QStringLiteral("Return 1 was already stored by the earlier save whose answer had been "
+                                             "lost, as it stood then; anything changed on screen since was not "
+                                             "stored."),
+                              QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!")}));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesReturn")), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("select ItemId, SalesQty from POS_SalesReturnsDetails")), QStringLiteral("1|1"));
+        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
+                 QStringLiteral("120\n99"));
+        const QString ticket = printer().lastDocument().plainLines().join(QLatin1Char('\n'));
+        QVERIFY2(ticket.contains(QStringLiteral("Fresh Milk 1L")) || ticket.contains(QStringLiteral("MLK001")),
+                 qPrintable(ticket));
+        QVERIFY2(!ticket.contains(QStringLiteral("Arabic Bread")) && !ticket.contains(QStringLiteral("BRD001")),
+                 qPrintable(ticket));
     }
 
     // The program is closed while a bill and a purchase are not known to be

@@ -153,12 +153,13 @@ void frmclosedroppayout::cmdchange_click()
     const QString till = txttill->text().trimmed();
 
     bool noShift = false;
+    bool storedBefore = false;
     UnitOfWork work(QStringLiteral("till closing ") + txtopenid->text().trimmed());
     work.tell(QStringLiteral("the till is closed"), QStringLiteral("close the till again"));
     try {
         // The closing, its details and the close-down of the shift are one
         // unit of work: all written or none.
-        work.run([&] {
+        storedBefore = work.run([&] {
             // The shift closed is read inside the unit of work, as it stands
             // now: the one the load showed may have been closed, or a shift
             // opened, since. The closing records the shift the tills' bills
@@ -185,7 +186,7 @@ void frmclosedroppayout::cmdchange_click()
             db().exec(QStringLiteral("update POS_OpeningCash set Closed = 1 where UserID = ? and TillID=? and "
                                      "Closed=0"),
                       {currentUserId, till});
-        });
+        }) == UnitOfWork::StoredBefore;
     } catch (const DbError& e) {
         // Nothing of the closing was kept (or its outcome is not known);
         // the tally stays on screen.
@@ -201,6 +202,8 @@ void frmclosedroppayout::cmdchange_click()
                MbIcon::Information);
         return;
     }
+    if (storedBefore)
+        msgBox(work.storedBeforeNote(), MbIcon::Information);
 
     Unload();
     exitAppli();

@@ -128,10 +128,11 @@ void frmdroppayout::cmdchange_click()
 
     showNow();
 
+    bool storedBefore = false;
     UnitOfWork work(QStringLiteral("till opening ") + txtopenid->text().trimmed());
     work.tell(QStringLiteral("the till is open"), QStringLiteral("open the till again"));
     try {
-        work.run([&] {
+        storedBefore = work.run([&] {
             const qint64 id = db().nextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"));
             const QString till = txttill->text().trimmed();
             const qint64 user = currentUserId;
@@ -142,7 +143,7 @@ void frmdroppayout::cmdchange_click()
             txtopenid->setText(QString::number(id));
             db().exec(QStringLiteral("insert into POS_OpeningCash values(?,?,?,?,?,?,?,?,0,1)"),
                       {id, till, currentUserId, DtpopenDate->date(), dtpopentime->time(), drop, payout, balance});
-        });
+        }) == UnitOfWork::StoredBefore;
     } catch (const DbError& e) {
         // Nothing was written (or, when the outcome is not known, the
         // opening keeps its number); the typed amounts stay for another try.
@@ -152,6 +153,8 @@ void frmdroppayout::cmdchange_click()
             msgBox(e.message(), MbIcon::Critical);
         return;
     }
+    if (storedBefore)
+        msgBox(work.storedBeforeNote(), MbIcon::Information);
 
     openWindow(QStringLiteral("frmItemSale"));
     Unload();

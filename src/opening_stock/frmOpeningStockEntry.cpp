@@ -591,6 +591,7 @@ bool frmOpeningStockEntry::saveChecks()
 bool frmOpeningStockEntry::writeEntry()
 {
     FlexGrid* g = FlxItemDetailes;
+    bool storedBefore = false;
     UnitOfWork work(QStringLiteral("opening stock entry ") + txtpurchaseid->text().trimmed());
     work.tell(QStringLiteral("its stock is counted"), QStringLiteral("enter it again"));
     qint64 savedId = qint64(val(txtpurchaseid->text()));
@@ -598,7 +599,7 @@ bool frmOpeningStockEntry::writeEntry()
         // The entry, its lines and the stock are one unit of work, and its
         // numbers are taken inside it: two stations never share an entry id,
         // and a failure leaves nothing behind.
-        work.run([&] {
+        storedBefore = work.run([&] {
             const qint64 transNo = nextTransNo();
             txtTransNo->setText(QString::number(transNo));
             const qint64 entryId = db().nextKey(QStringLiteral("Item_OpeningStock"), QStringLiteral("entryId"));
@@ -631,8 +632,10 @@ bool frmOpeningStockEntry::writeEntry()
 
             // Each item's stock and cost as they stand inside this unit of work.
             row->takeStock();
-        });
+        }) == UnitOfWork::StoredBefore;
         txtpurchaseid->setText(QString::number(savedId));
+        if (storedBefore)
+            msgBox(work.storedBeforeNote(), MbIcon::Information);
         return true;
     } catch (const DbError& e) {
         // Nothing was written; the entry stays on screen to be saved again.

@@ -1127,6 +1127,16 @@ void UnitOfWork::tell(QString whereFound, QString ifNotStored)
     m_ifNotStored = std::move(ifNotStored);
 }
 
+QString UnitOfWork::storedBeforeNote() const
+{
+    QString name = m_document;
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return QStringLiteral("%1 was already stored by the earlier save whose answer had been lost, as it stood then; "
+                          "anything changed on screen since was not stored.")
+        .arg(name);
+}
+
 bool UnitOfWork::settleEarlierSaves()
 {
     Database& d = Database::instance();

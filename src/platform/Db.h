@@ -277,6 +277,9 @@ public:
     // did not run again. Otherwise throws DbError: Failed (nothing stored,
     // the connection usable again), Unreachable, or OutcomeUnknown.
     Outcome run(const std::function<void()>& work, const QString& resource = QString::fromLatin1(Transaction::kSaves));
+    // What the user is told after StoredBefore: the document is stored as
+    // the earlier save sent it, not as the window may show it now.
+    QString storedBeforeNote() const;
 
 private:
     // Earlier saves of this kind of document whose outcome was not known are

@@ -160,10 +160,11 @@ bool frmItemPurchase::saveNew()
     const QString oldTrans = txtTransNo->text();
     const QString oldLedger = txtSupaccode->text();
     const double net = val(txtNetAmount->text());
+    bool storedBefore = false;
     UnitOfWork work(QStringLiteral("purchase ") + txtpurchaseid->text().trimmed());
     work.tell(QStringLiteral("it is in the purchase list"), QStringLiteral("enter it again"));
     try {
-        work.run([&] {
+        storedBefore = work.run([&] {
             creditLedgerCheck();
             const qint64 trNo = nextTransNo();
             const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
@@ -187,7 +188,7 @@ bool frmItemPurchase::saveNew()
             insertToSalesDetails(purchaseId);
             takeStock();
             voucherTrans(trNo);
-        });
+        }) == UnitOfWork::StoredBefore;
     } catch (const Refusal& r) {
         txtpurchaseid->setText(oldId);
         txtTransNo->setText(oldTrans);
@@ -208,6 +209,9 @@ bool frmItemPurchase::saveNew()
         return false;
     }
 
+    // The invoice printed is read from the purchase as stored.
+    if (storedBefore)
+        msgBox(work.storedBeforeNote(), MbIcon::Information);
     if (msgBox(QStringLiteral("Record Saved; Do you want to print this invoice?"), MbIcon::Information,
                MbButtons::YesNo)
         == MbResult::Yes)

@@ -159,6 +159,8 @@ public:
     void takeStock();
     void cristalprint();
     void getDetailsReturn();
+    // The stored return whose header row is given, on screen with its lines.
+    void showStoredReturn(const Recordset& head);
     void getTotQtyAmountRePrint();
     void cristalprintreprint();
 

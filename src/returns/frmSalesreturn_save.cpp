@@ -219,8 +219,9 @@ void frmSalesreturn::cmdSave_Click()
     bool unknown = false;
     UnitOfWork work(QStringLiteral("return ") + TxtSalesId->text().trimmed());
     work.tell(QStringLiteral("it is in the return list"), QStringLiteral("enter the return again"));
+    bool storedBefore = false;
     try {
-        work.run([&] {
+        storedBefore = work.run([&] {
             const QVariant invNo = numberParam(TxtInVoiceNo->text());
             for (int r = 1; r < g->Rows(); ++r) {
                 if (val(cell(r, colCheck)) != 1)
@@ -254,7 +255,7 @@ void frmSalesreturn::cmdSave_Click()
                        numberParam(txtopencode->text())});
             insertToSalesDetails();
             takeStock();
-        });
+        }) == UnitOfWork::StoredBefore;
     } catch (const SaveRefused& r) {
         refusal = r.message;
     } catch (const DbError& e) {
@@ -275,6 +276,29 @@ void frmSalesreturn::cmdSave_Click()
         return;
     }
 
+    if (storedBefore) {
+        // The ticket is that of the return as stored, read back.
+        msgBox(work.storedBeforeNote(), MbIcon::Information);
+        try {
+            Recordset head = db().query(QStringLiteral("select * from POS_SalesReturn where ReturnId = ?"),
+                                        {numberParam(TxtSalesId->text())});
+            if (head.EOF_())
+                throw DbError(QStringLiteral("It cannot be found by its number %1.").arg(TxtSalesId->text()));
+            showStoredReturn(head);
+            for (int r = 1; r < g->Rows(); ++r)
+                setCell(r, colCheck, QStringLiteral("1"));
+        } catch (const DbError& e) {
+            msgBox(QStringLiteral("The return is stored, but it could not be read back for its ticket; print it "
+                                  "with Re Print.\n\n%1")
+                       .arg(e.message()),
+                   MbIcon::Critical);
+            clearfields();
+            enable();
+            cmdNew_Click();
+            focusGridAtItemId();
+            return;
+        }
+    }
     msgBoxUntitled(QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!"), MbIcon::Information);
     cristalprint();
     clearfields();
@@ -371,22 +395,7 @@ void frmSalesreturn::cmdreprint_Click()
 
     g->setRows(1);
     try {
-        TxtSalesId->setText(head.text(QStringLiteral("ReturnId")));
-        TxtInVoiceNo->setText(head.text(QStringLiteral("InvNo")));
-        TxttempInvNo->setText(head.text(QStringLiteral("InvNo")));
-        const QDate d = head.date(QStringLiteral("RetDate"));
-        if (d.isValid())
-            DtpInvDate->setDate(d);
-        getDetailsReturn();
-        // The duplicate shows the return as it was stored.
-        txtGrossAmount->setText(format00(head.number(QStringLiteral("GrosAmount"))));
-        txtVATAmount->setText(format00(head.number(QStringLiteral("VatAmount"))));
-        txtNetAmount->setText(format00(head.number(QStringLiteral("NetAmount"))));
-        const QTime stored = head.time(QStringLiteral("RetTime"));
-        if (stored.isValid()) {
-            dtpinvtime->setTime(stored);
-            lbltime->setText(sys::timeText(stored));
-        }
+        showStoredReturn(head);
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The last return could not be read; nothing was printed.\n\n%1").arg(e.message()),
                MbIcon::Critical);
@@ -400,6 +409,28 @@ void frmSalesreturn::cmdreprint_Click()
     TxtInVoiceNo->setText(QString());
     cmdNew_Click();
     focusGridAtItemId();
+}
+
+// The stored return on screen, header and lines, as it was stored.
+void frmSalesreturn::showStoredReturn(const Recordset& head)
+{
+    FlxItemDetailes->setRows(1);
+    TxtSalesId->setText(head.text(QStringLiteral("ReturnId")));
+    TxtInVoiceNo->setText(head.text(QStringLiteral("InvNo")));
+    TxttempInvNo->setText(head.text(QStringLiteral("InvNo")));
+    const QDate d = head.date(QStringLiteral("RetDate"));
+    if (d.isValid())
+        DtpInvDate->setDate(d);
+    getDetailsReturn();
+    // Its figures as stored.
+    txtGrossAmount->setText(format00(head.number(QStringLiteral("GrosAmount"))));
+    txtVATAmount->setText(format00(head.number(QStringLiteral("VatAmount"))));
+    txtNetAmount->setText(format00(head.number(QStringLiteral("NetAmount"))));
+    const QTime stored = head.time(QStringLiteral("RetTime"));
+    if (stored.isValid()) {
+        dtpinvtime->setTime(stored);
+        lbltime->setText(sys::timeText(stored));
+    }
 }
 
 void frmSalesreturn::getDetailsReturn()
