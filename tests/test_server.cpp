@@ -891,6 +891,52 @@ private slots:
         QCOMPARE(cell(1, 2), kLaban);
     }
 
+    // A hold whose answer was lost: the bill stays as it was sent, and
+    // Tender (or Hold) looks it up. Stored, the bill is on hold once and
+    // the till starts the next bill; nothing is sold.
+    void unsettledHoldIsHeldOnce_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<Qt::Key>("lookUp");
+        QTest::newRow("stored, Tender") << true << Qt::Key_F2;
+        QTest::newRow("not stored, Hold") << false << Qt::Key_F1;
+    }
+    void unsettledHoldIsHeldOnce()
+    {
+        QFETCH(bool, commitRuns);
+        QFETCH(Qt::Key, lookUp);
+        connectTill(2);
+        auto& w = ringUpTwoLines();
+        const QString held = stored(QStringLiteral("select count(*) from POS_ItemSaleHold"));
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether held bill")),
+                 qPrintable(Messages::last()));
+        QVERIFY(w.unsettledDocument().startsWith(QStringLiteral("held bill")));
+        server().resume();
+        server().setScript(nullptr);
+
+        Messages::clear();
+        scanIntoFocus(kLaban);
+        typeKey(Qt::Key_F4);
+        QVERIFY(!Messages::shown().isEmpty());
+        for (const QString& m : Messages::texts())
+            QVERIFY2(m.startsWith(QStringLiteral("Held bill")) && m.contains(QStringLiteral("may already be stored")),
+                     qPrintable(m));
+
+        Messages::clear();
+        typeKey(lookUp, lookUp == Qt::Key_F1 ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!")});
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QString::number(held.toInt() + 1));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailesHold where SalesId = (select max(SalesId) "
+                                       "from POS_ItemSaleHold)")),
+                 QStringLiteral("2"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("0"));
+        QCOMPARE(w.unsettledDocument(), QString());
+        QCOMPARE(grid()->Rows(), 2);
+    }
+
     // A second save whose outcome is not known (a purchase in the back
     // office) does not make the first be forgotten: each is looked up before
     // its own window saves again, and each is stored once.
