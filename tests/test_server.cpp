@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "app/Windows.h"
 #include "app/frmdroppayout.h"
+#include "catalogue/frmFindItem.h"
 #include "parties/frmCustomerMaster.h"
 #include "purchase/frmItemPurchase.h"
 #include "returns/frmSalesreturn.h"
@@ -30,6 +31,7 @@
 #include <QDateEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -780,7 +782,6 @@ private slots:
         QCOMPARE(ReportControl::runs().size(), 2);
     }
 
-
     // ------------------------------------------------------------ an outcome not known
 
     // A bill whose outcome is not known stays as it was sent: every key or
@@ -1113,6 +1114,109 @@ private slots:
         };
         typeKey(Qt::Key_F2);
         QFAIL("the commit went out");
+    }
+
+    // The server was restarted (or a firewall cut the connection) while the
+    // till stood idle. The first scan, or the first search of the item
+    // finder, opens the connection again and works, with no message. While
+    // the server is still down the scan says it cannot be reached and its
+    // code stays in its open cell: once the server is back, Enter alone
+    // looks it up, and a new scan replaces it.
+    void lookupAfterTheIdleConnectionDied_data()
+    {
+        QTest::addColumn<bool>("finder");
+        QTest::addColumn<bool>("stillDown");
+        QTest::addColumn<QString>("then"); // scanned once the server is back; Enter alone when empty
+        QTest::addColumn<QStringList>("line");
+        const QStringList milk{"1", kMilk, "MLK001", "Fresh Milk 1L", "5.75", "1", "5.75"};
+        const QStringList bread{"9", kBread, "BRD001", "Arabic Bread", "2.30", "1", "2.30"};
+        QTest::newRow("scan, server restarted") << false << false << QString() << milk;
+        QTest::newRow("item finder, server restarted") << true << false << QString() << milk;
+        QTest::newRow("scan, server down, Enter once it is back") << false << true << QString() << milk;
+        QTest::newRow("scan, server down, a new scan once it is back") << false << true << kBread << bread;
+    }
+    void lookupAfterTheIdleConnectionDied()
+    {
+        QFETCH(bool, finder);
+        QFETCH(bool, stillDown);
+        QFETCH(QString, then);
+        QFETCH(QStringList, line);
+        connectTill();
+        auto& w = openSale();
+        QTRY_VERIFY(readyToScan());
+        server().stop();
+        if (!stillDown)
+            server().resume();
+        Messages::clear();
+        if (finder) {
+            typeKeys(QStringLiteral("fresh milk 1"));
+            typeKey(Qt::Key_F3);
+            QTRY_VERIFY(formLoaded<frmFindItem>());
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form<frmFindItem>().txtKeyword));
+            typeKey(Qt::Key_Return);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form<frmFindItem>().flxItemDetails));
+            typeKey(Qt::Key_Return);
+            QTRY_VERIFY(!formLoaded<frmFindItem>());
+        } else {
+            scanIntoFocus(kMilk);
+        }
+        if (stillDown) {
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().contains(kUnreachable), qPrintable(Messages::last()));
+            QVERIFY(readyToScan());
+            QCOMPARE(grid()->Row(), 1);
+            QCOMPARE(grid()->EditText(), kMilk);
+            server().resume();
+            Messages::clear();
+            if (then.isEmpty())
+                typeKey(Qt::Key_Return);
+            else
+                scanIntoFocus(then);
+        }
+        QCOMPARE(Messages::texts(), QStringList());
+        QStringList got;
+        for (int c = frmItemSale::colItemId; c <= frmItemSale::colAmount; ++c)
+            got << cell(1, c);
+        QCOMPARE(got, line);
+        QCOMPARE(w.txtNetAmount->text(), line.last());
+        QCOMPARE(server().connections(), 2);
+    }
+
+    // A data source that sets no Timeout: the program's own limit (a short
+    // one here) stops a statement of the tender that the server never
+    // answers, the lock batch or a line of the bill. The cashier reads the
+    // program's words with the limit, nothing is stored and the bill stays.
+    void tenderOnASilentServerWithoutTimeout_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("nth");
+        QTest::newRow("lock batch") << kLockBatch << 1;
+        QTest::newRow("second line") << QStringLiteral("insert into POS_SalesDetailes") << 2;
+    }
+    void tenderOnASilentServerWithoutTimeout()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, nth);
+        Database::setOwnServerTimeoutSeconds(2);
+        const auto ownLimitBack = qScopeGuard([] { Database::setOwnServerTimeoutSeconds(0); });
+        connectTill(0);
+        auto& w = ringUpTwoLines();
+        tds::Reply silent;
+        silent.fromDatabase().after(30000);
+        auto seen = std::make_shared<int>(0);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (!r.text.contains(statement) || ++*seen != nth)
+                return false;
+            out = silent;
+            return true;
+        });
+        Messages::clear();
+        const int rows = grid()->Rows();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().contains(kTooLong + QStringLiteral(" (2 seconds)")), qPrintable(Messages::last()));
+        QVERIFY(!Messages::last().contains(kAnotherTill));
+        billKeptAndNothingStored(w, rows);
     }
 
     // ------------------------------------------------------------ text

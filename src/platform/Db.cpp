@@ -47,11 +47,14 @@ bool hasNativeCode(const QSqlError& e, const char* code)
 }
 
 // How long the driver lets one statement run on the server (the data
-// source's Timeout, seconds; 0 when it sets none).
+// source's Timeout, or the program's own limit where it sets none, seconds;
+// 0 when there is none).
 int g_statementTimeoutSeconds = 0;
+// The program's own limit where the data source sets no Timeout.
+int g_ownTimeoutSeconds = Database::kOwnServerTimeoutSeconds;
 
 // A statement the driver gave up on because the server did not answer
-// within the data source's Timeout.
+// within the data source's Timeout (or the program's own limit).
 QString ranTooLong(const QString& detail)
 {
     const QString limit = g_statementTimeoutSeconds > 0
@@ -99,7 +102,9 @@ QString unreachableText(const QString& detail)
     return QStringLiteral("The database server cannot be reached. (%1)").arg(detail);
 }
 
-QString errorText(const QSqlError& e, const QStringList& sqlStates = {})
+// `dead`: the driver says the connection under the failed statement is
+// gone, whatever it reported for the statement itself.
+QString errorText(const QSqlError& e, const QStringList& sqlStates = {}, bool dead = false)
 {
     QString t = e.driverText();
     const QString d = e.databaseText();
@@ -114,6 +119,8 @@ QString errorText(const QSqlError& e, const QStringList& sqlStates = {})
     // whatever words the driver uses).
     if (timedOut(sqlStates))
         return ranTooLong(t);
+    if (dead)
+        return linkLostText(t);
     // The wait for a lock ran out, or the server gave this unit of work up
     // to end a deadlock with another till's: say whose lock it is.
     // SQLite: "database is locked"; SQL Server: 1222 (lock time-out) and
@@ -125,6 +132,18 @@ QString errorText(const QSqlError& e, const QStringList& sqlStates = {})
     return t;
 }
 
+// The ODBC handle Qt's SQL driver hands out (of a statement or of the
+// connection), or null.
+void* odbcHandle(const QVariant& h)
+{
+    if (!h.isValid() || h.metaType() != QMetaType::fromType<void*>())
+        return nullptr;
+    return *static_cast<void* const*>(h.constData());
+}
+
+// The ODBC handle of the connection behind Qt's SQL driver, or null.
+void* connectionHandle(const QSqlDriver* driver) { return driver ? odbcHandle(driver->handle()) : nullptr; }
+
 // The SQLSTATEs the driver reported for the last call on a statement, read
 // from its ODBC handle (the SQL driver of Qt keeps the texts and numbers
 // only).
@@ -132,12 +151,7 @@ QStringList sqlStates(const QSqlQuery& q)
 {
     QStringList out;
     const QSqlResult* r = q.result();
-    if (!r)
-        return out;
-    const QVariant h = r->handle();
-    if (!h.isValid() || h.metaType() != QMetaType::fromType<void*>())
-        return out;
-    void* stmt = *static_cast<void* const*>(h.constData());
+    void* stmt = r ? odbcHandle(r->handle()) : nullptr;
     if (!stmt)
         return out;
     using GetDiagRec = short (*)(short, void*, short, unsigned char*, int*, unsigned char*, short, short*);
@@ -157,14 +171,35 @@ QStringList sqlStates(const QSqlQuery& q)
     return out;
 }
 
+// Whether the driver holds the connection for dead (ODBC's
+// SQL_ATTR_CONNECTION_DEAD). The server's driver answers from the state of
+// its socket: a statement sent on a connection the server closed while it
+// stood idle (a restart, a failover, a firewall's idle time-out) fails with
+// words of no meaning ("Unknown error"), and the socket is then dead. A
+// driver that does not answer the question counts as alive.
+bool connectionDead(const QSqlQuery& q)
+{
+    void* dbc = connectionHandle(q.driver());
+    if (!dbc)
+        return false;
+    using GetConnectAttr = SQLRETURN (*)(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*);
+    static const auto get =
+        reinterpret_cast<GetConnectAttr>(QLibrary::resolve(QStringLiteral("odbc"), 2, "SQLGetConnectAttr"));
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return get && SQL_SUCCEEDED(get(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr))
+        && dead == SQL_CD_TRUE;
+}
+
 // The message of a statement's failure.
 QString statementError(const QSqlQuery& q)
 {
     const QStringList states = sqlStates(q);
-    if (linkFailure(q.lastError(), states))
+    const bool lost = linkFailure(q.lastError(), states);
+    const bool dead = !lost && connectionDead(q);
+    if (lost || dead)
         g_linkLost = true;
     g_lastTimedOut = timedOut(states);
-    return errorText(q.lastError(), states);
+    return errorText(q.lastError(), states, dead);
 }
 
 // Reads what is left of a statement's answer (further results of a batch
@@ -216,6 +251,21 @@ bool onNetworkFileSystem(const QString& path)
     default:
         return false;
     }
+}
+
+// The connection's driver is the server's (FreeTDS), by the name it gives
+// itself.
+bool serverDriver(const QSqlDatabase& c)
+{
+    void* dbc = connectionHandle(c.driver());
+    if (!dbc)
+        return false;
+    using GetInfo = SQLRETURN (*)(SQLHDBC, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*);
+    static const auto get = reinterpret_cast<GetInfo>(QLibrary::resolve(QStringLiteral("odbc"), 2, "SQLGetInfo"));
+    char name[128] = {0};
+    SQLSMALLINT length = 0;
+    return get && SQL_SUCCEEDED(get(dbc, SQL_DRIVER_NAME, name, SQLSMALLINT(sizeof name - 1), &length))
+        && QByteArray(name).contains("tdsodbc");
 }
 
 // The wait cursor while the program waits for the database: set by the
@@ -381,22 +431,50 @@ void Database::ensureLink()
         throw DbError(unreachableText(why), {}, DbError::Unreachable);
 }
 
+bool Database::openConnection(int ownLimitSeconds, bool limitStatements, QString* error)
+{
+    m_connName = QString::fromLatin1(kConnection);
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connName);
+    // The server's driver takes a limit for its statements only as it logs
+    // in, from the data source or from the connection string ("Timeout",
+    // in seconds): it then holds for every statement, the plain batches of
+    // the layer among them. The embedded database's driver reads the same
+    // key as its own wait for a lock, in milliseconds, so the key is given
+    // only to a driver known to be the server's.
+    c.setDatabaseName(limitStatements ? m_dsn + QStringLiteral(";Timeout=%1").arg(ownLimitSeconds) : m_dsn);
+    if (ownLimitSeconds > 0)
+        c.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ownLimitSeconds));
+    c.setUserName(m_user);
+    c.setPassword(m_password);
+    if (c.open())
+        return true;
+    if (error)
+        *error = errorText(c.lastError());
+    c = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connName);
+    m_connName.clear();
+    return false;
+}
+
 bool Database::connectNow(QString* error)
 {
     const QString dsn = m_dsn;
-    m_connName = QString::fromLatin1(kConnection);
-    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connName);
-    c.setDatabaseName(dsn);
-    c.setUserName(m_user);
-    c.setPassword(m_password);
-    if (!c.open()) {
-        if (error)
-            *error = errorText(c.lastError());
-        c = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connName);
-        m_connName.clear();
+    // Where the data source sets no Timeout, the program sets its own limit
+    // on the login at once, and on the statements of the server's driver.
+    // Which driver the data source names is known once it is connected:
+    // the first connection to the server is then made again with the limit,
+    // before it runs any statement.
+    const int dsnTimeout = serverTimeoutSeconds(dsn);
+    const int ownLimit = dsnTimeout > 0 ? 0 : g_ownTimeoutSeconds;
+    if (!openConnection(ownLimit, ownLimit > 0 && m_serverDriver, error))
         return false;
+    if (ownLimit > 0 && !m_serverDriver && serverDriver(QSqlDatabase::database(m_connName, false))) {
+        m_serverDriver = true;
+        dropConnection();
+        if (!openConnection(ownLimit, true, error))
+            return false;
     }
+    QSqlDatabase c = QSqlDatabase::database(m_connName, false);
     // Which server is behind the data source decides the dialect.
     m_sqlite = runPlain(c, QStringLiteral("select sqlite_version()")).isEmpty();
     if (m_sqlite) {
@@ -415,8 +493,8 @@ bool Database::connectNow(QString* error)
         // lock, then gives up with a clear refusal instead of waiting on.
         // Both run as plain batches: inside a server cursor's call they
         // would be undone when the call returns.
-        g_statementTimeoutSeconds = serverTimeoutSeconds(dsn);
-        m_lockTimeoutMs = lockTimeoutMsFor(g_statementTimeoutSeconds);
+        g_statementTimeoutSeconds = dsnTimeout > 0 ? dsnTimeout : m_serverDriver ? ownLimit : 0;
+        m_lockTimeoutMs = lockTimeoutMsFor(dsnTimeout);
         runPlain(c, QStringLiteral("SET NOCOUNT OFF"));
         runPlain(c, QStringLiteral("SET LOCK_TIMEOUT %1").arg(m_lockTimeoutMs));
     }
@@ -440,6 +518,10 @@ int Database::serverTimeoutSeconds(const QString& dsn)
         const QByteArray section = dsn.toLocal8Bit();
         get(section.constData(), "Timeout", "", value, int(sizeof value), "odbc.ini");
     }
+    // Let go again, so that the library (and its cache) stays only as long
+    // as a driver holds it: this is read before the embedded database's
+    // driver connects too.
+    installer.unload();
     bool ok = false;
     const int seconds = QString::fromLatin1(value).trimmed().toInt(&ok);
     return ok && seconds > 0 ? seconds : 0;
@@ -456,6 +538,11 @@ int Database::lockTimeoutMsFor(int timeoutSeconds)
 }
 
 int Database::serverLockTimeoutMs(const QString& dsn) { return lockTimeoutMsFor(serverTimeoutSeconds(dsn)); }
+
+void Database::setOwnServerTimeoutSeconds(int seconds)
+{
+    g_ownTimeoutSeconds = seconds > 0 ? seconds : kOwnServerTimeoutSeconds;
+}
 
 QString Database::errorMessage(const QSqlError& e, const QStringList& sqlStates) { return errorText(e, sqlStates); }
 
@@ -532,6 +619,7 @@ QString Database::journalMode()
 void Database::close()
 {
     dropConnection();
+    m_serverDriver = false;
     m_txDepth = 0;
     m_dsn.clear();
     m_user.clear();
@@ -670,10 +758,9 @@ QByteArray bytesOf(const T& v)
 QString bindNative(QSqlQuery& q, const QVariantList& params, NativeParams& keep)
 {
     const QSqlResult* r = q.result();
-    const QVariant h = r ? r->handle() : QVariant();
-    if (!h.isValid() || h.metaType() != QMetaType::fromType<void*>())
+    void* stmt = r ? odbcHandle(r->handle()) : nullptr;
+    if (!stmt)
         return QStringLiteral("The statement has no ODBC handle to bind its values to.");
-    void* stmt = *static_cast<void* const*>(h.constData());
     using BindParameter = SQLRETURN (*)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN,
                                         SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*);
     static const auto bind =
@@ -821,8 +908,31 @@ static QSqlQuery prepared(const QString& conn, const QString& sql, const QVarian
 
 Recordset Database::query(const QString& sql, const QVariantList& params)
 {
-    if (m_txDepth == 0)
-        ensureLink();
+    if (m_txDepth > 0)
+        return read(sql, params);
+    ensureLink();
+    // A lookup (a select outside a unit of work: a scan, a finder, a list)
+    // that finds the connection lost (the server restarted, or the
+    // connection was cut while the till stood idle) runs once more on the
+    // connection opened again; while the server cannot be reached it says
+    // so. Nothing else is run twice: a statement that writes may have been
+    // carried out.
+    static const QRegularExpression lookup(QStringLiteral("^\\s*select\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (!lookup.match(sql).hasMatch())
+        return read(sql, params);
+    try {
+        return read(sql, params);
+    } catch (const DbError&) {
+        if (!linkLost())
+            throw;
+    }
+    ensureLink();
+    return read(sql, params);
+}
+
+Recordset Database::read(const QString& sql, const QVariantList& params)
+{
     if (beforeStatement)
         beforeStatement(sql);
     const QString text = translate(sql);

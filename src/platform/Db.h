@@ -102,6 +102,9 @@ public:
     bool isOpen() const;
     bool isSqlite() const { return m_sqlite; }
 
+    // Runs a statement and reads its rows. A select outside a unit of work
+    // that meets a lost connection runs once more on the connection opened
+    // again.
     Recordset query(const QString& sql, const QVariantList& params = {});
     // Runs a statement; returns the number of rows it touched.
     int exec(const QString& sql, const QVariantList& params = {});
@@ -119,9 +122,9 @@ public:
     bool inTransaction() const { return m_txDepth > 0; }
 
     // The connection was lost (the driver reported a communication-link
-    // failure). The next statement outside a unit of work, and the next
-    // unit of work, first open it again with the same data source and
-    // login.
+    // failure, or said the connection is dead after a statement failed).
+    // The next statement outside a unit of work, and the next unit of work,
+    // first open it again with the same data source and login.
     bool linkLost() const;
     // Opens the connection again now when it was lost; false, with the
     // driver's words, when the server cannot be reached.
@@ -147,8 +150,9 @@ public:
     // The message a failure of the driver reads as (exposed for tests): a
     // lock wait that ran out or a deadlock with another till says so.
     // A statement the driver stopped because the server had not answered
-    // within the data source's Timeout (SQLSTATE HYT00 among sqlStates)
-    // says that in the program's words.
+    // within the data source's Timeout, or the program's own limit where it
+    // sets none (SQLSTATE HYT00 among sqlStates), says that in the
+    // program's words.
     static QString errorMessage(const QSqlError& e, const QStringList& sqlStates = {});
     // The message of a statement's failure, with the SQLSTATEs the driver
     // reported for it.
@@ -169,11 +173,19 @@ public:
     // server's driver lets no statement run longer; a till waits for
     // another's lock (the unit-of-work lock and row locks) half of it, so
     // that the server's refusal comes back before the driver gives up, or
-    // 30 seconds when the data source sets no Timeout.
+    // 30 seconds when the data source sets no Timeout (the program's own
+    // limit then bounds the statements).
     static int serverTimeoutSeconds(const QString& dsn);
     static int lockTimeoutMsFor(int timeoutSeconds);
     static constexpr int kDefaultLockTimeoutMs = 30000;
     static int serverLockTimeoutMs(const QString& dsn);
+    // A shop's server whose data source sets no Timeout gets the program's
+    // own limit on its logins and statements, in seconds: longer than the
+    // lock wait, so that another till's refusal still comes back first.
+    static constexpr int kOwnServerTimeoutSeconds = 60;
+    // Test seam: another limit for the connections made from now on (0
+    // gives the default back).
+    static void setOwnServerTimeoutSeconds(int seconds);
 
     // Our own versions of stored procedures for servers that have none.
     using Procedure = std::function<void(const QStringList& args)>;
@@ -203,6 +215,13 @@ private:
     friend class UnitOfWork;
     Database();
     bool connectNow(QString* error);
+    // Opens the connection to the data source, with the program's own limit
+    // (seconds; none when 0) on the login and, when `limitStatements`, on
+    // every statement.
+    bool openConnection(int ownLimitSeconds, bool limitStatements, QString* error);
+    // Runs a statement and reads its rows (query() without its checks of
+    // the connection).
+    Recordset read(const QString& sql, const QVariantList& params);
     // Closes and lets go of the connection, if there is one.
     void dropConnection();
     void ensureLink();
@@ -216,6 +235,9 @@ private:
     QString m_connName;
     QString m_dsn, m_user, m_password;
     bool m_sqlite = false;
+    // The data source's driver is the server's: learnt on its first
+    // connection, kept for its connections made again.
+    bool m_serverDriver = false;
     // Documents whose commit's outcome could not be found out, and how to
     // find it out, kept on the computer as well.
     SaveJournal m_journal;

@@ -659,6 +659,15 @@ void frmItemSale::FlxItemDetailes_CellCommit(int row, int col)
             commitOtherCell(col);
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The item could not be looked up: ") + e.message(), MbIcon::Critical);
+        // A code that was not looked up stays in its open cell, selected:
+        // Enter tries it again, and the next scan replaces it.
+        EditGrid* g = FlxItemDetailes;
+        const int r = g->Row();
+        if (r >= 1 && !holdsItem(r) && !cell(r, colBarcode).isEmpty()) {
+            g->setCol(colBarcode);
+            g->StartEdit();
+            g->EditPosition(EditGrid::editSelectAll);
+        }
     }
 }
 

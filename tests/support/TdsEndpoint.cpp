@@ -1507,11 +1507,12 @@ bool connectProgram(const Endpoint& e, const QString& user, const QString& passw
     g_lastDsn = dsn;
     QFile ini(testenv::odbcIniPath());
     ini.open(QIODevice::Append);
+    const QString timeout = timeoutSeconds > 0 ? QStringLiteral("Timeout=%1\n").arg(timeoutSeconds) : QString();
     ini.write(QStringLiteral("\n[%1]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=%2\nTDS_Version=7.4\n"
-                             "Timeout=%3\nClientCharset=UTF-8\n")
+                             "%3ClientCharset=UTF-8\n")
                   .arg(dsn)
                   .arg(e.port())
-                  .arg(timeoutSeconds)
+                  .arg(timeout)
                   .toUtf8());
     ini.close();
     return db().open(dsn, user, password, why);

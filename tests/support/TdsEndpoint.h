@@ -142,8 +142,8 @@ QString sqliteForm(const QString& tsql);
 // The program's connection through FreeTDS to the endpoint: a data source
 // of its own in the fixture's odbc.ini (the driver manager keeps what it read
 // of "dsnORVEL_X3" once the embedded database has been opened) naming the
-// FreeTDS driver, the endpoint's port, TDS 7.4, the given Timeout (seconds)
-// and ClientCharset UTF-8, and a freetds.conf of our own so that no
+// FreeTDS driver, the endpoint's port, TDS 7.4, the given Timeout (seconds;
+// none when 0) and ClientCharset UTF-8, and a freetds.conf of our own so that no
 // settings of the machine count. Returns false with the driver's message
 // when the login fails.
 bool connectProgram(const Endpoint& e, const QString& user, const QString& password, int timeoutSeconds,
