@@ -1239,20 +1239,15 @@ void UnitOfWork::tell(QString whereFound, QString ifNotStored)
 
 QString UnitOfWork::storedBeforeNote() const
 {
-    QString name = m_document;
-    if (!name.isEmpty())
-        name[0] = name[0].toUpper();
     return QStringLiteral("%1 was already stored by the earlier save whose answer had been lost, as it stood then; "
                           "anything changed on screen since was not stored.")
-        .arg(name);
+        .arg(documentTitle(m_document));
 }
 
 bool UnitOfWork::settleEarlierSaves()
 {
     Database& d = Database::instance();
-    UnsettledSave self;
-    self.document = m_document;
-    const QString kind = self.kind();
+    const QString kind = documentKind(m_document);
     const QList<UnsettledSave> earlier = d.unsettledSaves();
     for (const UnsettledSave& e : earlier) {
         if (e.kind().compare(kind, Qt::CaseInsensitive) != 0)

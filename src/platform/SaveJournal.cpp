@@ -158,7 +158,15 @@ bool programRunning(qint64 pid)
 }
 } // namespace
 
-QString UnsettledSave::kind() const
+QString documentTitle(const QString& document)
+{
+    QString t = document;
+    if (!t.isEmpty())
+        t[0] = t[0].toUpper();
+    return t;
+}
+
+QString documentKind(const QString& document)
 {
     static const QRegularExpression number(QStringLiteral("\\s*-?\\d+$"));
     QString k = document;
@@ -168,9 +176,7 @@ QString UnsettledSave::kind() const
 
 QString UnsettledSave::title() const
 {
-    QString t = document;
-    if (!t.isEmpty())
-        t[0] = t[0].toUpper();
+    const QString t = documentTitle(document);
     return till.isEmpty() ? t : t + QStringLiteral(" of ") + till;
 }
 

@@ -13,6 +13,11 @@
 #include <QString>
 #include <QVariantList>
 
+// A document's name at the start of a sentence: "bill 58" gives "Bill 58".
+QString documentTitle(const QString& document);
+// The kind of a document: its name without its number ("bill", "held bill").
+QString documentKind(const QString& document);
+
 struct UnsettledSave {
     // How the user knows the document: "bill 58".
     QString document;
@@ -29,8 +34,7 @@ struct UnsettledSave {
     // The copy of the program that sent it.
     qint64 pid = 0;
 
-    // The kind of document: its name without its number ("bill", "held bill").
-    QString kind() const;
+    QString kind() const { return documentKind(document); }
     // "Bill 58 of TILL1".
     QString title() const;
 };

@@ -423,14 +423,8 @@ void frmSalesreturn::showStoredReturn(const Recordset& head)
         DtpInvDate->setDate(d);
     getDetailsReturn();
     // Its figures as stored.
-    txtGrossAmount->setText(format00(head.number(QStringLiteral("GrosAmount"))));
-    txtVATAmount->setText(format00(head.number(QStringLiteral("VatAmount"))));
-    txtNetAmount->setText(format00(head.number(QStringLiteral("NetAmount"))));
-    const QTime stored = head.time(QStringLiteral("RetTime"));
-    if (stored.isValid()) {
-        dtpinvtime->setTime(stored);
-        lbltime->setText(sys::timeText(stored));
-    }
+    salewindow::showStoredFigures(head, QStringLiteral("RetTime"), txtGrossAmount, txtVATAmount, txtNetAmount,
+                                  dtpinvtime, lbltime);
 }
 
 void frmSalesreturn::getDetailsReturn()

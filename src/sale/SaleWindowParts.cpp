@@ -2,8 +2,10 @@
 
 #include "app/NumberText.h"
 #include "platform/Controls.h"
+#include "platform/Db.h"
 #include "platform/EditGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/System.h"
 
 #include <QAction>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimeEdit>
 
 namespace salewindow {
 
@@ -54,6 +57,19 @@ bool refuseEmptyBill(const EditGrid* grid, TextBox* netAmount)
         return true;
     }
     return false;
+}
+
+void showStoredFigures(const Recordset& head, const QString& timeColumn, TextBox* gross, TextBox* vat,
+                       TextBox* net, QTimeEdit* time, QLabel* clock)
+{
+    gross->setText(format00(head.number(QStringLiteral("GrosAmount"))));
+    vat->setText(format00(head.number(QStringLiteral("VatAmount"))));
+    net->setText(format00(head.number(QStringLiteral("NetAmount"))));
+    const QTime stored = head.time(timeColumn);
+    if (stored.isValid()) {
+        time->setTime(stored);
+        clock->setText(sys::timeText(stored));
+    }
 }
 
 } // namespace salewindow

@@ -15,6 +15,8 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QTimeEdit;
+class Recordset;
 class TextBox;
 
 namespace salewindow {
@@ -36,6 +38,12 @@ QString codeTypedOver(const QString& line, const QString& typed);
 // net amount is zero or below (the focus goes to the net amount). Returns
 // true when the bill was refused.
 bool refuseEmptyBill(const EditGrid* grid, TextBox* netAmount);
+
+// The figures of a stored bill or return, read from its header row, into the
+// window's gross, VAT and net boxes, and its stored time (in the column
+// named) into the time picker and the clock.
+void showStoredFigures(const Recordset& head, const QString& timeColumn, TextBox* gross, TextBox* vat,
+                       TextBox* net, QTimeEdit* time, QLabel* clock);
 
 } // namespace salewindow
 

@@ -10,6 +10,7 @@
 #include "platform/EditGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/QrBitmap.h"
+#include "platform/SaveJournal.h"
 #include "platform/System.h"
 #include "sale/Receipt.h"
 #include "sale/VatQr.h"
@@ -285,14 +286,11 @@ void frmItemSale::refuseWhileUnsettled(bool typing, bool endOfTyping)
         return;
     }
     m_refusingTyping = typing;
-    QString name = m_unsettled;
-    if (!name.isEmpty())
-        name[0] = name[0].toUpper();
     sys::beep();
     msgBox(QStringLiteral("%1 may already be stored: the database server was told to store it, but its answer did "
                           "not come back. Nothing on it can be changed until it is looked up: press Tender (F2) to "
                           "look it up.")
-               .arg(name),
+               .arg(documentTitle(m_unsettled)),
            MbIcon::Information);
 }
 
@@ -551,15 +549,8 @@ void frmItemSale::showStoredBill(const Recordset& bill)
     txtCustVatNo->setText(customer.EOF_() ? QString() : customer.text(0));
 
     getDetails();
-    txtgrossamount->setText(format00(bill.number(QStringLiteral("GrosAmount"))));
-    txtVATAmount->setText(format00(bill.number(QStringLiteral("VatAmount"))));
-    txtNetAmount->setText(format00(bill.number(QStringLiteral("NetAmount"))));
-
-    const QTime sold = bill.time(QStringLiteral("InvTime"));
-    if (sold.isValid()) {
-        dtpinvtime->setTime(sold);
-        lbltime->setText(sys::timeText(sold));
-    }
+    salewindow::showStoredFigures(bill, QStringLiteral("InvTime"), txtgrossamount, txtVATAmount, txtNetAmount,
+                                  dtpinvtime, lbltime);
 }
 
 // The lines of the bill being reprinted, in their order. A line whose item
