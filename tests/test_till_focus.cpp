@@ -11,6 +11,7 @@
 #include "SaleDriver.h"
 #include "XDisplay.h"
 #include "XTill.h"
+#include "TdsEndpoint.h"
 
 #include "app/frmDashboard.h"
 #include "app/frmclosedroppayout.h"
@@ -28,6 +29,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 #include <X11/keysym.h>
 
@@ -326,6 +329,65 @@ private slots:
                  QStringList{kMilk + QStringLiteral("|1")});
         QTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
         QCOMPARE(x.stuck(), QStringList());
+    }
+
+    // On a shop's server, the answer to a Tender's commit is lost and the
+    // server cannot be asked: a real box says so. Once the server is back, a
+    // scanner's code typed at once onto that bill is refused with one box
+    // naming the bill (the rest of its keys land in the box), and Tender
+    // then finds the bill stored and goes on with it: one bill, as sent.
+    void scanOnABillNotKnownToBeStored()
+    {
+        tds::Endpoint server(QStringLiteral("till"), QStringLiteral("s3cret"), databasePath());
+        STEP(logIn());
+        STEP(openSale());
+        QString why;
+        QVERIFY2(tds::connectProgram(server, QStringLiteral("till"), QStringLiteral("s3cret"), 2, &why),
+                 qPrintable(why));
+        tds::Endpoint* endpoint = &server;
+        auto locked = std::make_shared<bool>(false);
+        server.setScript([=](const tds::Request& r, tds::Reply& out) {
+            *locked = *locked || r.text.contains(QLatin1String("sp_getapplock"));
+            if (!*locked || !r.text.startsWith(QLatin1String("if @@trancount > 0 commit transaction")))
+                return false;
+            out.fromDatabase().drop().then([endpoint] { endpoint->stop(); });
+            return true;
+        });
+        XTYPE(kMilk);
+        XKEY(XK_Return);
+        XKEY(XK_Return);
+        XKEY(XK_Return);
+        XKEY(XK_F7);
+        XTYPE(QStringLiteral("10"));
+        XKEY(XK_F2);
+        QTRY_COMPARE_WITH_TIMEOUT(x.answered().size(), 1, 10000);
+        QVERIFY2(x.answered().first().startsWith(QStringLiteral("It is not known yet whether bill")),
+                 qPrintable(x.answered().first()));
+        const QString bill = sale().unsettledDocument();
+        QVERIFY(!bill.isEmpty());
+        server.setScript(nullptr);
+        server.resume();
+
+        x.forgetBoxes();
+        QList<unsigned long> keys = XInput::keysOf(kLaban);
+        keys << XK_Return;
+        QVERIFY(x.typeAtOnce(keys));
+        QTRY_COMPARE(x.answered().size(), 1);
+        QVERIFY2(x.answered().first().contains(QStringLiteral("may already be stored")), qPrintable(x.answered().first()));
+        STEP(holdsKeyboard(&sale()));
+        QCOMPARE(sale().FlxItemDetailes->TextMatrix(1, frmItemSale::colBarcode), kMilk);
+        QCOMPARE(sale().unsettledDocument(), bill);
+
+        x.forgetBoxes();
+        XKEY(XK_F2);
+        QTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
+        QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes")),
+                 QStringList{kMilk + QStringLiteral("|1")});
+        QCOMPARE(x.stuck(), QStringList());
+        // The next bill takes the scanner.
+        QTRY_VERIFY(readyToScan());
+        tds::disconnectProgram();
     }
 
     // Another program has the keyboard; a window of the till is minimised
