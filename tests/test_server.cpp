@@ -194,7 +194,7 @@ class TestServer : public QObject {
 
     // A purchase of 5 Arabic bread (stock in 100) from the cash supplier,
     // typed in the purchase window up to the save key.
-    frmItemPurchase& enterPurchase()
+    frmItemPurchase& enterPurchase(const QString& invoice = QStringLiteral("41"))
     {
         logInAs(1, QStringLiteral("admin"));
         openWindow(QStringLiteral("frmItemPurchase"));
@@ -207,7 +207,7 @@ class TestServer : public QObject {
             pressKey(Qt::Key_Return);
         };
         typeInto(w.txtSupcode, QStringLiteral("2"));
-        typeInto(w.TxtInVoiceNo, QStringLiteral("41"));
+        typeInto(w.TxtInVoiceNo, invoice);
         [&] { QCOMPARE(focused(), static_cast<QWidget*>(w.txtitemgroup)); }();
         typeText(QStringLiteral("Bread"));
         pressKey(Qt::Key_Down);
@@ -977,6 +977,38 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
     }
 
+    // A purchase whose answer was lost was not stored; the clerk closes its
+    // window and enters the next supplier invoice. Its save first names the
+    // purchase that was not stored, by its supplier and invoice, then
+    // stores the new one; a restart says nothing more of it.
+    void purchaseFoundNotStoredBeforeTheNext()
+    {
+        connectTill(2);
+        enterPurchase();
+        tenderWithItsAnswerLost(false);
+        typeKey(Qt::Key_F7);
+        server().resume();
+        server().setScript(nullptr);
+        typeKey(Qt::Key_F9);
+        QTRY_VERIFY(!formLoaded<frmItemPurchase>());
+
+        enterPurchase(QStringLiteral("42"));
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::texts(),
+                 (QStringList{QStringLiteral("Purchase 1 of TILL1 (supplier 2, invoice 41) was not stored: enter it "
+                                             "again."),
+                              kPurchaseSaved}));
+        QCOMPARE(stored(QStringLiteral("select PurchaseId, InvNo from Item_Purchase")), QStringLiteral("1|42"));
+
+        forms::releaseAll();
+        QString why;
+        QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
+        Messages::clear();
+        reportUnsettledSaves();
+        QCOMPARE(Messages::texts(), QStringList());
+    }
+
     // A return whose answer was lost, saved again once the server is back:
     // the return is stored once, the user is told it was stored by the
     // first save, and the ticket printed is that of the return as stored.
@@ -1059,11 +1091,15 @@ private slots:
         Messages::clear();
         reportUnsettledSaves();
         QCOMPARE(Messages::texts(),
-                 (QStringList{billStored ? QStringLiteral("Bill 1 of TILL1 was stored at 09:05; it is in the bill list.")
-                                         : QStringLiteral("Bill 1 of TILL1 was not stored: ring it up again."),
+                 (QStringList{billStored ? QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was stored at 09:05; it "
+                                                          "is in the bill list.")
+                                         : QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored: ring it "
+                                                          "up again."),
                               purchaseStored
-                                  ? QStringLiteral("Purchase 1 of TILL1 was stored at 09:05; it is in the purchase list.")
-                                  : QStringLiteral("Purchase 1 of TILL1 was not stored: enter it again.")}));
+                                  ? QStringLiteral("Purchase 1 of TILL1 (supplier 2, invoice 41) was stored at 09:05; it "
+                                                   "is in the purchase list.")
+                                  : QStringLiteral("Purchase 1 of TILL1 (supplier 2, invoice 41) was not stored: enter "
+                                                   "it again.")}));
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), billStored ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), purchaseStored ? QStringLiteral("1") : QStringLiteral("0"));
 
@@ -1093,7 +1129,8 @@ private slots:
         QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         Messages::clear();
         reportUnsettledSaves();
-        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Bill 1 of TILL1 was not stored: ring it up again.")});
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored: ring it up again.")});
     }
 
     // Runs only in the child process started above: rings up a bill on the

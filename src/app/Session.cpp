@@ -50,13 +50,20 @@ bool startProgram()
 
 void reportUnsettledSaves()
 {
+    // A record of such saves that cannot be kept (or read) on this computer
+    // is said first.
+    for (const QString& p : db().takeJournalProblems())
+        msgBox(p, MbIcon::Exclamation);
     // Each save an earlier run sent without learning its outcome is looked
-    // up now and the user told, by its number, what became of it.
+    // up now and the user told, by its number, what became of it: once,
+    // since it is then taken off the record.
     const QList<UnsettledSave> earlier = db().unsettledSaves();
     for (const UnsettledSave& e : earlier) {
-        bool stored = false;
+        if (!e.earlier)
+            continue;
+        Database::Found found = Database::Found::NotStored;
         try {
-            stored = db().isStored(e);
+            found = db().lookUp(e);
         } catch (const DbError& why) {
             msgBox(QStringLiteral("It is not known yet whether %1 was stored: the database server could not be "
                                   "asked. Do not enter it again until that is known: saving another %2 asks about it "
@@ -65,13 +72,9 @@ void reportUnsettledSaves()
                    MbIcon::Exclamation);
             continue;
         }
-        db().settle(e.document);
-        if (stored)
-            msgBox(QStringLiteral("%1 was stored at %2; %3.")
-                       .arg(e.title(), e.sent.time().toString(QStringLiteral("HH:mm")), e.whereFound),
-                   MbIcon::Information);
-        else
-            msgBox(QStringLiteral("%1 was not stored: %2.").arg(e.title(), e.ifNotStored), MbIcon::Exclamation);
+        db().settle(e, true);
+        msgBox(Database::foundText(e, found),
+               found == Database::Found::Stored ? MbIcon::Information : MbIcon::Exclamation);
     }
 }
 

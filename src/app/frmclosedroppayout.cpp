@@ -156,6 +156,7 @@ void frmclosedroppayout::cmdchange_click()
     bool storedBefore = false;
     UnitOfWork work(QStringLiteral("till closing ") + txtopenid->text().trimmed());
     work.tell(QStringLiteral("the till is closed"), QStringLiteral("close the till again"));
+    work.describe(QStringLiteral("shift %1").arg(txtopencode->text().trimmed()));
     try {
         // The closing, its details and the close-down of the shift are one
         // unit of work: all written or none.
@@ -175,9 +176,14 @@ void frmclosedroppayout::cmdchange_click()
             const qint64 closingId = db().nextKey(QStringLiteral("POS_ClosingCash"), QStringLiteral("entryID"));
             // Stored when its number is there and its shift is closed.
             work.identify(QStringLiteral("till closing %1").arg(closingId),
-                QStringLiteral("select count(*) from POS_ClosingCash where entryID=? and exists "
-                               "(select 1 from POS_OpeningCash where EntryID=? and Closed=1)"),
-                {closingId, shiftId});
+                          DocumentLookup(QStringLiteral("POS_ClosingCash"))
+                              .number(QStringLiteral("entryID"), closingId)
+                              .same(QStringLiteral("OpenEntryID"), shiftId)
+                              .same(QStringLiteral("TillID"), till)
+                              .same(QStringLiteral("UserID"), qint64(currentUserId))
+                              .also(QStringLiteral("exists (select 1 from POS_OpeningCash where EntryID=? and "
+                                                   "Closed=1)"),
+                                    {shiftId}));
             txtopenid->setText(QString::number(closingId));
             txtopencode->setText(QString::number(shiftId));
             db().exec(QStringLiteral("insert into POS_ClosingCash values(?,?,?,?,?,?,1)"),

@@ -131,15 +131,19 @@ void frmdroppayout::cmdchange_click()
     bool storedBefore = false;
     UnitOfWork work(QStringLiteral("till opening ") + txtopenid->text().trimmed());
     work.tell(QStringLiteral("the till is open"), QStringLiteral("open the till again"));
+    work.describe(QStringLiteral("opening amount %1").arg(format00(drop)));
     try {
         storedBefore = work.run([&] {
             const qint64 id = db().nextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"));
             const QString till = txttill->text().trimmed();
             const qint64 user = currentUserId;
             work.identify(QStringLiteral("till opening %1").arg(id),
-                QStringLiteral("select count(*) from POS_OpeningCash where EntryID=? and "
-                               "TillID=? and UserID=?"),
-                {id, till, user});
+                          DocumentLookup(QStringLiteral("POS_OpeningCash"))
+                              .number(QStringLiteral("EntryID"), id)
+                              .same(QStringLiteral("TillID"), till)
+                              .same(QStringLiteral("UserID"), user)
+                              .same(QStringLiteral("EntryTime"), dtpopentime->time())
+                              .amount(QStringLiteral("DropAmount"), drop));
             txtopenid->setText(QString::number(id));
             db().exec(QStringLiteral("insert into POS_OpeningCash values(?,?,?,?,?,?,?,?,0,1)"),
                       {id, till, currentUserId, DtpopenDate->date(), dtpopentime->time(), drop, payout, balance});

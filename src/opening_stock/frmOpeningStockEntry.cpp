@@ -594,6 +594,7 @@ bool frmOpeningStockEntry::writeEntry()
     bool storedBefore = false;
     UnitOfWork work(QStringLiteral("opening stock entry ") + txtpurchaseid->text().trimmed());
     work.tell(QStringLiteral("its stock is counted"), QStringLiteral("enter it again"));
+    work.describe(QStringLiteral("total %1, %2 lines").arg(format00(val(txtNetAmount->text()))).arg(g->Rows() - 1));
     qint64 savedId = qint64(val(txtpurchaseid->text()));
     try {
         // The entry, its lines and the stock are one unit of work, and its
@@ -603,10 +604,15 @@ bool frmOpeningStockEntry::writeEntry()
             const qint64 transNo = nextTransNo();
             txtTransNo->setText(QString::number(transNo));
             const qint64 entryId = db().nextKey(QStringLiteral("Item_OpeningStock"), QStringLiteral("entryId"));
-            // Looked up by its id: taken under the save's lock, and given to no
-            // other station's entry while this one's outcome is asked.
+            // Looked up by its id, and told from another entry given the
+            // same id since (by any station) by its till, transaction
+            // number and total.
             work.identify(QStringLiteral("opening stock entry %1").arg(entryId),
-                QStringLiteral("select count(*) from Item_OpeningStock where entryId=?"), {entryId});
+                          DocumentLookup(QStringLiteral("Item_OpeningStock"))
+                              .number(QStringLiteral("entryId"), entryId)
+                              .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
+                              .same(QStringLiteral("TransNo"), transNo)
+                              .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
             savedId = entryId;
             lblamountinwords->setText(amountInWords(val(txtNetAmount->text())));
 

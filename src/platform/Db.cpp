@@ -1,5 +1,6 @@
 #include "platform/Db.h"
 
+#include "platform/MsgBox.h"
 #include "platform/System.h"
 
 #include <QSqlDatabase>
@@ -983,7 +984,36 @@ int Database::exec(const QString& sql, const QVariantList& params)
     return touched;
 }
 
-bool Database::isStored(const UnsettledSave& save) { return scalar(save.countSql, save.params).toInt() > 0; }
+Database::Found Database::lookUp(const UnsettledSave& save)
+{
+    const Recordset rs = query(save.countSql, save.params);
+    const int withNumber = rs.EOF_() ? 0 : int(rs.number(0));
+    if (withNumber == 0)
+        return Found::NotStored;
+    // A record of an older version counts by the number alone.
+    if (rs.fieldCount() < 2)
+        return Found::CannotTell;
+    return rs.number(1) > 0 ? Found::Stored : Found::NumberTaken;
+}
+
+QString Database::foundText(const UnsettledSave& save, Found found)
+{
+    const QString at = save.sent.time().toString(QStringLiteral("HH:mm"));
+    switch (found) {
+    case Found::Stored:
+        return QStringLiteral("%1 was stored at %2; %3.").arg(save.title(), at, save.whereFound);
+    case Found::NotStored:
+        return QStringLiteral("%1 was not stored: %2.").arg(save.title(), save.ifNotStored);
+    case Found::NumberTaken:
+        return QStringLiteral("%1 was not stored (%2 is now another %3, stored since): %4.")
+            .arg(save.title(), save.document, save.kind(), save.ifNotStored);
+    case Found::CannotTell:
+        break;
+    }
+    return QStringLiteral("%1 may have been stored at %2: a %3 of its number is stored, but it cannot be told whether "
+                          "it is this one or another given its number since. Check it before entering it again.")
+        .arg(save.title(), at, save.kind());
+}
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
@@ -1213,6 +1243,51 @@ QString DbError::saveFailure(const QString& notStored) const
     return m_kind == Failed ? notStored + QStringLiteral("\n\n") + m_message : m_message;
 }
 
+DocumentLookup& DocumentLookup::number(const QString& column, const QVariant& value)
+{
+    m_number << column + QStringLiteral(" = ?");
+    m_numberParams << value;
+    return *this;
+}
+
+DocumentLookup& DocumentLookup::same(const QString& column, const QVariant& value)
+{
+    if (value.isNull()) {
+        m_match << column + QStringLiteral(" is null");
+    } else {
+        m_match << column + QStringLiteral(" = ?");
+        m_matchParams << value;
+    }
+    return *this;
+}
+
+DocumentLookup& DocumentLookup::amount(const QString& column, const QVariant& value)
+{
+    if (value.isNull())
+        return same(column, value);
+    m_match << QStringLiteral("abs(%1 - ?) < 0.005").arg(column);
+    m_matchParams << value.toDouble();
+    return *this;
+}
+
+DocumentLookup& DocumentLookup::also(const QString& condition, const QVariantList& params)
+{
+    m_match << QStringLiteral("(%1)").arg(condition);
+    m_matchParams << params;
+    return *this;
+}
+
+QString DocumentLookup::sql() const
+{
+    const QString match = m_match.isEmpty()
+        ? QStringLiteral("count(*)")
+        : QStringLiteral("sum(case when %1 then 1 else 0 end)").arg(m_match.join(QStringLiteral(" and ")));
+    return QStringLiteral("select count(*), coalesce(%1, 0) from %2 where %3")
+        .arg(match, m_table, m_number.join(QStringLiteral(" and ")));
+}
+
+QVariantList DocumentLookup::params() const { return m_matchParams + m_numberParams; }
+
 UnitOfWork::UnitOfWork(QString document, std::function<bool()> stored)
     : m_document(std::move(document)), m_stored(std::move(stored))
 {
@@ -1224,10 +1299,15 @@ void UnitOfWork::identify(QString document, std::function<bool()> stored)
     m_stored = std::move(stored);
 }
 
-void UnitOfWork::identify(QString document, const QString& countSql, const QVariantList& params)
+void UnitOfWork::identify(QString document, const DocumentLookup& lookup)
 {
-    identify(std::move(document), [countSql, params] { return db().scalar(countSql, params).toInt() > 0; });
-    m_countSql = countSql;
+    const QString sql = lookup.sql();
+    const QVariantList params = lookup.params();
+    identify(std::move(document), [sql, params] {
+        const Recordset rs = db().query(sql, params);
+        return !rs.EOF_() && rs.number(1) > 0;
+    });
+    m_countSql = sql;
     m_params = params;
 }
 
@@ -1252,10 +1332,13 @@ bool UnitOfWork::settleEarlierSaves()
     for (const UnsettledSave& e : earlier) {
         if (e.kind().compare(kind, Qt::CaseInsensitive) != 0)
             continue;
-        const bool same = e.document == m_document;
-        bool stored = false;
+        // The document on screen is the one this run sent when it has its
+        // name and details; one an earlier run left is always another,
+        // whatever number it had.
+        const bool same = !e.earlier && e.document == m_document && e.details == m_details;
+        Database::Found found = Database::Found::NotStored;
         try {
-            stored = d.isStored(e);
+            found = d.lookUp(e);
         } catch (const DbError& why) {
             if (same)
                 throw DbError(outcomeUnknownText(m_document, why.message()), why.sql(), DbError::OutcomeUnknown);
@@ -1264,23 +1347,42 @@ bool UnitOfWork::settleEarlierSaves()
             throw DbError(notStoredText(m_document, outcomeUnknownText(e.document, why.message())), why.sql(),
                           DbError::Unreachable);
         }
-        d.settle(e.document);
         if (same) {
-            if (stored)
+            d.settle(e, false);
+            if (found == Database::Found::Stored)
                 return true;
             continue;
         }
-        if (stored)
-            throw DbError(QStringLiteral("%1 was stored at %2 after all (the server's answer to it had been lost); "
-                                         "%3. Nothing of %4 was stored: check that it is not the same before "
-                                         "saving it again.")
-                              .arg(e.title(), e.sent.time().toString(QStringLiteral("HH:mm")), e.whereFound,
-                                   m_document));
+        // Another document: the user is told what became of it, once.
+        d.settle(e, true);
+        if (found == Database::Found::Stored || found == Database::Found::CannotTell)
+            throw DbError(QStringLiteral("%1 The server's answer to it had been lost. Nothing of %2 was stored: "
+                                         "check that it is not the same before saving it again.")
+                              .arg(Database::foundText(e, found), m_document));
+        msgBox(Database::foundText(e, found), MbIcon::Exclamation);
     }
     return false;
 }
 
 UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QString& resource)
+{
+    // The record of such saves that cannot be kept on the computer is told
+    // once the unit has ended, however it ended.
+    const auto tellProblems = [] {
+        for (const QString& p : Database::instance().takeJournalProblems())
+            msgBox(p, MbIcon::Exclamation);
+    };
+    try {
+        const Outcome outcome = runUnit(work, resource);
+        tellProblems();
+        return outcome;
+    } catch (...) {
+        tellProblems();
+        throw;
+    }
+}
+
+UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const QString& resource)
 {
     Database& d = Database::instance();
     // Earlier saves whose outcome is not known, of this document or another
@@ -1292,7 +1394,7 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
     bool written = false;
     const auto settled = [&] {
         if (written)
-            d.settle(m_document);
+            d.m_journal.remove(m_document, false);
         written = false;
     };
     try {
@@ -1301,6 +1403,7 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
         if (!m_countSql.isEmpty()) {
             UnsettledSave entry;
             entry.document = m_document;
+            entry.details = m_details;
             entry.countSql = m_countSql;
             entry.params = m_params;
             entry.sent = sys::now();

@@ -135,11 +135,21 @@ public:
     // when the connection is opened), or by this run while the server could
     // not be asked.
     const QList<UnsettledSave>& unsettledSaves() const { return m_journal.entries(); }
-    // Asks the server whether one is stored; throws DbError when it cannot
-    // be asked.
-    bool isStored(const UnsettledSave& save);
-    // Its outcome is known: it is taken off the list.
-    void settle(const QString& document) { m_journal.remove(document); }
+    // What asking the server about one found: stored; not stored (its
+    // number free); not stored, its number taken by another document since;
+    // or a document of its number stored that a record of an older version
+    // of the program cannot tell from it.
+    enum class Found { Stored, NotStored, NumberTaken, CannotTell };
+    // Asks the server; throws DbError when it cannot be asked.
+    Found lookUp(const UnsettledSave& save);
+    // What the user is told of what a look-up found.
+    static QString foundText(const UnsettledSave& save, Found found);
+    // Its outcome is known: it is taken off the list (`told`: the user has
+    // been told it, which a restart must not repeat).
+    void settle(const UnsettledSave& save, bool told) { m_journal.remove(save.document, save.earlier, told); }
+    // What went wrong with keeping that list on the computer, each told once
+    // in a run; empty when nothing did.
+    QStringList takeJournalProblems() { return m_journal.takeProblems(); }
 
     // Typed text made literal for a LIKE pattern on this server, except
     // "%" and "_", which keep their wildcard meaning.
@@ -275,6 +285,32 @@ private:
 // document, and remembers it (on the computer too, so that a restart does
 // not forget it): every later run() of a document of the same kind ("bill",
 // "purchase") asks about it first, so that it is never stored twice.
+// How a saved document is looked up: by its number, and by what else it
+// holds that another document given the same number since would not hold
+// (its till, user, time, total). Columns are the program's own names;
+// every value is bound.
+class DocumentLookup {
+public:
+    explicit DocumentLookup(QString table) : m_table(std::move(table)) {}
+    // A column of the document's number.
+    DocumentLookup& number(const QString& column, const QVariant& value);
+    // A column that holds the value (Null: holds none).
+    DocumentLookup& same(const QString& column, const QVariant& value);
+    // A money column that holds the amount, to the cent.
+    DocumentLookup& amount(const QString& column, const QVariant& value);
+    // A condition of its own with its values.
+    DocumentLookup& also(const QString& condition, const QVariantList& params);
+    // One row: how many rows carry the number, how many of them are the
+    // document.
+    QString sql() const;
+    QVariantList params() const;
+
+private:
+    QString m_table;
+    QStringList m_number, m_match;
+    QVariantList m_numberParams, m_matchParams;
+};
+
 class UnitOfWork {
 public:
     enum Outcome { Stored, StoredBefore };
@@ -284,11 +320,16 @@ public:
     // The document as the work names it once it has taken its number (and
     // the probe of that number); called from inside the work.
     void identify(QString document, std::function<bool()> stored);
-    // The same with the usual probe: stored when `countSql` (a count of the
-    // document's rows, by its number) counts one or more. Such a document is
-    // written down on the computer just before its commit goes out and
-    // taken off once its outcome is known.
-    void identify(QString document, const QString& countSql, const QVariantList& params);
+    // The same with the usual probe: stored when the look-up finds the
+    // document. Such a document is written down on the computer just
+    // before its commit goes out and taken off once its outcome is known.
+    void identify(QString document, const DocumentLookup& lookup);
+    // What lets the user know the document again beyond its number ("total
+    // 8.05, 2 lines"; "supplier 2, invoice 41"), as it stands before the
+    // save. An earlier save of this run whose outcome was not known is this
+    // document again only when it has the same name and the same details:
+    // a new document that shows the same provisional number is another.
+    void describe(QString details) { m_details = std::move(details); }
     // What the user is told when a save of this document whose outcome was
     // not known turns out stored ("it is in the bill list"), and what to do
     // when it turns out not stored ("ring it up again").
@@ -309,8 +350,10 @@ private:
     bool settleEarlierSaves();
     QString m_document;
     std::function<bool()> m_stored;
+    Outcome runUnit(const std::function<void()>& work, const QString& resource);
     QString m_countSql;
     QVariantList m_params;
+    QString m_details;
     QString m_whereFound = QStringLiteral("it is in the database");
     QString m_ifNotStored = QStringLiteral("enter it again");
 };

@@ -1,6 +1,5 @@
 #include "platform/SaveJournal.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +8,12 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUuid>
+
+#include <functional>
 
 #include <cerrno>
-#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -28,7 +30,10 @@ QString safeName(const QString& s)
     return out;
 }
 
-// A value of a lookup as written down: its kind and its text.
+QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// A value of a lookup as written down: its kind and its text. Times and
+// dates keep their kind, so that the look-up binds them as the save did.
 QJsonArray paramToJson(const QVariant& v)
 {
     if (v.isNull())
@@ -36,9 +41,16 @@ QJsonArray paramToJson(const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::Long: case QMetaType::ULong:
     case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Bool:
         return {QStringLiteral("i"), QString::number(v.toLongLong())};
     case QMetaType::Double: case QMetaType::Float:
         return {QStringLiteral("d"), QString::number(v.toDouble(), 'g', 17)};
+    case QMetaType::QTime:
+        return {QStringLiteral("t"), v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"))};
+    case QMetaType::QDate:
+        return {QStringLiteral("D"), v.toDate().toString(Qt::ISODate)};
+    case QMetaType::QDateTime:
+        return {QStringLiteral("T"), v.toDateTime().toString(Qt::ISODateWithMs)};
     default:
         return {QStringLiteral("s"), v.toString()};
     }
@@ -53,6 +65,12 @@ QVariant paramFromJson(const QJsonValue& j)
         return text.toLongLong();
     if (kind == QLatin1String("d"))
         return text.toDouble();
+    if (kind == QLatin1String("t"))
+        return QTime::fromString(text, QStringLiteral("HH:mm:ss.zzz"));
+    if (kind == QLatin1String("D"))
+        return QDate::fromString(text, Qt::ISODate);
+    if (kind == QLatin1String("T"))
+        return QDateTime::fromString(text, Qt::ISODateWithMs);
     if (kind == QLatin1String("n"))
         return QVariant();
     return text;
@@ -64,19 +82,21 @@ QJsonObject toJson(const UnsettledSave& e)
     for (const QVariant& v : e.params)
         params.append(paramToJson(v));
     return {{QStringLiteral("document"), e.document},
+            {QStringLiteral("details"), e.details},
             {QStringLiteral("sql"), e.countSql},
             {QStringLiteral("params"), params},
             {QStringLiteral("sent"), e.sent.toString(Qt::ISODate)},
             {QStringLiteral("found"), e.whereFound},
             {QStringLiteral("redo"), e.ifNotStored},
             {QStringLiteral("till"), e.till},
-            {QStringLiteral("pid"), QString::number(e.pid)}};
+            {QStringLiteral("owner"), e.owner}};
 }
 
 UnsettledSave fromJson(const QJsonObject& o)
 {
     UnsettledSave e;
     e.document = o.value(QStringLiteral("document")).toString();
+    e.details = o.value(QStringLiteral("details")).toString();
     e.countSql = o.value(QStringLiteral("sql")).toString();
     for (const QJsonValue& v : o.value(QStringLiteral("params")).toArray())
         e.params.append(paramFromJson(v));
@@ -84,77 +104,157 @@ UnsettledSave fromJson(const QJsonObject& o)
     e.whereFound = o.value(QStringLiteral("found")).toString();
     e.ifNotStored = o.value(QStringLiteral("redo")).toString();
     e.till = o.value(QStringLiteral("till")).toString();
-    e.pid = o.value(QStringLiteral("pid")).toString().toLongLong();
+    // A record of an older version names no owner (only a process number,
+    // which another program may carry now): it is taken over.
+    e.owner = o.value(QStringLiteral("owner")).toString();
     return e;
 }
 
-QList<UnsettledSave> parseEntries(const QByteArray& bytes)
+// The entries of a journal's text; false when the text is not a journal.
+bool parseEntries(const QByteArray& bytes, QList<UnsettledSave>* out)
 {
-    QList<UnsettledSave> out;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    out->clear();
+    if (bytes.trimmed().isEmpty())
+        return true;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return false;
     for (const QJsonValue& v : doc.array()) {
         UnsettledSave e = fromJson(v.toObject());
         if (!e.document.isEmpty() && !e.countSql.isEmpty())
-            out.append(e);
+            out->append(e);
     }
-    return out;
+    return true;
+}
+
+QByteArray journalText(const QList<UnsettledSave>& entries)
+{
+    QJsonArray all;
+    for (const UnsettledSave& e : entries)
+        all.append(toJson(e));
+    return all.isEmpty() ? QByteArray() : QJsonDocument(all).toJson(QJsonDocument::Compact);
 }
 
 // The journal file opened and locked against the other copies of the
 // program on this computer until it goes out of scope.
 class LockedFile {
 public:
-    explicit LockedFile(const QString& path, bool create)
+    explicit LockedFile(const QString& path)
     {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_CREAT, 0600);
+        if (m_fd < 0) {
+            m_error = errno;
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
     }
     ~LockedFile()
     {
         if (m_fd >= 0)
             ::close(m_fd); // lets go of the lock too
     }
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
     bool isOpen() const { return m_fd >= 0; }
-    QByteArray readAll() const
+    // Why the last step failed.
+    QString error() const { return systemError(m_error); }
+    bool readAll(QByteArray* all)
     {
-        QByteArray all;
+        all->clear();
         char buf[4096];
         for (off_t at = 0;;) {
             const ssize_t n = ::pread(m_fd, buf, sizeof buf, at);
-            if (n <= 0)
-                break;
-            all.append(buf, int(n));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                m_error = errno;
+                return false;
+            }
+            if (n == 0)
+                return true;
+            all->append(buf, int(n));
             at += n;
         }
-        return all;
     }
     // Replaces the content; `durable` waits until it is on the disk.
-    void replace(const QByteArray& content, bool durable) const
+    bool replace(const QByteArray& content, bool durable)
     {
-        if (::pwrite(m_fd, content.constData(), size_t(content.size()), 0) != ssize_t(content.size()))
-            return;
-        if (::ftruncate(m_fd, off_t(content.size())) != 0)
-            return;
-        if (durable)
-            ::fdatasync(m_fd);
+        if (::pwrite(m_fd, content.constData(), size_t(content.size()), 0) != ssize_t(content.size())
+            || ::ftruncate(m_fd, off_t(content.size())) != 0 || (durable && ::fdatasync(m_fd) != 0)) {
+            m_error = errno;
+            return false;
+        }
+        return true;
     }
 
 private:
     int m_fd = -1;
+    int m_error = 0;
 };
 
-// The copy of the program with this process number is still running.
-bool programRunning(qint64 pid)
+// The folder of the locks the running copies hold, beside the journals.
+QString runsFolder(const QString& journal) { return QFileInfo(journal).dir().filePath(QStringLiteral("running")); }
+
+// The run of the program that holds this lock file has ended: the lock is
+// free (the process is gone, whatever took its number since, or the
+// computer was started again), or there is no such file. A lock found free
+// is taken away.
+bool runEnded(const QString& lockPath)
 {
-    if (pid <= 0 || pid == qint64(::getpid()))
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free)
+        ::unlink(QFile::encodeName(lockPath).constData());
+    ::close(fd);
+    return free;
+}
+
+QString cannotKeepText(const QString& folder, const QString& why)
+{
+    return QStringLiteral("A save whose answer from the database server is lost cannot be followed past a restart "
+                          "of the program: its record cannot be kept in the folder %1 (%2). Saving goes on, and "
+                          "while the program runs such a save is still looked up before another of its kind is "
+                          "stored.")
+        .arg(QDir::toNativeSeparators(folder), why);
+}
+
+// Reads the journal under its lock. A text that is no journal is kept
+// aside as it is, never overwritten, and read as empty. False when the
+// file cannot be read or the text cannot be kept aside (`tell` says why).
+bool readJournal(LockedFile& file, const QString& path, QList<UnsettledSave>* out,
+                 const std::function<void(const QString& key, const QString& text)>& tell)
+{
+    const QString dir = QFileInfo(path).path();
+    QByteArray text;
+    if (!file.isOpen() || !file.readAll(&text)) {
+        tell(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
         return false;
-    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+    }
+    if (parseEntries(text, out))
+        return true;
+    const QString aside = path + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QFile copy(aside);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(text) != text.size() || !copy.flush()) {
+        tell(QStringLiteral("keep"), cannotKeepText(dir, copy.errorString()));
         return false;
-    // A number taken over by another program after a restart of the
-    // computer is not ours.
-    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    return exe.isEmpty() || exe == QCoreApplication::applicationFilePath();
+    }
+    copy.close();
+    tell(QStringLiteral("aside"),
+         QStringLiteral("The record of saves whose answer from the database server was lost could not be read; it "
+                        "is kept aside as %1. A document it named was not looked up: check the last documents of "
+                        "this till before entering any again.")
+             .arg(QDir::toNativeSeparators(aside)));
+    out->clear();
+    if (!file.replace(QByteArray(), true)) {
+        tell(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -176,8 +276,12 @@ QString documentKind(const QString& document)
 
 QString UnsettledSave::title() const
 {
-    const QString t = documentTitle(document);
-    return till.isEmpty() ? t : t + QStringLiteral(" of ") + till;
+    QString t = documentTitle(document);
+    if (!till.isEmpty())
+        t += QStringLiteral(" of ") + till;
+    if (!details.isEmpty())
+        t += QStringLiteral(" (") + details + QLatin1Char(')');
+    return t;
 }
 
 void SaveJournal::setFolder(const QString& folder) { g_folder = folder; }
@@ -191,78 +295,143 @@ QString SaveJournal::folder()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
+void SaveJournal::problem(const QString& key, const QString& text)
+{
+    // Told once in a run: every later save meets the same folder.
+    if (m_told.contains(key))
+        return;
+    m_told.insert(key);
+    m_problems.append(text);
+}
+
+QStringList SaveJournal::takeProblems()
+{
+    QStringList out;
+    out.swap(m_problems);
+    return out;
+}
+
 void SaveJournal::open(const QString& dsn, const QString& till)
 {
-    m_entries.clear();
+    close();
+    m_told.clear();
+    m_problems.clear();
     const QString dir = g_enabled ? folder() : QString();
-    m_path = dir.isEmpty() ? QString()
-                           : QDir(dir).filePath(QStringLiteral("unsettled-saves-%1-%2.json")
-                                                    .arg(safeName(dsn), safeName(till)));
-    if (m_path.isEmpty())
+    if (dir.isEmpty())
         return;
-    QDir().mkpath(dir);
-    // What a copy of the program that is gone left unsettled is this one's
-    // to settle.
-    bool adopted = false;
-    {
-        const LockedFile file(m_path, false);
-        if (!file.isOpen())
-            return;
-        for (UnsettledSave& e : parseEntries(file.readAll()))
-            if (!programRunning(e.pid)) {
-                e.pid = ::getpid();
-                m_entries.append(e);
-                adopted = true;
-            }
+    const QString path = QDir(dir).filePath(QStringLiteral("unsettled-saves-%1-%2.json").arg(safeName(dsn), safeName(till)));
+    const QString runs = runsFolder(path);
+    if (!QDir().mkpath(runs) || !QFileInfo(runs).isDir()) {
+        problem(QStringLiteral("keep"), cannotKeepText(dir, QStringLiteral("the folder cannot be made")));
+        return;
     }
-    if (adopted)
-        write(true);
+
+    // This run's own lock, held while it runs: made under a name of its
+    // own and locked before it takes its place, so that no other copy ever
+    // sees it free while this one runs.
+    const QString owner = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString lockPath = QDir(runs).filePath(owner);
+    const QString madePath = lockPath + QStringLiteral(".new");
+    const int fd = ::open(QFile::encodeName(madePath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0
+        || ::rename(QFile::encodeName(madePath).constData(), QFile::encodeName(lockPath).constData()) != 0) {
+        const int err = errno;
+        if (fd >= 0) {
+            ::unlink(QFile::encodeName(madePath).constData());
+            ::close(fd);
+        }
+        problem(QStringLiteral("keep"), cannotKeepText(dir, systemError(err)));
+        return;
+    }
+    m_ownerFd = fd;
+    m_owner = owner;
+    m_lockPath = lockPath;
+    m_path = path;
+
+    // Locks that runs which ended left behind are cleared away.
+    const QStringList locks = QDir(runs).entryList(QDir::Files);
+    for (const QString& name : locks)
+        if (name != owner && !name.endsWith(QLatin1String(".new")))
+            runEnded(QDir(runs).filePath(name));
+
+    // What runs that have ended left unsettled is this run's to settle:
+    // taken over under the journal's lock, so that one copy alone takes it.
+    LockedFile file(m_path);
+    QList<UnsettledSave> onFile;
+    if (!readJournal(file, m_path, &onFile, [this](const QString& k, const QString& t) { problem(k, t); })) {
+        m_path.clear();
+        return;
+    }
+    bool taken = false;
+    for (UnsettledSave& e : onFile)
+        if (e.owner != m_owner
+            && (e.owner.isEmpty() || safeName(e.owner) != e.owner || runEnded(QDir(runs).filePath(e.owner)))) {
+            e.owner = m_owner;
+            e.earlier = true;
+            m_entries.append(e);
+            taken = true;
+        }
+    if (taken && !file.replace(journalText(onFile), true))
+        problem(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
 }
 
 void SaveJournal::close()
 {
     m_entries.clear();
     m_path.clear();
+    if (m_ownerFd >= 0) {
+        // Its records stay in the journal for the next run to take over.
+        ::unlink(QFile::encodeName(m_lockPath).constData());
+        ::close(m_ownerFd);
+        m_ownerFd = -1;
+    }
+    m_owner.clear();
 }
 
 void SaveJournal::add(UnsettledSave entry)
 {
-    entry.pid = ::getpid();
+    entry.owner = m_owner;
+    entry.earlier = false;
     for (int i = int(m_entries.size()) - 1; i >= 0; --i)
-        if (m_entries[i].document == entry.document)
+        if (!m_entries[i].earlier && m_entries[i].document == entry.document)
             m_entries.removeAt(i);
     m_entries.append(entry);
     // On the disk before the commit goes out: a power cut must not lose it.
     write(true);
 }
 
-void SaveJournal::remove(const QString& document)
+void SaveJournal::remove(const QString& document, bool earlier, bool durable)
 {
     for (int i = int(m_entries.size()) - 1; i >= 0; --i)
-        if (m_entries[i].document == document) {
+        if (m_entries[i].earlier == earlier && m_entries[i].document == document) {
             m_entries.removeAt(i);
-            // Lost in a power cut, it only makes the next start look the
-            // document up once more.
-            write(false);
+            // A save stored as usual, lost in a power cut, only makes the
+            // next start look it up once more; an outcome told is not told
+            // again.
+            write(durable);
             return;
         }
 }
 
-void SaveJournal::write(bool durable)
+bool SaveJournal::write(bool durable)
 {
     if (m_path.isEmpty())
-        return;
-    const LockedFile file(m_path, true);
-    if (!file.isOpen())
-        return;
+        return false;
+    const QString dir = QFileInfo(m_path).path();
+    LockedFile file(m_path);
+    QList<UnsettledSave> onFile;
+    if (!readJournal(file, m_path, &onFile, [this](const QString& k, const QString& t) { problem(k, t); }))
+        return false;
     // Other copies' entries stay as they are: a running copy's are its own,
-    // and what a copy that is gone left is settled at the next start.
-    const qint64 own = ::getpid();
-    QJsonArray all;
-    for (const UnsettledSave& e : parseEntries(file.readAll()))
-        if (e.pid != own)
-            all.append(toJson(e));
-    for (const UnsettledSave& e : m_entries)
-        all.append(toJson(e));
-    file.replace(all.isEmpty() ? QByteArray() : QJsonDocument(all).toJson(QJsonDocument::Compact), durable);
+    // and what a copy that has ended left is taken over at the next start.
+    QList<UnsettledSave> all;
+    for (const UnsettledSave& e : onFile)
+        if (e.owner != m_owner)
+            all.append(e);
+    all.append(m_entries);
+    if (!file.replace(journalText(all), durable)) {
+        problem(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
+        return false;
+    }
+    return true;
 }

@@ -7,10 +7,15 @@
 // answer to the commit was lost, or the program was closed or killed before
 // it came) is looked up then. One small file per data source and till, in
 // the program's data folder; several copies of the program on one computer
-// share it, each keeping only its own entries.
+// share it. Each running copy holds a lock of its own for as long as it
+// runs; the records of a copy whose lock is free (it ended, was killed, or
+// the computer was started again) are taken over by the next copy that
+// opens the file, and are from then on that copy's alone.
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 // A document's name at the start of a sentence: "bill 58" gives "Bill 58".
@@ -21,8 +26,14 @@ QString documentKind(const QString& document);
 struct UnsettledSave {
     // How the user knows the document: "bill 58".
     QString document;
-    // A count of the document's rows by its numbers: stored when it counts
-    // one or more.
+    // What lets the user know it again beyond its number: "total 8.05,
+    // 2 lines".
+    QString details;
+    // The look-up of the document: a query of one row whose first column
+    // counts the rows that carry the document's number and whose second
+    // counts those that are this document (its till, time, total, ...). A
+    // record written by an older version of the program has the first
+    // column only.
     QString countSql;
     QVariantList params;
     // When the commit was sent.
@@ -31,11 +42,14 @@ struct UnsettledSave {
     QString whereFound;
     QString ifNotStored;
     QString till;
-    // The copy of the program that sent it.
-    qint64 pid = 0;
+    // The run of the program that holds the record.
+    QString owner;
+    // Left by an earlier run of the program (taken over from it), never the
+    // document a window of this run shows.
+    bool earlier = false;
 
     QString kind() const { return documentKind(document); }
-    // "Bill 58 of TILL1".
+    // "Bill 58 of TILL1 (total 8.05, 2 lines)".
     QString title() const;
 };
 
@@ -48,20 +62,32 @@ public:
     // Journals kept (the default) or not, for measuring what they cost.
     static void setEnabled(bool enabled);
 
-    // The journal of a data source and till: loads what copies of the program
-    // that are no longer running left in it.
+    // The journal of a data source and till: takes over what runs of the
+    // program that have ended left in it.
     void open(const QString& dsn, const QString& till);
     void close();
 
     // Entries left by earlier runs, and by this run, that are not settled.
     const QList<UnsettledSave>& entries() const { return m_entries; }
-    // Writes one down (replacing an entry of the same document).
+    // Writes one down (replacing an entry of this run of the same document).
     void add(UnsettledSave entry);
-    // Takes one off, once its outcome is known.
-    void remove(const QString& document);
+    // Takes one off, once its outcome is known; `durable` waits until that
+    // is on the disk (for an outcome the user has been told).
+    void remove(const QString& document, bool earlier, bool durable = false);
+
+    // What went wrong with the record on the computer since it was last
+    // asked (it could not be written or read, an unreadable file was put
+    // aside), each told once in a run of the program; empty when nothing.
+    QStringList takeProblems();
 
 private:
-    void write(bool durable);
+    bool write(bool durable);
+    void problem(const QString& key, const QString& text);
     QString m_path;
+    QString m_owner;
+    QString m_lockPath;
+    int m_ownerFd = -1;
+    QSet<QString> m_told;
     QList<UnsettledSave> m_entries;
+    QStringList m_problems;
 };

@@ -163,16 +163,23 @@ bool frmItemPurchase::saveNew()
     bool storedBefore = false;
     UnitOfWork work(QStringLiteral("purchase ") + txtpurchaseid->text().trimmed());
     work.tell(QStringLiteral("it is in the purchase list"), QStringLiteral("enter it again"));
+    work.describe(QStringLiteral("supplier %1, invoice %2").arg(txtSupcode->text().trimmed(), TxtInVoiceNo->text().trimmed()));
     try {
         storedBefore = work.run([&] {
             creditLedgerCheck();
             const qint64 trNo = nextTransNo();
             const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
-            // Looked up by its number and its transaction number, which
-            // another station's purchase cannot share with it.
+            // Looked up by its numbers, and told from another purchase
+            // given the same numbers since (by any station) by its till,
+            // supplier, supplier invoice and total.
             work.identify(QStringLiteral("purchase %1").arg(purchaseId),
-                QStringLiteral("select count(*) from Item_Purchase where PurchaseId=? and Transno=?"),
-                {purchaseId, trNo});
+                          DocumentLookup(QStringLiteral("Item_Purchase"))
+                              .number(QStringLiteral("PurchaseId"), purchaseId)
+                              .number(QStringLiteral("TransNo"), trNo)
+                              .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
+                              .same(QStringLiteral("SupCode"), numberParam(txtSupcode->text()))
+                              .same(QStringLiteral("InvNo"), invoiceNumberParam())
+                              .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
             txtTransNo->setText(QString::number(trNo));
             txtpurchaseid->setText(QString::number(purchaseId));
             lblamountinwords->setText(amountInWords(net));

@@ -219,6 +219,7 @@ void frmSalesreturn::cmdSave_Click()
     bool unknown = false;
     UnitOfWork work(QStringLiteral("return ") + TxtSalesId->text().trimmed());
     work.tell(QStringLiteral("it is in the return list"), QStringLiteral("enter the return again"));
+    work.describe(QStringLiteral("sold bill %1").arg(TxtInVoiceNo->text().trimmed()));
     bool storedBefore = false;
     try {
         storedBefore = work.run([&] {
@@ -239,10 +240,14 @@ void frmSalesreturn::cmdSave_Click()
             txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
             const qint64 returnId = db().nextKey(QStringLiteral("POS_SalesReturn"), QStringLiteral("ReturnId"));
             const QString till = sqlValue(txttillno->text());
+            // Told from another return given its number since by its
+            // sold bill, till and amount.
             work.identify(QStringLiteral("return %1").arg(returnId),
-                QStringLiteral("select count(*) from POS_SalesReturn where ReturnId=? and InvNo=? "
-                               "and TillID=?"),
-                {returnId, invNo, till});
+                          DocumentLookup(QStringLiteral("POS_SalesReturn"))
+                              .number(QStringLiteral("ReturnId"), returnId)
+                              .same(QStringLiteral("InvNo"), invNo)
+                              .same(QStringLiteral("TillID"), till)
+                              .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
             TxtSalesId->setText(QString::number(returnId));
             TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
             db().exec(QStringLiteral("insert into POS_SalesReturn values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),

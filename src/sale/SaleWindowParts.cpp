@@ -17,6 +17,14 @@
 
 namespace salewindow {
 
+QString billDetails(const QString& netAmount, int lines)
+{
+    return QStringLiteral("total %1, %2 %3")
+        .arg(format00(val(netAmount)))
+        .arg(lines)
+        .arg(lines == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
+}
+
 QString netAmountMessage()
 {
     return QStringLiteral("The Net amount can't be zero or negetive value, please change the values");

@@ -21,6 +21,10 @@ class TextBox;
 
 namespace salewindow {
 
+// What lets a cashier know a bill again beyond its number: "total 8.05,
+// 2 lines".
+QString billDetails(const QString& netAmount, int lines);
+
 // The message shown when a bill's net amount is zero or below.
 QString netAmountMessage();
 

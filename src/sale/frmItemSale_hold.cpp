@@ -110,6 +110,7 @@ void frmItemSale::holdBill()
                               TxtAmountinWords->text(), txttotitems->text()};
     UnitOfWork work(QStringLiteral("held bill ") + TxtInVoiceNo->text().trimmed());
     work.tell(QStringLiteral("it is in the held-bill list"), QStringLiteral("ring it up again"));
+    work.describe(salewindow::billDetails(txtNetAmount->text(), g->Rows() - 1));
     try {
         work.run([&] {
             Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and "
@@ -121,8 +122,12 @@ void frmItemSale::holdBill()
             TxtInVoiceNo->setText(
                 QString::number(db().nextKey(QStringLiteral("POS_ItemSaleHold"), QStringLiteral("InvNo"))));
             work.identify(QStringLiteral("held bill ") + TxtInVoiceNo->text(),
-                          QStringLiteral("select count(*) from POS_ItemSaleHold where SalesId=? and TillID=?"),
-                          {holdId, sqlValue(txttillno->text())});
+                          DocumentLookup(QStringLiteral("POS_ItemSaleHold"))
+                              .number(QStringLiteral("SalesId"), holdId)
+                              .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
+                              .same(QStringLiteral("UserID"), numberParam(txtuserid->text()))
+                              .same(QStringLiteral("InvTime"), dtpinvtime->time())
+                              .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
             TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
             // The item count is that of the lines stored.
             txttotitems->setText(QString::number(g->Rows() - 1));

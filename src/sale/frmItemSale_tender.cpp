@@ -158,6 +158,7 @@ void frmItemSale::cmdSave_click()
         bool storedBefore = false;
         UnitOfWork work(QStringLiteral("bill ") + TxtInVoiceNo->text().trimmed());
         work.tell(QStringLiteral("it is in the bill list"), QStringLiteral("ring it up again"));
+        work.describe(salewindow::billDetails(txtNetAmount->text(), g->Rows() - 1));
         try {
             const UnitOfWork::Outcome outcome = work.run([&] {
                 Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and "
@@ -166,13 +167,18 @@ void frmItemSale::cmdSave_click()
                 txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
                 const qint64 salesId = db().nextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("SalesId"));
                 invNo = db().nextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("InvNo"));
-                // A bill is looked up by its numbers and its till: another
-                // till may have taken the numbers of a bill this one did not
-                // store.
+                // A bill is looked up by its numbers, and told from another
+                // bill given the same numbers since (by another till, or
+                // by this one after a restart) by its till, cashier, time
+                // and total.
                 work.identify(QStringLiteral("bill %1").arg(invNo),
-                              QStringLiteral("select count(*) from POS_ItemSale where SalesId=? and InvNo=? and "
-                                             "TillID=? and UserID=?"),
-                              {salesId, invNo, till, userId});
+                              DocumentLookup(QStringLiteral("POS_ItemSale"))
+                                  .number(QStringLiteral("SalesId"), salesId)
+                                  .number(QStringLiteral("InvNo"), invNo)
+                                  .same(QStringLiteral("TillID"), till)
+                                  .same(QStringLiteral("UserID"), userId)
+                                  .same(QStringLiteral("InvTime"), savedAt)
+                                  .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
                 TxtSalesId->setText(QString::number(salesId));
                 TxtInVoiceNo->setText(QString::number(invNo));
                 TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
