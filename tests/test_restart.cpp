@@ -121,17 +121,20 @@ private slots:
     {
         QTest::addColumn<QString>("killed");
         QTest::addColumn<bool>("anotherTill");
+        QTest::addColumn<bool>("unreachableAtStart"); // the first start cannot look it up
         QTest::addColumn<QString>("told");
         QTest::addColumn<QString>("bills"); // our till's bills in the end
-        QTest::newRow("before the commit") << QStringLiteral("before commit") << false << kNotStored
+        QTest::newRow("before the commit") << QStringLiteral("before commit") << false << false << kNotStored
                                            << QStringLiteral("1|1|8.05");
+        QTest::newRow("before the commit, not looked up at the first start")
+            << QStringLiteral("before commit") << false << true << kNotStored << QStringLiteral("1|1|8.05");
         QTest::newRow("before the commit, another till took its number")
-            << QStringLiteral("before commit") << true
+            << QStringLiteral("before commit") << true << false
             << QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored (bill 1 is now another bill, "
                               "stored since): ring it up again.")
             << QStringLiteral("2|2|8.05");
         QTest::newRow("after the commit")
-            << QStringLiteral("after commit") << false
+            << QStringLiteral("after commit") << false << false
             << QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was stored at 09:05; it is in the bill list.")
             << QStringLiteral("1|1|8.05");
     }
@@ -139,6 +142,7 @@ private slots:
     {
         QFETCH(QString, killed);
         QFETCH(bool, anotherTill);
+        QFETCH(bool, unreachableAtStart);
         QFETCH(QString, told);
         QFETCH(QString, bills);
         db().close();
@@ -148,9 +152,20 @@ private slots:
                                   "InvTime) VALUES (1, 1, '2026-12-05', 'TILL2', 3, 4.60, '09:06:00');"));
         // Not stored, the cashier rings it up again at once.
         const bool ringAgain = !told.contains(QLatin1String(" was stored at "));
-        QCOMPARE(runChild(ringAgain ? QStringLiteral("start and ring up") : QStringLiteral("start")),
-                 ringAgain ? (QStringList{told, QStringLiteral("Record Saved; Press Enter Key to Print Bill!")})
-                           : QStringList{told});
+        if (unreachableAtStart) {
+            // Not known at that start; the next bill's Tender looks it up
+            // first and names it, then stores the next bill.
+            const QStringList shown = runChild(QStringLiteral("start unreachable and ring up"));
+            QCOMPARE(shown.size(), 3);
+            QVERIFY2(shown[0].startsWith(QStringLiteral("It is not known yet whether Bill 1 of TILL1 (total 8.05, 2 "
+                                                        "lines) was stored")),
+                     qPrintable(shown[0]));
+            QCOMPARE(shown.mid(1), (QStringList{told, QStringLiteral("Record Saved; Press Enter Key to Print Bill!")}));
+        } else {
+            QCOMPARE(runChild(ringAgain ? QStringLiteral("start and ring up") : QStringLiteral("start")),
+                     ringAgain ? (QStringList{told, QStringLiteral("Record Saved; Press Enter Key to Print Bill!")})
+                               : QStringList{told});
+        }
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
 
@@ -300,8 +315,11 @@ private slots:
             ringUpAndTender();
             QFAIL("the commit went out");
         }
+        if (role.contains(QLatin1String("unreachable")))
+            failStatement(QStringLiteral("select count(*), coalesce("), QStringLiteral("server gone"));
         reportUnsettledSaves();
-        if (role == QLatin1String("start and ring up")) {
+        db().beforeStatement = nullptr;
+        if (role.endsWith(QLatin1String("ring up"))) {
             logInAs(2, QStringLiteral("cashier"));
             ringUpAndTender();
         }
