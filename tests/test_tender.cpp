@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -60,6 +61,16 @@ QString typedNotEntered(const QString& code)
     return QStringLiteral("The code %1 is typed but not yet on the bill. Press Enter to add it to the bill, "
                           "or clear it, before Tender.")
         .arg(code);
+}
+// A price typed with more than two decimals: the banner as it is refused,
+// and the message of the Tender or Hold that follows.
+const QString kPriceBanner = QStringLiteral("Please Enter A Valid Sales Rate: two decimals at most.");
+QString priceRefused(const QString& typed, const QString& item, const QString& kept, const QString& command)
+{
+    return QStringLiteral("The sales rate %1 typed for %2 was not taken: a price has two decimals at most, so the "
+                          "line keeps %3. If an item was scanned into the price, it is not on the bill: scan it "
+                          "again. Then press %4 again.")
+        .arg(typed, item, kept, command);
 }
 const QString kU = QStringLiteral("__________________________________");
 const QString kH = QStringLiteral("----------------------------------");
@@ -313,6 +324,11 @@ void cashAndTender(const QString& cash)
 //   click:R  a click on the description of line R
 //   alert    the item-not-found alert is up; F6 there
 //   net=N    the net amount shown is N    inQty   the cursor is in QTY, open
+//   rate=R|P the SALES RATE cell of line R shows P, its AMOUNT QTY x P
+//   priceBanner  the banner refuses a price of more than two decimals
+//   inRate   the cursor is in SALES RATE, open, the caret after its text
+//   noBanner the banner is hidden
+//   sales=N  POS_ItemSale holds N bills   holds=N  POS_ItemSaleHold holds N
 //   held=R|Q|N  the held line's rate and quantity, the held bill's net
 //   return   the return window (Ctrl+F11), its invoice box ready
 //   tick:R, rqty:R  a click on CHECK, or on QTY, of line R of the return grid
@@ -353,6 +369,28 @@ void typeRoad(frmItemSale& w, const QString& keys)
             QTRY_VERIFY(readyToScan());
         } else if (step.startsWith(QLatin1String("net="))) {
             QCOMPARE(w.txtNetAmount->text(), arg);
+        } else if (step.startsWith(QLatin1String("rate="))) {
+            const int r = arg.section(QLatin1Char('|'), 0, 0).toInt();
+            const QString rate = arg.section(QLatin1Char('|'), 1);
+            QCOMPARE(cell(r, frmItemSale::colSalesRate), rate);
+            QCOMPARE(cell(r, frmItemSale::colAmount),
+                     format00(val(cell(r, frmItemSale::colQty)) * val(rate)));
+        } else if (step == QLatin1String("inRate")) {
+            QCOMPARE(grid()->Col(), int(frmItemSale::colSalesRate));
+            QVERIFY(grid()->IsEditing());
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor);
+            QVERIFY(!editor->hasSelectedText());
+            QCOMPARE(editor->cursorPosition(), int(editor->text().size()));
+        } else if (step == QLatin1String("noBanner")) {
+            QVERIFY(!w.lblmsg->isVisible());
+        } else if (step == QLatin1String("priceBanner")) {
+            QVERIFY(w.lblmsg->isVisible());
+            QCOMPARE(w.lblmsg->text(), kPriceBanner);
+        } else if (step.startsWith(QLatin1String("sales="))) {
+            QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), arg.toInt());
+        } else if (step.startsWith(QLatin1String("holds="))) {
+            QCOMPARE(countRows(QStringLiteral("POS_ItemSaleHold")), arg.toInt());
         } else if (step == QLatin1String("inQty")) {
             QCOMPARE(grid()->Col(), int(frmItemSale::colQty));
             QVERIFY(grid()->IsEditing());
@@ -1048,6 +1086,15 @@ private slots:
             << "scan:" + kMilk + " Enter Enter type:" + kBread + " hold Enter Enter Enter unlisted hold"
             << QStringList{typedNotEntered(kBread), kHolded} << QStringList{} << QStringList{m + "1", b + "1"}
             << untouched;
+        // A scanner's code run into a price opened by Left is refused as a
+        // price of more than two decimals; the Hold that follows names the
+        // refusal and holds nothing, the next one holds the bill with the
+        // price kept.
+        QTest::newRow("a scan run into a price opened by Left, Hold, then Hold")
+            << milkAndBread + " Up key:F11 Up Left scan:" + juice + " priceBanner rate=1|5.75 hold holds=0 unlisted"
+                   " hold holds=1"
+            << QStringList{priceRefused("5.756281000010143", "Fresh Milk 1L", "5.75", "Hold"), kHolded}
+            << QStringList{} << QStringList{m + "1", b + "1"} << untouched;
     }
     void codeTypedOverALineNeverChangesIt()
     {
@@ -1062,6 +1109,24 @@ private slots:
         QCOMPARE(rowTexts(QStringLiteral("select ItemId, BatchNo, SalesQty from POS_SalesDetailesHold order by SLNO")),
                  held);
         QCOMPARE(stockLevels(QStringLiteral("1, 5, 9, 14")), stock);
+    }
+
+    // Which typed prices have more than two decimals.
+    void moreThanTwoDecimals_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("refused");
+        for (const char* kept : {"6", "6.5", "6.50", "6.500", "5.7500", "0.05", ".5", "-2.25", "", "abc", "5.75.1"})
+            QTest::newRow(kept) << QString::fromLatin1(kept) << false;
+        for (const char* refused : {"5.755", "5.756281000010143", "0.001", ".755", "-2.255", "5.75 1", "5.7501",
+                                    "5.755abc"})
+            QTest::newRow(refused) << QString::fromLatin1(refused) << true;
+    }
+    void moreThanTwoDecimals()
+    {
+        QFETCH(QString, price);
+        QFETCH(bool, refused);
+        QCOMPARE(frmItemSale::hasMoreThanTwoDecimals(price), refused);
     }
 
     // A quantity or price reached with Up, Down or Page Up (in the bill and
@@ -1118,6 +1183,57 @@ private slots:
             << juiceQty + " Left Backspace type:9 Enter Enter" + pay << saved
             << QStringList{"1|5.75|1", "9|2.3|1", "14|7.49|1"} << "15.54" << QStringList{} << QString()
             << QStringList{"119", "99", "59"};
+
+        // A price is money: a price of more than two decimals, typed or a
+        // scanner's code run into a price opened by Left (the caret after
+        // the price), is refused as it is committed (the banner), and the
+        // line keeps its price. The Tender that follows names the refusal
+        // and stores nothing (only the earlier bill of the fixture stands);
+        // pressed again, it stores the bill with the price kept.
+        const QString milkAndBread = "scan:" + kMilk + " Enter Enter scan:" + kBread + " Enter Enter";
+        // Up goes onto bread's barcode, F11 opens its quantity, Up goes to
+        // milk's quantity and Left opens milk's price, the caret after 5.75.
+        const QString milkPrice = milkAndBread + " Up key:F11 Up Left";
+        const QString kept = " rate=1|5.75 priceBanner inRate net=8.05" + pay + " sales=1 rate=1|5.75 net=8.05 F2";
+        const QStringList milkKept{"1|5.75|1", "9|2.3|1"};
+        const QStringList milkKeptStock{"119", "99", "60"};
+        const auto refusedThenSaved = [](const QString& typed) {
+            return QStringList{priceRefused(typed, QStringLiteral("Fresh Milk 1L"), QStringLiteral("5.75"),
+                                            QStringLiteral("Tender")),
+                               kSaved};
+        };
+        QTest::newRow("Left onto a price, a scan run into it")
+            << milkPrice + " scan:" + juice + kept << refusedThenSaved("5.756281000010143") << milkKept << "8.05"
+            << QStringList{} << QString() << milkKeptStock;
+        QTest::newRow("Left onto a price, a scan run into it twice")
+            << milkPrice + " scan:" + juice + " scan:" + juice + kept << refusedThenSaved("5.756281000010143")
+            << milkKept << "8.05" << QStringList{} << QString() << milkKeptStock;
+        QTest::newRow("Left onto a price, a scan run into it, then a price of two decimals")
+            << milkPrice + " scan:" + juice + " priceBanner inRate Backspace type:6 Enter noBanner Enter net=8.06" + pay
+                   + " sales=1 F2"
+            << refusedThenSaved("5.756281000010143") << QStringList{"1|5.76|1", "9|2.3|1"} << "8.06"
+            << QStringList{} << QString() << milkKeptStock;
+        QTest::newRow("Left onto a price, a third decimal typed")
+            << milkPrice + " type:5 Enter" + kept << refusedThenSaved("5.755") << milkKept << "8.05"
+            << QStringList{} << QString() << milkKeptStock;
+        QTest::newRow("Left onto a price, a third decimal typed, left with Down")
+            << milkPrice + " type:5 Down" + kept << refusedThenSaved("5.755") << milkKept << "8.05"
+            << QStringList{} << QString() << milkKeptStock;
+        QTest::newRow("Left onto a price, a third decimal typed, not entered")
+            << milkPrice + " type:5 F7 priceBanner rate=1|5.75 net=8.05 type:200 F2 sales=1 rate=1|5.75 F2"
+            << refusedThenSaved("5.755") << milkKept << "8.05" << QStringList{}
+            << QString() << milkKeptStock;
+        QTest::newRow("Left onto a price, a new price then a scan run into it")
+            << milkPrice + " Backspace type:9 Enter Enter Up key:F11 Up Left scan:" + juice
+                   + " priceBanner rate=1|5.79 net=8.09" + pay + " sales=1 rate=1|5.79 F2"
+            << QStringList{priceRefused("5.796281000010143", "Fresh Milk 1L", "5.79", "Tender"), kSaved}
+            << QStringList{"1|5.79|1", "9|2.3|1"} << "8.09" << QStringList{} << QString() << milkKeptStock;
+        QTest::newRow("Left onto a price, a price of two decimals")
+            << milkPrice + " Backspace Backspace type:60 Enter Enter" + pay << saved
+            << QStringList{"1|5.6|1", "9|2.3|1"} << "7.9" << QStringList{} << QString() << milkKeptStock;
+        QTest::newRow("Left onto a price, zeros after two decimals")
+            << milkPrice + " type:00 Enter Enter" + pay << saved << milkKept << "8.05" << QStringList{} << QString()
+            << milkKeptStock;
 
         QTest::newRow("Up onto a quantity, a scan")
             << juiceQty + " Up scan:" + juice + pay << refused << QStringList{} << QString() << QStringList{}

@@ -364,6 +364,8 @@ void frmItemSale::clearfields()
     clearTextBoxes(this);
     setCancelButton(cmdClose);
     FlxItemDetailes->setRows(1);
+    forgetRefusedPrice();
+    hidePriceBanner();
 }
 
 void frmItemSale::readTillAndShift()
@@ -409,6 +411,8 @@ void frmItemSale::cmdNew_Click()
         return;
     billMode = 1;
     Valid = 0;
+    forgetRefusedPrice();
+    hidePriceBanner();
     for (QWidget* w : std::initializer_list<QWidget*>{cmdSave, cmdDelete, cmdCancel, Frame1, Frame2, Frame4, Frame5})
         w->setEnabled(true);
     const QDateTime now = sys::now();
@@ -497,6 +501,28 @@ bool frmItemSale::isQuantityText(const QString& text)
     return re.match(text).hasMatch();
 }
 
+bool frmItemSale::hasMoreThanTwoDecimals(const QString& text)
+{
+    // The digits after the first point: blanks are skipped, as val skips
+    // them, and the first other character ends the digits.
+    int decimals = 0, zerosAtEnd = 0;
+    bool afterPoint = false;
+    for (const QChar ch : text) {
+        if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r')
+            continue;
+        if (!afterPoint) {
+            if (ch == u'.')
+                afterPoint = true;
+            continue;
+        }
+        if (ch < u'0' || ch > u'9')
+            break;
+        ++decimals;
+        zerosAtEnd = ch == u'0' ? zerosAtEnd + 1 : 0;
+    }
+    return decimals - zerosAtEnd > 2;
+}
+
 QString frmItemSale::cell(int r, int c) const { return FlxItemDetailes->TextMatrix(r, c); }
 
 void frmItemSale::setCell(int r, int c, const QString& text) { FlxItemDetailes->setTextMatrix(r, c, text); }
@@ -577,6 +603,58 @@ bool frmItemSale::refuseTypedCode()
         return true;
     }
     return false;
+}
+
+bool frmItemSale::refuseTypedPrice(int r)
+{
+    // Only what the cashier typed is refused: a price the program wrote (the
+    // scan, the item finder, a recall, or a price taken before) is the
+    // line's own.
+    const QString typed = cell(r, colSalesRate);
+    const QString kept = FlxItemDetailes->WrittenText(r, colSalesRate);
+    if (typed == kept || !hasMoreThanTwoDecimals(typed))
+        return false;
+    setCell(r, colSalesRate, kept);
+    if (holdsItem(r) && !cell(r, colQty).isEmpty()) {
+        setLineAmount(r);
+        getTotQtyAmount();
+    }
+    showBanner(QString::fromLatin1(kInvalidPriceMessage));
+    m_refusedPrice = typed.trimmed();
+    m_refusedPriceItem = cell(r, colDescription).trimmed();
+    m_refusedPriceKept = kept.trimmed();
+    return true;
+}
+
+void frmItemSale::forgetRefusedPrice()
+{
+    m_refusedPrice.clear();
+    m_refusedPriceItem.clear();
+    m_refusedPriceKept.clear();
+}
+
+void frmItemSale::hidePriceBanner()
+{
+    if (lblmsg->text() == QLatin1String(kInvalidPriceMessage))
+        hideBanner();
+}
+
+bool frmItemSale::refuseAfterRefusedPrice(const QString& command)
+{
+    if (m_refusedPrice.isEmpty())
+        return false;
+    const QString item = m_refusedPriceItem.isEmpty() ? QString() : QStringLiteral(" for ") + m_refusedPriceItem;
+    const QString kept = m_refusedPriceKept.isEmpty() ? QStringLiteral("the price it had")
+                                                      : m_refusedPriceKept;
+    msgBox(QStringLiteral("The sales rate %1 typed%2 was not taken: a price has two decimals at most, so the line "
+                          "keeps %3. If an item was scanned into the price, it is not on the bill: scan it again. "
+                          "Then press %4 again.")
+               .arg(m_refusedPrice, item, kept, command),
+           MbIcon::Information);
+    forgetRefusedPrice();
+    // Ready for the scan of an item that did not go onto the bill.
+    cmdscantiems_Click();
+    return true;
 }
 
 // The droppers take only rows without an item: a line whose item has no
@@ -919,6 +997,24 @@ void frmItemSale::commitOtherCell(int editedCol)
     const int r = g->Row();
     const int c = g->Col();
 
+    // A price with more than two decimals is not taken, however the edit
+    // ended: the line keeps its price and the cursor stays on it, the caret
+    // after the price. A scanner's next code is then refused the same way
+    // instead of replacing the price.
+    if (editedCol == colSalesRate && refuseTypedPrice(r)) {
+        g->setCol(colSalesRate);
+        g->StartEdit();
+        g->EditPosition(EditGrid::editCaretAtEnd);
+        return;
+    }
+    // Any other price the cashier typed is the line's price from now on: a
+    // price refused later goes back to it.
+    if (editedCol == colSalesRate) {
+        if (cell(r, colSalesRate) != g->WrittenText(r, colSalesRate))
+            setCell(r, colSalesRate, cell(r, colSalesRate));
+        hidePriceBanner();
+    }
+
     // The VAT of one unit follows the price the cashier typed.
     if (editedCol == colSalesRate)
         setLineVat(r);
@@ -1164,9 +1260,15 @@ void frmItemSale::FlxItemDetailes_KeyDown(int& keyCode, int shift)
 bool frmItemSale::workOutBill()
 {
     bool quantitiesRead = true;
-    for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
-        if (holdsItem(r) && !setLineAmount(r))
+    for (int r = 1; r < FlxItemDetailes->Rows(); ++r) {
+        if (!holdsItem(r))
+            continue;
+        // A price still being typed is taken as it stands, unless it has
+        // more than two decimals.
+        refuseTypedPrice(r);
+        if (!setLineAmount(r))
             quantitiesRead = false;
+    }
     getTotQtyAmount();
     return quantitiesRead;
 }

@@ -56,12 +56,20 @@ public:
     // Red banner texts.
     static constexpr const char* kZeroPriceMessage = "You have a Zero Priced Item; Please Enter Price manualy!!";
     static constexpr const char* kInvalidQtyMessage = "Please Enter A Valid Qty.";
+    static constexpr const char* kInvalidPriceMessage = "Please Enter A Valid Sales Rate: two decimals at most.";
 
     // A quantity the bill accepts: one plain number, blanks around it aside
     // (an optional sign, digits and at most one decimal point). Grouped or
     // comma-decimal texts ("1,000", "1,5") and texts with anything after
     // the number ("2abc", "2*") are not quantities.
     static bool isQuantityText(const QString& text);
+
+    // A price is money: true when more than two digits follow the text's
+    // first point (blanks skipped, as val skips them; the first other
+    // character ends the digits; zeros at the end not counted). "5.755",
+    // "5.756281000010143" and "5.75 1" have more; "6", "6.5", "6.50" and
+    // "6.500" have not.
+    static bool hasMoreThanTwoDecimals(const QString& text);
 
     // ------------------------------------------------------------ state
     // 1 while a confirmed bill cancel is being carried out.
@@ -213,6 +221,18 @@ public:
     // code was found.
     bool refuseTypedCode();
 
+    // A price typed into line r that has more than two decimals (a slip, or
+    // a scanner's code run into the price) is not taken: the line keeps the
+    // price it had, its amount and the totals follow that price, and the
+    // banner says why. The refusal is remembered until Tender or Hold has
+    // named it. Returns true when the price was refused.
+    bool refuseTypedPrice(int r);
+    // Tender and Hold after a refused price: the refusal is named once in a
+    // message (what was typed may have been an item, which is on no line),
+    // nothing is stored, and the cursor waits in a BARCODE cell, ready for
+    // a scan. Pressing the command again goes on. Returns true when refused.
+    bool refuseAfterRefusedPrice(const QString& command);
+
     // Row droppers: each removes the first row that qualifies.
     void removeBlankRow();
     void removeUnscannedRow();
@@ -340,6 +360,17 @@ private:
     void showStoredBill(const Recordset& bill);
     QString m_unsettled;
     bool m_unsettledHeld = false;
+    // The last price refused by refuseTypedPrice and not yet named by
+    // Tender or Hold ("" when none): the text typed, the item of its line
+    // and the price the line kept.
+    QString m_refusedPrice;
+    QString m_refusedPriceItem;
+    QString m_refusedPriceKept;
+    void forgetRefusedPrice();
+    // Hides the banner when it shows a refused price (a price taken since,
+    // or a new bill).
+    void hidePriceBanner();
+
     // A code refused while typed: its further keys and its Enter are
     // refused without another message.
     bool m_refusingTyping = false;

@@ -88,6 +88,8 @@ void frmItemSale::holdBill()
     // lines totalled, each at its quantity times its price as they stand.
     removeBlankRow();
     workOutBill();
+    if (refuseAfterRefusedPrice(QStringLiteral("Hold")))
+        return;
     for (int i = 1; i < g->Rows(); ++i)
         if (val(cell(i, colQty)) == 0 || !isQuantityText(cell(i, colQty))) {
             g->setRow(i);

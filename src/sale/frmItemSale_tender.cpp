@@ -103,6 +103,8 @@ void frmItemSale::cmdSave_click()
         if (isEntryRow(r) && !g->RemoveItem(r))
             g->setRows(r); // the only row under the header
     workOutBill();
+    if (refuseAfterRefusedPrice(QStringLiteral("Tender")))
+        return;
     txttotitems->setText(plainNumber(g->Rows() - 1));
 
     // Every line's quantity is a number other than 0, so that the header
