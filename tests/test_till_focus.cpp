@@ -73,7 +73,9 @@ class TestTillFocus : public QObject {
     void click(QWidget* w) { click(w, w->rect().center()); }
     void click(QWidget* w, QPoint local)
     {
-        QVERIFY2(x.click(w, local), qPrintable(w->objectName() + QStringLiteral(" is not in sight")));
+        QVERIFY2(x.click(w, local),
+                 qPrintable(w->objectName() + QStringLiteral(" is not in sight; the screen shows there ")
+                            + x.whatShowsAt(w->mapToGlobal(local))));
     }
 
     // The window has the keyboard, in the program and at the X server; when
@@ -83,13 +85,16 @@ class TestTillFocus : public QObject {
         QTRY_VERIFY2_WITH_TIMEOUT(
             w->isActiveWindow(),
             qPrintable(w->objectName() + QStringLiteral(" is not active; the keyboard is with ") + keyboardHolder()),
-            3000);
+            kXPatienceMs);
         if (keeps) {
             QTest::qWait(150);
             QVERIFY2(w->isActiveWindow(),
                      qPrintable(w->objectName() + QStringLiteral(" lost the keyboard to ") + keyboardHolder()));
         }
-        QTRY_COMPARE(x.focusWindow(), static_cast<unsigned long>(w->winId()));
+        QTRY_VERIFY2_WITH_TIMEOUT(x.focusWindow() == static_cast<unsigned long>(w->winId()),
+                                  qPrintable(w->objectName() + QStringLiteral(" has not the X keyboard; it is at ")
+                                             + x.windowName(x.focusWindow())),
+                                  kXPatienceMs);
     }
 
     // The cashier by keys at the login; the tile menu comes up.
@@ -125,7 +130,9 @@ class TestTillFocus : public QObject {
         auto& master = form<frmItemMaster>();
         STEP(holdsKeyboard(&master));
         master.move(1400, 40);
-        QVERIFY(QTest::qWaitFor([&] { return x.showsAt(&master, QPoint(1500, 100)); }, 5000));
+        QVERIFY2(QTest::qWaitFor([&] { return x.showsAt(&master, QPoint(1500, 100)); }, kXPatienceMs),
+                 qPrintable(QStringLiteral("the item master is not in sight where it was put; the screen shows ")
+                            + x.whatShowsAt(QPoint(1500, 100))));
     }
 
     // A click on a control: the user looks at its window, which takes the
@@ -288,14 +295,15 @@ private slots:
         keys << XInput::keysOf(kMilk) << XK_Return << XK_Return << XK_Return << XK_F7
              << XInput::keysOf(QStringLiteral("20")) << XK_F2;
         const bool reached = x.typeAtOnce(keys);
+        const QString keysReport = x.keysReport();
         QTRY_VERIFY2_WITH_TIMEOUT(countRows(QStringLiteral("POS_ItemSale")) == 1,
-                                  qPrintable(QStringLiteral("no bill stored (keys %1 the program); the keyboard is "
-                                                            "with %2; boxes answered: %3; cash box: '%4'; rows: %5")
+                                  qPrintable(QStringLiteral("no bill stored (keys %1 the program: %6); the keyboard "
+                                                            "is with %2; boxes answered: %3; cash box: '%4'; rows: %5")
                                                  .arg(reached ? QStringLiteral("reached") : QStringLiteral("missed"),
                                                       keyboardHolder(), x.answered().join(QStringLiteral(" | ")),
                                                       sale().txtAmoundReceived->text(),
-                                                      QString::number(sale().FlxItemDetailes->Rows()))),
-                                  5000);
+                                                      QString::number(sale().FlxItemDetailes->Rows()), keysReport)),
+                                  kXPatienceMs);
         QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes order by SLNO")), lines);
         QTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
         QCOMPARE(x.stuck(), QStringList());
@@ -360,18 +368,22 @@ private slots:
         XKEY(XK_F7);
         XTYPE(QStringLiteral("10"));
         XKEY(XK_F2);
-        QTRY_COMPARE_WITH_TIMEOUT(x.answered().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(x.answered().size(), 1, kXPatienceMs);
         QVERIFY2(x.answered().first().startsWith(QStringLiteral("It is not known yet whether bill")),
                  qPrintable(x.answered().first()));
         const QString bill = sale().unsettledDocument();
         QVERIFY(!bill.isEmpty());
         server.setScript(nullptr);
         server.resume();
+        // The cashier scans once the box is gone and the sale window has the
+        // keyboard back: keys sent before would go to whichever window the
+        // window system holds the keyboard in meanwhile.
+        STEP(holdsKeyboard(&sale()));
 
         x.forgetBoxes();
         QList<unsigned long> keys = XInput::keysOf(kLaban);
         keys << XK_Return;
-        QVERIFY(x.typeAtOnce(keys));
+        XTYPE_AT_ONCE(keys);
         QTRY_COMPARE(x.answered().size(), 1);
         QVERIFY2(x.answered().first().contains(QStringLiteral("may already be stored")), qPrintable(x.answered().first()));
         STEP(holdsKeyboard(&sale()));

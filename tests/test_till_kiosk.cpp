@@ -46,7 +46,7 @@ class TestTillKiosk : public QObject {
         STEP(logInByKeys());
         QVERIFY(g_input->click(form<frmDashboard>().lblcmdsales));
         QTRY_VERIFY(formLoaded<frmItemSale>());
-        QVERIFY(QTest::qWaitForWindowActive(&sale()));
+        QVERIFY(QTest::qWaitForWindowActive(&sale(), kXPatienceMs));
         // The pointer rests over the sale window, as on a till's screen.
         g_input->pointAt(&sale(), QPoint(20, 20));
         QTRY_VERIFY(readyToScan());
@@ -71,7 +71,7 @@ class TestTillKiosk : public QObject {
         g_input->forgetBoxes();
         // The cashier goes on once the screen shows the sale window in front
         // again; the keys below tell whether it took the keyboard back.
-        (void)QTest::qWaitFor([] { return sale().isActiveWindow(); }, 3000);
+        (void)QTest::qWaitFor([] { return sale().isActiveWindow(); }, kXPatienceMs);
     }
 
 private slots:
@@ -124,7 +124,7 @@ private slots:
         QTRY_COMPARE(focusedName(), QStringLiteral("cmdCancel"));
         XKEY(XK_Return);
         QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
-        (void)QTest::qWaitFor([] { return sale().isActiveWindow(); }, 3000);
+        (void)QTest::qWaitFor([] { return sale().isActiveWindow(); }, kXPatienceMs);
         XKEY(XK_F7);
         QTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
         QCOMPARE(countRows(QStringLiteral("POS_ClosingCash")), 0);

@@ -18,6 +18,7 @@
 #include <sys/prctl.h>
 
 // Xlib last: its macros clash with Qt's names.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -157,7 +158,7 @@ void XInput::close()
 bool XInput::key(unsigned long keysym, bool ctrl)
 {
     send(keysym, ctrl);
-    return QTest::qWaitFor([this] { return m_released >= m_expected; }, 10000);
+    return waitForReleases();
 }
 
 QList<unsigned long> XInput::keysOf(const QString& text)
@@ -176,11 +177,56 @@ bool XInput::type(const QString& text)
     return true;
 }
 
-bool XInput::typeAtOnce(const QList<unsigned long>& keysyms, int timeoutMs)
+bool XInput::typeAtOnce(const QList<unsigned long>& keysyms)
 {
     for (unsigned long sym : keysyms)
         send(sym, false);
-    return QTest::qWaitFor([this] { return m_released >= m_expected; }, timeoutMs);
+    return waitForReleases();
+}
+
+bool XInput::waitForReleases()
+{
+    // A key still on its way moves the count on within the patience; one
+    // that went elsewhere never does. The overall limit only keeps a test
+    // from running on without end.
+    QDeadlineTimer overall(4 * kXPatienceMs);
+    QDeadlineTimer quiet(kXPatienceMs);
+    int seen = m_released;
+    while (m_released < m_expected) {
+        if (m_released != seen) {
+            seen = m_released;
+            quiet.setRemainingTime(kXPatienceMs);
+        }
+        if (quiet.hasExpired() || overall.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+QString XInput::runsByPlace(const QList<KeyAt>& keys)
+{
+    if (keys.isEmpty())
+        return QStringLiteral("none");
+    QStringList runs;
+    QString place;
+    for (const KeyAt& k : keys) {
+        if (runs.isEmpty() || k.place != place) {
+            place = k.place;
+            runs << place + QLatin1Char(':');
+        }
+        runs.last() += QLatin1Char(' ') + k.key;
+    }
+    return runs.join(QStringLiteral("; "));
+}
+
+QString XInput::keysReport() const
+{
+    return QStringLiteral("%1 key releases sent, %2 of them received by the program. Sent while the X server had "
+                          "the keyboard at [%3]. Received by [%4]. The X server has the keyboard at %5.")
+        .arg(m_expected - m_expectedBefore)
+        .arg(m_read.size())
+        .arg(runsByPlace(m_sent), runsByPlace(m_read), windowName(focusWindow()));
 }
 
 void XInput::pointAt(QWidget* w, QPoint local)
@@ -195,19 +241,28 @@ bool XInput::click(QWidget* w) { return click(w, w->rect().center()); }
 bool XInput::click(QWidget* w, QPoint local)
 {
     const QPoint p = w->mapToGlobal(local);
-    if (!QTest::qWaitFor([&] { return showsAt(w, p); }, 5000))
+    if (!QTest::qWaitFor([&] { return showsAt(w, p); }, kXPatienceMs))
         return false;
     clickAt(p);
     return true;
 }
 
-bool XInput::showsAt(QWidget* w, QPoint global) const
+unsigned long XInput::topAt(QPoint global) const
 {
     const Window root = DefaultRootWindow(m_display);
     Window top = 0;
     int x = 0, y = 0;
+    if (!XTranslateCoordinates(m_display, root, root, global.x(), global.y(), &x, &y, &top))
+        return 0;
+    return top;
+}
+
+bool XInput::showsAt(QWidget* w, QPoint global) const
+{
+    const Window root = DefaultRootWindow(m_display);
     // The top-level window (or its window manager's frame) at the point.
-    if (!XTranslateCoordinates(m_display, root, root, global.x(), global.y(), &x, &y, &top) || !top)
+    const Window top = topAt(global);
+    if (!top)
         return false;
     // The widget's window is that one or inside it.
     for (Window win = Window(w->window()->winId()); win && win != root;) {
@@ -225,12 +280,46 @@ bool XInput::showsAt(QWidget* w, QPoint global) const
     return false;
 }
 
+QString XInput::whatShowsAt(QPoint global) const
+{
+    // Down from the top-level window (or a window manager's frame) to the
+    // program's window inside it, if any.
+    const Window root = DefaultRootWindow(m_display);
+    Window top = topAt(global);
+    for (Window w = top; w && !QWidget::find(WId(w));) {
+        Window child = 0;
+        int x = 0, y = 0;
+        if (!XTranslateCoordinates(m_display, root, w, global.x(), global.y(), &x, &y, &child) || !child)
+            break;
+        if (QWidget::find(WId(child)))
+            top = child;
+        w = child;
+    }
+    return windowName(top);
+}
+
 void XInput::clickAt(QPoint global)
 {
     XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), 0);
     XTestFakeButtonEvent(m_display, 1, True, 0);
     XTestFakeButtonEvent(m_display, 1, False, 0);
     XSync(m_display, False);
+}
+
+void XInput::startReport()
+{
+    m_sent.clear();
+    m_read.clear();
+    m_expectedBefore = m_expected;
+}
+
+void XInput::resync()
+{
+    // Whatever the X server has sent the program is read first.
+    XSync(m_display, False);
+    QCoreApplication::processEvents();
+    m_expected = m_released;
+    startReport();
 }
 
 void XInput::forgetBoxes()
@@ -247,6 +336,58 @@ unsigned long XInput::focusWindow() const
     return focus;
 }
 
+namespace {
+// A widget in words: its name, or its class when it has none.
+QString widgetName(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+} // namespace
+
+QString XInput::windowName(unsigned long window) const
+{
+    if (window == None)
+        return QStringLiteral("no window");
+    if (window == PointerRoot)
+        return QStringLiteral("the window under the pointer");
+    if (window == DefaultRootWindow(m_display))
+        return QStringLiteral("the root window");
+    if (QWidget* w = QWidget::find(WId(window))) {
+        QWidget* top = w->window();
+        QString name = widgetName(top);
+        if (QWidget* f = top->focusWidget())
+            name += QLatin1Char('/') + widgetName(f);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != top && !modal->isAncestorOf(top))
+            name += QStringLiteral(" behind ") + widgetName(modal);
+        return name;
+    }
+    // Another client's window, by its name (a window manager names its own).
+    QString name;
+    const Atom netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, Window(window), netName, 0, 256, False, utf8, &type, &format, &items, &after,
+                           &data)
+            == Success
+        && data) {
+        name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(items));
+    }
+    if (data)
+        XFree(data);
+    char* oldName = nullptr;
+    if (name.isEmpty() && XFetchName(m_display, Window(window), &oldName) && oldName) {
+        name = QString::fromLocal8Bit(oldName);
+        XFree(oldName);
+    }
+    return QStringLiteral("window 0x%1 of another client%2")
+        .arg(window, 0, 16)
+        .arg(name.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(name));
+}
+
 void XInput::minimise(QWidget* w)
 {
     XIconifyWindow(m_display, Window(w->winId()), DefaultScreen(m_display));
@@ -255,9 +396,16 @@ void XInput::minimise(QWidget* w)
 
 bool XInput::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
 {
-    if (type == "xcb_generic_event_t"
-        && (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_KEY_RELEASE)
-        ++m_released;
+    if (type != "xcb_generic_event_t")
+        return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_KEY_RELEASE)
+        return false;
+    ++m_released;
+    auto* release = reinterpret_cast<xcb_key_release_event_t*>(event);
+    const KeySym sym = XkbKeycodeToKeysym(m_display, release->detail, 0, 0);
+    const char* name = XKeysymToString(sym);
+    m_read << KeyAt{name ? QString::fromLatin1(name) : QString::number(release->detail), windowName(release->event)};
     return false;
 }
 
@@ -268,7 +416,7 @@ bool XInput::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (event->type() == QEvent::Show) {
         QPointer<QMessageBox> guard(box);
-        QTimer::singleShot(15000, this, [this, guard] {
+        QTimer::singleShot(kXPatienceMs, this, [this, guard] {
             if (guard && guard->isVisible() && !guard->property("answered").toBool()) {
                 m_stuck << guard->text();
                 guard->reject();
@@ -281,13 +429,16 @@ bool XInput::eventFilter(QObject* watched, QEvent* event)
         for (auto it = m_answers.cbegin(); it != m_answers.cend(); ++it)
             if (box->text().startsWith(it.key()))
                 answer = it.value();
-        QTimer::singleShot(0, this, [this, answer] { send(answer, false); });
+        QTimer::singleShot(0, this, [this, answer] { send(answer, false, true); });
     }
     return false;
 }
 
-void XInput::send(unsigned long keysym, bool ctrl)
+void XInput::send(unsigned long keysym, bool ctrl, bool answer)
 {
+    // The keys before have all come in: the report starts afresh.
+    if (m_released >= m_expected)
+        startReport();
     const unsigned int code = XKeysymToKeycode(m_display, keysym);
     const unsigned int control = XKeysymToKeycode(m_display, XK_Control_L);
     if (ctrl)
@@ -298,6 +449,13 @@ void XInput::send(unsigned long keysym, bool ctrl)
         XTestFakeKeyEvent(m_display, control, False, 0);
     XSync(m_display, False);
     m_expected += ctrl ? 2 : 1;
+    const char* name = XKeysymToString(keysym);
+    QString key = name ? QString::fromLatin1(name) : QString::number(keysym);
+    if (ctrl)
+        key = QStringLiteral("Ctrl+") + key;
+    if (answer)
+        key += QStringLiteral("(answering a box)");
+    m_sent << KeyAt{key, windowName(focusWindow())};
 }
 
 // -------------------------------------------------------------- OtherClient
@@ -328,7 +486,7 @@ bool OtherClient::open(const QString& display, const QRect& place)
     XMapRaised(m_display, m_window);
     XSync(m_display, False);
     // Mapped once the window manager (if any) has framed it.
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(kXPatienceMs);
     XEvent e;
     while (!deadline.hasExpired()) {
         if (XCheckTypedWindowEvent(m_display, m_window, MapNotify, &e))

@@ -53,11 +53,22 @@ private:
     QProcess m_process;
 };
 
+// How long the X tests wait for the program and the window system before
+// they give up: generous, for a machine busy with other work. A wait ends as
+// soon as what it waits for is there, so it costs nothing when all is well.
+inline constexpr int kXPatienceMs = 30000;
+
 // The cashier at the keyboard and mouse of the display. It counts the key
 // releases the program reads from the X server (whichever window they are
 // for), so that a test goes on only after the keys it sent have come in, and
 // it answers each real message box once the box has the keyboard: with
 // Return, or the key given for the box's text.
+//
+// A wait for keys goes on as long as they still come in: a busy machine may
+// hold the program up between two keys, but a key that went to another
+// client or nowhere never comes. When it fails, keysReport() tells which
+// keys were sent, where the X server had the keyboard as they went, and
+// which of them the program received, in which window and control.
 class XInput : public QObject, public QAbstractNativeEventFilter {
 public:
     bool open(const QString& display);
@@ -70,12 +81,17 @@ public:
     bool type(const QString& text);
 
     // Keys typed in one go, as a scanner and a quick cashier do: nothing
-    // waits for the program between them. Then waits (up to the time given)
-    // until the program has received all of them; false when some went to
-    // another client or nowhere.
-    bool typeAtOnce(const QList<unsigned long>& keysyms, int timeoutMs = 5000);
+    // waits for the program between them. Then waits until the program has
+    // received all of them; false when some went to another client or
+    // nowhere.
+    bool typeAtOnce(const QList<unsigned long>& keysyms);
     // The keys of a text (digits, lower-case letters, points).
     static QList<unsigned long> keysOf(const QString& text);
+
+    // The keys sent since all the keys before them came in: where the X
+    // server had the keyboard as each went, and which of them the program
+    // received, by which window and control; and who has the keyboard now.
+    QString keysReport() const;
 
     // The mouse pointer over a point of a window, as a kiosk's pointer rests
     // over its one full-screen program.
@@ -90,6 +106,8 @@ public:
     // True when the X server shows the window of the widget at a point of
     // the screen, over every other window.
     bool showsAt(QWidget* w, QPoint global) const;
+    // The window the X server shows at a point of the screen, in words.
+    QString whatShowsAt(QPoint global) const;
 
     // How the box whose text begins with `text` is answered (Return when
     // nothing is set).
@@ -101,10 +119,13 @@ public:
     void forgetBoxes();
 
     // Forgets releases still on their way after a failed step.
-    void resync() { m_expected = m_released; }
+    void resync();
 
     // The X window that has the keyboard (0 when none).
     unsigned long focusWindow() const;
+    // An X window in words: the program's window (and its control with the
+    // focus), another client's by its name, the root or none.
+    QString windowName(unsigned long window) const;
     // Asks the window manager to minimise the window, as a task bar does.
     void minimise(QWidget* w);
 
@@ -113,11 +134,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void send(unsigned long keysym, bool ctrl);
+    void send(unsigned long keysym, bool ctrl, bool answer = false);
+    // Waits while releases still come in, until all the keys sent are in.
+    bool waitForReleases();
+    // The report of keys begins with the next key sent.
+    void startReport();
+    // The top-level window (or frame) the X server shows at a point.
+    unsigned long topAt(QPoint global) const;
+
+    // A key and a place: where the X server had the keyboard just after the
+    // key was sent, or the window and control its release was read for.
+    struct KeyAt {
+        QString key;
+        QString place;
+    };
+    // Keys as runs of the same place: "place: k k k; other place: k".
+    static QString runsByPlace(const QList<KeyAt>& keys);
 
     _XDisplay* m_display = nullptr;
     int m_released = 0;
     int m_expected = 0;
+    int m_expectedBefore = 0;
+    QList<KeyAt> m_sent;
+    QList<KeyAt> m_read;
     QHash<QString, unsigned long> m_answers;
     QStringList m_answered;
     QStringList m_stuck;
@@ -157,10 +196,17 @@ int runOnXServer(int argc, char** argv, const XRun& how, const std::function<int
 
 } // namespace testenv
 
-// Sends a key; the test fails when it does not reach the program.
-#define XKEY(...) QVERIFY2(testenv::xinput().key(__VA_ARGS__), "the key did not reach the program")
-// Types a text key by key; the test fails when it does not reach the program.
-#define XTYPE(text) QVERIFY2(testenv::xinput().type(text), "the keys did not reach the program")
+// Keys sent by one of the calls below; the test fails, saying where the keys
+// went, when they do not all reach the program.
+#define XKEYS_REACH(sent)                                                                                  \
+    QVERIFY2(sent, qPrintable(QStringLiteral("the keys did not all reach the program: ")                   \
+                              + testenv::xinput().keysReport()))
+// A key (with Ctrl when asked).
+#define XKEY(...) XKEYS_REACH(testenv::xinput().key(__VA_ARGS__))
+// A text typed key by key.
+#define XTYPE(text) XKEYS_REACH(testenv::xinput().type(text))
+// Keys typed at once.
+#define XTYPE_AT_ONCE(keys) XKEYS_REACH(testenv::xinput().typeAtOnce(keys))
 // Runs a step of a road; the road ends at the first step that failed.
 #define STEP(...)                                                                                          \
     do {                                                                                                   \

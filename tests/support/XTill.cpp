@@ -33,7 +33,7 @@ void logInByKeys()
 {
     auto& login = form<frmIntro>();
     login.Show();
-    QVERIFY(QTest::qWaitForWindowActive(&login));
+    QVERIFY(QTest::qWaitForWindowActive(&login, kXPatienceMs));
     // The pointer rests over the program, as on a till's screen.
     xinput().pointAt(&login, login.rect().center());
     QTRY_COMPARE(focusedName(), QStringLiteral("txtUserName"));
@@ -43,7 +43,7 @@ void logInByKeys()
     XTYPE(QStringLiteral("cash123"));
     XKEY(XK_Return);
     QTRY_VERIFY(formLoaded<frmDashboard>());
-    QVERIFY(QTest::qWaitForWindowExposed(&form<frmDashboard>()));
+    QVERIFY(QTest::qWaitForWindowExposed(&form<frmDashboard>(), kXPatienceMs));
 }
 
 } // namespace testenv
