@@ -3,6 +3,7 @@
 #include "Fixture.h"
 #include "Keyboard.h"
 #include "SaleDriver.h"
+#include "SaveRecord.h"
 #include "SettledKeys.h"
 
 #include "app/AmountInWords.h"
@@ -129,8 +130,13 @@ private slots:
         const QDate day = w.DtpInvDate->date();
 
         // Ctrl+F1 holds the bill.
+        SaveRecord record;
         w.mnuholdrecall->trigger();
         QCOMPARE(Messages::texts(), QStringList{kHoldedMessage});
+        // Were the answer to the commit lost, the held bill would be found
+        // stored; one of its number held on another till is another.
+        QCOMPARE(record.check(QStringLiteral("update POS_ItemSaleHold set TillID = 'TILL2' where SalesId = 1")),
+                 QStringLiteral("Held bill 1 of TILL1 (total 63.25, 3 lines)"));
         QCOMPARE(Messages::shown().last().icon, MbIcon::Information);
         QCOMPARE(Messages::shown().last().title, applicationTitle());
         QCOMPARE(rowTexts(QStringLiteral("select SalesId, InvNo, InvDate, TillID, UserID, Payment, TotItems, TotQty,"

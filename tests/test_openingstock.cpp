@@ -4,6 +4,7 @@
 #include "CaseSetup.h"
 #include "Fixture.h"
 #include "GridText.h"
+#include "SaveRecord.h"
 #include "StockEntryDriver.h"
 
 #include "app/AmountInWords.h"
@@ -253,10 +254,15 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("cmdSave"));
 
         Messages::answer(MbResult::Yes);
+        SaveRecord record;
         enterAtFocus();
         QCOMPARE(Messages::texts(), QStringList{frmOpeningStockEntry::kSavedQuestion});
         QCOMPARE(Messages::shown().first().icon, MbIcon::Information);
         QCOMPARE(Messages::shown().first().buttons, MbButtons::YesNo);
+        // Were the answer to the commit lost, the entry would be found
+        // stored; one of its id under another transaction is another.
+        QCOMPARE(record.check(QStringLiteral("update Item_OpeningStock set TransNo = 2 where entryId = 1")),
+                 QStringLiteral("Opening stock entry 1 of TILL1 (total 57.00, 2 lines)"));
 
         QCOMPARE(rowFields(QStringLiteral("select * from Item_OpeningStock")),
                  (QList<QStringList>{{"1", "15", "2026-12-12", "TILL1", "2", "O'Brien (A)", "0", "2", "8", "62", "0",

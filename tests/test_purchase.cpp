@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "GridText.h"
 #include "GridCaptions.h"
+#include "SaveRecord.h"
 #include "StockEntryDriver.h"
 
 #include "app/NumberText.h"
@@ -510,8 +511,13 @@ private slots:
         QCOMPARE(w.txtNetAmount->text(), QStringLiteral("21.63"));
 
         Messages::answer(MbResult::Yes);
+        SaveRecord record;
         Purchase::key(Qt::Key_F7);
 
+        // Were the answer to the commit lost, the purchase would be found
+        // stored; one of its numbers with another supplier invoice is another.
+        QCOMPARE(record.check(QStringLiteral("update Item_Purchase set InvNo = 124 where PurchaseId = 1")),
+                 QStringLiteral("Purchase 1 of TILL1 (supplier 1, invoice 123)"));
         QCOMPARE(rowFields(QStringLiteral("select * from Item_Purchase")),
                  (QList<QStringList>{{"1", "123", "2026-12-03", "10:15:00", "TILL1", "1", "1", kSupplier1, "Cr", "18",
                                       "", "2", "1", "5", "27.5", "4.13", "10", "21.63",

@@ -3,6 +3,7 @@
 // over to and from the sale window.
 #include "Fixture.h"
 #include "SaleDriver.h"
+#include "SaveRecord.h"
 
 #include "app/AmountInWords.h"
 #include "app/NumberText.h"
@@ -226,8 +227,13 @@ private slots:
         QCOMPARE(rtotals(), (QStringList{"2", "2", format00(net - vat), format00(vat), format00(net), format00(net),
                                          "0"}));
 
+        SaveRecord record;
         press(&w, Qt::Key_F2);
         QCOMPARE(Messages::texts(), (QStringList{kPressEnter, kSaved}));
+        // Were the answer to the commit lost, the return would be found
+        // stored; one of its number paying back another amount is another.
+        QCOMPARE(record.check(QStringLiteral("update POS_SalesReturn set NetAmount = NetAmount + 1 where ReturnId = 1")),
+                 QStringLiteral("Return 1 of TILL1 (sold bill 121)"));
         QCOMPARE(Messages::shown().last().title, applicationTitle());
         QCOMPARE(rowFields(QStringLiteral("select * from POS_SalesReturn")),
                  (QList<QStringList>{{"1", "121", "2026-12-05", "TILL1", "2", "1", "2", "2",

@@ -5,6 +5,7 @@
 #include "QrRead.h"
 #include "Keyboard.h"
 #include "SaleDriver.h"
+#include "SaveRecord.h"
 #include "SettledKeys.h"
 
 #include "app/AmountInWords.h"
@@ -523,10 +524,15 @@ private slots:
         QCOMPARE(w.txtBalanceAmount->text(), QStringLiteral("5.03"));
 
         Messages::clear();
+        SaveRecord record;
         press(&w, Qt::Key_F2);
 
         // The message has no title of its own: the application's shows.
         QCOMPARE(Messages::texts(), QStringList{kSaved});
+        // Were the answer to the commit lost, the bill would be found
+        // stored; a bill of its number rung at another moment is another.
+        QCOMPARE(record.check(QStringLiteral("update POS_ItemSale set InvTime = '09:05:08' where SalesId = 100")),
+                 QStringLiteral("Bill 121 of TILL1 (total 64.97, 3 lines)"));
         QCOMPARE(Messages::shown().first().title, applicationTitle());
         QCOMPARE(Messages::shown().first().icon, MbIcon::Information);
         QCOMPARE(sys::beepCount(), 1);

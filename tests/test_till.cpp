@@ -1,6 +1,7 @@
 // Till shifts: the till opening and the till closing tally, with what they
 // write, what they refuse, and the login on the till afterwards.
 #include "Fixture.h"
+#include "SaveRecord.h"
 #include "SettledKeys.h"
 
 #include "app/Session.h"
@@ -729,8 +730,13 @@ private slots:
         close.FlxItemDetailes->setTextMatrix(2, 2, QStringLiteral("20"));
         Messages::answer(MbResult::Yes);
         Messages::answer(MbResult::No);
+        SaveRecord record;
         close.cmdchange->click();
         QCOMPARE(Messages::texts(), (QStringList{kConfirm, kExitQuestion}));
+        // Were the answer to the commit lost, the closing would be found
+        // stored; one of its number closing another shift is another.
+        QCOMPARE(record.check(QStringLiteral("update POS_ClosingCash set OpenEntryID = 2 where entryID = 1")),
+                 QStringLiteral("Till closing 1 of TILL1 (shift 1)"));
         QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
         QVERIFY(saleWindow()->isVisible() && saleWindow()->isEnabled());
         QCOMPARE(rowTexts(QStringLiteral("select * from POS_OpeningCash")),

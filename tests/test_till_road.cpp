@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "QrRead.h"
 #include "SaleDriver.h"
+#include "SaveRecord.h"
 
 #include "app/AmountInWords.h"
 #include "app/Session.h"
@@ -147,8 +148,14 @@ private slots:
         typeKeys(QStringLiteral("500"));
         typeKey(Qt::Key_Return);
         QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        SaveRecord record;
         typeKey(Qt::Key_Return);
         QCOMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0 and DropAmount=500")), 1);
+        // Were the answer to the commit lost, the opening would be found
+        // stored (at the clock's own time); one of its number opened by
+        // another user is another.
+        QCOMPARE(record.check(QStringLiteral("update POS_OpeningCash set UserID = 1 where EntryID = 1")),
+                 QStringLiteral("Till opening 1 of TILL1 (opening amount 500.00)"));
 
         // The scanner types into the sale window at once.
         waitForSale();

@@ -1,0 +1,81 @@
+#include "SaveRecord.h"
+
+#include "platform/Db.h"
+
+#include <QStringList>
+#include <QTest>
+
+namespace testenv {
+
+namespace {
+
+// The look-up as it is asked, with its values and their kinds, for a
+// failure's message.
+QString lookupText(const UnsettledSave& save)
+{
+    QStringList values;
+    for (const QVariant& v : save.params)
+        values << QStringLiteral("%1 (%2)").arg(v.toString(), QString::fromLatin1(v.typeName()));
+    return save.countSql + QStringLiteral(" with ") + values.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+SaveRecord::SaveRecord() : m_before(db().beforeStatement), m_armed(true)
+{
+    db().beforeStatement = [this](const QString& sql) {
+        if (m_before)
+            m_before(sql);
+        // The record of the save being committed; it is taken off right
+        // after the commit.
+        if (sql == QLatin1String("COMMIT"))
+            m_caught += db().unsettledSaves();
+    };
+}
+
+SaveRecord::~SaveRecord() { release(); }
+
+void SaveRecord::release()
+{
+    if (m_armed)
+        db().beforeStatement = m_before;
+    m_armed = false;
+}
+
+QString SaveRecord::check(const QString& change)
+{
+    release();
+    QStringList documents;
+    for (const UnsettledSave& s : m_caught)
+        documents << s.document;
+    if (!QTest::qVerify(m_caught.size() == 1, "one record caught at the commit",
+                        qPrintable(QStringLiteral("caught: [%1]").arg(documents.join(QStringLiteral(", ")))),
+                        __FILE__, __LINE__))
+        return {};
+    const UnsettledSave record = m_caught.first();
+    const QString how = lookupText(record);
+
+    // Asked as after a lost answer: the document the save stored.
+    const QString stored = Database::foundText(record, db().lookUp(record));
+    if (!QTest::qCompare(stored, Database::foundText(record, Database::Found::Stored),
+                         qPrintable(QStringLiteral("found by ") + how), "Stored", __FILE__, __LINE__))
+        return {};
+
+    // The stored row with one telling column changed is another document
+    // of the same number. Undone when the unit of work rolls back.
+    QString taken;
+    {
+        Transaction tx;
+        const int changed = db().exec(change);
+        if (!QTest::qCompare(changed, 1, "rows changed", "1", __FILE__, __LINE__))
+            return {};
+        taken = Database::foundText(record, db().lookUp(record));
+    }
+    if (!QTest::qCompare(taken, Database::foundText(record, Database::Found::NumberTaken),
+                         qPrintable(QStringLiteral("found, after ") + change + QStringLiteral(", by ") + how),
+                         "NumberTaken", __FILE__, __LINE__))
+        return {};
+    return record.title();
+}
+
+} // namespace testenv
