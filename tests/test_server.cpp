@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -231,6 +232,18 @@ class TestServer : public QObject {
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("2"));
         QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
                  QStringLiteral("119\n99"));
+    }
+
+    // The server answers again: Tender stores the bill on screen, or finds
+    // it stored, once.
+    void tenderOnceTheServerIsBack()
+    {
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
     }
 
     frmReports& openReports()
@@ -688,12 +701,7 @@ private slots:
         QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("1"));
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("1"));
 
-        server().setScript(nullptr);
-        server().resume();
-        Messages::clear();
-        typeKey(Qt::Key_F2);
-        QCOMPARE(Messages::texts(), QStringList{kSaved});
-        billStoredOnce();
+        tenderOnceTheServerIsBack();
         QCOMPARE(grid()->Rows(), 2); // the next bill
     }
 
@@ -743,12 +751,7 @@ private slots:
         }
         billKeptAndNothingStored(w, rows);
 
-        server().setScript(nullptr);
-        server().resume();
-        Messages::clear();
-        typeKey(Qt::Key_F2);
-        QCOMPARE(Messages::texts(), QStringList{kSaved});
-        billStoredOnce();
+        tenderOnceTheServerIsBack();
     }
 
     // A report cut by the Timeout says so in the program's words, not that
@@ -1254,6 +1257,69 @@ private slots:
         QVERIFY2(Messages::last().contains(kTooLong + QStringLiteral(" (2 seconds)")), qPrintable(Messages::last()));
         QVERIFY(!Messages::last().contains(kAnotherTill));
         billKeptAndNothingStored(w, rows);
+    }
+
+    // The network path to the server goes silent (the connection stays
+    // open, nothing comes back on it) while the till stands idle before
+    // Tender, or just after the commit of Tender was sent; new connections
+    // are then accepted and left silent, or refused. Tender comes back
+    // within the one limit of a save (the data source's Timeout, or the
+    // program's own where it sets none) and a few seconds, not one limit
+    // for each of its steps: nothing stored and the bill kept, or, when the
+    // commit had gone out, the bill kept as sent and its outcome not known.
+    // Once the server answers again, Tender stores the bill, or finds it
+    // stored, once.
+    void tenderOnAConnectionGoneSilent_data()
+    {
+        QTest::addColumn<bool>("afterCommit");
+        QTest::addColumn<int>("timeout"); // the data source's; 0 for none (the program's own limit, 3 s here)
+        QTest::addColumn<bool>("refused"); // new connections refused, else accepted and left silent
+        QTest::newRow("idle, own limit, new connections silent") << false << 0 << false;
+        QTest::newRow("idle, Timeout, new connections refused") << false << 5 << true;
+        QTest::newRow("commit sent, own limit, new connections silent") << true << 0 << false;
+        QTest::newRow("commit sent, Timeout, new connections refused") << true << 5 << true;
+    }
+    void tenderOnAConnectionGoneSilent()
+    {
+        QFETCH(bool, afterCommit);
+        QFETCH(int, timeout);
+        QFETCH(bool, refused);
+        Database::setOwnServerTimeoutSeconds(3);
+        const auto ownLimitBack = qScopeGuard([] { Database::setOwnServerTimeoutSeconds(0); });
+        const int limit = timeout > 0 ? timeout : 3;
+        connectTill(timeout);
+        auto& w = ringUpTwoLines();
+        const int rows = grid()->Rows();
+        tds::Endpoint* endpoint = m_server.get();
+        const auto newcomers = refused ? tds::Endpoint::Newcomers::Refused : tds::Endpoint::Newcomers::Silent;
+        if (afterCommit) {
+            // The commit is carried out; its answer never comes.
+            tds::Reply lost;
+            lost.fromDatabase().after(600000).then([endpoint, newcomers] { endpoint->fallSilent(newcomers); });
+            server().setScript(answerNth(kCommit, 1, lost));
+        } else {
+            endpoint->fallSilent(newcomers);
+        }
+        Messages::clear();
+        QElapsedTimer took;
+        took.start();
+        typeKey(Qt::Key_F2);
+        const qint64 ms = took.elapsed();
+        QVERIFY2(ms < (limit + 4) * 1000, qPrintable(QStringLiteral("Tender took %1 ms").arg(ms)));
+        QCOMPARE(Messages::shown().size(), 1);
+        if (afterCommit) {
+            QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether bill 1 was stored")),
+                     qPrintable(Messages::last()));
+            QCOMPARE(grid()->Rows(), rows);
+            QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("1"));
+            billStoredOnce();
+        } else {
+            QVERIFY2(Messages::last().contains(kTooLong + QStringLiteral(" (%1 seconds)").arg(limit)),
+                     qPrintable(Messages::last()));
+            billKeptAndNothingStored(w, rows);
+        }
+
+        tenderOnceTheServerIsBack();
     }
 
     // ------------------------------------------------------------ text

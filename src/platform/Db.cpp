@@ -19,11 +19,22 @@
 
 #include <QLibrary>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,9 +114,171 @@ QString unreachableText(const QString& detail)
     return QStringLiteral("The database server cannot be reached. (%1)").arg(detail);
 }
 
+// The socket of the server connection, held by the program beside the
+// driver, and a watch that shuts it once a save has run past its limit.
+//
+// The server's driver bounds each wait for the server by the statement's
+// limit, but when that runs out it sends a cancel and then waits as long
+// again for the cancel's answer, and on a connection whose network path has
+// gone silent that answer never comes: the limit would be spent twice, and
+// once more by each later step. It offers no way to bound that wait, so at
+// the save's limit (and a second for the cancel's answer) the watch shuts
+// the socket down: the driver's wait ends at once and the connection is
+// dead. The program holds a duplicate of the socket's descriptor, so that
+// the watch never touches a descriptor the driver has closed (and the
+// system may have given to something else); it is closed when the
+// connection is let go.
+class SocketWatch {
+public:
+    static SocketWatch& instance()
+    {
+        // Never destroyed: its thread waits on it until the program ends.
+        static SocketWatch* watch = new SocketWatch;
+        return *watch;
+    }
+    // The connection's socket (a duplicate of the driver's descriptor, or
+    // -1 when it is not known); the one held before is closed.
+    void hold(int fd)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // The socket is shut down at the given time, unless disarmed before.
+    void arm(std::chrono::steady_clock::time_point at)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { watch(); });
+        m_at = at;
+        m_armed = true;
+        m_cut = false;
+        m_wake.notify_all();
+    }
+    // No longer watched; whether the socket was shut down.
+    bool disarm()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_armed = false;
+        return std::exchange(m_cut, false);
+    }
+    // The watch shut the socket down in the save underway.
+    bool cut() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_cut;
+    }
+
+private:
+    SocketWatch() = default;
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (!m_armed) {
+                m_wake.wait(lock);
+                continue;
+            }
+            m_wake.wait_until(lock, m_at);
+            if (m_armed && std::chrono::steady_clock::now() >= m_at) {
+                m_armed = false;
+                if (m_fd >= 0) {
+                    ::shutdown(m_fd, SHUT_RDWR);
+                    m_cut = true;
+                }
+            }
+        }
+    }
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+    int m_fd = -1;
+    bool m_armed = false;
+    bool m_cut = false;
+    std::chrono::steady_clock::time_point m_at;
+};
+
+// A TCP socket of this process.
+struct TcpSocket {
+    int fd = -1;
+    ino_t inode = 0;
+    bool listening = false;
+    bool connected = false;
+    quint16 localPort = 0;
+};
+
+quint16 portOf(const sockaddr_storage& a)
+{
+    if (a.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+    if (a.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+    return 0;
+}
+
+QList<TcpSocket> tcpSockets()
+{
+    QList<TcpSocket> out;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return out;
+    while (const dirent* e = ::readdir(dir)) {
+        bool ok = false;
+        const int fd = QByteArray(e->d_name).toInt(&ok);
+        struct stat st;
+        if (!ok || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        int type = 0, listening = 0;
+        socklen_t len = sizeof type;
+        sockaddr_storage local{}, peer{};
+        socklen_t localLen = sizeof local, peerLen = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0
+            || (local.ss_family != AF_INET && local.ss_family != AF_INET6))
+            continue;
+        len = sizeof listening;
+        ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len);
+        TcpSocket s;
+        s.fd = fd;
+        s.inode = st.st_ino;
+        s.listening = listening != 0;
+        s.connected = ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) == 0;
+        s.localPort = portOf(local);
+        out << s;
+    }
+    ::closedir(dir);
+    return out;
+}
+
+// The socket a connection made between two looks at the process's sockets
+// (`before`, then now) opened to its server, duplicated; -1 when it cannot
+// be told. A connection this process accepted meanwhile (a server of its
+// own, as in the tests) is not it.
+int connectionSocket(const QList<TcpSocket>& before)
+{
+    const QList<TcpSocket> now = tcpSockets();
+    QList<quint16> listeningPorts;
+    for (const TcpSocket& s : now)
+        if (s.listening)
+            listeningPorts << s.localPort;
+    int found = -1;
+    for (const TcpSocket& s : now) {
+        const bool old = std::any_of(before.begin(), before.end(),
+                                     [&](const TcpSocket& b) { return b.inode == s.inode; });
+        if (old || s.listening || !s.connected || listeningPorts.contains(s.localPort))
+            continue;
+        if (found >= 0)
+            return -1;
+        found = s.fd;
+    }
+    return found >= 0 ? ::fcntl(found, F_DUPFD_CLOEXEC, 0) : -1;
+}
+
 // `dead`: the driver says the connection under the failed statement is
-// gone, whatever it reported for the statement itself.
-QString errorText(const QSqlError& e, const QStringList& sqlStates = {}, bool dead = false)
+// gone, whatever it reported for the statement itself. `cut`: the
+// connection was shut down because the save ran past its limit.
+QString errorText(const QSqlError& e, const QStringList& sqlStates = {}, bool dead = false, bool cut = false)
 {
     QString t = e.driverText();
     const QString d = e.databaseText();
@@ -113,6 +286,8 @@ QString errorText(const QSqlError& e, const QStringList& sqlStates = {}, bool de
         t = t.isEmpty() ? d : t + ": " + d;
     if (t.isEmpty())
         t = QStringLiteral("unknown database error");
+    if (cut)
+        return ranTooLong(t);
     if (linkFailure(e, sqlStates))
         return linkLostText(t);
     // The driver's own limit per statement ran out (ODBC's SQLSTATE HYT00,
@@ -191,16 +366,21 @@ bool connectionDead(const QSqlQuery& q)
         && dead == SQL_CD_TRUE;
 }
 
-// The message of a statement's failure.
+// The message of a statement's failure. A connection found gone is let go
+// at once (the program's hold on its socket too), so that the server ends
+// its session and rolls back what it left open.
 QString statementError(const QSqlQuery& q)
 {
     const QStringList states = sqlStates(q);
-    const bool lost = linkFailure(q.lastError(), states);
+    const bool cut = SocketWatch::instance().cut();
+    const bool lost = cut || linkFailure(q.lastError(), states);
     const bool dead = !lost && connectionDead(q);
-    if (lost || dead)
+    if (lost || dead) {
         g_linkLost = true;
-    g_lastTimedOut = timedOut(states);
-    return errorText(q.lastError(), states, dead);
+        SocketWatch::instance().hold(-1);
+    }
+    g_lastTimedOut = cut || timedOut(states);
+    return errorText(q.lastError(), states, dead, cut);
 }
 
 // Reads what is left of a statement's answer (further results of a batch
@@ -427,13 +607,84 @@ bool Database::restoreLink(QString* why)
 
 void Database::ensureLink()
 {
+    if (!linkLost())
+        return;
+    // Within a save whose time is up the connection is not opened again.
+    stopPastLimit();
     QString why;
     if (!restoreLink(&why))
         throw DbError(unreachableText(why), {}, DbError::Unreachable);
 }
 
+QString Database::pastLimit() const
+{
+    if (!m_stepsBy.hasExpired())
+        return {};
+    if (m_findingOutcome)
+        return QStringLiteral("The save's time ran out before the server could be asked.");
+    return ranTooLong(QStringLiteral("the save's time ran out before its next step"));
+}
+
+void Database::stopPastLimit(const QString& sql) const
+{
+    const QString late = pastLimit();
+    if (!late.isEmpty())
+        throw DbError(late, sql);
+}
+
+int Database::stepSeconds() const
+{
+    if (m_stepsBy.isForever())
+        return 0;
+    const qint64 ms = m_stepsBy.remainingTime();
+    return int(qMax<qint64>(1, (ms + 999) / 1000));
+}
+
+void Database::limitStatement(QSqlQuery& q) const
+{
+    const int seconds = stepSeconds();
+    const QSqlResult* r = q.result();
+    void* stmt = r ? odbcHandle(r->handle()) : nullptr;
+    if (seconds <= 0 || m_sqlite || !stmt)
+        return;
+    using SetStmtAttr = SQLRETURN (*)(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER);
+    static const auto set =
+        reinterpret_cast<SetStmtAttr>(QLibrary::resolve(QStringLiteral("odbc"), 2, "SQLSetStmtAttr"));
+    if (set)
+        set(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(seconds)), SQL_IS_UINTEGER);
+}
+
+Database::SaveLimit::SaveLimit(Database& d) : m_d(d)
+{
+    // The limit of the statements (the data source's Timeout, or the
+    // program's own), for the save as a whole; none on the embedded
+    // database. An inner save keeps the outer one's.
+    const int limit = d.m_sqlite ? 0 : g_statementTimeoutSeconds;
+    if (limit <= 0 || !d.m_stepsBy.isForever())
+        return;
+    m_outermost = true;
+    d.m_stepsBy = QDeadlineTimer(std::chrono::seconds(limit), Qt::PreciseTimer);
+    d.m_cutAt = QDeadlineTimer(std::chrono::seconds(limit) + kCancelAnswerWait, Qt::PreciseTimer);
+    SocketWatch::instance().arm(d.m_cutAt.deadline<std::chrono::steady_clock>());
+}
+
+Database::SaveLimit::~SaveLimit()
+{
+    if (!m_outermost)
+        return;
+    m_d.m_stepsBy = QDeadlineTimer(QDeadlineTimer::Forever);
+    m_d.m_findingOutcome = false;
+    // A connection shut down at the limit is opened again before the
+    // next statement.
+    if (SocketWatch::instance().disarm())
+        g_linkLost = true;
+}
+
 bool Database::openConnection(int ownLimitSeconds, bool limitStatements, QString* error)
 {
+    // Within a save, the login waits only as long as the save has left.
+    const int step = stepSeconds();
+    const int loginLimit = step > 0 && (ownLimitSeconds <= 0 || step < ownLimitSeconds) ? step : ownLimitSeconds;
     m_connName = QString::fromLatin1(kConnection);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connName);
     // The server's driver takes a limit for its statements only as it logs
@@ -443,12 +694,15 @@ bool Database::openConnection(int ownLimitSeconds, bool limitStatements, QString
     // key as its own wait for a lock, in milliseconds, so the key is given
     // only to a driver known to be the server's.
     c.setDatabaseName(limitStatements ? m_dsn + QStringLiteral(";Timeout=%1").arg(ownLimitSeconds) : m_dsn);
-    if (ownLimitSeconds > 0)
-        c.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ownLimitSeconds));
+    if (loginLimit > 0)
+        c.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginLimit));
     c.setUserName(m_user);
     c.setPassword(m_password);
-    if (c.open())
+    const QList<TcpSocket> before = tcpSockets();
+    if (c.open()) {
+        SocketWatch::instance().hold(connectionSocket(before));
         return true;
+    }
     if (error)
         *error = errorText(c.lastError());
     c = QSqlDatabase();
@@ -640,6 +894,7 @@ void Database::dropConnection()
     }
     QSqlDatabase::removeDatabase(m_connName);
     m_connName.clear();
+    SocketWatch::instance().hold(-1);
 }
 
 bool Database::isOpen() const
@@ -872,6 +1127,7 @@ QString bindNative(QSqlQuery& q, const QVariantList& params, NativeParams& keep)
 
 QString Database::execWith(QSqlQuery& q, const QVariantList& params)
 {
+    instance().limitStatement(q);
     if (instance().m_sqlite || params.isEmpty()) {
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, params[i]);
@@ -934,6 +1190,7 @@ Recordset Database::query(const QString& sql, const QVariantList& params)
 
 Recordset Database::read(const QString& sql, const QVariantList& params)
 {
+    stopPastLimit(sql);
     if (beforeStatement)
         beforeStatement(sql);
     const QString text = translate(sql);
@@ -968,6 +1225,7 @@ int Database::exec(const QString& sql, const QVariantList& params)
 {
     if (m_txDepth == 0)
         ensureLink();
+    stopPastLimit(sql);
     if (beforeStatement)
         beforeStatement(sql);
     const QString text = translate(sql);
@@ -1089,7 +1347,11 @@ void Database::beginOnServer(const QString& resource)
     QSqlDatabase c = QSqlDatabase::database(m_connName, false);
     if (!c.isOpen())
         throw DbError(QStringLiteral("The database connection is not open."));
-    const QString sql = unitOfWorkLockSql(resource, m_lockTimeoutMs);
+    // Within a save the wait for the lock takes at most half of what the
+    // save has left, so that the server's refusal comes back within it.
+    const int step = stepSeconds();
+    const QString sql = unitOfWorkLockSql(resource, step > 0 ? qMin(m_lockTimeoutMs, step * 500) : m_lockTimeoutMs);
+    stopPastLimit(sql);
     if (beforeStatement)
         beforeStatement(sql);
     int granted = -999;
@@ -1165,6 +1427,11 @@ void Database::commit()
             throw;
         }
     } else {
+        // A commit is not sent once the save's time is up: nothing is stored.
+        if (!pastLimit().isEmpty()) {
+            endOnServer(false);
+            stopPastLimit();
+        }
         try {
             endOnServer(true);
         } catch (const DbError& e) {
@@ -1177,6 +1444,12 @@ void Database::commit()
             if (g_linkLost || g_lastTimedOut) {
                 if (!g_linkLost)
                     endOnServer(false);
+                // Finding out whether it is stored may take the save's
+                // time up to the moment its connection is shut down.
+                if (!m_stepsBy.isForever()) {
+                    m_stepsBy = m_cutAt;
+                    m_findingOutcome = true;
+                }
                 throw DbError(e.message(), e.sql(), DbError::OutcomeUnknown);
             }
             endOnServer(false);
@@ -1385,6 +1658,7 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
 UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const QString& resource)
 {
     Database& d = Database::instance();
+    const Database::SaveLimit limit(d);
     // Earlier saves whose outcome is not known, of this document or another
     // of its kind: asked first, so that none is ever stored twice.
     if (settleEarlierSaves())
@@ -1425,7 +1699,7 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
             // Nothing was stored. A connection lost on the way is opened
             // again at once, so that the message says whether the server
             // can be reached.
-            if (!d.linkLost())
+            if (!d.linkLost() || !d.pastLimit().isEmpty())
                 throw;
             QString why;
             if (!d.restoreLink(&why))

@@ -913,6 +913,7 @@ struct Endpoint::Impl {
     int refused = 0;
     int connections = 0;
     QTcpServer* server = nullptr; // lives on the endpoint's thread
+    bool silent = false;          // new connections are accepted and left silent
 };
 
 namespace {
@@ -951,6 +952,15 @@ public:
         deleteLater();
     }
 
+    // Nothing is answered any more: what arrives is read and thrown away,
+    // an answer still pending never goes, and the socket stays open.
+    void fallSilent()
+    {
+        m_silent = true;
+        m_late.stop();
+        m_lateAnswer.clear();
+    }
+
 private:
     QTcpSocket* m_sock;
     Endpoint::Impl* m_d;
@@ -966,9 +976,14 @@ private:
     int m_nextHandle = 1;
     QTimer m_late;
     QByteArray m_lateAnswer;
+    bool m_silent = false;
 
     void onData()
     {
+        if (m_silent) {
+            m_sock->readAll();
+            return;
+        }
         m_in += m_sock->readAll();
         while (m_in.size() >= 8) {
             const int len = (quint8(m_in[2]) << 8) | quint8(m_in[3]);
@@ -1327,6 +1342,13 @@ public:
         m_connections.clear();
     }
 
+    void silenceAll()
+    {
+        for (const QPointer<Connection>& c : std::as_const(m_connections))
+            if (c)
+                c->fallSilent();
+    }
+
 protected:
     void incomingConnection(qintptr fd) override
     {
@@ -1341,6 +1363,13 @@ protected:
         // Owned by the listener, so that stopping it takes every connection.
         c->setParent(this);
         m_connections << c;
+        bool silent;
+        {
+            QMutexLocker lock(&m_d->mutex);
+            silent = m_d->silent;
+        }
+        if (silent)
+            c->fallSilent();
     }
 
 private:
@@ -1423,7 +1452,28 @@ void Endpoint::stop()
 void Endpoint::resume()
 {
     Impl* impl = d.get();
-    onEndpointThread(m_thread, [impl] { impl->server->listen(QHostAddress::LocalHost, impl->port); });
+    onEndpointThread(m_thread, [impl] {
+        {
+            QMutexLocker lock(&impl->mutex);
+            impl->silent = false;
+        }
+        if (!impl->server->isListening())
+            impl->server->listen(QHostAddress::LocalHost, impl->port);
+    });
+}
+
+void Endpoint::fallSilent(Newcomers newcomers)
+{
+    Impl* impl = d.get();
+    onEndpointThread(m_thread, [impl, newcomers] {
+        {
+            QMutexLocker lock(&impl->mutex);
+            impl->silent = newcomers == Newcomers::Silent;
+        }
+        if (newcomers == Newcomers::Refused)
+            impl->server->close();
+        static_cast<Listener*>(impl->server)->silenceAll();
+    });
 }
 
 void Endpoint::setScript(Script script)

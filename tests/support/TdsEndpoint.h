@@ -124,6 +124,14 @@ public:
     // are refused, until resume() takes them again on the same port.
     void stop();
     void resume();
+    // The network path goes silent, as when it stops carrying packets: every
+    // open connection stays open, what arrives on it is read and thrown away
+    // and nothing is answered any more (no reset, no close; an answer still
+    // pending never goes). New connections are accepted and left as silent
+    // (`Silent`), or refused (`Refused`), until resume() answers new ones
+    // again; the silent ones stay silent.
+    enum class Newcomers { Silent, Refused };
+    void fallSilent(Newcomers newcomers);
 
     // How many logins were refused, and how many connections were made.
     int refusedLogins() const;
