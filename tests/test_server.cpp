@@ -1259,6 +1259,32 @@ private slots:
         billKeptAndNothingStored(w, rows);
     }
 
+    // A busy server that answers every statement, each within the limit
+    // but all of them together past it: the save goes on and is stored.
+    // Only a server that stops answering ends a save.
+    void tenderOnASlowButAnsweringServer()
+    {
+        Database::setOwnServerTimeoutSeconds(2);
+        const auto ownLimitBack = qScopeGuard([] { Database::setOwnServerTimeoutSeconds(0); });
+        connectTill(0);
+        ringUpTwoLines();
+        tds::Reply slow;
+        slow.fromDatabase().after(800);
+        auto locked = std::make_shared<bool>(false);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            *locked = *locked || r.text.contains(kLockBatch);
+            if (!*locked || !(r.text.startsWith(QLatin1String("insert"), Qt::CaseInsensitive)
+                              || r.text.startsWith(QLatin1String("update"), Qt::CaseInsensitive)))
+                return false;
+            out = slow;
+            return true;
+        });
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+    }
+
     // The network path to the server goes silent (the connection stays
     // open, nothing comes back on it) while the till stands idle before
     // Tender, or just after the commit of Tender was sent; new connections

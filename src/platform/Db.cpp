@@ -654,6 +654,19 @@ void Database::limitStatement(QSqlQuery& q) const
         set(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(seconds)), SQL_IS_UINTEGER);
 }
 
+void Database::heardFromServer()
+{
+    // A save that hears from the server goes on: its limit counts from the
+    // last answer, so that a long save on a busy but answering server is
+    // not cut, while a connection gone silent at any point ends it within
+    // the limit.
+    if (m_saveLimitSeconds <= 0)
+        return;
+    m_stepsBy = QDeadlineTimer(std::chrono::seconds(m_saveLimitSeconds), Qt::PreciseTimer);
+    m_cutAt = QDeadlineTimer(std::chrono::seconds(m_saveLimitSeconds) + kCancelAnswerWait, Qt::PreciseTimer);
+    SocketWatch::instance().arm(m_cutAt.deadline<std::chrono::steady_clock>());
+}
+
 Database::SaveLimit::SaveLimit(Database& d) : m_d(d)
 {
     // The limit of the statements (the data source's Timeout, or the
@@ -663,9 +676,8 @@ Database::SaveLimit::SaveLimit(Database& d) : m_d(d)
     if (limit <= 0 || !d.m_stepsBy.isForever())
         return;
     m_outermost = true;
-    d.m_stepsBy = QDeadlineTimer(std::chrono::seconds(limit), Qt::PreciseTimer);
-    d.m_cutAt = QDeadlineTimer(std::chrono::seconds(limit) + kCancelAnswerWait, Qt::PreciseTimer);
-    SocketWatch::instance().arm(d.m_cutAt.deadline<std::chrono::steady_clock>());
+    d.m_saveLimitSeconds = limit;
+    d.heardFromServer();
 }
 
 Database::SaveLimit::~SaveLimit()
@@ -673,6 +685,7 @@ Database::SaveLimit::~SaveLimit()
     if (!m_outermost)
         return;
     m_d.m_stepsBy = QDeadlineTimer(QDeadlineTimer::Forever);
+    m_d.m_saveLimitSeconds = 0;
     m_d.m_findingOutcome = false;
     // A connection shut down at the limit is opened again before the
     // next statement.
@@ -701,6 +714,7 @@ bool Database::openConnection(int ownLimitSeconds, bool limitStatements, QString
     const QList<TcpSocket> before = tcpSockets();
     if (c.open()) {
         SocketWatch::instance().hold(connectionSocket(before));
+        heardFromServer();
         return true;
     }
     if (error)
@@ -1218,6 +1232,7 @@ Recordset Database::read(const QString& sql, const QVariantList& params)
     const QString later = drain(q);
     if (!later.isEmpty())
         throw DbError(later, sql);
+    heardFromServer();
     return rs;
 }
 
@@ -1239,6 +1254,7 @@ int Database::exec(const QString& sql, const QVariantList& params)
     const QString later = drain(q);
     if (!later.isEmpty())
         throw DbError(later, sql);
+    heardFromServer();
     return touched;
 }
 
@@ -1388,6 +1404,7 @@ void Database::beginOnServer(const QString& resource)
                                 .arg(granted),
                       sql);
     }
+    heardFromServer();
 }
 
 void Database::endOnServer(bool commit)

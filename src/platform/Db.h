@@ -229,13 +229,14 @@ public:
 private:
     friend class Transaction;
     friend class UnitOfWork;
-    // One save's limit on a shop's server, from its start to its end: the
-    // limit of the statements (the data source's Timeout, or the program's
-    // own), once for the whole save, not once for each step. Each step
-    // (opening the connection again, the lock, each statement, the commit)
-    // is started only within it and waits only for what is left of it; a
-    // step it leaves no time for is not started, and the save fails with
-    // the time-out's message. Once the commit was sent and its answer is
+    // One save's limit on a shop's server: the limit of the statements (the
+    // data source's Timeout, or the program's own), once for the save's
+    // wait on the server, not once for each step; it counts from the
+    // server's last answer (a save that hears from the server goes on).
+    // Each step (opening the connection again, the lock, each statement,
+    // the commit) is started only within it and waits only for what is
+    // left of it; a step it leaves no time for is not started, and the
+    // save fails with the time-out's message. Once the commit was sent and its answer is
     // lost, finding out whether it is stored may take until
     // kCancelAnswerWait after the limit. At that moment the connection's
     // socket is shut down, whatever step is waiting on it: the driver
@@ -297,6 +298,11 @@ private:
     QDeadlineTimer m_cutAt{QDeadlineTimer::Forever};
     // The commit of the save underway was sent and its answer lost.
     bool m_findingOutcome = false;
+    // The limit of the save underway, in seconds (0 outside a save).
+    int m_saveLimitSeconds = 0;
+    // The server answered a step of the save underway: its limit starts
+    // again from now.
+    void heardFromServer();
 };
 
 inline Database& db() { return Database::instance(); }
