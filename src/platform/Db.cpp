@@ -1591,14 +1591,10 @@ void UnitOfWork::identify(QString document, std::function<bool()> stored)
 
 void UnitOfWork::identify(QString document, const DocumentLookup& lookup)
 {
-    const QString sql = lookup.sql();
-    const QVariantList params = lookup.params();
-    identify(std::move(document), [sql, params] {
-        const Recordset rs = db().query(sql, params);
-        return !rs.EOF_() && rs.number(1) > 0;
-    });
-    m_countSql = sql;
-    m_params = params;
+    UnsettledSave probe;
+    probe.countSql = m_countSql = lookup.sql();
+    probe.params = m_params = lookup.params();
+    identify(std::move(document), [probe] { return db().lookUp(probe) == Database::Found::Stored; });
 }
 
 void UnitOfWork::tell(QString whereFound, QString ifNotStored)

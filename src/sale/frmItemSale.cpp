@@ -503,24 +503,9 @@ bool frmItemSale::isQuantityText(const QString& text)
 
 bool frmItemSale::hasMoreThanTwoDecimals(const QString& text)
 {
-    // The digits after the first point: blanks are skipped, as val skips
-    // them, and the first other character ends the digits.
-    int decimals = 0, zerosAtEnd = 0;
-    bool afterPoint = false;
-    for (const QChar ch : text) {
-        if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r')
-            continue;
-        if (!afterPoint) {
-            if (ch == u'.')
-                afterPoint = true;
-            continue;
-        }
-        if (ch < u'0' || ch > u'9')
-            break;
-        ++decimals;
-        zerosAtEnd = ch == u'0' ? zerosAtEnd + 1 : 0;
-    }
-    return decimals - zerosAtEnd > 2;
+    // The price as the bill reads it, against that price in whole cents.
+    const double price = val(text);
+    return price != round2(price);
 }
 
 QString frmItemSale::cell(int r, int c) const { return FlxItemDetailes->TextMatrix(r, c); }

@@ -64,11 +64,9 @@ public:
     // the number ("2abc", "2*") are not quantities.
     static bool isQuantityText(const QString& text);
 
-    // A price is money: true when more than two digits follow the text's
-    // first point (blanks skipped, as val skips them; the first other
-    // character ends the digits; zeros at the end not counted). "5.755",
-    // "5.756281000010143" and "5.75 1" have more; "6", "6.5", "6.50" and
-    // "6.500" have not.
+    // A price is money: true when the text, read as val reads it, is not a
+    // whole number of cents. "5.755", "5.756281000010143" and "5.75 1" are
+    // not; "6", "6.5", "6.50" and "6.500" are.
     static bool hasMoreThanTwoDecimals(const QString& text);
 
     // ------------------------------------------------------------ state
