@@ -984,8 +984,18 @@ private slots:
     // window and enters the next supplier invoice. Its save first names the
     // purchase that was not stored, by its supplier and invoice, then
     // stores the new one; a restart says nothing more of it.
+    // The user may take longer over that message than the server's limit:
+    // the time the message is on screen does not count, and the save goes on.
+    void purchaseFoundNotStoredBeforeTheNext_data()
+    {
+        QTest::addColumn<int>("readMs");
+        QTest::newRow("message read at once") << 0;
+        QTest::newRow("message read for longer than the limit") << 3500;
+    }
     void purchaseFoundNotStoredBeforeTheNext()
     {
+        QFETCH(int, readMs);
+        const auto readBack = qScopeGuard([] { Messages::readEachFor(0); });
         connectTill(2);
         enterPurchase();
         tenderWithItsAnswerLost(false);
@@ -997,6 +1007,7 @@ private slots:
 
         enterPurchase(QStringLiteral("42"));
         Messages::clear();
+        Messages::readEachFor(readMs);
         typeKey(Qt::Key_F7);
         QCOMPARE(Messages::texts(),
                  (QStringList{QStringLiteral("Purchase 1 of TILL1 (supplier 2, invoice 41) was not stored: enter it "
