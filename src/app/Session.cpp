@@ -55,8 +55,9 @@ void reportUnsettledSaves()
     for (const QString& p : db().takeJournalProblems())
         msgBox(p, MbIcon::Exclamation);
     // Each save an earlier run sent without learning its outcome is looked
-    // up now and the user told, by its number, what became of it: once,
-    // since it is then taken off the record.
+    // up now and the user told, by its number, what became of it: once. It
+    // is taken off the record only when the message has been read (OK
+    // pressed); a program closed or killed before that tells it again.
     const QList<UnsettledSave> earlier = db().unsettledSaves();
     for (const UnsettledSave& e : earlier) {
         if (!e.earlier)
@@ -72,9 +73,9 @@ void reportUnsettledSaves()
                    MbIcon::Exclamation);
             continue;
         }
-        db().settle(e, true);
         msgBox(Database::foundText(e, found),
                found == Database::Found::Stored ? MbIcon::Information : MbIcon::Exclamation);
+        db().settle(e, true);
     }
 }
 

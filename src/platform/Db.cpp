@@ -1446,13 +1446,21 @@ bool UnitOfWork::settleEarlierSaves()
                 return true;
             continue;
         }
-        // Another document: the user is told what became of it, once.
+        // Another document: the user is told what became of it, once. It
+        // stays on the record until the message has been read (a program
+        // killed before OK tells it at the next start).
+        const bool mayBeThis = found == Database::Found::Stored || found == Database::Found::CannotTell;
+        msgBox(Database::foundText(e, found),
+               found == Database::Found::Stored ? MbIcon::Information : MbIcon::Exclamation);
         d.settle(e, true);
-        if (found == Database::Found::Stored || found == Database::Found::CannotTell)
-            throw DbError(QStringLiteral("%1 The server's answer to it had been lost. Nothing of %2 was stored: "
-                                         "check that it is not the same before saving it again.")
-                              .arg(Database::foundText(e, found), m_document));
-        msgBox(Database::foundText(e, found), MbIcon::Exclamation);
+        // One that is stored may be the very document on screen entered
+        // again: this save stops for the user to check.
+        if (mayBeThis) {
+            QString other = e.title();
+            other[0] = other[0].toLower();
+            throw DbError(
+                QStringLiteral("Check that %1 is not %2 entered again before saving it.").arg(m_document, other));
+        }
     }
     return false;
 }
