@@ -127,6 +127,19 @@ void ringUpAndTender()
     typeKeys(QStringLiteral("10"));
     typeKey(Qt::Key_F2);
 }
+// The record of bill 7 of TILL1 as a run writes it down at its commit (the
+// bill then not in the database).
+UnsettledSave unstoredBill7()
+{
+    UnsettledSave e;
+    e.document = QStringLiteral("bill 7");
+    e.countSql = QStringLiteral("select count(*), count(*) from POS_ItemSale where SalesId=?");
+    e.params = {7};
+    e.till = QStringLiteral("TILL1");
+    e.ifNotStored = QStringLiteral("ring it up again");
+    return e;
+}
+
 } // namespace
 
 class TestRestart : public QObject {
@@ -349,13 +362,7 @@ private slots:
     {
         SaveJournal running;
         running.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
-        UnsettledSave e;
-        e.document = QStringLiteral("bill 7");
-        e.countSql = QStringLiteral("select count(*), count(*) from POS_ItemSale where SalesId=?");
-        e.params = {7};
-        e.till = QStringLiteral("TILL1");
-        e.ifNotStored = QStringLiteral("ring it up again");
-        running.add(e);
+        running.add(unstoredBill7());
         db().close();
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
         running.close();
@@ -438,13 +445,7 @@ private slots:
         {
             SaveJournal ended;
             ended.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
-            UnsettledSave e;
-            e.document = QStringLiteral("bill 7");
-            e.countSql = QStringLiteral("select count(*), count(*) from POS_ItemSale where SalesId=?");
-            e.params = {7};
-            e.till = QStringLiteral("TILL1");
-            e.ifNotStored = QStringLiteral("ring it up again");
-            ended.add(e);
+            ended.add(unstoredBill7());
             ended.close();
         }
         const QString record = QDir(SaveJournal::folder()).filePath(kJournalName);

@@ -297,6 +297,25 @@ class TestServer : public QObject {
         QCOMPARE(qr.value(4), stored(QStringLiteral("select printf('%.2f', VatAmount) from POS_ItemSale")));
     }
 
+    // A bill, then a purchase, whose commits' answers are lost (each stored
+    // or not); then the program ends and starts again on the server.
+    void leaveBillAndPurchaseUnsettled(bool billStored, bool purchaseStored)
+    {
+        connectTill(2);
+        ringUpTwoLines();
+        tenderWithItsAnswerLost(billStored);
+        typeKey(Qt::Key_F2);
+        server().resume();
+        enterPurchase();
+        tenderWithItsAnswerLost(purchaseStored);
+        typeKey(Qt::Key_F7);
+        server().setScript(nullptr);
+        server().resume();
+        forms::releaseAll();
+        QString why;
+        QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
+    }
+
     static void clickOption(OptionButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
 private slots:
@@ -1087,21 +1106,8 @@ private slots:
     {
         QFETCH(bool, billStored);
         QFETCH(bool, purchaseStored);
-        connectTill(2);
-        ringUpTwoLines();
-        tenderWithItsAnswerLost(billStored);
-        typeKey(Qt::Key_F2);
-        server().resume();
-        enterPurchase();
-        tenderWithItsAnswerLost(purchaseStored);
-        typeKey(Qt::Key_F7);
-        server().setScript(nullptr);
-        server().resume();
-
-        // The program ends and starts again.
-        forms::releaseAll();
+        leaveBillAndPurchaseUnsettled(billStored, purchaseStored);
         QString why;
-        QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
         Messages::clear();
         reportUnsettledSaves();
         QCOMPARE(Messages::texts(),
@@ -1411,20 +1417,8 @@ private slots:
     // answers.
     void startUpLookUpOnAConnectionGoneSilent()
     {
-        connectTill(2);
-        ringUpTwoLines();
-        tenderWithItsAnswerLost(false);
-        typeKey(Qt::Key_F2);
-        server().resume();
-        enterPurchase();
-        tenderWithItsAnswerLost(true);
-        typeKey(Qt::Key_F7);
-        server().setScript(nullptr);
-        server().resume();
-
-        forms::releaseAll();
+        leaveBillAndPurchaseUnsettled(false, true);
         QString why;
-        QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
         server().fallSilent(tds::Endpoint::Newcomers::Silent);
         Messages::clear();
         QElapsedTimer took;
