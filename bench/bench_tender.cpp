@@ -1,12 +1,15 @@
 // Tender of a 10-line bill from the sale window, by keys, with the receipt
 // recorded: the median time from F2 until the next bill is ready, with the
 // saves written down on the computer before their commit (as the program
-// runs) and without.
+// runs) and without. Then a scan on a shop's server (the test endpoint,
+// through the server's real driver): the median time from the scanned code
+// until its line is on the bill.
 //
 //   bench_tender [bills]     (default 40)
 #include "BenchSupport.h"
 #include "Fixture.h"
 #include "SaleDriver.h"
+#include "TdsEndpoint.h"
 
 #include "platform/Db.h"
 #include "platform/Printer.h"
@@ -62,6 +65,42 @@ double tenders(int bills, bool journal)
     return median(times);
 }
 
+// Median milliseconds of a scan on a shop's server over `bills` bills of
+// ten lines.
+double serverScans(int bills)
+{
+    bench::Run::freshShop(QStringLiteral("INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', "
+                                         "'08:00:00', 100, 0, 100, 0, 1);\n"),
+                          true, true);
+    tds::useOwnDriverSettings();
+    tds::Endpoint server(QStringLiteral("till"), QStringLiteral("s3cret"), testenv::databasePath());
+    QString why;
+    if (!tds::connectProgram(server, QStringLiteral("till"), QStringLiteral("s3cret"), 30, &why)) {
+        out() << "  (the shop's server could not be reached: " << why << ")\n";
+        return 0;
+    }
+    testenv::openSale();
+    QList<double> times;
+    for (int b = 0; b < bills; ++b) {
+        for (const QString& code : kCodes) {
+            QTest::qWaitFor([] { return testenv::readyToScan(); }, 2000);
+            times << bench::timed([&] { testenv::scanIntoFocus(code); }) * 1000;
+            testenv::typeKey(Qt::Key_Return);
+            testenv::typeKey(Qt::Key_Return);
+        }
+        testenv::typeKey(Qt::Key_F7);
+        testenv::typeKeys(QStringLiteral("1000"));
+        testenv::typeKey(Qt::Key_F2);
+        printer().clearDocuments();
+        testenv::Messages::clear();
+    }
+    const int stored = db().scalar(QStringLiteral("select count(*) from POS_SalesDetailes")).toInt();
+    if (stored != bills * int(kCodes.size()))
+        out() << QStringLiteral("  (only %1 of %2 scanned lines were stored)\n").arg(stored).arg(bills * kCodes.size());
+    tds::disconnectProgram();
+    return median(times);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,5 +118,9 @@ int main(int argc, char** argv)
                  .arg(without, 0, 'f', 2)
                  .arg(with, 0, 'f', 2);
     QDir(folder).removeRecursively();
+    const double scan = serverScans(qMax(1, bills / 4));
+    out() << QStringLiteral("Scan on the shop's server (median of %1): %2 ms\n")
+                 .arg(qMax(1, bills / 4) * 10)
+                 .arg(scan, 0, 'f', 2);
     return 0;
 }

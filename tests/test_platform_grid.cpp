@@ -89,6 +89,7 @@ private slots:
     // list grid
     void rowsAppendAndCut();
     void removeItemShiftsRowsUp();
+    void rowDataTravelsWithItsRow();
     void addItemAndClear();
     void formatStringCaptionsAndAlignment_data();
     void formatStringCaptionsAndAlignment();
@@ -194,6 +195,50 @@ void TestPlatformGrid::removeItemShiftsRowsUp()
     QVERIFY(!g.RemoveItem(1)); // the only row under the captions
     QCOMPARE(g.Rows(), 2);
     QCOMPARE(g.TextMatrix(0, 0), QStringLiteral("Name"));
+}
+
+void TestPlatformGrid::rowDataTravelsWithItsRow()
+{
+    FlexGrid g;
+    g.setFormatString(QStringLiteral("Name|Key"));
+    g.setRows(5);
+    const QStringList lines{"a", "b", "c", "d"};
+    for (int i = 0; i < lines.size(); ++i) {
+        g.setTextMatrix(i + 1, 0, lines[i]);
+        g.setTextMatrix(i + 1, 1, QString::number(4 - i));
+    }
+    // Kept on a line with text and on a row whose first cell is empty.
+    g.setRowData(2, QStringLiteral("of b"));
+    g.setRowData(4, 7);
+    g.setTextMatrix(4, 0, QString());
+    const auto data = [&g] {
+        QStringList all;
+        for (int r = 1; r < g.Rows(); ++r)
+            all << g.RowData(r).toString();
+        return all;
+    };
+    QCOMPARE(data(), QStringList({"", "of b", "", "7"}));
+    QCOMPARE(g.TextMatrix(2, 0), QStringLiteral("b")); // never shown
+
+    QVERIFY(g.RemoveItem(1)); // a row above: the data moves up with its row
+    g.AddItem(QStringLiteral("new\t9"), 1);
+    QCOMPARE(data(), QStringList({"", "of b", "", "7"}));
+    g.setCol(1);
+    g.setColSel(1);
+    g.setSort(FlexGrid::flexSortNumericAscending);
+    QCOMPARE(column(g, 0), QStringList({"", "c", "b", "new"}));
+    QCOMPARE(data(), QStringList({"7", "", "of b", ""}));
+
+    QVERIFY(g.RemoveItem(1)); // the row itself: its data goes
+    QCOMPARE(data(), QStringList({"", "of b", ""}));
+    g.setRows(2); // cut off
+    g.setRows(4);
+    QCOMPARE(data(), QStringList({"", "", ""}));
+    g.setRowData(1, QStringLiteral("x"));
+    g.Clear();
+    QVERIFY(!g.RowData(1).isValid());
+    g.setRowData(9, QStringLiteral("outside")); // ignored
+    QVERIFY(!g.RowData(9).isValid());
 }
 
 void TestPlatformGrid::addItemAndClear()

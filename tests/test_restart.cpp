@@ -13,18 +13,25 @@
 #include "platform/System.h"
 #include "sale/frmItemSale.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace testenv;
@@ -35,7 +42,11 @@ const QString kBread = QStringLiteral("6281000010099"); // item 9, 2.30
 const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
 const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
 const QString kNotStored = QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored: ring it up again.");
+const QString kStored = QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was stored at 09:05; it is in the bill list.");
+const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
 const QString kJournalName = QStringLiteral("unsettled-saves-dsnORVEL_X3-TILL1.json");
+// Said by a child that could read the record file it was to be refused.
+const QString kRecordReadable = QStringLiteral("the record file could be read");
 
 // What a child is asked to do, by the environment it is started with.
 const char* kRole = "QUENNOR_RESTART_ROLE";
@@ -44,6 +55,60 @@ const char* kFolder = "QUENNOR_RESTART_FOLDER";
 const char* kOut = "QUENNOR_RESTART_OUT";
 
 bool isChild() { return !qEnvironmentVariableIsEmpty(kRole); }
+
+// Takes a leading flag off a child's role: true when it was there.
+bool takeFlag(QString& role, const QString& flag)
+{
+    if (!role.startsWith(flag))
+        return false;
+    role.remove(0, flag.size());
+    return true;
+}
+
+void writeChildMessages(const QStringList& texts)
+{
+    QFile out(qEnvironmentVariable(kOut));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(texts.join(QLatin1Char('\n')).toUtf8());
+}
+
+// A process of the superuser reads and writes any file whatever its
+// permissions; a child standing for a shop's user gives that up.
+void dropFileOverride()
+{
+    __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &head, caps) != 0)
+        return;
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        caps[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+    ::syscall(SYS_capset, &head, caps);
+}
+
+// The program's own message boxes on screen: each is read and OK pressed,
+// but the program is killed (a power cut) while the one that says what
+// became of bill 1 is on screen. What was read is written out first.
+void killWhileTheNoticeIsOnScreen()
+{
+    setMsgBoxResponder(nullptr);
+    auto* watch = new QTimer(qApp);
+    QObject::connect(watch, &QTimer::timeout, [] {
+        static QStringList read;
+        static QPointer<QMessageBox> seen;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == seen || !box->isVisible())
+            return;
+        seen = box;
+        read << box->text();
+        if (box->text().startsWith(QLatin1String("Bill 1 of TILL1"))) {
+            writeChildMessages(read);
+            ::raise(SIGKILL);
+        }
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && box->isAncestorOf(focused) ? focused : box, Qt::Key_Return);
+    });
+    watch->start(20);
+}
 
 QString stored(const QString& sql) { return rowTexts(sql).join(QLatin1Char('\n')); }
 
@@ -62,6 +127,19 @@ void ringUpAndTender()
     typeKeys(QStringLiteral("10"));
     typeKey(Qt::Key_F2);
 }
+// The record of bill 7 of TILL1 as a run writes it down at its commit (the
+// bill then not in the database).
+UnsettledSave unstoredBill7()
+{
+    UnsettledSave e;
+    e.document = QStringLiteral("bill 7");
+    e.countSql = QStringLiteral("select count(*), count(*) from POS_ItemSale where SalesId=?");
+    e.params = {7};
+    e.till = QStringLiteral("TILL1");
+    e.ifNotStored = QStringLiteral("ring it up again");
+    return e;
+}
+
 } // namespace
 
 class TestRestart : public QObject {
@@ -116,7 +194,10 @@ private slots:
     // again twice. The first start says, once, what became of the bill (by
     // its number, total and lines); the cashier rings it up again where it
     // was not stored; the next start says nothing. Where another till took
-    // the bill's number meanwhile, that bill is not taken for it.
+    // the bill's number meanwhile, that bill is not taken for it. Where the
+    // first start could not ask, the next Tender asks first; a bill found
+    // stored then stops that Tender, as the bill on screen may be the same
+    // sale rung up again.
     void killedTenderIsToldOnce_data()
     {
         QTest::addColumn<QString>("killed");
@@ -137,6 +218,8 @@ private slots:
             << QStringLiteral("after commit") << false << false
             << QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was stored at 09:05; it is in the bill list.")
             << QStringLiteral("1|1|8.05");
+        QTest::newRow("after the commit, not looked up at the first start")
+            << QStringLiteral("after commit") << false << true << kStored << QStringLiteral("1|1|8.05");
     }
     void killedTenderIsToldOnce()
     {
@@ -156,11 +239,19 @@ private slots:
             // Not known at that start; the next bill's Tender looks it up
             // first and names it, then stores the next bill.
             const QStringList shown = runChild(QStringLiteral("start unreachable and ring up"));
-            QCOMPARE(shown.size(), 3);
+            // The bill on screen is stored, or refused (its message is two
+            // lines).
+            const QStringList then = ringAgain
+                ? QStringList{QStringLiteral("Record Saved; Press Enter Key to Print Bill!")}
+                : QStringList{QStringLiteral("The bill could not be saved; nothing of it was stored and it stays on "
+                                             "screen. Please press Tender again."),
+                              QStringLiteral("Check that bill 2 is not bill 1 of TILL1 (total 8.05, 2 lines) entered "
+                                             "again before saving it.")};
+            QCOMPARE(shown.size(), 2 + then.size());
             QVERIFY2(shown[0].startsWith(QStringLiteral("It is not known yet whether Bill 1 of TILL1 (total 8.05, 2 "
                                                         "lines) was stored")),
                      qPrintable(shown[0]));
-            QCOMPARE(shown.mid(1), (QStringList{told, QStringLiteral("Record Saved; Press Enter Key to Print Bill!")}));
+            QCOMPARE(shown.mid(1), QStringList{told} + then);
         } else {
             QCOMPARE(runChild(ringAgain ? QStringLiteral("start and ring up") : QStringLiteral("start")),
                      ringAgain ? (QStringList{told, QStringLiteral("Record Saved; Press Enter Key to Print Bill!")})
@@ -177,6 +268,66 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("2"));
         QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
                  QStringLiteral("119\n99"));
+    }
+
+    // Killed at a Tender's commit, before or after the commit ran; the next
+    // start tells what became of the bill, at once or, when the server
+    // cannot be asked then, before the next bill's Tender. The program is
+    // killed (a power cut) while that message is on screen, before OK is
+    // pressed: the start after tells it once more, the one after that says
+    // nothing. The bill is stored once or not at all.
+    void noticeKilledBeforeOkIsToldAgain_data()
+    {
+        QTest::addColumn<QString>("killed");
+        QTest::addColumn<bool>("toldAtTender"); // the first start cannot look it up
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("bills"); // our till's bills in the end
+        QTest::addColumn<QString>("stock"); // milk, bread
+        QTest::newRow("not stored, told at the start")
+            << QStringLiteral("before commit") << false << kNotStored << QString() << QStringLiteral("120\n100");
+        QTest::newRow("stored, told at the start")
+            << QStringLiteral("after commit") << false << kStored << QStringLiteral("1|1|8.05")
+            << QStringLiteral("119\n99");
+        QTest::newRow("not stored, told before the next Tender")
+            << QStringLiteral("before commit") << true << kNotStored << QString() << QStringLiteral("120\n100");
+        QTest::newRow("stored, told before the next Tender")
+            << QStringLiteral("after commit") << true << kStored << QStringLiteral("1|1|8.05")
+            << QStringLiteral("119\n99");
+    }
+    void noticeKilledBeforeOkIsToldAgain()
+    {
+        QFETCH(QString, killed);
+        QFETCH(bool, toldAtTender);
+        QFETCH(QString, told);
+        QFETCH(QString, bills);
+        QFETCH(QString, stock);
+        db().close();
+        runChild(killed, true);
+        const QStringList read = runChild(QStringLiteral("killed at the notice: ")
+                                              + (toldAtTender ? QStringLiteral("start unreachable and ring up")
+                                                              : QStringLiteral("start")),
+                                          true);
+        if (toldAtTender) {
+            QCOMPARE(read.size(), 2);
+            QVERIFY2(read[0].startsWith(QStringLiteral("It is not known yet whether Bill 1 of TILL1 (total 8.05, 2 "
+                                                       "lines) was stored")),
+                     qPrintable(read[0]));
+            QCOMPARE(read[1], told);
+        } else {
+            QCOMPARE(read, QStringList{told});
+        }
+        QCOMPARE(runChild(QStringLiteral("start")), QStringList{told});
+        QCOMPARE(runChild(QStringLiteral("start")), QStringList());
+
+        QString why;
+        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
+                                       "where TillID = 'TILL1'")),
+                 bills);
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")),
+                 bills.isEmpty() ? QStringLiteral("0") : QStringLiteral("2"));
+        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
+                 stock);
     }
 
     // A record an earlier version of the program left names only the
@@ -211,13 +362,7 @@ private slots:
     {
         SaveJournal running;
         running.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
-        UnsettledSave e;
-        e.document = QStringLiteral("bill 7");
-        e.countSql = QStringLiteral("select count(*), count(*) from POS_ItemSale where SalesId=?");
-        e.params = {7};
-        e.till = QStringLiteral("TILL1");
-        e.ifNotStored = QStringLiteral("ring it up again");
-        running.add(e);
+        running.add(unstoredBill7());
         db().close();
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
         running.close();
@@ -281,6 +426,73 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("1"));
     }
 
+    // The record file is there but cannot be read (no permission). Each
+    // start names it and says it may name saves to check; it is left as it
+    // is. Meanwhile the program keeps its own record in a file beside it:
+    // a Tender stores the bill, and a Tender killed at its commit is told
+    // at the next start. Once the file can be read again, what it names is
+    // told.
+    void recordThatCannotBeReadIsLeftAsItIs_data()
+    {
+        QTest::addColumn<bool>("killedAtCommit");
+        QTest::newRow("Tender") << false;
+        QTest::newRow("killed at the Tender's commit") << true;
+    }
+    void recordThatCannotBeReadIsLeftAsItIs()
+    {
+        QFETCH(bool, killedAtCommit);
+        // What a run that has ended left: bill 7, not stored.
+        {
+            SaveJournal ended;
+            ended.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
+            ended.add(unstoredBill7());
+            ended.close();
+        }
+        const QString record = QDir(SaveJournal::folder()).filePath(kJournalName);
+        QByteArray before;
+        {
+            QFile f(record);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        QVERIFY(before.contains("bill 7"));
+        QVERIFY(QFile::setPermissions(record, QFileDevice::Permissions()));
+        auto readable = qScopeGuard(
+            [&] { QFile::setPermissions(record, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+        db().close();
+        if (runChild(QStringLiteral("record withheld: probe")) == QStringList{kRecordReadable})
+            QSKIP("this process and its children read a file whatever its permissions");
+
+        const QString held = QStringLiteral("The record of saves whose answer from the database server was lost "
+                                            "cannot be read: %1 (Permission denied). It may name saves whose outcome "
+                                            "is not known: check the last documents of this till before entering any "
+                                            "again. The file is left as it is; this run keeps its own record beside "
+                                            "it, in %1.spare.")
+                                 .arg(record);
+        if (killedAtCommit) {
+            runChild(QStringLiteral("record withheld: before commit"), true);
+            QCOMPARE(runChild(QStringLiteral("record withheld: start")), (QStringList{held, kNotStored}));
+        } else {
+            QCOMPARE(runChild(QStringLiteral("record withheld: start and ring up")), (QStringList{held, kSaved}));
+        }
+        QCOMPARE(runChild(QStringLiteral("record withheld: start")), QStringList{held});
+
+        readable.dismiss();
+        QVERIFY(QFile::setPermissions(record, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        {
+            QFile f(record);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+        QCOMPARE(runChild(QStringLiteral("start")),
+                 QStringList{QStringLiteral("Bill 7 of TILL1 was not stored: ring it up again.")});
+        QCOMPARE(runChild(QStringLiteral("start")), QStringList());
+        QString why;
+        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale")),
+                 killedAtCommit ? QString() : QStringLiteral("1|1|8.05"));
+    }
+
     // ------------------------------------------------------------ children
 
     // Runs only as a child started above: the program started on the test's
@@ -289,16 +501,32 @@ private slots:
     {
         if (!isChild())
             QSKIP("runs in a child process");
-        const QString role = qEnvironmentVariable(kRole);
+        QString role = qEnvironmentVariable(kRole);
+        const bool killedAtNotice = takeFlag(role, QStringLiteral("killed at the notice: "));
+        const bool withheld = takeFlag(role, QStringLiteral("record withheld: "));
         qputenv("ODBCINI", qgetenv(kIni));
         SaveJournal::setFolder(qEnvironmentVariable(kFolder));
         sys::setNowOverride([] { return kNow; });
+        if (withheld) {
+            // Run as a shop's user, whom the record file's permissions refuse.
+            if (::geteuid() == 0)
+                dropFileOverride();
+            const QString record = QDir(SaveJournal::folder()).filePath(kJournalName);
+            const int fd = ::open(QFile::encodeName(record).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+                writeChildMessages({kRecordReadable});
+                return;
+            }
+            if (role == QLatin1String("probe")) {
+                writeChildMessages({});
+                return;
+            }
+        }
         Messages::clear();
-        const auto writeMessages = qScopeGuard([] {
-            QFile out(qEnvironmentVariable(kOut));
-            if (out.open(QIODevice::WriteOnly))
-                out.write(Messages::texts().join(QLatin1Char('\n')).toUtf8());
-        });
+        const auto writeMessages = qScopeGuard([] { writeChildMessages(Messages::texts()); });
+        if (killedAtNotice)
+            killWhileTheNoticeIsOnScreen();
         QString why;
         QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         if (role.endsWith(QLatin1String("commit"))) {

@@ -297,6 +297,25 @@ class TestServer : public QObject {
         QCOMPARE(qr.value(4), stored(QStringLiteral("select printf('%.2f', VatAmount) from POS_ItemSale")));
     }
 
+    // A bill, then a purchase, whose commits' answers are lost (each stored
+    // or not); then the program ends and starts again on the server.
+    void leaveBillAndPurchaseUnsettled(bool billStored, bool purchaseStored)
+    {
+        connectTill(2);
+        ringUpTwoLines();
+        tenderWithItsAnswerLost(billStored);
+        typeKey(Qt::Key_F2);
+        server().resume();
+        enterPurchase();
+        tenderWithItsAnswerLost(purchaseStored);
+        typeKey(Qt::Key_F7);
+        server().setScript(nullptr);
+        server().resume();
+        forms::releaseAll();
+        QString why;
+        QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
+    }
+
     static void clickOption(OptionButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
 private slots:
@@ -984,8 +1003,18 @@ private slots:
     // window and enters the next supplier invoice. Its save first names the
     // purchase that was not stored, by its supplier and invoice, then
     // stores the new one; a restart says nothing more of it.
+    // The user may take longer over that message than the server's limit:
+    // the time the message is on screen does not count, and the save goes on.
+    void purchaseFoundNotStoredBeforeTheNext_data()
+    {
+        QTest::addColumn<int>("readMs");
+        QTest::newRow("message read at once") << 0;
+        QTest::newRow("message read for longer than the limit") << 3500;
+    }
     void purchaseFoundNotStoredBeforeTheNext()
     {
+        QFETCH(int, readMs);
+        const auto readBack = qScopeGuard([] { Messages::readEachFor(0); });
         connectTill(2);
         enterPurchase();
         tenderWithItsAnswerLost(false);
@@ -997,6 +1026,7 @@ private slots:
 
         enterPurchase(QStringLiteral("42"));
         Messages::clear();
+        Messages::readEachFor(readMs);
         typeKey(Qt::Key_F7);
         QCOMPARE(Messages::texts(),
                  (QStringList{QStringLiteral("Purchase 1 of TILL1 (supplier 2, invoice 41) was not stored: enter it "
@@ -1076,21 +1106,8 @@ private slots:
     {
         QFETCH(bool, billStored);
         QFETCH(bool, purchaseStored);
-        connectTill(2);
-        ringUpTwoLines();
-        tenderWithItsAnswerLost(billStored);
-        typeKey(Qt::Key_F2);
-        server().resume();
-        enterPurchase();
-        tenderWithItsAnswerLost(purchaseStored);
-        typeKey(Qt::Key_F7);
-        server().setScript(nullptr);
-        server().resume();
-
-        // The program ends and starts again.
-        forms::releaseAll();
+        leaveBillAndPurchaseUnsettled(billStored, purchaseStored);
         QString why;
-        QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
         Messages::clear();
         reportUnsettledSaves();
         QCOMPARE(Messages::texts(),
@@ -1346,6 +1363,120 @@ private slots:
         }
 
         tenderOnceTheServerIsBack();
+    }
+
+    // The network path goes silent while the till waits for a scan; new
+    // connections are accepted and left silent, or refused. The scan, and
+    // the next one, each come back within the one limit and a second or
+    // two, saying so; each code stays in its cell. Once the server answers
+    // again, Enter looks the last one up.
+    void scanOnAConnectionGoneSilent_data()
+    {
+        QTest::addColumn<int>("timeout"); // the data source's; 0 for none (the program's own limit, 3 s here)
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("own limit, new connections silent") << 0 << false;
+        QTest::newRow("Timeout, new connections silent") << 4 << false;
+        QTest::newRow("Timeout, new connections refused") << 4 << true;
+    }
+    void scanOnAConnectionGoneSilent()
+    {
+        QFETCH(int, timeout);
+        QFETCH(bool, refused);
+        Database::setOwnServerTimeoutSeconds(3);
+        const auto ownLimitBack = qScopeGuard([] { Database::setOwnServerTimeoutSeconds(0); });
+        const int limit = timeout > 0 ? timeout : 3;
+        connectTill(timeout);
+        openSale();
+        QTRY_VERIFY(readyToScan());
+        server().fallSilent(refused ? tds::Endpoint::Newcomers::Refused : tds::Endpoint::Newcomers::Silent);
+        for (const QString& code : {kMilk, kBread}) {
+            Messages::clear();
+            QElapsedTimer took;
+            took.start();
+            scanIntoFocus(code);
+            const qint64 ms = took.elapsed();
+            QVERIFY2(ms < (limit + 2) * 1000, qPrintable(QStringLiteral("the scan of %1 took %2 ms").arg(code).arg(ms)));
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().contains(kTooLong) || Messages::last().contains(kUnreachable),
+                     qPrintable(Messages::last()));
+            QCOMPARE(grid()->Row(), 1);
+            QCOMPARE(grid()->EditText(), code);
+        }
+        server().resume();
+        Messages::clear();
+        typeKey(Qt::Key_Return);
+        QCOMPARE(Messages::texts(), QStringList());
+        QCOMPARE(cell(1, 2), kBread);
+    }
+
+    // Started again with a bill and a purchase whose outcome an earlier run
+    // did not learn, on a server whose network path goes silent once the
+    // till has logged in: the look-ups at start-up come back within the
+    // one limit and a second or two, saying each is not known yet; the
+    // records stay for the next start, which tells them once the server
+    // answers.
+    void startUpLookUpOnAConnectionGoneSilent()
+    {
+        leaveBillAndPurchaseUnsettled(false, true);
+        QString why;
+        server().fallSilent(tds::Endpoint::Newcomers::Silent);
+        Messages::clear();
+        QElapsedTimer took;
+        took.start();
+        reportUnsettledSaves();
+        const qint64 ms = took.elapsed();
+        QVERIFY2(ms < 4000, qPrintable(QStringLiteral("the look-ups took %1 ms").arg(ms)));
+        QVERIFY2(!Messages::texts().isEmpty(), "nothing was said");
+        const QString said = Messages::texts().join(QLatin1Char('\n'));
+        QVERIFY2(said.contains(QStringLiteral("It is not known yet whether Bill 1 of TILL1"))
+                     && said.contains(QStringLiteral("Purchase 1 of TILL1")),
+                 qPrintable(said));
+
+        server().resume();
+        QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
+        Messages::clear();
+        reportUnsettledSaves();
+        QCOMPARE(Messages::texts(),
+                 (QStringList{QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored: ring it up again."),
+                              QStringLiteral("Purchase 1 of TILL1 (supplier 2, invoice 41) was stored at 09:05; it is "
+                                             "in the purchase list.")}));
+    }
+
+    // A stock report on a busy server that answers each of its statements,
+    // all of them together past the limit: it is not cut, and is shown.
+    void reportOnASlowButAnsweringServer()
+    {
+        Database::setOwnServerTimeoutSeconds(2);
+        const auto ownLimitBack = qScopeGuard([] { Database::setOwnServerTimeoutSeconds(0); });
+        connectTill(0);
+        auto& w = openReports();
+        QTRY_VERIFY(w.optSales->Value());
+        clickOption(w.optStock);
+        clickOption(w.optDeadLInes);
+        tds::Reply slow;
+        slow.fromDatabase().after(900);
+        tds::Reply procedure;
+        procedure.count(0)
+            .sql(QStringLiteral("insert into rptStockPeriodicAnalyzer (Item_ID, itemcode, ItemName, WarehouseID, FromDate, "
+                                "ToDate, OpeningQty, InQty, OutQty, StockQty) values (1, 'MLK001', 'Fresh Milk 1L', 1, "
+                                "'2026-11-01', '2026-11-30', 10, 5, 3, 12)"))
+            .returnStatus(0)
+            .after(900);
+        auto inAnalysis = std::make_shared<bool>(false);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            *inAnalysis = *inAnalysis || r.text.contains(QLatin1String("Quennor stock analysis"));
+            if (!*inAnalysis || r.text.contains(QLatin1String("Quennor stock analysis")))
+                return false;
+            out = r.text.startsWith(QLatin1String("sp_GetStockPeriodicAnalyzer")) ? procedure : slow;
+            return true;
+        });
+        Messages::clear();
+        QElapsedTimer took;
+        took.start();
+        QTest::mouseClick(w.cmdShow, Qt::LeftButton);
+        QVERIFY2(Messages::texts().isEmpty(), qPrintable(Messages::texts().join(QLatin1Char('\n'))));
+        QVERIFY2(took.elapsed() > 2500, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
+        QCOMPARE(ReportControl::runs().size(), 1);
     }
 
     // ------------------------------------------------------------ text

@@ -28,6 +28,7 @@
 #include "sale/frmItemSale.h"
 #include "sale/frmSearchHold.h"
 #include "sale/frmpaymentmode.h"
+#include "sale/frmrowdeleteuser.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -332,6 +333,9 @@ void cashAndTender(const QString& cash)
 //   sales=N  POS_ItemSale holds N bills   holds=N  POS_ItemSaleHold holds N
 //   held=R|Q|N  the held line's rate and quantity, the held bill's net
 //   return   the return window (Ctrl+F11), its invoice box ready
+//   unreturn the return window closed (F9), back at the bill
+//   delete   Delete Row (F8) on the current line, the administrator's
+//            password typed, Grand pressed with Space
 //   tick:R, rqty:R  a click on CHECK, or on QTY, of line R of the return grid
 void typeRoad(frmItemSale& w, const QString& keys)
 {
@@ -358,6 +362,7 @@ void typeRoad(frmItemSale& w, const QString& keys)
             QVERIFY(QTest::qWaitForWindowActive(&w));
         } else if (step == QLatin1String("hold")) {
             settleKey(Qt::Key_F1, Qt::ControlModifier);
+            QVERIFY2(!formLoaded<frmSearchHold>(), "Hold opened the held-bill list");
             QTRY_VERIFY(readyToScan());
         } else if (step == QLatin1String("recall")) {
             settleKey(Qt::Key_F1, Qt::ControlModifier);
@@ -408,6 +413,21 @@ void typeRoad(frmItemSale& w, const QString& keys)
         } else if (step == QLatin1String("return")) {
             settleKey(Qt::Key_F11, Qt::ControlModifier);
             waitForFocusIn(&form<frmSalesreturn>(), QStringLiteral("TxtInVoiceNo"));
+        } else if (step == QLatin1String("unreturn")) {
+            settleKey(Qt::Key_F9);
+            QTRY_VERIFY(!formLoaded<frmSalesreturn>());
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTRY_VERIFY(readyToScan());
+        } else if (step == QLatin1String("delete")) {
+            settleKey(Qt::Key_F8);
+            waitForFocusIn(&form<frmrowdeleteuser>(), QStringLiteral("txtconfirmpassword"));
+            settleType(QStringLiteral("admin123"));
+            settleEnter();
+            QCOMPARE(focusedName(), QStringLiteral("cmdGrand"));
+            settleKey(Qt::Key_Space);
+            QTRY_VERIFY(!formLoaded<frmrowdeleteuser>());
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTRY_VERIFY(readyToScan());
         } else if (step.startsWith(QLatin1String("tick:")) || step.startsWith(QLatin1String("rqty:"))) {
             clickGridCell(form<frmSalesreturn>().FlxItemDetailes, arg.toInt(),
                           step.startsWith(QLatin1String("tick:")) ? frmSalesreturn::colCheck : frmSalesreturn::colQty);
@@ -1094,10 +1114,10 @@ private slots:
             << untouched;
         // A scanner's code run into a price opened by Left is refused as a
         // price of more than two decimals; the Hold that follows names the
-        // refusal and holds nothing, the next one holds the bill with the
-        // price kept.
+        // refusal and holds nothing, and stays Hold: the next press holds
+        // the bill with the price kept.
         QTest::newRow("a scan run into a price opened by Left, Hold, then Hold")
-            << milkAndBread + " Up key:F11 Up Left scan:" + juice + " priceBanner rate=1|5.75 hold holds=0 unlisted"
+            << milkAndBread + " Up key:F11 Up Left scan:" + juice + " priceBanner rate=1|5.75 hold holds=0"
                    " hold holds=1"
             << QStringList{priceRefused("5.756281000010143", "Fresh Milk 1L", "5.75", "Hold"), kHolded}
             << QStringList{} << QStringList{m + "1", b + "1"} << untouched;
@@ -1115,6 +1135,67 @@ private slots:
         QCOMPARE(rowTexts(QStringLiteral("select ItemId, BatchNo, SalesQty from POS_SalesDetailesHold order by SLNO")),
                  held);
         QCOMPARE(stockLevels(QStringLiteral("1, 5, 9, 14")), stock);
+    }
+
+    // A price refused on a line (a scanner's code run into milk's price,
+    // opened by Left) belongs to that line: the next Tender or Hold names
+    // it once, with the price the line shows, while the line stands with
+    // its price refused, whatever windows were opened over the bill; it
+    // goes with the line and with the bill, and never outlives them.
+    void refusedPriceBelongsToItsLine_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("sold"); // item|rate|qty of each stored sale line
+        QTest::addColumn<QStringList>("held"); // item|rate|qty of each held line
+
+        const QString juice = QStringLiteral("6281000010143"); // item 14, JCE001 Orange Juice 1L 7.48
+        const QString breadLine = "scan:" + kBread + " Enter Enter";
+        // Up goes onto bread's barcode, F11 opens its quantity, Up goes to
+        // milk's quantity and Left opens milk's price, the caret after it.
+        const QString toMilkPrice = QStringLiteral(" Up key:F11 Up Left");
+        const QString refused = "scan:" + kMilk + " Enter Enter " + breadLine + toMilkPrice + " scan:" + juice
+                                + " priceBanner rate=1|5.75";
+        const QString pay = QStringLiteral(" F7 type:200 F2");
+        const auto named = [&juice](const QString& kept, const QString& command) {
+            return priceRefused(kept + juice, QStringLiteral("Fresh Milk 1L"), kept, command);
+        };
+        const QString recalled = QStringLiteral("You are successfully recalled holded Invoice No: ");
+        const QStringList milkAndBread{"1|5.75|1", "9|2.3|1"};
+
+        QTest::newRow("the return window opened and closed, Tender")
+            << refused + " return unreturn priceBanner" + pay + " sales=1 F2"
+            << QStringList{named("5.75", "Tender"), kSaved} << milkAndBread << QStringList{};
+        QTest::newRow("the line deleted, Tender") << refused + " delete" + pay << QStringList{kSaved}
+                                                  << QStringList{"9|2.3|1"} << QStringList{};
+        QTest::newRow("Hold twice, the bill recalled, Tender")
+            << refused + " hold holds=0 hold holds=1 recall" + pay
+            << QStringList{named("5.75", "Hold"), kHolded, recalled + "1", kSaved} << milkAndBread << QStringList{};
+        // After a hold the key offers Recall: the held-bill list is opened
+        // and closed over the refused price (from the entry row) before Hold.
+        QTest::newRow("Hold twice, another bill recalled, Tender")
+            << breadLine + " hold " + refused + " key:F6 unlisted hold holds=1 hold holds=2 recall" + pay
+            << QStringList{kHolded, named("5.75", "Hold"), kHolded, recalled + "1", kSaved}
+            << QStringList{"9|2.3|1"} << milkAndBread;
+        // A price typed and taken by Get Cash without Enter is milk's price:
+        // the refusal goes back to it and names it.
+        QTest::newRow("a price taken by Get Cash, then a scan run into it")
+            << "scan:" + kMilk + " Enter Enter " + breadLine + toMilkPrice
+                   + " Backspace Backspace Backspace Backspace type:6.50 F7 net=8.80 key:F6" + toMilkPrice
+                   + " scan:" + juice + " priceBanner rate=1|6.50" + pay + " sales=1 F2"
+            << QStringList{named("6.50", "Tender"), kSaved} << QStringList{"1|6.5|1", "9|2.3|1"} << QStringList{};
+    }
+    void refusedPriceBelongsToItsLine()
+    {
+        QFETCH(QStringList, sold);
+        QFETCH(QStringList, held);
+
+        roadOnNewBill();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(savedLines(QStringLiteral("ItemId, SalesRate, SalesQty")), sold);
+        QCOMPARE(rowTexts(QStringLiteral("select ItemId, SalesRate, SalesQty from POS_SalesDetailesHold order by SLNO")),
+                 held);
     }
 
     // Which typed prices have more than two decimals.
@@ -1195,7 +1276,8 @@ private slots:
         // the price), is refused as it is committed (the banner), and the
         // line keeps its price. The Tender that follows names the refusal
         // and stores nothing (only the earlier bill of the fixture stands);
-        // pressed again, it stores the bill with the price kept.
+        // pressed again, it stores the bill with the price kept. A price
+        // corrected after the refusal settles it: Tender stores at once.
         const QString milkAndBread = "scan:" + kMilk + " Enter Enter scan:" + kBread + " Enter Enter";
         // Up goes onto bread's barcode, F11 opens its quantity, Up goes to
         // milk's quantity and Left opens milk's price, the caret after 5.75.
@@ -1216,8 +1298,7 @@ private slots:
             << milkKept << "8.05" << QStringList{} << QString() << milkKeptStock;
         QTest::newRow("Left onto a price, a scan run into it, then a price of two decimals")
             << milkPrice + " scan:" + juice + " priceBanner inRate Backspace type:6 Enter noBanner Enter net=8.06" + pay
-                   + " sales=1 F2"
-            << refusedThenSaved("5.756281000010143") << QStringList{"1|5.76|1", "9|2.3|1"} << "8.06"
+            << saved << QStringList{"1|5.76|1", "9|2.3|1"} << "8.06"
             << QStringList{} << QString() << milkKeptStock;
         QTest::newRow("Left onto a price, a third decimal typed")
             << milkPrice + " type:5 Enter" + kept << refusedThenSaved("5.755") << milkKept << "8.05"

@@ -55,26 +55,34 @@ void reportUnsettledSaves()
     for (const QString& p : db().takeJournalProblems())
         msgBox(p, MbIcon::Exclamation);
     // Each save an earlier run sent without learning its outcome is looked
-    // up now and the user told, by its number, what became of it: once,
-    // since it is then taken off the record.
+    // up now and the user told, by its number, what became of it: once. It
+    // is taken off the record only when the message has been read (OK
+    // pressed); a program closed or killed before that tells it again.
+    // Once the server could not be asked about one, the rest are not asked
+    // either: a server gone silent would otherwise hold the start for one
+    // limit each.
+    QString cannotAsk;
     const QList<UnsettledSave> earlier = db().unsettledSaves();
     for (const UnsettledSave& e : earlier) {
         if (!e.earlier)
             continue;
         Database::Found found = Database::Found::NotStored;
         try {
+            if (!cannotAsk.isEmpty())
+                throw DbError(cannotAsk);
             found = db().lookUp(e);
         } catch (const DbError& why) {
+            cannotAsk = why.message();
             msgBox(QStringLiteral("It is not known yet whether %1 was stored: the database server could not be "
                                   "asked. Do not enter it again until that is known: saving another %2 asks about it "
                                   "first, and the program asks again when it next starts. (%3)")
-                       .arg(e.title(), e.kind(), why.message()),
+                       .arg(e.title(), e.kind(), cannotAsk),
                    MbIcon::Exclamation);
             continue;
         }
-        db().settle(e, true);
         msgBox(Database::foundText(e, found),
                found == Database::Found::Stored ? MbIcon::Information : MbIcon::Exclamation);
+        db().settle(e, true);
     }
 }
 

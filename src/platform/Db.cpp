@@ -1,6 +1,7 @@
 #include "platform/Db.h"
 
 #include "platform/MsgBox.h"
+#include "platform/ServerLimit.h"
 #include "platform/System.h"
 
 #include <QSqlDatabase>
@@ -19,11 +20,6 @@
 
 #include <QLibrary>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -31,9 +27,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,10 +51,6 @@ bool hasNativeCode(const QSqlError& e, const char* code)
     return codes.contains(QLatin1String(code));
 }
 
-// How long the driver lets one statement run on the server (the data
-// source's Timeout, or the program's own limit where it sets none, seconds;
-// 0 when there is none).
-int g_statementTimeoutSeconds = 0;
 // The program's own limit where the data source sets no Timeout.
 int g_ownTimeoutSeconds = Database::kOwnServerTimeoutSeconds;
 
@@ -69,8 +58,8 @@ int g_ownTimeoutSeconds = Database::kOwnServerTimeoutSeconds;
 // within the data source's Timeout (or the program's own limit).
 QString ranTooLong(const QString& detail)
 {
-    const QString limit = g_statementTimeoutSeconds > 0
-        ? QStringLiteral(" (%1 seconds)").arg(g_statementTimeoutSeconds)
+    const QString limit = ServerLimit::seconds() > 0
+        ? QStringLiteral(" (%1 seconds)").arg(ServerLimit::seconds())
         : QString();
     return QStringLiteral("The database took longer than the data source's Timeout allows%1, so the work was "
                           "stopped. (%2)")
@@ -112,167 +101,6 @@ QString linkLostText(const QString& detail)
 QString unreachableText(const QString& detail)
 {
     return QStringLiteral("The database server cannot be reached. (%1)").arg(detail);
-}
-
-// The socket of the server connection, held by the program beside the
-// driver, and a watch that shuts it once a save has run past its limit.
-//
-// The server's driver bounds each wait for the server by the statement's
-// limit, but when that runs out it sends a cancel and then waits as long
-// again for the cancel's answer, and on a connection whose network path has
-// gone silent that answer never comes: the limit would be spent twice, and
-// once more by each later step. It offers no way to bound that wait, so at
-// the save's limit (and a second for the cancel's answer) the watch shuts
-// the socket down: the driver's wait ends at once and the connection is
-// dead. The program holds a duplicate of the socket's descriptor, so that
-// the watch never touches a descriptor the driver has closed (and the
-// system may have given to something else); it is closed when the
-// connection is let go.
-class SocketWatch {
-public:
-    static SocketWatch& instance()
-    {
-        // Never destroyed: its thread waits on it until the program ends.
-        static SocketWatch* watch = new SocketWatch;
-        return *watch;
-    }
-    // The connection's socket (a duplicate of the driver's descriptor, or
-    // -1 when it is not known); the one held before is closed.
-    void hold(int fd)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    // The socket is shut down at the given time, unless disarmed before.
-    void arm(std::chrono::steady_clock::time_point at)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { watch(); });
-        m_at = at;
-        m_armed = true;
-        m_cut = false;
-        m_wake.notify_all();
-    }
-    // No longer watched; whether the socket was shut down.
-    bool disarm()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_armed = false;
-        return std::exchange(m_cut, false);
-    }
-    // The watch shut the socket down in the save underway.
-    bool cut() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_cut;
-    }
-
-private:
-    SocketWatch() = default;
-    void watch()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            if (!m_armed) {
-                m_wake.wait(lock);
-                continue;
-            }
-            m_wake.wait_until(lock, m_at);
-            if (m_armed && std::chrono::steady_clock::now() >= m_at) {
-                m_armed = false;
-                if (m_fd >= 0) {
-                    ::shutdown(m_fd, SHUT_RDWR);
-                    m_cut = true;
-                }
-            }
-        }
-    }
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::thread m_thread;
-    int m_fd = -1;
-    bool m_armed = false;
-    bool m_cut = false;
-    std::chrono::steady_clock::time_point m_at;
-};
-
-// A TCP socket of this process.
-struct TcpSocket {
-    int fd = -1;
-    ino_t inode = 0;
-    bool listening = false;
-    bool connected = false;
-    quint16 localPort = 0;
-};
-
-quint16 portOf(const sockaddr_storage& a)
-{
-    if (a.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
-    if (a.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
-    return 0;
-}
-
-QList<TcpSocket> tcpSockets()
-{
-    QList<TcpSocket> out;
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir)
-        return out;
-    while (const dirent* e = ::readdir(dir)) {
-        bool ok = false;
-        const int fd = QByteArray(e->d_name).toInt(&ok);
-        struct stat st;
-        if (!ok || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
-            continue;
-        int type = 0, listening = 0;
-        socklen_t len = sizeof type;
-        sockaddr_storage local{}, peer{};
-        socklen_t localLen = sizeof local, peerLen = sizeof peer;
-        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM
-            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0
-            || (local.ss_family != AF_INET && local.ss_family != AF_INET6))
-            continue;
-        len = sizeof listening;
-        ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len);
-        TcpSocket s;
-        s.fd = fd;
-        s.inode = st.st_ino;
-        s.listening = listening != 0;
-        s.connected = ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) == 0;
-        s.localPort = portOf(local);
-        out << s;
-    }
-    ::closedir(dir);
-    return out;
-}
-
-// The socket a connection made between two looks at the process's sockets
-// (`before`, then now) opened to its server, duplicated; -1 when it cannot
-// be told. A connection this process accepted meanwhile (a server of its
-// own, as in the tests) is not it.
-int connectionSocket(const QList<TcpSocket>& before)
-{
-    const QList<TcpSocket> now = tcpSockets();
-    QList<quint16> listeningPorts;
-    for (const TcpSocket& s : now)
-        if (s.listening)
-            listeningPorts << s.localPort;
-    int found = -1;
-    for (const TcpSocket& s : now) {
-        const bool old = std::any_of(before.begin(), before.end(),
-                                     [&](const TcpSocket& b) { return b.inode == s.inode; });
-        if (old || s.listening || !s.connected || listeningPorts.contains(s.localPort))
-            continue;
-        if (found >= 0)
-            return -1;
-        found = s.fd;
-    }
-    return found >= 0 ? ::fcntl(found, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 // `dead`: the driver says the connection under the failed statement is
@@ -372,12 +200,12 @@ bool connectionDead(const QSqlQuery& q)
 QString statementError(const QSqlQuery& q)
 {
     const QStringList states = sqlStates(q);
-    const bool cut = SocketWatch::instance().cut();
+    const bool cut = ServerLimit::socketCut();
     const bool lost = cut || linkFailure(q.lastError(), states);
     const bool dead = !lost && connectionDead(q);
     if (lost || dead) {
         g_linkLost = true;
-        SocketWatch::instance().hold(-1);
+        ServerLimit::releaseSocket();
     }
     g_lastTimedOut = cut || timedOut(states);
     return errorText(q.lastError(), states, dead, cut);
@@ -574,7 +402,17 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
     m_dsn = dsn;
     m_user = user;
     m_password = password;
-    if (connectNow(error)) {
+    // The login and the connection's first statements are one action, under
+    // the limit of the data source's connections; which server it is, and
+    // so the limit of the actions to come, is known once connected.
+    const int dsnTimeout = serverTimeoutSeconds(dsn);
+    ServerLimit::setSeconds(dsnTimeout > 0 ? dsnTimeout : g_ownTimeoutSeconds);
+    bool connected = false;
+    {
+        const ServerLimit::Action login;
+        connected = connectNow(error);
+    }
+    if (connected) {
         m_journal.open(dsn, sys::tillId());
         return true;
     }
@@ -584,7 +422,14 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
     return false;
 }
 
-bool Database::linkLost() const { return g_linkLost && !m_dsn.isEmpty(); }
+bool Database::linkLost() const
+{
+    // A connection shut down at an action's limit is opened again before
+    // the next statement.
+    if (ServerLimit::takeCutAfterAction())
+        g_linkLost = true;
+    return g_linkLost && !m_dsn.isEmpty();
+}
 
 bool Database::restoreLink(QString* why)
 {
@@ -618,11 +463,11 @@ void Database::ensureLink()
 
 QString Database::pastLimit() const
 {
-    if (!m_stepsBy.hasExpired())
+    if (!ServerLimit::expired())
         return {};
-    if (m_findingOutcome)
+    if (ServerLimit::findingOutcome())
         return QStringLiteral("The save's time ran out before the server could be asked.");
-    return ranTooLong(QStringLiteral("the save's time ran out before its next step"));
+    return ranTooLong(QStringLiteral("the time ran out before its next step"));
 }
 
 void Database::stopPastLimit(const QString& sql) const
@@ -632,17 +477,9 @@ void Database::stopPastLimit(const QString& sql) const
         throw DbError(late, sql);
 }
 
-int Database::stepSeconds() const
-{
-    if (m_stepsBy.isForever())
-        return 0;
-    const qint64 ms = m_stepsBy.remainingTime();
-    return int(qMax<qint64>(1, (ms + 999) / 1000));
-}
-
 void Database::limitStatement(QSqlQuery& q) const
 {
-    const int seconds = stepSeconds();
+    const int seconds = ServerLimit::stepSeconds();
     const QSqlResult* r = q.result();
     void* stmt = r ? odbcHandle(r->handle()) : nullptr;
     if (seconds <= 0 || m_sqlite || !stmt)
@@ -654,50 +491,14 @@ void Database::limitStatement(QSqlQuery& q) const
         set(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(seconds)), SQL_IS_UINTEGER);
 }
 
-void Database::heardFromServer()
-{
-    // A save that hears from the server goes on: its limit counts from the
-    // last answer, so that a long save on a busy but answering server is
-    // not cut, while a connection gone silent at any point ends it within
-    // the limit.
-    if (m_saveLimitSeconds <= 0)
-        return;
-    m_stepsBy = QDeadlineTimer(std::chrono::seconds(m_saveLimitSeconds), Qt::PreciseTimer);
-    m_cutAt = QDeadlineTimer(std::chrono::seconds(m_saveLimitSeconds) + kCancelAnswerWait, Qt::PreciseTimer);
-    SocketWatch::instance().arm(m_cutAt.deadline<std::chrono::steady_clock>());
-}
-
-Database::SaveLimit::SaveLimit(Database& d) : m_d(d)
-{
-    // The limit of the statements (the data source's Timeout, or the
-    // program's own), for the save as a whole; none on the embedded
-    // database. An inner save keeps the outer one's.
-    const int limit = d.m_sqlite ? 0 : g_statementTimeoutSeconds;
-    if (limit <= 0 || !d.m_stepsBy.isForever())
-        return;
-    m_outermost = true;
-    d.m_saveLimitSeconds = limit;
-    d.heardFromServer();
-}
-
-Database::SaveLimit::~SaveLimit()
-{
-    if (!m_outermost)
-        return;
-    m_d.m_stepsBy = QDeadlineTimer(QDeadlineTimer::Forever);
-    m_d.m_saveLimitSeconds = 0;
-    m_d.m_findingOutcome = false;
-    // A connection shut down at the limit is opened again before the
-    // next statement.
-    if (SocketWatch::instance().disarm())
-        g_linkLost = true;
-}
-
 bool Database::openConnection(int ownLimitSeconds, bool limitStatements, QString* error)
 {
-    // Within a save, the login waits only as long as the save has left.
-    const int step = stepSeconds();
-    const int loginLimit = step > 0 && (ownLimitSeconds <= 0 || step < ownLimitSeconds) ? step : ownLimitSeconds;
+    // The login waits as long as the limit of the data source's
+    // connections (its Timeout, or the program's own), and within an
+    // action only as long as the action has left.
+    const int limit = ownLimitSeconds > 0 ? ownLimitSeconds : serverTimeoutSeconds(m_dsn);
+    const int step = ServerLimit::stepSeconds();
+    const int loginLimit = step > 0 && (limit <= 0 || step < limit) ? step : limit;
     m_connName = QString::fromLatin1(kConnection);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connName);
     // The server's driver takes a limit for its statements only as it logs
@@ -711,10 +512,10 @@ bool Database::openConnection(int ownLimitSeconds, bool limitStatements, QString
         c.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginLimit));
     c.setUserName(m_user);
     c.setPassword(m_password);
-    const QList<TcpSocket> before = tcpSockets();
+    const QList<ServerLimit::Socket> before = ServerLimit::sockets();
     if (c.open()) {
-        SocketWatch::instance().hold(connectionSocket(before));
-        heardFromServer();
+        ServerLimit::holdSocketSince(before);
+        ServerLimit::heard();
         return true;
     }
     if (error)
@@ -754,7 +555,7 @@ bool Database::connectNow(QString* error)
         runPlain(c, QStringLiteral("PRAGMA busy_timeout = 0"));
         runPlain(c, QStringLiteral("PRAGMA foreign_keys = OFF"));
         useWriteAheadLog(c);
-        g_statementTimeoutSeconds = 0;
+        ServerLimit::setSeconds(0);
     } else {
         // A shop's SQL Server. Counts of touched rows are read by some
         // steps, whatever the server's default for NOCOUNT. A till held up
@@ -762,7 +563,7 @@ bool Database::connectNow(QString* error)
         // lock, then gives up with a clear refusal instead of waiting on.
         // Both run as plain batches: inside a server cursor's call they
         // would be undone when the call returns.
-        g_statementTimeoutSeconds = dsnTimeout > 0 ? dsnTimeout : m_serverDriver ? ownLimit : 0;
+        ServerLimit::setSeconds(dsnTimeout > 0 ? dsnTimeout : m_serverDriver ? ownLimit : 0);
         m_lockTimeoutMs = lockTimeoutMsFor(dsnTimeout);
         runPlain(c, QStringLiteral("SET NOCOUNT OFF"));
         runPlain(c, QStringLiteral("SET LOCK_TIMEOUT %1").arg(m_lockTimeoutMs));
@@ -908,7 +709,7 @@ void Database::dropConnection()
     }
     QSqlDatabase::removeDatabase(m_connName);
     m_connName.clear();
-    SocketWatch::instance().hold(-1);
+    ServerLimit::releaseSocket();
 }
 
 bool Database::isOpen() const
@@ -1181,6 +982,9 @@ Recordset Database::query(const QString& sql, const QVariantList& params)
 {
     if (m_txDepth > 0)
         return read(sql, params);
+    // One action under the one limit: the connection opened again when it
+    // was lost, the statement and its second run.
+    const ServerLimit::Action action;
     ensureLink();
     // A lookup (a select outside a unit of work: a scan, a finder, a list)
     // that finds the connection lost (the server restarted, or the
@@ -1195,7 +999,9 @@ Recordset Database::query(const QString& sql, const QVariantList& params)
     try {
         return read(sql, params);
     } catch (const DbError&) {
-        if (!linkLost())
+        // Run once more only when the action has time left for it: a
+        // connection gone silent has taken it all.
+        if (!linkLost() || ServerLimit::expired())
             throw;
     }
     ensureLink();
@@ -1217,6 +1023,9 @@ Recordset Database::read(const QString& sql, const QVariantList& params)
         rs.m_names << rec.fieldName(i);
     const int n = rec.count();
     while (q.next()) {
+        // Rows coming in are answers: a long result on a slow link that
+        // keeps coming is not cut.
+        ServerLimit::heard();
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
@@ -1232,12 +1041,13 @@ Recordset Database::read(const QString& sql, const QVariantList& params)
     const QString later = drain(q);
     if (!later.isEmpty())
         throw DbError(later, sql);
-    heardFromServer();
+    ServerLimit::heard();
     return rs;
 }
 
 int Database::exec(const QString& sql, const QVariantList& params)
 {
+    const ServerLimit::Action action;
     if (m_txDepth == 0)
         ensureLink();
     stopPastLimit(sql);
@@ -1254,7 +1064,7 @@ int Database::exec(const QString& sql, const QVariantList& params)
     const QString later = drain(q);
     if (!later.isEmpty())
         throw DbError(later, sql);
-    heardFromServer();
+    ServerLimit::heard();
     return touched;
 }
 
@@ -1365,7 +1175,7 @@ void Database::beginOnServer(const QString& resource)
         throw DbError(QStringLiteral("The database connection is not open."));
     // Within a save the wait for the lock takes at most half of what the
     // save has left, so that the server's refusal comes back within it.
-    const int step = stepSeconds();
+    const int step = ServerLimit::stepSeconds();
     const QString sql = unitOfWorkLockSql(resource, step > 0 ? qMin(m_lockTimeoutMs, step * 500) : m_lockTimeoutMs);
     stopPastLimit(sql);
     if (beforeStatement)
@@ -1404,7 +1214,7 @@ void Database::beginOnServer(const QString& resource)
                                 .arg(granted),
                       sql);
     }
-    heardFromServer();
+    ServerLimit::heard();
 }
 
 void Database::endOnServer(bool commit)
@@ -1463,10 +1273,7 @@ void Database::commit()
                     endOnServer(false);
                 // Finding out whether it is stored may take the save's
                 // time up to the moment its connection is shut down.
-                if (!m_stepsBy.isForever()) {
-                    m_stepsBy = m_cutAt;
-                    m_findingOutcome = true;
-                }
+                ServerLimit::findOutcome();
                 throw DbError(e.message(), e.sql(), DbError::OutcomeUnknown);
             }
             endOnServer(false);
@@ -1639,13 +1446,21 @@ bool UnitOfWork::settleEarlierSaves()
                 return true;
             continue;
         }
-        // Another document: the user is told what became of it, once.
+        // Another document: the user is told what became of it, once. It
+        // stays on the record until the message has been read (a program
+        // killed before OK tells it at the next start).
+        const bool mayBeThis = found == Database::Found::Stored || found == Database::Found::CannotTell;
+        msgBox(Database::foundText(e, found),
+               found == Database::Found::Stored ? MbIcon::Information : MbIcon::Exclamation);
         d.settle(e, true);
-        if (found == Database::Found::Stored || found == Database::Found::CannotTell)
-            throw DbError(QStringLiteral("%1 The server's answer to it had been lost. Nothing of %2 was stored: "
-                                         "check that it is not the same before saving it again.")
-                              .arg(Database::foundText(e, found), m_document));
-        msgBox(Database::foundText(e, found), MbIcon::Exclamation);
+        // One that is stored may be the very document on screen entered
+        // again: this save stops for the user to check.
+        if (mayBeThis) {
+            QString other = e.title();
+            other[0] = other[0].toLower();
+            throw DbError(
+                QStringLiteral("Check that %1 is not %2 entered again before saving it.").arg(m_document, other));
+        }
     }
     return false;
 }
@@ -1671,7 +1486,7 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
 UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const QString& resource)
 {
     Database& d = Database::instance();
-    const Database::SaveLimit limit(d);
+    const ServerLimit::Action limit;
     // Earlier saves whose outcome is not known, of this document or another
     // of its kind: asked first, so that none is ever stored twice.
     if (settleEarlierSaves())

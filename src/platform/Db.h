@@ -10,9 +10,9 @@
 #include <QVariant>
 #include <QVector>
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QHash>
 #include "platform/SaveJournal.h"
+#include "platform/ServerLimit.h"
 #include <functional>
 #include <chrono>
 #include <memory>
@@ -198,10 +198,6 @@ public:
     // Test seam: another limit for the connections made from now on (0
     // gives the default back).
     static void setOwnServerTimeoutSeconds(int seconds);
-    // A save on a shop's server gets that one limit as a whole (see
-    // SaveLimit); its connection is shut down this much after it, the time
-    // the answer to a cancel is waited for.
-    static constexpr std::chrono::seconds kCancelAnswerWait{1};
 
     // Our own versions of stored procedures for servers that have none.
     using Procedure = std::function<void(const QStringList& args)>;
@@ -229,42 +225,18 @@ public:
 private:
     friend class Transaction;
     friend class UnitOfWork;
-    // One save's limit on a shop's server: the limit of the statements (the
-    // data source's Timeout, or the program's own), once for the save's
-    // wait on the server, not once for each step; it counts from the
-    // server's last answer (a save that hears from the server goes on).
-    // Each step (opening the connection again, the lock, each statement,
-    // the commit) is started only within it and waits only for what is
-    // left of it; a step it leaves no time for is not started, and the
-    // save fails with the time-out's message. Once the commit was sent and its answer is
-    // lost, finding out whether it is stored may take until
-    // kCancelAnswerWait after the limit. At that moment the connection's
-    // socket is shut down, whatever step is waiting on it: the driver
-    // cannot bound its wait for the answer to a cancel.
-    class SaveLimit {
-    public:
-        explicit SaveLimit(Database& d);
-        ~SaveLimit();
-        SaveLimit(const SaveLimit&) = delete;
-        SaveLimit& operator=(const SaveLimit&) = delete;
-    private:
-        Database& m_d;
-        bool m_outermost = false;
-    };
-    // Within a save whose time is up, the time-out's message; else empty.
+    // Within an action whose time is up (see ServerLimit), the time-out's
+    // message; else empty.
     QString pastLimit() const;
     // Throws that message as the failure of the step `sql` not started.
     void stopPastLimit(const QString& sql = {}) const;
-    // The seconds a step of the save underway may wait (at least 1), or 0
-    // outside a save.
-    int stepSeconds() const;
-    // A statement made within a save waits only for what the save has left.
+    // A statement made within an action waits only for what it has left.
     void limitStatement(QSqlQuery& q) const;
     Database();
     bool connectNow(QString* error);
     // Opens the connection to the data source, with the program's own limit
-    // (seconds; none when 0) on the login and, when `limitStatements`, on
-    // every statement.
+    // (seconds; none when 0: the data source's Timeout then) on the login
+    // and, when `limitStatements`, on every statement.
     bool openConnection(int ownLimitSeconds, bool limitStatements, QString* error);
     // Runs a statement and reads its rows (query() without its checks of
     // the connection).
@@ -292,17 +264,6 @@ private:
     bool m_txFailed = false;
     int m_lockTimeoutMs = kDefaultLockTimeoutMs;
     QHash<QString, Procedure> m_procedures;
-    // By when the steps of the save underway must have started and ended
-    // (forever outside a save), and when its connection is shut down.
-    QDeadlineTimer m_stepsBy{QDeadlineTimer::Forever};
-    QDeadlineTimer m_cutAt{QDeadlineTimer::Forever};
-    // The commit of the save underway was sent and its answer lost.
-    bool m_findingOutcome = false;
-    // The limit of the save underway, in seconds (0 outside a save).
-    int m_saveLimitSeconds = 0;
-    // The server answered a step of the save underway: its limit starts
-    // again from now.
-    void heardFromServer();
 };
 
 inline Database& db() { return Database::instance(); }
@@ -320,6 +281,9 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 private:
+    // The unit of work is one action under the one limit, from its begin
+    // to its end (part of the save's own when it is one).
+    ServerLimit::Action m_action;
     bool m_done = false;
 };
 
@@ -387,7 +351,7 @@ public:
     // this document whose outcome was unknown turns out stored; the work
     // did not run again. Otherwise throws DbError: Failed (nothing stored,
     // the connection usable again), Unreachable, or OutcomeUnknown. On a
-    // shop's server it ends within one limit (see Database::SaveLimit).
+    // shop's server it ends within one limit (see ServerLimit).
     Outcome run(const std::function<void()>& work, const QString& resource = QString::fromLatin1(Transaction::kSaves));
     // What the user is told after StoredBefore: the document is stored as
     // the earlier save sent it, not as the window may show it now.

@@ -18,6 +18,10 @@ namespace {
 // the cell keeps the grid's font family when the font changes.
 constexpr int BoldRole = Qt::UserRole + 1;
 
+// Item data role of column 0 that carries the row's RowData. (EditGrid keeps
+// Qt::UserRole + 2 for the written texts.)
+constexpr int RowDataRole = Qt::UserRole + 3;
+
 // Room left around a caption when a format string sets a column's width.
 constexpr int CaptionPadding = 8;
 
@@ -437,6 +441,25 @@ void FlexGrid::Clear()
     beforeRearrange();
     clearContents();
     refreshHeader();
+}
+
+QVariant FlexGrid::RowData(int row) const
+{
+    const QTableWidgetItem *it = item(row, 0);
+    return it ? it->data(RowDataRole) : QVariant();
+}
+
+void FlexGrid::setRowData(int row, const QVariant &value)
+{
+    if (row < 0 || row >= rowCount() || columnCount() == 0)
+        return;
+    QTableWidgetItem *it = item(row, 0);
+    if (!it) {
+        if (!value.isValid())
+            return;
+        it = ensureItem(row, 0);
+    }
+    it->setData(RowDataRole, value);
 }
 
 // ---------------------------------------------------------------- look

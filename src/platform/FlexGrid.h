@@ -22,6 +22,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTableWidget>
+#include <QVariant>
 #include <QVector>
 
 class QKeyEvent;
@@ -139,6 +140,13 @@ public:
     // Empties every cell (captions included) and its bold type; the row and
     // column counts stay.
     void Clear();
+
+    // A value a window keeps with a row, never shown (invalid when none). It
+    // travels with its row when rows above are removed or inserted and when
+    // the rows are sorted, and goes when the row is removed or cut off, or
+    // the grid is cleared.
+    QVariant RowData(int row) const;
+    void setRowData(int row, const QVariant &value);
 
     // Column width in twips; 0 hides the column, a positive width shows it.
     int ColWidth(int col) const;

@@ -1,6 +1,7 @@
 #include "platform/MsgBox.h"
 
 #include "platform/Application.h"
+#include "platform/ServerLimit.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,6 +20,9 @@ void setMsgBoxResponder(std::function<MbResult(const MsgBoxCall&)> responder) { 
 MbResult msgBox(const QString& text, MbIcon icon, MbButtons buttons, const QString& title)
 {
     const MsgBoxCall call{text, icon, buttons, title};
+    // A box shown during an action on the server waits for the user, not
+    // for the server: its time does not count against the action's limit.
+    const ServerLimit::Pause userAnswers;
     if (g_responder)
         return g_responder(call);
 

@@ -629,6 +629,7 @@ bool readCatalog(const ReportTemplate& t, FieldCatalog* catalog, QString* error)
             *error = QStringLiteral("The table %1 cannot be read: %2").arg(tt.table, Database::statementMessage(q));
             return false;
         }
+        ServerLimit::heard();
         const QSqlRecord rec = q.record();
         Database::finishStatement(q);
         catalog->addTable(tt.alias);
@@ -646,6 +647,9 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
         error->message = why;
         return false;
     };
+    // Reading the report is one action on the server under the one limit,
+    // which the rows coming in keep going.
+    const ServerLimit::Action action;
 
     FieldCatalog catalog;
     QString why;
@@ -781,6 +785,7 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
         q.finish();
         return fail(ReportError::Data, failed);
     }
+    ServerLimit::heard();
 
     // One pass over the rows: group breaks, lines, totals.
     const int nCols = int(t.columns.size());
@@ -859,6 +864,7 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
     bool truncated = false;
     int openGroupLine = 0;
     while (q.next()) {
+        ServerLimit::heard();
         if (firstRows > 0 && fetched >= firstRows) {
             truncated = true;
             break;

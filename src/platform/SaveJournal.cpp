@@ -222,26 +222,68 @@ QString cannotKeepText(const QString& folder, const QString& why)
         .arg(QDir::toNativeSeparators(folder), why);
 }
 
+// The file a run keeps its records in while the journal's own file is
+// there but cannot be read, beside it.
+QString spareOf(const QString& journal) { return journal + QStringLiteral(".spare"); }
+
+// A journal file that is there but cannot be opened or read (no permission,
+// an input/output error): it may name saves whose outcome is not known.
+// `keptIn` is where this run keeps its own records instead; empty when only
+// in memory.
+QString heldText(const QString& file, const QString& why, const QString& keptIn)
+{
+    return QStringLiteral("The record of saves whose answer from the database server was lost cannot be read: %1 "
+                          "(%2). It may name saves whose outcome is not known: check the last documents of this "
+                          "till before entering any again. The file is left as it is; %3")
+        .arg(QDir::toNativeSeparators(file), why,
+             keptIn.isEmpty()
+                 ? QStringLiteral("this run keeps its own record in memory only, so a save of this run whose answer "
+                                  "is lost is not followed past a restart of the program.")
+                 : QStringLiteral("this run keeps its own record beside it, in %1.")
+                       .arg(QDir::toNativeSeparators(keptIn)));
+}
+
+} // namespace
+
+enum class JournalRead : int {
+    Done,
+    // The file is there but cannot be opened or read: it is left as it
+    // is, and nothing said yet.
+    Held,
+    // The record cannot be kept in the folder (said).
+    Failed,
+};
+
+namespace {
+using Read = JournalRead;
+
 // Reads the journal under its lock. A text that is no journal is kept
-// aside as it is, never overwritten, and read as empty. False when the
-// file cannot be read or the text cannot be kept aside (`tell` says why).
-bool readJournal(LockedFile& file, const QString& path, QList<UnsettledSave>* out,
-                 const std::function<void(const QString& key, const QString& text)>& tell)
+// aside as it is, never overwritten, and read as empty. `tell` says what
+// went wrong, but for a file held (`why` then says why).
+Read readJournal(LockedFile& file, const QString& path, QList<UnsettledSave>* out,
+                 const std::function<void(const QString& key, const QString& text)>& tell, QString* why)
 {
     const QString dir = QFileInfo(path).path();
     QByteArray text;
     if (!file.isOpen() || !file.readAll(&text)) {
+        // A folder where the file goes holds no records: the record cannot
+        // be kept. A file there may hold some.
+        const QFileInfo there(path);
+        if (there.exists() && !there.isDir()) {
+            *why = file.error();
+            return Read::Held;
+        }
         tell(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
-        return false;
+        return Read::Failed;
     }
     if (parseEntries(text, out))
-        return true;
+        return Read::Done;
     const QString aside = path + QStringLiteral(".unreadable-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     QFile copy(aside);
     if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(text) != text.size() || !copy.flush()) {
         tell(QStringLiteral("keep"), cannotKeepText(dir, copy.errorString()));
-        return false;
+        return Read::Failed;
     }
     copy.close();
     tell(QStringLiteral("aside"),
@@ -252,9 +294,9 @@ bool readJournal(LockedFile& file, const QString& path, QList<UnsettledSave>* ou
     out->clear();
     if (!file.replace(QByteArray(), true)) {
         tell(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
-        return false;
+        return Read::Failed;
     }
-    return true;
+    return Read::Done;
 }
 } // namespace
 
@@ -354,25 +396,67 @@ void SaveJournal::open(const QString& dsn, const QString& till)
         if (name != owner && !name.endsWith(QLatin1String(".new")))
             runEnded(QDir(runs).filePath(name));
 
-    // What runs that have ended left unsettled is this run's to settle:
-    // taken over under the journal's lock, so that one copy alone takes it.
-    LockedFile file(m_path);
-    QList<UnsettledSave> onFile;
-    if (!readJournal(file, m_path, &onFile, [this](const QString& k, const QString& t) { problem(k, t); })) {
-        m_path.clear();
-        return;
+    // What runs that have ended left unsettled is this run's to settle. A
+    // journal file that is there but cannot be read is left as it is (the
+    // user is told to check what it may name); this run keeps its records
+    // in the spare file beside it then. What runs kept there is taken over
+    // as well once the journal can be read again.
+    const QString spare = spareOf(path);
+    QString why;
+    switch (takeOver(path, true, &why)) {
+    case Read::Done:
+        if (QFileInfo::exists(spare)) {
+            QString spareWhy;
+            if (takeOver(spare, false, &spareWhy) == Read::Held)
+                problem(QStringLiteral("held ") + spare, heldText(spare, spareWhy, m_path));
+        }
+        break;
+    case Read::Held: {
+        QString spareWhy;
+        m_path = spare;
+        const Read read = takeOver(spare, true, &spareWhy);
+        if (read != Read::Done)
+            m_path.clear();
+        problem(QStringLiteral("held ") + path, heldText(path, why, m_path));
+        if (read == Read::Held)
+            problem(QStringLiteral("held ") + spare, heldText(spare, spareWhy, QString()));
+        break;
     }
+    case Read::Failed:
+        m_path.clear();
+        break;
+    }
+}
+
+JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
+{
+    // Under the file's lock, so that one copy alone takes a record.
+    LockedFile file(path);
+    QList<UnsettledSave> onFile;
+    const Read read = readJournal(file, path, &onFile, [this](const QString& k, const QString& t) { problem(k, t); },
+                                  why);
+    if (read != Read::Done)
+        return read;
+    const QString runs = runsFolder(path);
+    QList<UnsettledSave> left;
     bool taken = false;
-    for (UnsettledSave& e : onFile)
+    for (UnsettledSave& e : onFile) {
         if (e.owner != m_owner
             && (e.owner.isEmpty() || safeName(e.owner) != e.owner || runEnded(QDir(runs).filePath(e.owner)))) {
             e.owner = m_owner;
             e.earlier = true;
             m_entries.append(e);
             taken = true;
+            if (own)
+                left.append(e);
+        } else {
+            left.append(e);
         }
-    if (taken && !file.replace(journalText(onFile), true))
-        problem(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
+    }
+    // Taken from another file: on this run's own first, then off that one.
+    if (taken && (own || write(true)) && !file.replace(journalText(left), true))
+        problem(QStringLiteral("keep"), cannotKeepText(QFileInfo(path).path(), file.error()));
+    return Read::Done;
 }
 
 void SaveJournal::close()
@@ -420,8 +504,19 @@ bool SaveJournal::write(bool durable)
     const QString dir = QFileInfo(m_path).path();
     LockedFile file(m_path);
     QList<UnsettledSave> onFile;
-    if (!readJournal(file, m_path, &onFile, [this](const QString& k, const QString& t) { problem(k, t); }))
+    QString why;
+    switch (readJournal(file, m_path, &onFile, [this](const QString& k, const QString& t) { problem(k, t); }, &why)) {
+    case Read::Done:
+        break;
+    case Read::Held:
+        // It could be read when this run began: left as it is from now on,
+        // this run's records kept in memory.
+        problem(QStringLiteral("held ") + m_path, heldText(m_path, why, QString()));
+        m_path.clear();
         return false;
+    case Read::Failed:
+        return false;
+    }
     // Other copies' entries stay as they are: a running copy's are its own,
     // and what a copy that has ended left is taken over at the next start.
     QList<UnsettledSave> all;

@@ -10,7 +10,10 @@
 // share it. Each running copy holds a lock of its own for as long as it
 // runs; the records of a copy whose lock is free (it ended, was killed, or
 // the computer was started again) are taken over by the next copy that
-// opens the file, and are from then on that copy's alone.
+// opens the file, and are from then on that copy's alone. A file that is
+// there but cannot be read (no permission, an input/output error) is left
+// as it is, and the user told to check what it may name; the runs keep
+// their records in a spare file beside it meanwhile.
 #include <QDateTime>
 #include <QList>
 #include <QSet>
@@ -22,6 +25,9 @@
 QString documentTitle(const QString& document);
 // The kind of a document: its name without its number ("bill", "held bill").
 QString documentKind(const QString& document);
+
+// How reading a journal file went (see SaveJournal.cpp).
+enum class JournalRead : int;
 
 struct UnsettledSave {
     // How the user knows the document: "bill 58".
@@ -81,6 +87,9 @@ public:
     QStringList takeProblems();
 
 private:
+    // Takes over what ended runs left in one journal file (`own`: the one
+    // this run writes to; else they are moved into that one).
+    JournalRead takeOver(const QString& path, bool own, QString* why);
     bool write(bool durable);
     void problem(const QString& key, const QString& text);
     QString m_path;

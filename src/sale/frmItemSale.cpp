@@ -49,6 +49,10 @@ bool isSeparatorKey(int k) { return k == 110 || k == 188 || k == 190 || k == 191
 // A code whose first characters read as the given number (66644, 888888).
 bool startsAs(const QString& text, int chars, double number) { return val(text.left(chars)) == number; }
 
+// What a line's row keeps of a price refused on it (RowData): the item the
+// line held, and the text typed.
+enum RefusalPart { refusalItem = 0, refusalTyped = 1 };
+
 QWidget* loadedWindow(const QString& name)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -364,7 +368,6 @@ void frmItemSale::clearfields()
     clearTextBoxes(this);
     setCancelButton(cmdClose);
     FlxItemDetailes->setRows(1);
-    forgetRefusedPrice();
     hidePriceBanner();
 }
 
@@ -411,7 +414,9 @@ void frmItemSale::cmdNew_Click()
         return;
     billMode = 1;
     Valid = 0;
-    forgetRefusedPrice();
+    // The return window starts a bill here as it closes, over the lines of
+    // the bill on screen: the banner stays while a price refused on one of
+    // them stands.
     hidePriceBanner();
     for (QWidget* w : std::initializer_list<QWidget*>{cmdSave, cmdDelete, cmdCancel, Frame1, Frame2, Frame4, Frame5})
         w->setEnabled(true);
@@ -605,38 +610,80 @@ bool frmItemSale::refuseTypedPrice(int r)
         getTotQtyAmount();
     }
     showBanner(QString::fromLatin1(kInvalidPriceMessage));
-    m_refusedPrice = typed.trimmed();
-    m_refusedPriceItem = cell(r, colDescription).trimmed();
-    m_refusedPriceKept = kept.trimmed();
+    setRefusedPrice(r, typed.trimmed());
     return true;
 }
 
-void frmItemSale::forgetRefusedPrice()
+bool frmItemSale::takeTypedPrice(int r)
 {
-    m_refusedPrice.clear();
-    m_refusedPriceItem.clear();
-    m_refusedPriceKept.clear();
+    const QString typed = cell(r, colSalesRate);
+    if (typed == FlxItemDetailes->WrittenText(r, colSalesRate))
+        return false;
+    setCell(r, colSalesRate, typed);
+    setRefusedPrice(r, QString());
+    hidePriceBanner();
+    return true;
+}
+
+QString frmItemSale::refusedPriceOn(int r) const
+{
+    const QStringList refusal = FlxItemDetailes->RowData(r).toStringList();
+    if (refusal.size() <= refusalTyped)
+        return {};
+    // Another item written over the line (the item finder picks into the
+    // current row) makes it another line.
+    if (!holdsItem(r) || cell(r, colItemId) != refusal[refusalItem])
+        return {};
+    return refusal[refusalTyped];
+}
+
+void frmItemSale::setRefusedPrice(int r, const QString& typed)
+{
+    if (typed.isEmpty()) {
+        if (FlxItemDetailes->RowData(r).isValid())
+            FlxItemDetailes->setRowData(r, QVariant());
+        return;
+    }
+    FlxItemDetailes->setRowData(r, QStringList{cell(r, colItemId), typed});
+}
+
+bool frmItemSale::hasRefusedPrice() const
+{
+    for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
+        if (!refusedPriceOn(r).isEmpty())
+            return true;
+    return false;
 }
 
 void frmItemSale::hidePriceBanner()
 {
-    if (lblmsg->text() == QLatin1String(kInvalidPriceMessage))
+    if (lblmsg->text() == QLatin1String(kInvalidPriceMessage) && !hasRefusedPrice())
         hideBanner();
 }
 
 bool frmItemSale::refuseAfterRefusedPrice(const QString& command)
 {
-    if (m_refusedPrice.isEmpty())
+    // Each line whose price was refused, named with the price it shows now.
+    QString refused;
+    for (int r = 1; r < FlxItemDetailes->Rows(); ++r) {
+        const QString typed = refusedPriceOn(r);
+        if (typed.isEmpty())
+            continue;
+        const QString item = cell(r, colDescription).trimmed();
+        const QString price = cell(r, colSalesRate).trimmed();
+        refused += QStringLiteral("The sales rate %1 typed%2 was not taken: a price has two decimals at most, so "
+                                  "the line keeps %3. ")
+                       .arg(typed, item.isEmpty() ? QString() : QStringLiteral(" for ") + item,
+                            price.isEmpty() ? QStringLiteral("the price it had") : price);
+        setRefusedPrice(r, QString());
+    }
+    if (refused.isEmpty())
         return false;
-    const QString item = m_refusedPriceItem.isEmpty() ? QString() : QStringLiteral(" for ") + m_refusedPriceItem;
-    const QString kept = m_refusedPriceKept.isEmpty() ? QStringLiteral("the price it had")
-                                                      : m_refusedPriceKept;
-    msgBox(QStringLiteral("The sales rate %1 typed%2 was not taken: a price has two decimals at most, so the line "
-                          "keeps %3. If an item was scanned into the price, it is not on the bill: scan it again. "
-                          "Then press %4 again.")
-               .arg(m_refusedPrice, item, kept, command),
+    msgBox(refused
+               + QStringLiteral("If an item was scanned into the price, it is not on the bill: scan it again. "
+                                "Then press %1 again.")
+                     .arg(command),
            MbIcon::Information);
-    forgetRefusedPrice();
     // Ready for the scan of an item that did not go onto the bill.
     cmdscantiems_Click();
     return true;
@@ -852,6 +899,8 @@ void frmItemSale::barcodeFill(int r, const QString& code, const QString& key, co
                               int kept)
 {
     r = foldRepeatedItem(r, code, key, true, kept);
+    // A line of its own: no price refused on whatever the row held before.
+    setRefusedPrice(r, QString());
     setCell(r, colItemId, nullToEmpty(f.value(0)));
     // The line's barcode: the item's, or the code as typed when it is of
     // the 888888 form.
@@ -896,6 +945,7 @@ void frmItemSale::barcodeFill(int r, const QString& code, const QString& key, co
 void frmItemSale::styleFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f, int kept)
 {
     r = foldRepeatedItem(r, code, key, false, kept);
+    setRefusedPrice(r, QString());
     setCell(r, colItemId, nullToEmpty(f.value(0)));
     setCell(r, colBarcode, startsAs(code, 6, 888888) ? code : nullToEmpty(f.value(2)));
     setCell(r, colStyleCode, nullToEmpty(f.value(1)));
@@ -995,8 +1045,7 @@ void frmItemSale::commitOtherCell(int editedCol)
     // Any other price the cashier typed is the line's price from now on: a
     // price refused later goes back to it.
     if (editedCol == colSalesRate) {
-        if (cell(r, colSalesRate) != g->WrittenText(r, colSalesRate))
-            setCell(r, colSalesRate, cell(r, colSalesRate));
+        takeTypedPrice(r);
         hidePriceBanner();
     }
 
@@ -1248,9 +1297,10 @@ bool frmItemSale::workOutBill()
     for (int r = 1; r < FlxItemDetailes->Rows(); ++r) {
         if (!holdsItem(r))
             continue;
-        // A price still being typed is taken as it stands, unless it has
-        // more than two decimals.
-        refuseTypedPrice(r);
+        // A price still being typed is taken as it stands, as Enter would
+        // take it, unless it has more than two decimals.
+        if (!refuseTypedPrice(r) && isNumeric(cell(r, colSalesRate)) && takeTypedPrice(r))
+            setLineVat(r);
         if (!setLineAmount(r))
             quantitiesRead = false;
     }

@@ -198,9 +198,11 @@ public:
     // Every row of the bill grid as a line of the bill numbered in
     // TxtSalesId, written into the given lines table.
     void insertBillLines(const QString& table);
-    // Hold (frmItemSale_hold.cpp).
+    // Hold (frmItemSale_hold.cpp). holdBill returns false when the hold was
+    // turned back to name a refused price (the cashier is asked to press
+    // Hold again).
     void insertToSalesDetailsHold();
-    void holdBill();
+    bool holdBill();
 
     // A row of the bill grid that only waits for a code: no item and no
     // barcode. Every other row is a line of the bill, with or without a
@@ -222,13 +224,14 @@ public:
     // A price typed into line r that has more than two decimals (a slip, or
     // a scanner's code run into the price) is not taken: the line keeps the
     // price it had, its amount and the totals follow that price, and the
-    // banner says why. The refusal is remembered until Tender or Hold has
-    // named it. Returns true when the price was refused.
+    // banner says why. The refusal is kept with the line (see
+    // refusedPriceOn). Returns true when the price was refused.
     bool refuseTypedPrice(int r);
-    // Tender and Hold after a refused price: the refusal is named once in a
-    // message (what was typed may have been an item, which is on no line),
-    // nothing is stored, and the cursor waits in a BARCODE cell, ready for
-    // a scan. Pressing the command again goes on. Returns true when refused.
+    // Tender and Hold while a line's price stands refused: each such line is
+    // named once in a message, with the price it keeps (what was typed may
+    // have been an item, which is on no line), nothing is stored, and the
+    // cursor waits in a BARCODE cell, ready for a scan. Pressing the command
+    // again goes on. Returns true when refused.
     bool refuseAfterRefusedPrice(const QString& command);
 
     // Row droppers: each removes the first row that qualifies.
@@ -358,15 +361,22 @@ private:
     void showStoredBill(const Recordset& bill);
     QString m_unsettled;
     bool m_unsettledHeld = false;
-    // The last price refused by refuseTypedPrice and not yet named by
-    // Tender or Hold ("" when none): the text typed, the item of its line
-    // and the price the line kept.
-    QString m_refusedPrice;
-    QString m_refusedPriceItem;
-    QString m_refusedPriceKept;
-    void forgetRefusedPrice();
-    // Hides the banner when it shows a refused price (a price taken since,
-    // or a new bill).
+    // The price refused on line r and not yet named by Tender or Hold, as
+    // typed ("" when none). The refusal is kept with the line's row, so it
+    // goes with the line (Delete Row, the fold of a repeated item, a bill
+    // stored, held, cancelled or left); it lapses when the line takes a
+    // price (takeTypedPrice) or another item is written over it, and
+    // outlives any window opened over the bill.
+    QString refusedPriceOn(int r) const;
+    // Keeps the refusal of `typed` with line r; "" forgets it.
+    void setRefusedPrice(int r, const QString& typed);
+    bool hasRefusedPrice() const;
+    // A price typed over line r's own is its price from now on, as Enter
+    // takes it: a price refused later goes back to it, and a refusal on the
+    // line lapses. Returns false when the line shows its own price.
+    bool takeTypedPrice(int r);
+    // Hides the banner when it shows a refused price and no line's price
+    // stands refused (a price taken since, or a new bill).
     void hidePriceBanner();
 
     // A code refused while typed: its further keys and its Enter are

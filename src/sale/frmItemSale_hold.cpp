@@ -37,7 +37,9 @@ void setCaption(QPushButton* b, const QString& caption, const QColor& colour)
 } // namespace
 
 // Hold/Recall (Ctrl+F1): holds the bill or opens the held-bill list. The
-// button changes over at every click, whatever came of it.
+// button changes over at every click, whatever came of it, except a hold
+// turned back to name a refused price: the cashier is told to press Hold
+// again, and the next press holds.
 void frmItemSale::cmdholdrecall_click()
 {
     billMode = 1;
@@ -49,8 +51,8 @@ void frmItemSale::cmdholdrecall_click()
         // A recalled bill leaves the held list as it comes back, so a bill on
         // screen is never on hold already; its provisional sale number says
         // nothing about the held numbers, which count on their own.
-        holdBill();
-        setCaption(cmdholdrecall, kRecallCaption, QColor(0xFF, 0x00, 0x00));
+        if (holdBill())
+            setCaption(cmdholdrecall, kRecallCaption, QColor(0xFF, 0x00, 0x00));
     } else {
         frmSearchHold::openList(txttillno->text(), qint64(val(txtuserid->text())), txtusername->text());
         setCaption(cmdholdrecall, kHoldCaption, QColor(0x00, 0x80, 0x00));
@@ -69,43 +71,45 @@ void frmItemSale::settleHeldBill()
 
 // Saves the bill on screen as a held bill: header and lines in one unit of
 // work, under hold numbers of their own. A check that fails, or a failure of
-// the database, leaves the bill on screen and nothing stored.
-void frmItemSale::holdBill()
+// the database, leaves the bill on screen and nothing stored. Returns false
+// only when the hold was turned back to name a refused price, which asks
+// the cashier to press Hold again.
+bool frmItemSale::holdBill()
 {
     EditGrid* g = FlxItemDetailes;
     if (refuseTypedCode())
-        return;
+        return true;
     if (g->Rows() == 2 && cell(g->Row(), colBarcode).isEmpty()) {
         msgBox(QStringLiteral("please Enter at least one item to hold it"), MbIcon::Information);
         g->setFocus();
-        return;
+        return true;
     }
     if (TxtInVoiceNo->text().isEmpty()) {
         msgBox(QStringLiteral("please Enter the Invoice Number"), MbIcon::Information);
-        return;
+        return true;
     }
     // The entry row goes once, before the totals: the lines stored are the
     // lines totalled, each at its quantity times its price as they stand.
     removeBlankRow();
     workOutBill();
     if (refuseAfterRefusedPrice(QStringLiteral("Hold")))
-        return;
+        return false;
     for (int i = 1; i < g->Rows(); ++i)
         if (val(cell(i, colQty)) == 0 || !isQuantityText(cell(i, colQty))) {
             g->setRow(i);
             g->setCol(colQty);
             showBanner(QString::fromLatin1(kInvalidQtyMessage));
-            return;
+            return true;
         }
     for (int i = 1; i < g->Rows(); ++i)
         if (val(cell(i, colSalesRate)) == 0) {
             g->setFocus();
             g->setCol(colSalesRate);
             showBanner(QStringLiteral("Please Enter A Valid Sales Rate."));
-            return;
+            return true;
         }
     if (salewindow::refuseEmptyBill(g, txtNetAmount))
-        return;
+        return true;
 
     // What the store overwrites on screen, put back if it fails.
     const QString before[] = {TxtSalesId->text(), TxtInVoiceNo->text(), txtopencode->text(),
@@ -159,7 +163,7 @@ void frmItemSale::holdBill()
         msgBox(e.saveFailure(QStringLiteral("The bill could not be held; it is still on screen and nothing was "
                                             "stored.")),
                MbIcon::Critical);
-        return;
+        return true;
     }
 
     msgBoxUntitled(QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!"), MbIcon::Information);
@@ -169,6 +173,7 @@ void frmItemSale::holdBill()
     g->setFocus();
     g->setCol(colBarcode);
     sys::beep();
+    return true;
 }
 
 // The lines of the bill being held, under the hold number in TxtSalesId.

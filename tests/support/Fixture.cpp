@@ -23,6 +23,8 @@ namespace {
 QTemporaryDir* g_dir = nullptr;
 QList<MsgBoxCall> g_shown;
 QQueue<MbResult> g_answers;
+// How long the user takes over each message before answering it.
+int g_readMs = 0;
 int g_ends = 0;
 QString g_template;
 
@@ -93,6 +95,8 @@ void init()
 
     setMsgBoxResponder([](const MsgBoxCall& c) {
         g_shown.append(c);
+        if (g_readMs > 0)
+            QTest::qWait(g_readMs);
         if (!g_answers.isEmpty())
             return g_answers.dequeue();
         switch (c.buttons) {
@@ -165,6 +169,7 @@ void setDataSourceTimeout(int timeoutMs)
 
 QList<MsgBoxCall>& Messages::shown() { return g_shown; }
 void Messages::answer(MbResult r) { g_answers.enqueue(r); }
+void Messages::readEachFor(int ms) { g_readMs = ms; }
 void Messages::clear()
 {
     g_shown.clear();

@@ -47,6 +47,9 @@ QString odbcIniPath();
 struct Messages {
     static QList<MsgBoxCall>& shown();
     static void answer(MbResult r); // queued for the next question
+    // The user takes this long over each message before answering it (0:
+    // answers at once).
+    static void readEachFor(int ms);
     static void clear();
     static QStringList texts();
     static QString last();
