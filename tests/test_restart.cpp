@@ -144,6 +144,21 @@ UnsettledSave unstoredBill7()
 
 class TestRestart : public QObject {
     Q_OBJECT
+
+    // What the database holds in the end, read by the test itself: our
+    // till's bills ("id|number|total"), how many bill lines, the stock of
+    // milk and bread.
+    static void storedAre(const QString& bills, const QString& lines, const QString& stock)
+    {
+        QString why;
+        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
+                                       "where TillID = 'TILL1'")),
+                 bills);
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), lines);
+        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
+                 stock);
+    }
     QTemporaryDir m_folder;
 
     // Starts the program as a process of its own in the given role; the
@@ -260,14 +275,7 @@ private slots:
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
 
-        QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
-        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
-                                       "where TillID = 'TILL1'")),
-                 bills);
-        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("2"));
-        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
-                 QStringLiteral("119\n99"));
+        storedAre(bills, QStringLiteral("2"), QStringLiteral("119\n99"));
     }
 
     // Killed at a Tender's commit, before or after the commit ran; the next
@@ -319,15 +327,7 @@ private slots:
         QCOMPARE(runChild(QStringLiteral("start")), QStringList{told});
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
 
-        QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
-        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
-                                       "where TillID = 'TILL1'")),
-                 bills);
-        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")),
-                 bills.isEmpty() ? QStringLiteral("0") : QStringLiteral("2"));
-        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
-                 stock);
+        storedAre(bills, bills.isEmpty() ? QStringLiteral("0") : QStringLiteral("2"), stock);
     }
 
     // A record an earlier version of the program left names only the
