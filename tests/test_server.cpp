@@ -1409,6 +1409,50 @@ private slots:
         QCOMPARE(cell(1, 2), kBread);
     }
 
+    // The same for the searches that read more than one statement or go
+    // their own way to the server: the item finder's search, and a report
+    // (its tables, its rows). Each comes back within the one limit and a
+    // second or two, saying so.
+    void searchOnAConnectionGoneSilent_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::newRow("item finder") << QStringLiteral("finder");
+        QTest::newRow("sales report") << QStringLiteral("report");
+    }
+    void searchOnAConnectionGoneSilent()
+    {
+        QFETCH(QString, search);
+        Database::setOwnServerTimeoutSeconds(3);
+        const auto ownLimitBack = qScopeGuard([] { Database::setOwnServerTimeoutSeconds(0); });
+        connectTill(0);
+        QElapsedTimer took;
+        if (search == QLatin1String("finder")) {
+            openSale();
+            QTRY_VERIFY(readyToScan());
+            typeKeys(QStringLiteral("fresh milk 1"));
+            typeKey(Qt::Key_F3);
+            QTRY_VERIFY(formLoaded<frmFindItem>());
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form<frmFindItem>().txtKeyword));
+            server().fallSilent(tds::Endpoint::Newcomers::Silent);
+            Messages::clear();
+            took.start();
+            typeKey(Qt::Key_Return);
+        } else {
+            auto& w = openReports();
+            QTRY_VERIFY(w.optSales->Value());
+            clickOption(w.optSalesInvoiceWise);
+            server().fallSilent(tds::Endpoint::Newcomers::Silent);
+            Messages::clear();
+            took.start();
+            QTest::mouseClick(w.cmdShow, Qt::LeftButton);
+        }
+        const qint64 ms = took.elapsed();
+        QVERIFY2(ms < 5000, qPrintable(QStringLiteral("the %1 took %2 ms").arg(search).arg(ms)));
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().contains(kTooLong) || Messages::last().contains(kUnreachable),
+                 qPrintable(Messages::last()));
+    }
+
     // Started again with a bill and a purchase whose outcome an earlier run
     // did not learn, on a server whose network path goes silent once the
     // till has logged in: the look-ups at start-up come back within the
