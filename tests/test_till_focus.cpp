@@ -25,6 +25,7 @@
 #include "returns/frmSalesreturn.h"
 #include "platform/EditGrid.h"
 #include "sale/frmItemSale.h"
+#include "sale/frmSearchHold.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -40,6 +41,7 @@ namespace {
 
 const QString kMilk = QStringLiteral("6281000010013");  // Fresh Milk 1L, 5.75
 const QString kLaban = QStringLiteral("6281000010037"); // Laban 1L, 4.60
+const QString kBread = QStringLiteral("6281000010099"); // Arabic Bread, 2.30
 
 // The roads that end with the program showing a window, or bringing one to
 // the front.
@@ -336,6 +338,50 @@ private slots:
         QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes")),
                  QStringList{kMilk + QStringLiteral("|1")});
         QTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
+        QCOMPARE(x.stuck(), QStringList());
+    }
+
+    // A scanner's code runs into milk's price opened by Left: refused. Hold
+    // says so in a real box, answered by keys; the next Hold holds the bill
+    // as the cashier sees it, and the scanner is back on a new bill.
+    void holdAfterARefusedPriceHoldsAtTheNextPress()
+    {
+        STEP(logIn());
+        STEP(openSale());
+        XTYPE(kMilk);
+        XKEY(XK_Return);
+        XKEY(XK_Return);
+        XKEY(XK_Return);
+        XTYPE(kBread);
+        XKEY(XK_Return);
+        XKEY(XK_Return);
+        XKEY(XK_Return);
+        XKEY(XK_Up);
+        XKEY(XK_F11);
+        XKEY(XK_Up);
+        XKEY(XK_Left);
+        XTYPE(kLaban);
+        XKEY(XK_Return);
+        QTRY_COMPARE(sale().FlxItemDetailes->TextMatrix(1, frmItemSale::colSalesRate), QStringLiteral("5.75"));
+        x.forgetBoxes();
+        XKEY(XK_F1, true);
+        QTRY_COMPARE_WITH_TIMEOUT(x.answered().size(), 1, kXPatienceMs);
+        QVERIFY2(x.answered().first().contains(QStringLiteral("so the line keeps 5.75"))
+                     && x.answered().first().endsWith(QStringLiteral("Then press Hold again.")),
+                 qPrintable(x.answered().first()));
+        STEP(holdsKeyboard(&sale()));
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSaleHold")), 0);
+        x.forgetBoxes();
+        XKEY(XK_F1, true);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            x.answered().contains(QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!")),
+            kXPatienceMs);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSaleHold")), 1);
+        QCOMPARE(rowTexts(QStringLiteral("select ItemId, SalesRate, SalesQty from POS_SalesDetailesHold order by SLNO")),
+                 (QStringList{QStringLiteral("1|5.75|1"), QStringLiteral("9|2.3|1")}));
+        QVERIFY(!formLoaded<frmSearchHold>());
+        STEP(holdsKeyboard(&sale()));
+        QTRY_VERIFY(readyToScan());
         QCOMPARE(x.stuck(), QStringList());
     }
 
