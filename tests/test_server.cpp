@@ -143,6 +143,16 @@ class TestServer : public QObject {
         server().clearRequests();
     }
 
+    // The till connected on a data source with the given Timeout (0: none),
+    // the program's own limit being `own` seconds (given back after the
+    // test); the limit that then holds.
+    int connectTillWithOwnLimit(int timeout, int own)
+    {
+        Database::setOwnServerTimeoutSeconds(own);
+        connectTill(timeout);
+        return timeout > 0 ? timeout : own;
+    }
+
     // The cashier opens the till with 500 in the drawer, all by keyboard.
     void openTill()
     {
@@ -337,6 +347,7 @@ private slots:
 
     void cleanup()
     {
+        Database::setOwnServerTimeoutSeconds(0);
         if (!m_server)
             return;
         forms::releaseAll();
@@ -1327,10 +1338,7 @@ private slots:
         QFETCH(bool, afterCommit);
         QFETCH(int, timeout);
         QFETCH(bool, refused);
-        Database::setOwnServerTimeoutSeconds(3);
-        const auto ownLimitBack = qScopeGuard([] { Database::setOwnServerTimeoutSeconds(0); });
-        const int limit = timeout > 0 ? timeout : 3;
-        connectTill(timeout);
+        const int limit = connectTillWithOwnLimit(timeout, 3);
         auto& w = ringUpTwoLines();
         const int rows = grid()->Rows();
         tds::Endpoint* endpoint = m_server.get();
@@ -1382,10 +1390,7 @@ private slots:
     {
         QFETCH(int, timeout);
         QFETCH(bool, refused);
-        Database::setOwnServerTimeoutSeconds(3);
-        const auto ownLimitBack = qScopeGuard([] { Database::setOwnServerTimeoutSeconds(0); });
-        const int limit = timeout > 0 ? timeout : 3;
-        connectTill(timeout);
+        const int limit = connectTillWithOwnLimit(timeout, 3);
         openSale();
         QTRY_VERIFY(readyToScan());
         server().fallSilent(refused ? tds::Endpoint::Newcomers::Refused : tds::Endpoint::Newcomers::Silent);

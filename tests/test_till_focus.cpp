@@ -114,6 +114,16 @@ class TestTillFocus : public QObject {
         QTRY_VERIFY(readyToScan());
     }
 
+    // An item scanned onto the bill, its price and quantity taken with
+    // Enter: the scanner is ready for the next.
+    void ringUp(const QString& code)
+    {
+        XTYPE(code);
+        XKEY(XK_Return);
+        XKEY(XK_Return);
+        XKEY(XK_Return);
+    }
+
     // Logout (F9) on the empty bill: the tile menu, the sale window open
     // behind it.
     void logOut()
@@ -318,10 +328,7 @@ private slots:
     {
         STEP(logIn());
         STEP(openSale());
-        XTYPE(kMilk);
-        XKEY(XK_Return);
-        XKEY(XK_Return);
-        XKEY(XK_Return);
+        STEP(ringUp(kMilk));
         XKEY(XK_F7);
         QTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
         XTYPE(QStringLiteral("5"));
@@ -348,14 +355,8 @@ private slots:
     {
         STEP(logIn());
         STEP(openSale());
-        XTYPE(kMilk);
-        XKEY(XK_Return);
-        XKEY(XK_Return);
-        XKEY(XK_Return);
-        XTYPE(kBread);
-        XKEY(XK_Return);
-        XKEY(XK_Return);
-        XKEY(XK_Return);
+        STEP(ringUp(kMilk));
+        STEP(ringUp(kBread));
         XKEY(XK_Up);
         XKEY(XK_F11);
         XKEY(XK_Up);
@@ -407,10 +408,7 @@ private slots:
             out.fromDatabase().drop().then([endpoint] { endpoint->stop(); });
             return true;
         });
-        XTYPE(kMilk);
-        XKEY(XK_Return);
-        XKEY(XK_Return);
-        XKEY(XK_Return);
+        STEP(ringUp(kMilk));
         XKEY(XK_F7);
         XTYPE(QStringLiteral("10"));
         XKEY(XK_F2);

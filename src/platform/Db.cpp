@@ -491,12 +491,9 @@ void Database::limitStatement(QSqlQuery& q) const
         set(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(seconds)), SQL_IS_UINTEGER);
 }
 
-bool Database::openConnection(int ownLimitSeconds, bool limitStatements, QString* error)
+bool Database::openConnection(int limit, int ownStatementLimit, QString* error)
 {
-    // The login waits as long as the limit of the data source's
-    // connections (its Timeout, or the program's own), and within an
-    // action only as long as the action has left.
-    const int limit = ownLimitSeconds > 0 ? ownLimitSeconds : serverTimeoutSeconds(m_dsn);
+    // Within an action the login waits only as long as the action has left.
     const int step = ServerLimit::stepSeconds();
     const int loginLimit = step > 0 && (limit <= 0 || step < limit) ? step : limit;
     m_connName = QString::fromLatin1(kConnection);
@@ -507,7 +504,7 @@ bool Database::openConnection(int ownLimitSeconds, bool limitStatements, QString
     // the layer among them. The embedded database's driver reads the same
     // key as its own wait for a lock, in milliseconds, so the key is given
     // only to a driver known to be the server's.
-    c.setDatabaseName(limitStatements ? m_dsn + QStringLiteral(";Timeout=%1").arg(ownLimitSeconds) : m_dsn);
+    c.setDatabaseName(ownStatementLimit > 0 ? m_dsn + QStringLiteral(";Timeout=%1").arg(ownStatementLimit) : m_dsn);
     if (loginLimit > 0)
         c.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginLimit));
     c.setUserName(m_user);
@@ -536,12 +533,15 @@ bool Database::connectNow(QString* error)
     // before it runs any statement.
     const int dsnTimeout = serverTimeoutSeconds(dsn);
     const int ownLimit = dsnTimeout > 0 ? 0 : g_ownTimeoutSeconds;
-    if (!openConnection(ownLimit, ownLimit > 0 && m_serverDriver, error))
+    // The login waits as long as the limit of the data source's connections
+    // (its Timeout, or the program's own).
+    const int limit = dsnTimeout > 0 ? dsnTimeout : ownLimit;
+    if (!openConnection(limit, m_serverDriver ? ownLimit : 0, error))
         return false;
     if (ownLimit > 0 && !m_serverDriver && serverDriver(QSqlDatabase::database(m_connName, false))) {
         m_serverDriver = true;
         dropConnection();
-        if (!openConnection(ownLimit, true, error))
+        if (!openConnection(limit, ownLimit, error))
             return false;
     }
     QSqlDatabase c = QSqlDatabase::database(m_connName, false);

@@ -234,10 +234,10 @@ private:
     void limitStatement(QSqlQuery& q) const;
     Database();
     bool connectNow(QString* error);
-    // Opens the connection to the data source, with the program's own limit
-    // (seconds; none when 0: the data source's Timeout then) on the login
-    // and, when `limitStatements`, on every statement.
-    bool openConnection(int ownLimitSeconds, bool limitStatements, QString* error);
+    // Opens the connection to the data source: the login waits at most
+    // `limit` seconds (none when 0), and every statement the program's own
+    // limit `ownStatementLimit` when it is given (seconds; 0: none of ours).
+    bool openConnection(int limit, int ownStatementLimit, QString* error);
     // Runs a statement and reads its rows (query() without its checks of
     // the connection).
     Recordset read(const QString& sql, const QVariantList& params);
