@@ -414,7 +414,8 @@ private slots:
         const bool ran = runReport(rpt, QStringLiteral("rptSalesDayBook.rpt"), I);
         db().beforeStatement = nullptr;
         QVERIFY(!ran);
-        QCOMPARE(Messages::last(), QStringLiteral("The report rptSalesDayBook.rpt could not read its data.\n\ndisk I/O error"));
+        QCOMPARE(Messages::last(), QStringLiteral("The report rptSalesDayBook.rpt could not read its data.\n\nThe table "
+                                                  "POS_ItemSale cannot be read: disk I/O error"));
         // An unknown destination.
         Messages::clear();
         rpt.setDestination(3);

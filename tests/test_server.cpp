@@ -9,6 +9,7 @@
 
 #include "app/Session.h"
 #include "app/Windows.h"
+#include "app/frmDashboard.h"
 #include "app/frmdroppayout.h"
 #include "catalogue/frmFindItem.h"
 #include "parties/frmCustomerMaster.h"
@@ -51,7 +52,19 @@ const QString kLaban = QStringLiteral("6281000010037"); // item 3, 4.60
 const QString kUnsettledBill = QStringLiteral("Bill 1 may already be stored");
 const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
 const QString kAnotherTill = QStringLiteral("Another till holds the database");
-const QString kTooLong = QStringLiteral("The database took longer than the data source's Timeout allows");
+// A statement stopped at the limit, whichever limit it was.
+const QString kTooLong = QStringLiteral("The database took longer than the ");
+// The words of that limit: the data source's Timeout, or the program's own
+// (named with the way to set another).
+QString tooLong(int seconds, bool own)
+{
+    return own ? QStringLiteral("The database took longer than the program's own limit of %1 seconds allows, so the "
+                                "work was stopped. The data source dsnORVEL_X3_server")
+                     .arg(seconds)
+               : QStringLiteral("The database took longer than the data source's Timeout allows (%1 seconds), so the "
+                                "work was stopped.")
+                     .arg(seconds);
+}
 const QString kLockBatch = QStringLiteral("sp_getapplock");
 const QString kCommit = QStringLiteral("if @@trancount > 0 commit transaction");
 const QString kRollback = QStringLiteral("if @@trancount > 0 rollback transaction");
@@ -639,7 +652,7 @@ private slots:
         typeKey(Qt::Key_F2);
         const QList<tds::Request> rs = server().requests();
         QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().contains(kTooLong + QStringLiteral(" (2 seconds)")), qPrintable(Messages::last()));
+        QVERIFY2(Messages::last().contains(tooLong(2, false)), qPrintable(Messages::last()));
         QVERIFY(!Messages::last().contains(kAnotherTill));
         // The driver cancelled the late statement, then the rollback came.
         int cancel = -1;
@@ -1282,7 +1295,7 @@ private slots:
         const int rows = grid()->Rows();
         typeKey(Qt::Key_F2);
         QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().contains(kTooLong + QStringLiteral(" (2 seconds)")), qPrintable(Messages::last()));
+        QVERIFY2(Messages::last().contains(tooLong(2, true)), qPrintable(Messages::last()));
         QVERIFY(!Messages::last().contains(kAnotherTill));
         billKeptAndNothingStored(w, rows);
     }
@@ -1365,7 +1378,7 @@ private slots:
             QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("1"));
             billStoredOnce();
         } else {
-            QVERIFY2(Messages::last().contains(kTooLong + QStringLiteral(" (%1 seconds)").arg(limit)),
+            QVERIFY2(Messages::last().contains(tooLong(limit, timeout == 0)),
                      qPrintable(Messages::last()));
             billKeptAndNothingStored(w, rows);
         }
@@ -1491,10 +1504,19 @@ private slots:
                                              "in the purchase list.")}));
     }
 
-    // A stock report on a busy server that answers each of its statements,
-    // all of them together past the limit: it is not cut, and is shown.
+    // A stock report on a busy server that keeps answering, all of it
+    // together past the limit: each of its statements answered late, or
+    // the stock procedure sending its results one by one as it runs. It is
+    // not cut, and is shown.
+    void reportOnASlowButAnsweringServer_data()
+    {
+        QTest::addColumn<bool>("inParts");
+        QTest::newRow("each statement answered late") << false;
+        QTest::newRow("the procedure answers in parts") << true;
+    }
     void reportOnASlowButAnsweringServer()
     {
+        QFETCH(bool, inParts);
         Database::setOwnServerTimeoutSeconds(2);
         const auto ownLimitBack = qScopeGuard([] { Database::setOwnServerTimeoutSeconds(0); });
         connectTill(0);
@@ -1505,18 +1527,25 @@ private slots:
         tds::Reply slow;
         slow.fromDatabase().after(900);
         tds::Reply procedure;
-        procedure.count(0)
-            .sql(QStringLiteral("insert into rptStockPeriodicAnalyzer (Item_ID, itemcode, ItemName, WarehouseID, FromDate, "
-                                "ToDate, OpeningQty, InQty, OutQty, StockQty) values (1, 'MLK001', 'Fresh Milk 1L', 1, "
-                                "'2026-11-01', '2026-11-30', 10, 5, 3, 12)"))
-            .returnStatus(0)
-            .after(900);
+        procedure.count(0).sql(
+            QStringLiteral("insert into rptStockPeriodicAnalyzer (Item_ID, itemcode, ItemName, WarehouseID, FromDate, "
+                           "ToDate, OpeningQty, InQty, OutQty, StockQty) values (1, 'MLK001', 'Fresh Milk 1L', 1, "
+                           "'2026-11-01', '2026-11-30', 10, 5, 3, 12)"));
+        if (inParts)
+            procedure.count(1).count(1).count(1).count(1).returnStatus(0).inParts(900);
+        else
+            procedure.returnStatus(0).after(900);
         auto inAnalysis = std::make_shared<bool>(false);
         server().setScript([=](const tds::Request& r, tds::Reply& out) {
             *inAnalysis = *inAnalysis || r.text.contains(QLatin1String("Quennor stock analysis"));
             if (!*inAnalysis || r.text.contains(QLatin1String("Quennor stock analysis")))
                 return false;
-            out = r.text.startsWith(QLatin1String("sp_GetStockPeriodicAnalyzer")) ? procedure : slow;
+            if (r.text.startsWith(QLatin1String("sp_GetStockPeriodicAnalyzer")))
+                out = procedure;
+            else if (!inParts)
+                out = slow;
+            else
+                return false;
             return true;
         });
         Messages::clear();
@@ -1526,6 +1555,131 @@ private slots:
         QVERIFY2(Messages::texts().isEmpty(), qPrintable(Messages::texts().join(QLatin1Char('\n'))));
         QVERIFY2(took.elapsed() > 2500, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
         QCOMPARE(ReportControl::runs().size(), 1);
+    }
+
+    // The network path goes silent (new connections accepted and left
+    // silent) while the till stands idle; then the cashier opens a window
+    // whose load reads several things: the return window by Ctrl+F11 at the
+    // till, the report window from the tile menu. Opening it is one action:
+    // it opens, or says why it cannot, within the limit and a second or
+    // two, with one message. Once the server answers again, the window
+    // opens as usual.
+    void windowOpenedOnAConnectionGoneSilent_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("return window by Ctrl+F11") << QStringLiteral("frmSalesreturn");
+        QTest::newRow("report window from the tile menu") << QStringLiteral("frmReports");
+    }
+    void windowOpenedOnAConnectionGoneSilent()
+    {
+        QFETCH(QString, window);
+        const int limit = 3;
+        connectTill(limit);
+        const bool returns = window == QLatin1String("frmSalesreturn");
+        frmDashboard* menu = nullptr;
+        const auto ready = [&] {
+            if (returns) {
+                openSale();
+                QTRY_VERIFY(readyToScan());
+            } else {
+                logInAs(1, QStringLiteral("admin"));
+                menu = &form<frmDashboard>();
+                menu->Show();
+                QVERIFY(QTest::qWaitForWindowActive(menu));
+            }
+        };
+        const auto open = [&] {
+            if (returns)
+                typeKey(Qt::Key_F11, Qt::ControlModifier);
+            else
+                QTest::mouseClick(menu->lblcmdreports, Qt::LeftButton);
+        };
+        ready();
+        server().fallSilent(tds::Endpoint::Newcomers::Silent);
+        Messages::clear();
+        QElapsedTimer took;
+        took.start();
+        open();
+        const qint64 ms = took.elapsed();
+        QVERIFY2(ms < (limit + 2) * 1000, qPrintable(QStringLiteral("opening took %1 ms").arg(ms)));
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().contains(kTooLong) || Messages::last().contains(kUnreachable),
+                 qPrintable(Messages::last()));
+
+        server().resume();
+        forms::releaseAll();
+        ready();
+        Messages::clear();
+        open();
+        QCOMPARE(Messages::texts(), QStringList());
+        QVERIFY(returns ? formLoaded<frmSalesreturn>() : formLoaded<frmReports>());
+    }
+
+    // The server dropped the connection while the report window stood open
+    // (it restarted, or the network cut the idle connection): the next Show
+    // opens the connection again and shows the report.
+    void reportAfterTheServerDroppedTheConnection()
+    {
+        connectTill();
+        auto& w = openReports();
+        QTRY_VERIFY(w.optSales->Value());
+        clickOption(w.optSalesInvoiceWise);
+        server().stop();
+        server().resume();
+        Messages::clear();
+        QTest::mouseClick(w.cmdShow, Qt::LeftButton);
+        QCOMPARE(Messages::texts(), QStringList());
+        QCOMPARE(ReportControl::runs().size(), 1);
+        QCOMPARE(server().connections(), 2);
+    }
+
+    // A server that answers every request late, each within the limit (the
+    // release of each statement too), all of them together far past it:
+    // Tender is not cut, and the bill is stored once.
+    void tenderOnAServerAnsweringEveryRequestLate()
+    {
+        connectTill(2);
+        ringUpTwoLines();
+        tds::Reply late;
+        late.fromDatabase().after(1200);
+        auto locked = std::make_shared<bool>(false);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            *locked = *locked || r.text.contains(kLockBatch);
+            if (!*locked)
+                return false;
+            out = late;
+            return true;
+        });
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+        QVERIFY2(count(server().requests(), [](const tds::Request& r) { return r.procedure == "sp_unprepare"; }) > 0,
+                 qPrintable(requestLog(server().requests())));
+    }
+
+    // The network path goes silent just after the login, before the
+    // connection's first statements are answered: the login is not taken
+    // as made, and it ends within the one limit and a second or two.
+    void loginOnAPathGoneSilentAfterIt()
+    {
+        tds::Endpoint* endpoint = m_server.get();
+        tds::Reply never;
+        never.after(600000).then([endpoint] { endpoint->fallSilent(tds::Endpoint::Newcomers::Silent); });
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (!r.text.contains(QLatin1String("sqlite_version")))
+                return false;
+            out = never;
+            return true;
+        });
+        QElapsedTimer took;
+        took.start();
+        QString why;
+        QVERIFY(!tds::connectProgram(server(), kUser, kPassword, 2, &why));
+        const qint64 ms = took.elapsed();
+        QVERIFY2(ms < 4000, qPrintable(QStringLiteral("the login took %1 ms").arg(ms)));
+        QVERIFY2(why.contains(kTooLong), qPrintable(why));
+        QVERIFY(!db().isOpen());
     }
 
     // ------------------------------------------------------------ text

@@ -10,6 +10,7 @@
 #include "parties/frmSupplierMaster.h"
 #include "opening_stock/frmOpeningStockEntry.h"
 #include "platform/Form.h"
+#include "platform/ServerLimit.h"
 #include "returns/frmSalesreturn.h"
 #include "reports/frmReports.h"
 #include "purchase/frmItemPurchase.h"
@@ -19,6 +20,9 @@
 
 bool openWindow(const QString& name)
 {
+    // Opening a window (its load, and what it reads as it shows) is one
+    // action on the server.
+    const ServerLimit::Action opening;
     // Each window of the program shows its default instance here.
     if (name == QLatin1String("frmItemSale")) {
         // A bill is stamped with the user logged in now.

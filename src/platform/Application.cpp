@@ -4,11 +4,14 @@
 #include "platform/Db.h"
 #include "platform/Form.h"
 #include "platform/MsgBox.h"
+#include "platform/ServerLimit.h"
 
 #include <QAbstractButton>
 #include <QPointer>
 #include <QShortcutEvent>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 // Answers a button's access key with an immediate press instead of Qt's
@@ -159,8 +162,36 @@ void showDbError(const QString& what)
            MbIcon::Critical);
 }
 
+namespace {
+// An event that is the user's command: a key, a click, a shortcut, a window
+// closed.
+bool usersCommand(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // What the user's command does on the server (its look-ups, the window
+    // it opens) is one action under the one limit; the failure that ends
+    // it is said once, below or by the command itself.
+    std::optional<ServerLimit::Action> command;
+    if (usersCommand(event->type()))
+        command.emplace();
     try {
         return QApplication::notify(receiver, event);
     } catch (const FormLoadFailed&) {

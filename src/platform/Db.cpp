@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -54,10 +55,19 @@ bool hasNativeCode(const QSqlError& e, const char* code)
 // The program's own limit where the data source sets no Timeout.
 int g_ownTimeoutSeconds = Database::kOwnServerTimeoutSeconds;
 
+// The data source the connection is made to, as the administrator names it.
+QString g_dataSource;
+
 // A statement the driver gave up on because the server did not answer
-// within the data source's Timeout (or the program's own limit).
+// within the data source's Timeout (or the program's own limit, which the
+// message names with the way to set another).
 QString ranTooLong(const QString& detail)
 {
+    if (ServerLimit::ownLimit() && ServerLimit::seconds() > 0)
+        return QStringLiteral("The database took longer than the program's own limit of %1 seconds allows, so the "
+                              "work was stopped. The data source %2 sets no Timeout; to give the server another "
+                              "limit, set Timeout (in seconds) in that data source. (%3)")
+            .arg(QString::number(ServerLimit::seconds()), g_dataSource, detail);
     const QString limit = ServerLimit::seconds() > 0
         ? QStringLiteral(" (%1 seconds)").arg(ServerLimit::seconds())
         : QString();
@@ -208,7 +218,18 @@ QString statementError(const QSqlQuery& q)
         ServerLimit::releaseSocket();
     }
     g_lastTimedOut = cut || timedOut(states);
-    return errorText(q.lastError(), states, dead, cut);
+    const QString why = errorText(q.lastError(), states, dead, cut);
+    // A server that says why a statement failed has answered; a statement
+    // it never answered leaves the rest of the action only what is left.
+    if (lost || dead || g_lastTimedOut)
+        ServerLimit::unanswered();
+    else
+        ServerLimit::heard();
+    // The connection was shut at the limit: the action gives up on the
+    // server, and its later steps fail at once with this.
+    if (cut)
+        ServerLimit::giveUp(why, DbError::Failed);
+    return why;
 }
 
 // Reads what is left of a statement's answer (further results of a batch
@@ -218,8 +239,9 @@ QString drain(QSqlQuery& q)
 {
     QString failure;
     if (q.isActive()) {
-        while (q.nextResult()) {
-        }
+        // Each part of the answer (a procedure's next result) is an answer.
+        while (q.nextResult())
+            ServerLimit::heard();
         if (q.lastError().isValid())
             failure = statementError(q);
     }
@@ -233,6 +255,7 @@ QString drain(QSqlQuery& q)
 // Its answer is read to the end. Returns the failure, empty when it ran.
 QString runPlain(QSqlDatabase c, const QString& sql)
 {
+    const ServerLimit::Wait answer;
     QSqlQuery q(c);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
@@ -240,6 +263,7 @@ QString runPlain(QSqlDatabase c, const QString& sql)
         q.finish();
         return why;
     }
+    ServerLimit::heard();
     return drain(q);
 }
 
@@ -406,7 +430,8 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
     // the limit of the data source's connections; which server it is, and
     // so the limit of the actions to come, is known once connected.
     const int dsnTimeout = serverTimeoutSeconds(dsn);
-    ServerLimit::setSeconds(dsnTimeout > 0 ? dsnTimeout : g_ownTimeoutSeconds);
+    g_dataSource = dsn;
+    ServerLimit::setSeconds(dsnTimeout > 0 ? dsnTimeout : g_ownTimeoutSeconds, dsnTimeout <= 0);
     bool connected = false;
     {
         const ServerLimit::Action login;
@@ -444,10 +469,27 @@ bool Database::restoreLink(QString* why)
     // the new one is made as at start-up, with the same data source and
     // login.
     dropConnection();
-    if (!connectNow(why))
+    QString failure;
+    if (!connectNow(&failure)) {
+        // The action underway gives up on the server: its later steps say
+        // this at once instead of waiting for another login.
+        ServerLimit::giveUp(unreachableText(failure), DbError::Unreachable);
+        if (why)
+            *why = failure;
         return false;
+    }
     g_linkLost = false;
     return true;
+}
+
+QSqlDatabase Database::link()
+{
+    ensureLink();
+    stopPastLimit();
+    QSqlDatabase c = QSqlDatabase::database(m_connName, false);
+    if (!c.isOpen())
+        throw DbError(QStringLiteral("The database connection is not open."));
+    return c;
 }
 
 void Database::ensureLink()
@@ -461,20 +503,30 @@ void Database::ensureLink()
         throw DbError(unreachableText(why), {}, DbError::Unreachable);
 }
 
-QString Database::pastLimit() const
+QString Database::pastLimit(int* kind) const
 {
-    if (!ServerLimit::expired())
+    if (kind)
+        *kind = DbError::Failed;
+    const QString gaveUp = ServerLimit::gaveUp(kind);
+    if (gaveUp.isEmpty() && !ServerLimit::expired())
         return {};
-    if (ServerLimit::findingOutcome())
+    if (ServerLimit::findingOutcome()) {
+        if (kind)
+            *kind = DbError::Failed;
         return QStringLiteral("The save's time ran out before the server could be asked.");
+    }
+    // The action gave up on the server: the same failure, at once.
+    if (!gaveUp.isEmpty())
+        return gaveUp;
     return ranTooLong(QStringLiteral("the time ran out before its next step"));
 }
 
 void Database::stopPastLimit(const QString& sql) const
 {
-    const QString late = pastLimit();
+    int kind = DbError::Failed;
+    const QString late = pastLimit(&kind);
     if (!late.isEmpty())
-        throw DbError(late, sql);
+        throw DbError(late, sql, DbError::Kind(kind));
 }
 
 void Database::limitStatement(QSqlQuery& q) const
@@ -510,6 +562,7 @@ bool Database::openConnection(int limit, int ownStatementLimit, QString* error)
     c.setUserName(m_user);
     c.setPassword(m_password);
     const QList<ServerLimit::Socket> before = ServerLimit::sockets();
+    const ServerLimit::Wait login;
     if (c.open()) {
         ServerLimit::holdSocketSince(before);
         ServerLimit::heard();
@@ -545,8 +598,28 @@ bool Database::connectNow(QString* error)
             return false;
     }
     QSqlDatabase c = QSqlDatabase::database(m_connName, false);
-    // Which server is behind the data source decides the dialect.
-    m_sqlite = runPlain(c, QStringLiteral("select sqlite_version()")).isEmpty();
+    // The login is made only once the connection's first statements are
+    // answered: a server that takes the login and then falls silent is as
+    // unreachable as one that refuses it.
+    g_linkLost = false;
+    const auto failed = [&](const QString& why) {
+        if (error)
+            *error = why;
+        // Gone: the next action opens it again.
+        c = QSqlDatabase();
+        dropConnection();
+        g_linkLost = true;
+        return false;
+    };
+    // Which server is behind the data source decides the dialect: only a
+    // server that answers the probe with a refusal of its own is a server;
+    // a probe the connection failed under, or that got no answer, answers
+    // nothing.
+    g_lastTimedOut = false;
+    const QString probe = runPlain(c, QStringLiteral("select sqlite_version()"));
+    if (!probe.isEmpty() && (g_linkLost || g_lastTimedOut))
+        return failed(probe);
+    m_sqlite = probe.isEmpty();
     if (m_sqlite) {
         // Tills wait for each other rather than fail while another one
         // saves. The driver waits for a lock as long as the data source's
@@ -563,10 +636,14 @@ bool Database::connectNow(QString* error)
         // lock, then gives up with a clear refusal instead of waiting on.
         // Both run as plain batches: inside a server cursor's call they
         // would be undone when the call returns.
-        ServerLimit::setSeconds(dsnTimeout > 0 ? dsnTimeout : m_serverDriver ? ownLimit : 0);
+        ServerLimit::setSeconds(dsnTimeout > 0 ? dsnTimeout : m_serverDriver ? ownLimit : 0, dsnTimeout <= 0);
         m_lockTimeoutMs = lockTimeoutMsFor(dsnTimeout);
-        runPlain(c, QStringLiteral("SET NOCOUNT OFF"));
-        runPlain(c, QStringLiteral("SET LOCK_TIMEOUT %1").arg(m_lockTimeoutMs));
+        for (const QString& setting :
+             {QStringLiteral("SET NOCOUNT OFF"), QStringLiteral("SET LOCK_TIMEOUT %1").arg(m_lockTimeoutMs)}) {
+            const QString why = runPlain(c, setting);
+            if (!why.isEmpty())
+                return failed(why);
+        }
     }
     m_txDepth = 0;
     return true;
@@ -938,6 +1015,16 @@ QString bindNative(QSqlQuery& q, const QVariantList& params, NativeParams& keep)
     return {};
 }
 
+// What a statement's run came to: its failure, or empty when the server
+// answered it.
+QString answered(const QSqlQuery& q, bool ran)
+{
+    if (!ran)
+        return statementError(q);
+    ServerLimit::heard();
+    return {};
+}
+
 } // namespace
 
 QString Database::execWith(QSqlQuery& q, const QVariantList& params)
@@ -946,14 +1033,14 @@ QString Database::execWith(QSqlQuery& q, const QVariantList& params)
     if (instance().m_sqlite || params.isEmpty()) {
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, params[i]);
-        return q.exec() ? QString() : statementError(q);
+        return answered(q, q.exec());
     }
     NativeParams keep;
     const QString why = bindNative(q, params, keep);
     if (!why.isEmpty())
         return why;
     // Run with the values bound above (Qt binds none of its own).
-    return q.exec() ? QString() : statementError(q);
+    return answered(q, q.exec());
 }
 
 static QSqlQuery prepared(const QString& conn, const QString& sql, const QVariantList& params, bool sqlite)
@@ -1016,11 +1103,15 @@ Recordset Database::read(const QString& sql, const QVariantList& params)
     const QString text = translate(sql);
     if (m_sqlite && params.isEmpty() && runProcedure(text))
         return {};
+    // The statement's release is part of the wait for it.
+    const ServerLimit::Wait answer;
     QSqlQuery q = prepared(m_connName, text, params, m_sqlite);
     Recordset rs;
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
+    for (int i = 0; i < rec.count(); ++i) {
         rs.m_names << rec.fieldName(i);
+        rs.m_types << rec.field(i).metaType().id();
+    }
     const int n = rec.count();
     while (q.next()) {
         // Rows coming in are answers: a long result on a slow link that
@@ -1056,6 +1147,7 @@ int Database::exec(const QString& sql, const QVariantList& params)
     const QString text = translate(sql);
     if (m_sqlite && params.isEmpty() && runProcedure(text))
         return 0;
+    const ServerLimit::Wait answer;
     QSqlQuery q = prepared(m_connName, text, params, m_sqlite);
     const int touched = q.numRowsAffected();
     // Everything the statement answers is read (a procedure's counts and
@@ -1187,12 +1279,14 @@ void Database::beginOnServer(const QString& resource)
         // could not be fetched from. The statement is let go before the
         // rollback below, which otherwise finds the connection busy with
         // its answer and never reaches the server.
+        const ServerLimit::Wait answer;
         QSqlQuery q(c);
         q.setForwardOnly(true);
         if (!q.exec(sql)) {
             why = statementError(q);
             q.finish();
         } else {
+            ServerLimit::heard();
             if (q.next())
                 granted = q.value(0).toInt();
             else if (q.lastError().isValid())

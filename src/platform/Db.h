@@ -66,6 +66,8 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     int fieldCount() const { return int(m_names.size()); }
     QString fieldName(int i) const { return m_names.value(i); }
+    // The type the driver gives a column (a QMetaType id).
+    int fieldType(int i) const { return m_types.value(i, QMetaType::UnknownType); }
     int indexOf(const QString& name) const;
 
     QVariant field(int i) const;
@@ -89,6 +91,7 @@ public:
 private:
     friend class Database;
     QStringList m_names;
+    QVector<int> m_types;
     QVector<QVector<QVariant>> m_rows;
     int m_pos = 0;
 };
@@ -103,6 +106,10 @@ public:
     void close();
     bool isOpen() const;
     bool isSqlite() const { return m_sqlite; }
+    // The connection itself, for a reader of its own that streams its rows
+    // (the report engine): opened again first when it was lost, and within
+    // an action that gave up on the server the same failure; throws DbError.
+    QSqlDatabase link();
 
     // Runs a statement and reads its rows. A select outside a unit of work
     // that meets a lost connection runs once more on the connection opened
@@ -227,7 +234,8 @@ private:
     friend class UnitOfWork;
     // Within an action whose time is up (see ServerLimit), the time-out's
     // message; else empty.
-    QString pastLimit() const;
+    // `kind`: what the failure left (see DbError::Kind).
+    QString pastLimit(int* kind = nullptr) const;
     // Throws that message as the failure of the step `sql` not started.
     void stopPastLimit(const QString& sql = {}) const;
     // A statement made within an action waits only for what it has left.

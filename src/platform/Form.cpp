@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
 #include "platform/OptionButton.h"
+#include "platform/ServerLimit.h"
 #include "platform/System.h"
 
 #include <QAbstractButton>
@@ -99,6 +100,9 @@ void Form::load()
     m_loaded = true;
     // The window that opens this one: the active window as the load begins.
     const QPointer<QWidget> opener = QApplication::activeWindow();
+    // Its look-ups are one action on the server, also when nothing the user
+    // did opens it: a server gone silent is waited for once, and said once.
+    const ServerLimit::Action loading;
     m_loading = true;
     try {
         Form_Load();
@@ -140,6 +144,8 @@ void Form::discardAfterFailedLoad(QWidget* opener)
 
 void Form::Show()
 {
+    // Loading the window and what it does as it shows are one action.
+    const ServerLimit::Action showing;
     load();
     show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))

@@ -20,6 +20,11 @@ void setMsgBoxResponder(std::function<MbResult(const MsgBoxCall&)> responder) { 
 MbResult msgBox(const QString& text, MbIcon icon, MbButtons buttons, const QString& title)
 {
     const MsgBoxCall call{text, icon, buttons, title};
+    // What the user does is told a failure of the server once: a later
+    // message of the same action that only repeats it is not shown.
+    if (buttons == MbButtons::OK && ServerLimit::toldAlready(text))
+        return MbResult::OK;
+    ServerLimit::shown(text);
     // A box shown during an action on the server waits for the user, not
     // for the server: its time does not count against the action's limit.
     const ServerLimit::Pause userAnswers;

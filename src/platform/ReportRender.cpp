@@ -29,8 +29,6 @@ namespace report {
 namespace {
 
 const QChar kSep(0x1F);
-// The program's one connection (see Db.cpp).
-const char* const kConnection = "quennor";
 
 // A4 in twips.
 constexpr double kA4Short = 11906;
@@ -616,25 +614,20 @@ QVariant bindable(const QVariant& v, bool sqlite)
 
 bool readCatalog(const ReportTemplate& t, FieldCatalog* catalog, QString* error)
 {
-    QSqlDatabase c = QSqlDatabase::database(QString::fromLatin1(kConnection), false);
-    if (!c.isOpen()) {
-        *error = QStringLiteral("The database connection is not open.");
-        return false;
-    }
     for (const TemplateTable& tt : t.tables) {
-        QSqlQuery q(c);
-        q.setForwardOnly(true);
-        // Table names come from the template, checked as plain names.
-        if (!q.exec(QStringLiteral("select * from %1 where 1=0").arg(tt.table))) {
-            *error = QStringLiteral("The table %1 cannot be read: %2").arg(tt.table, Database::statementMessage(q));
+        // Table names come from the template, checked as plain names. A
+        // look-up like any other: a connection the server dropped is opened
+        // again first.
+        Recordset columns;
+        try {
+            columns = db().query(QStringLiteral("select * from %1 where 1=0").arg(tt.table));
+        } catch (const DbError& e) {
+            *error = QStringLiteral("The table %1 cannot be read: %2").arg(tt.table, e.message());
             return false;
         }
-        ServerLimit::heard();
-        const QSqlRecord rec = q.record();
-        Database::finishStatement(q);
         catalog->addTable(tt.alias);
-        for (int i = 0; i < rec.count(); ++i)
-            catalog->addField(tt.alias, rec.fieldName(i), fieldTypeOf(QMetaType::Type(rec.field(i).metaType().id())));
+        for (int i = 0; i < columns.fieldCount(); ++i)
+            catalog->addField(tt.alias, columns.fieldName(i), fieldTypeOf(QMetaType::Type(columns.fieldType(i))));
     }
     return true;
 }
@@ -755,10 +748,9 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
         // A shop without its tax row still gets its report.
     }
 
-    QSqlDatabase conn = QSqlDatabase::database(QString::fromLatin1(kConnection), false);
-    if (!conn.isOpen())
-        return fail(ReportError::Data, QStringLiteral("The database connection is not open."));
+    QSqlDatabase conn;
     try {
+        conn = db().link();
         if (db().beforeStatement)
             db().beforeStatement(sql);
     } catch (const DbError& e) {
@@ -773,6 +765,8 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
         tune.exec(QStringLiteral("PRAGMA cache_size=-32768"));
         tune.exec(QStringLiteral("PRAGMA temp_store=2"));
     }
+    // The rows are waited for as they come, up to the statement's release.
+    const ServerLimit::Wait answer;
     QSqlQuery q(conn);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -785,7 +779,6 @@ bool buildReport(const ReportTemplate& t, const QString& formula, ReportResult* 
         q.finish();
         return fail(ReportError::Data, failed);
     }
-    ServerLimit::heard();
 
     // One pass over the rows: group breaks, lines, totals.
     const int nCols = int(t.columns.size());

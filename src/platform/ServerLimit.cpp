@@ -6,12 +6,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,28 +22,54 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int g_seconds = 0;
+bool g_own = false;
 bool g_underway = false;
 // The limit of the action underway, as it was when the action began.
 int g_actionSeconds = 0;
 bool g_findingOutcome = false;
+// A step of the action underway is owed an answer: the time since the last
+// answer counts. Otherwise the next step starts the clock afresh.
+bool g_owing = false;
+// Steps waiting for the server, one within another.
+int g_waiting = 0;
+// The failure the action underway gave up with, its kind, and whether a
+// message has told it.
+QString g_gaveUp;
+int g_gaveUpKind = 0;
+bool g_gaveUpTold = false;
 // When the server last answered within the action underway (the clock's
 // ticks; read by the watch's thread).
 std::atomic<Clock::rep> g_lastHeard{0};
 
 Clock::time_point lastHeard() { return Clock::time_point(Clock::duration(g_lastHeard.load(std::memory_order_relaxed))); }
 
+void stampNow() { g_lastHeard.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed); }
+
 // By when the steps of the action underway must have started and ended.
 Clock::time_point stepsBy()
 {
-    auto by = lastHeard() + std::chrono::seconds(g_actionSeconds);
+    auto by = (g_owing ? lastHeard() : Clock::now()) + std::chrono::seconds(g_actionSeconds);
     if (g_findingOutcome)
         by += ServerLimit::kCancelAnswerWait;
     return by;
 }
 
+// When the socket last received something from the server, or nothing
+// when that cannot be told. The driver reads answers the program never
+// sees (its own round trips between statements, the parts of a procedure's
+// answer it passes over): whatever arrives is an answer.
+std::optional<Clock::time_point> lastReceived(int fd)
+{
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (fd < 0 || ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0)
+        return std::nullopt;
+    return Clock::now() - std::chrono::milliseconds(info.tcpi_last_data_recv);
+}
+
 // The socket of the server connection, held by the program beside the
-// driver, and a watch on its own thread that shuts it down once an action
-// has gone the limit and kCancelAnswerWait without an answer. The program
+// driver, and a watch on its own thread that shuts it down once a step has
+// waited the limit and kCancelAnswerWait without an answer. The program
 // holds a duplicate of the driver's descriptor, so that the watch never
 // touches a descriptor the driver has closed (and the system may have given
 // to something else); it is closed when the connection is let go.
@@ -72,18 +100,21 @@ public:
         m_armed = true;
         m_wake.notify_all();
     }
-    // No longer watched; whether the socket was shut down since it was
-    // first armed.
-    bool disarm(bool keepCut = false)
+    void disarm()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_armed = false;
-        return keepCut ? m_cut : std::exchange(m_cut, false);
     }
     bool cut() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_cut;
+    }
+    // Whether the socket was shut down since this was last asked.
+    bool takeCut()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::exchange(m_cut, false);
     }
 
 private:
@@ -98,7 +129,10 @@ private:
             }
             // The last answer may move on while the watch sleeps: it wakes
             // at the moment the last one it knows of allows, and looks again.
-            const Clock::time_point at = lastHeard() + m_limit;
+            Clock::time_point at = lastHeard() + m_limit;
+            if (Clock::now() >= at)
+                if (const auto received = lastReceived(m_fd); received && *received + m_limit > at)
+                    at = *received + m_limit;
             if (Clock::now() < at) {
                 m_wake.wait_until(lock, at);
                 continue;
@@ -133,9 +167,15 @@ quint16 portOf(const sockaddr_storage& a)
 }
 } // namespace
 
-void ServerLimit::setSeconds(int seconds) { g_seconds = qMax(0, seconds); }
+void ServerLimit::setSeconds(int seconds, bool own)
+{
+    g_seconds = qMax(0, seconds);
+    g_own = own;
+}
 
 int ServerLimit::seconds() { return g_seconds; }
+
+bool ServerLimit::ownLimit() { return g_own; }
 
 ServerLimit::Action::Action()
 {
@@ -145,8 +185,12 @@ ServerLimit::Action::Action()
     g_underway = true;
     g_actionSeconds = g_seconds;
     g_findingOutcome = false;
-    heard();
-    arm();
+    g_owing = false;
+    g_waiting = 0;
+    g_gaveUp.clear();
+    g_gaveUpKind = 0;
+    g_gaveUpTold = false;
+    stampNow();
 }
 
 ServerLimit::Action::~Action()
@@ -155,10 +199,35 @@ ServerLimit::Action::~Action()
         return;
     g_underway = false;
     g_findingOutcome = false;
+    g_owing = false;
+    g_gaveUp.clear();
+    SocketWatch::instance().disarm();
     // A connection shut down at the limit is opened again before the next
     // statement.
-    if (SocketWatch::instance().disarm())
+    if (SocketWatch::instance().takeCut())
         g_cutAfterAction = true;
+}
+
+ServerLimit::Wait::Wait()
+{
+    if (!g_underway)
+        return;
+    m_active = true;
+    if (g_waiting++ > 0)
+        return;
+    // What came before this step (the program's own work, the user) is
+    // not the server's time, unless a step before it is still unanswered.
+    if (!g_owing)
+        stampNow();
+    g_owing = true;
+    arm();
+}
+
+ServerLimit::Wait::~Wait()
+{
+    if (!m_active || --g_waiting > 0)
+        return;
+    SocketWatch::instance().disarm();
 }
 
 ServerLimit::Pause::Pause()
@@ -166,26 +235,63 @@ ServerLimit::Pause::Pause()
     if (!g_underway)
         return;
     m_paused = true;
-    SocketWatch::instance().disarm(true);
+    SocketWatch::instance().disarm();
 }
 
 ServerLimit::Pause::~Pause()
 {
     if (!m_paused || !g_underway)
         return;
+    // The clock starts afresh once the user has answered.
     heard();
-    arm();
+    if (g_waiting > 0)
+        arm();
 }
 
 bool ServerLimit::underway() { return g_underway; }
 
 void ServerLimit::heard()
 {
-    if (g_underway)
-        g_lastHeard.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    if (!g_underway)
+        return;
+    stampNow();
+    g_owing = false;
 }
 
-bool ServerLimit::expired() { return g_underway && Clock::now() >= stepsBy(); }
+void ServerLimit::unanswered()
+{
+    if (g_underway)
+        g_owing = true;
+}
+
+bool ServerLimit::expired() { return g_underway && g_owing && Clock::now() >= stepsBy(); }
+
+void ServerLimit::giveUp(const QString& failure, int kind)
+{
+    if (!g_underway || !g_gaveUp.isEmpty() || failure.isEmpty())
+        return;
+    g_gaveUp = failure;
+    g_gaveUpKind = kind;
+    g_gaveUpTold = false;
+}
+
+QString ServerLimit::gaveUp(int* kind)
+{
+    if (kind)
+        *kind = g_gaveUpKind;
+    return g_underway ? g_gaveUp : QString();
+}
+
+bool ServerLimit::toldAlready(const QString& message)
+{
+    return g_underway && g_gaveUpTold && !g_gaveUp.isEmpty() && message.contains(g_gaveUp);
+}
+
+void ServerLimit::shown(const QString& message)
+{
+    if (g_underway && !g_gaveUp.isEmpty() && message.contains(g_gaveUp))
+        g_gaveUpTold = true;
+}
 
 int ServerLimit::stepSeconds()
 {

@@ -1,29 +1,33 @@
 #pragma once
 // One limit for every action on a shop's server.
 //
-// Every action the program takes on the shop's server (the login, a scan's
-// look-up, a search of the item finder or a list, an enquiry, a report, a
-// save, the look-ups at start-up) is bounded by one limit: the data
-// source's Timeout, or the program's own where it sets none. The limit
-// counts from the server's last answer, so a busy server that keeps
-// answering is never cut, while a connection gone silent at any point ends
-// the action within the limit and a second:
+// Every action the program takes on the shop's server is bounded by one
+// limit: the data source's Timeout, or the program's own where it sets none.
+// An action is what the user does (a key, a click, a window opened: the
+// application and the window's load begin one), or a statement run outside
+// any of them. The limit counts the time the program waits for the server
+// without an answer, so a busy server that keeps answering is never cut,
+// and neither the user (a message box, a dialog, a window the command
+// opened) nor the program's own work between two statements is counted:
 // - each step (opening the connection again, the lock of a save, each
-//   statement, the commit) waits only for what the action has left, and a
-//   step it leaves no time for is not started;
-// - at the limit and kCancelAnswerWait the connection's socket is shut
-//   down, whatever the driver is waiting for. Once a statement's time is up
-//   the server's driver sends a cancel and waits as long again for its
-//   answer, which never comes on a silent network, and then a login made
-//   again waits its own limit; the driver offers no way to bound the
-//   cancel's wait, so the socket is shut under it.
-// While the program waits for the user (a message box shown during an
-// action) the server is not being waited for: the clock stands still and
-// starts afresh once the user has answered.
+//   statement, the commit) waits only for what the action has left when
+//   the step before it got no answer, and a step it leaves no time for is
+//   not started;
+// - while a step waits, the connection's socket is shut down at the limit
+//   and kCancelAnswerWait without an answer, whatever the driver is waiting
+//   for. Once a statement's time is up the server's driver sends a cancel
+//   and waits as long again for its answer, which never comes on a silent
+//   network, and then a login made again waits its own limit; the driver
+//   offers no way to bound the cancel's wait, so the socket is shut under
+//   it;
+// - once the action's connection was shut, or could not be opened again,
+//   the action has given up on the server: its later steps fail at once
+//   with the same failure, and the user is told it once.
 //
 // The embedded database has no limit (seconds() is 0): nothing here
 // applies to it.
 #include <QList>
+#include <QString>
 
 #include <chrono>
 #include <sys/types.h>
@@ -34,9 +38,11 @@ public:
     // to a cancel is waited for.
     static constexpr std::chrono::seconds kCancelAnswerWait{1};
 
-    // The limit of the connection open now, in seconds (0: none).
-    static void setSeconds(int seconds);
+    // The limit of the connection open now, in seconds (0: none); `own`:
+    // the program's own, the data source setting no Timeout.
+    static void setSeconds(int seconds, bool own = false);
     static int seconds();
+    static bool ownLimit();
 
     // One action on the server. The outermost one starts the clock; those
     // begun within it (a look-up within a save) are part of it.
@@ -49,6 +55,20 @@ public:
 
     private:
         bool m_outermost = false;
+    };
+
+    // The program waits for the server (a login, a statement and its
+    // answer) while it lives, within the action underway: the socket is
+    // shut once the limit has gone without an answer.
+    class Wait {
+    public:
+        Wait();
+        ~Wait();
+        Wait(const Wait&) = delete;
+        Wait& operator=(const Wait&) = delete;
+
+    private:
+        bool m_active = false;
     };
 
     // The user, not the server, is waited for while it lives.
@@ -65,11 +85,26 @@ public:
 
     // An action is underway (and there is a limit).
     static bool underway();
-    // The server answered (a login, a statement, a row): the limit counts
+    // The server answered (a login, a statement, a row, a part of a
+    // procedure's answer, the release of a statement): the limit counts
     // again from now.
     static void heard();
+    // A step got no answer (it timed out, or its connection failed): the
+    // steps after it get only what is left.
+    static void unanswered();
     // The action underway has no time left for another step.
     static bool expired();
+    // The action underway gives up on the server with this failure (its
+    // connection was shut, or could not be opened again): the first one
+    // holds. `kind` is the caller's own code for the failure.
+    static void giveUp(const QString& failure, int kind);
+    // The failure the action underway gave up with (empty when none).
+    static QString gaveUp(int* kind = nullptr);
+    // A message about to be shown repeats the failure the action underway
+    // gave up with, which a message has told the user already.
+    static bool toldAlready(const QString& message);
+    // A message was shown: when it tells that failure, it is told.
+    static void shown(const QString& message);
     // The seconds a step of the action underway may wait (at least 1), or 0
     // outside an action.
     static int stepSeconds();

@@ -722,7 +722,9 @@ void putEnvChange(Writer& w, quint8 type, const QString& now, const QString& bef
 // The tokens of a reply. A batch ends each statement with DONE, a
 // procedure with DONEINPROC and itself with DONEPROC; sp_prepexec and
 // sp_prepare give their handle back as an output parameter.
-QByteArray encodeReply(const QList<Reply::Item>& items, bool rpc, int handle)
+// The tokens of a reply; `cuts`, when given, gets where each of its results
+// ends.
+QByteArray encodeReply(const QList<Reply::Item>& items, bool rpc, int handle, QList<int>* cuts = nullptr)
 {
     Writer w;
     const quint8 doneToken = rpc ? kTokDoneInProc : kTokDone;
@@ -746,14 +748,20 @@ QByteArray encodeReply(const QList<Reply::Item>& items, bool rpc, int handle)
             for (const QVariantList& r : it.rows)
                 putRow(w, cols, plp, r);
             putDone(w, doneToken, kDoneMore | kDoneCount, it.rows.size(), &lastDone);
+            if (cuts)
+                *cuts << int(w.b.size());
             break;
         }
         case Reply::Item::Count:
             putDone(w, doneToken, kDoneMore | kDoneCount, it.count, &lastDone);
+            if (cuts)
+                *cuts << int(w.b.size());
             break;
         case Reply::Item::Error:
             putError(w, it.number, it.state, it.severity, it.text);
             putDone(w, doneToken, kDoneMore | kDoneError, 0, &lastDone);
+            if (cuts)
+                *cuts << int(w.b.size());
             failed = true;
             break;
         case Reply::Item::Status:
@@ -873,6 +881,12 @@ Reply& Reply::after(int ms)
     return *this;
 }
 
+Reply& Reply::inParts(int gapMs)
+{
+    partGapMs = gapMs;
+    return *this;
+}
+
 Reply& Reply::sql(const QString& sqliteSql)
 {
     Item it;
@@ -929,8 +943,12 @@ public:
         connect(s, &QTcpSocket::disconnected, this, [this] { deleteLater(); });
         m_late.setSingleShot(true);
         connect(&m_late, &QTimer::timeout, this, [this] {
-            send(kPktReply, m_lateAnswer);
-            m_lateAnswer.clear();
+            if (m_lateAnswer.isEmpty())
+                return;
+            const QByteArray part = m_lateAnswer.takeFirst();
+            send(kPktReply, part, m_lateAnswer.isEmpty());
+            if (!m_lateAnswer.isEmpty())
+                m_late.start(m_partGapMs);
         });
     }
     ~Connection() override
@@ -975,7 +993,9 @@ private:
     QHash<int, QString> m_prepared;
     int m_nextHandle = 1;
     QTimer m_late;
-    QByteArray m_lateAnswer;
+    // The parts of an answer still to go, and the time between them.
+    QList<QByteArray> m_lateAnswer;
+    int m_partGapMs = 0;
     bool m_silent = false;
 
     void onData()
@@ -1001,7 +1021,8 @@ private:
         }
     }
 
-    void send(quint8 type, const QByteArray& payload)
+    // `last`: the payload ends the message (its last packet says so).
+    void send(quint8 type, const QByteArray& payload, bool last = true)
     {
         const int room = m_packetSize - 8;
         int pos = 0;
@@ -1009,7 +1030,7 @@ private:
             const int n = qMin(room, int(payload.size()) - pos);
             QByteArray pkt;
             pkt.append(char(type));
-            pkt.append(char(pos + n >= payload.size() ? 0x01 : 0x00));
+            pkt.append(char(last && pos + n >= payload.size() ? 0x01 : 0x00));
             pkt.append(char((n + 8) >> 8));
             pkt.append(char((n + 8) & 0xFF));
             pkt.append(char(0x00));
@@ -1317,9 +1338,23 @@ private:
         if (reply.dropAfter) {
             drop();
         } else {
-            const QByteArray tokens = encodeReply(items, rpc, handle);
-            if (reply.delayMs > 0) {
-                m_lateAnswer = tokens;
+            QList<int> cuts;
+            const QByteArray tokens = encodeReply(items, rpc, handle, &cuts);
+            if (reply.partGapMs > 0) {
+                // Each result on its own; the last part carries the rest.
+                m_lateAnswer.clear();
+                int from = 0;
+                for (int cut : std::as_const(cuts)) {
+                    if (cut <= from || cut >= tokens.size())
+                        continue;
+                    m_lateAnswer << tokens.mid(from, cut - from);
+                    from = cut;
+                }
+                m_lateAnswer << tokens.mid(from);
+                m_partGapMs = reply.partGapMs;
+                m_late.start(reply.delayMs);
+            } else if (reply.delayMs > 0) {
+                m_lateAnswer = {tokens};
                 m_late.start(reply.delayMs);
             } else {
                 send(kPktReply, tokens);

@@ -68,6 +68,10 @@ public:
     // The answer comes this late. A cancel (ATTENTION) from the driver in
     // the meantime ends it with an acknowledgement instead.
     Reply& after(int ms);
+    // The answer comes in parts: each of its results (each item that ends
+    // in a DONE) goes on its own, `gapMs` after the one before, as a server
+    // sends a procedure's results while it runs.
+    Reply& inParts(int gapMs);
     // The default answer from the database, here; more may follow.
     Reply& fromDatabase();
     // Once the items before it have run (a commit, say), the connection is
@@ -92,6 +96,7 @@ public:
     };
     QList<Item> items;
     int delayMs = 0;
+    int partGapMs = 0;
     bool dropAfter = false;
     std::function<void()> afterwards;
 };
