@@ -322,7 +322,8 @@ void cashAndTender(const QString& cash)
 //   card     Pay Mode (F12), the card mode picked, OK
 //   hold     Hold (Ctrl+F1)               recall  the list (Ctrl+F1), Enter
 //   unlisted the held-bill list (Ctrl+F1) closed with its Close button
-//   F3:T     Find Item, T searched, the first item found picked
+//   F3:T     Find Item, T typed over the keyword and searched, the first
+//            item found picked
 //   click:R  a click on the description of line R
 //   alert    the item-not-found alert is up; F6 there
 //   net=N    the net amount shown is N    inQty   the cursor is in QTY, open
@@ -445,7 +446,7 @@ void typeRoad(frmItemSale& w, const QString& keys)
             settleKey(Qt::Key_F3);
             auto& finder = form<frmFindItem>();
             waitForFocusIn(&finder, QStringLiteral("txtKeyword"));
-            settleType(arg);
+            retypeFocused(arg);
             settleEnter(); // the search; the list takes the focus
             QCOMPARE(focusedName(), QStringLiteral("flxItemDetails"));
             settleEnter(); // the first item found goes onto the bill
@@ -1184,6 +1185,22 @@ private slots:
                    + " Backspace Backspace Backspace Backspace type:6.50 F7 net=8.80 key:F6" + toMilkPrice
                    + " scan:" + juice + " priceBanner rate=1|6.50" + pay + " sales=1 F2"
             << QStringList{named("6.50", "Tender"), kSaved} << QStringList{"1|6.5|1", "9|2.3|1"} << QStringList{};
+        // Milk scanned again folds the refused line into the new one: the
+        // refusal goes with it.
+        QTest::newRow("the line's item scanned again, Tender")
+            << refused + " Enter Enter scan:" + kMilk + " Enter Enter" + pay + " sales=1 F2"
+            << QStringList{named("5.75", "Tender"), kSaved} << QStringList{"9|2.3|1", "1|5.75|2"} << QStringList{};
+        // Another item picked over the line leaves it on the bill: the item
+        // scanned into milk's price is still missing.
+        QTest::newRow("another item picked over the line, Tender")
+            << refused + " F3:Eggs" + pay + " sales=1 F2"
+            << QStringList{QStringLiteral("The sales rate 5.75%1 typed for Fresh Milk 1L was not taken: a price has "
+                                          "two decimals at most; the line holds Eggs 30 Pieces now. If an item was "
+                                          "scanned into the price, it is not on the bill: scan it again. Then press "
+                                          "Tender again.")
+                               .arg(juice),
+                           kSaved}
+            << QStringList{"5|19.55|1", "9|2.3|1"} << QStringList{};
     }
     void refusedPriceBelongsToItsLine()
     {

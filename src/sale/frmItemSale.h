@@ -363,12 +363,18 @@ private:
     bool m_unsettledHeld = false;
     // The price refused on line r and not yet named by Tender or Hold, as
     // typed ("" when none). The refusal is kept with the line's row, so it
-    // goes with the line (Delete Row, the fold of a repeated item, a bill
-    // stored, held, cancelled or left); it lapses when the line takes a
-    // price (takeTypedPrice) or another item is written over it, and
-    // outlives any window opened over the bill.
+    // goes with the line and its bill (Delete Row, a bill stored, held,
+    // cancelled or left) and outlives any window opened over the bill. It
+    // follows the line into the line its item folds into when scanned
+    // again, and stays when the item finder writes another item over the
+    // line: either way the item scanned into the price is still not on the
+    // bill. It lapses when the line takes a price (takeTypedPrice). A line
+    // keeps one refusal, the last.
     QString refusedPriceOn(int r) const;
-    // Keeps the refusal of `typed` with line r; "" forgets it.
+    // That refusal as kept (RefusalPart: the item and description the line
+    // had when the price was refused, and the text typed); empty when none.
+    QStringList refusalOn(int r) const;
+    // Keeps the refusal of `typed` with line r as it stands; "" forgets it.
     void setRefusedPrice(int r, const QString& typed);
     bool hasRefusedPrice() const;
     // A price typed over line r's own is its price from now on, as Enter
