@@ -12,6 +12,8 @@
 #include "app/NumberText.h"
 #include "app/Session.h"
 #include "app/Windows.h"
+#include "app/frmDashboard.h"
+#include "app/frmIntro.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/EditGrid.h"
@@ -338,6 +340,9 @@ void cashAndTender(const QString& cash)
 //   delete   Delete Row (F8) on the current line, the administrator's
 //            password typed, Grand pressed with Space
 //   tick:R, rqty:R  a click on CHECK, or on QTY, of line R of the return grid
+//   logout   Logout (F9): the tile menu     sales  its Sales tile: back at the bill
+//   relogin  the tile menu's Logout, No to the question to exit, and the
+//            cashier's name and password typed into the login window
 void typeRoad(frmItemSale& w, const QString& keys)
 {
     for (const QString& step : keys.split(QLatin1Char(' '))) {
@@ -453,6 +458,27 @@ void typeRoad(frmItemSale& w, const QString& keys)
             QTRY_VERIFY(!formLoaded<frmFindItem>());
             QVERIFY(QTest::qWaitForWindowActive(&w));
             QTRY_VERIFY(focusInBill());
+        } else if (step == QLatin1String("logout")) {
+            settleKey(Qt::Key_F9);
+            QTRY_VERIFY(formLoaded<frmDashboard>() && form<frmDashboard>().isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(&form<frmDashboard>()));
+        } else if (step == QLatin1String("relogin")) {
+            Messages::answer(MbResult::No);
+            QTest::mouseClick(form<frmDashboard>().lblcmdlgout, Qt::LeftButton);
+            QTRY_VERIFY(formLoaded<frmIntro>() && form<frmIntro>().isVisible());
+            waitForFocusIn(&form<frmIntro>(), QStringLiteral("txtUserName"));
+            settleType(QStringLiteral("cashier"));
+            settleEnter();
+            QCOMPARE(focusedName(), QStringLiteral("txtPassword"));
+            settleType(QStringLiteral("cash123"));
+            settleEnter();
+            QTRY_VERIFY(formLoaded<frmDashboard>() && form<frmDashboard>().isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(&form<frmDashboard>()));
+        } else if (step == QLatin1String("sales")) {
+            QTest::mouseClick(form<frmDashboard>().lblcmdsales, Qt::LeftButton);
+            QTRY_VERIFY(!formLoaded<frmDashboard>());
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTRY_VERIFY(readyToScan());
         } else if (step.startsWith(QLatin1String("click:"))) {
             clickBillCell(arg.toInt(), frmItemSale::colDescription);
         } else if (step == QLatin1String("alert")) {
@@ -1167,7 +1193,7 @@ private slots:
         QTest::newRow("the return window opened and closed, Tender")
             << refused + " return unreturn priceBanner" + pay + " sales=1 F2"
             << QStringList{named("5.75", "Tender"), kSaved} << milkAndBread << QStringList{};
-        QTest::newRow("the line deleted, Tender") << refused + " delete" + pay << QStringList{kSaved}
+        QTest::newRow("the line deleted, Tender") << refused + " delete noBanner" + pay << QStringList{kSaved}
                                                   << QStringList{"9|2.3|1"} << QStringList{};
         QTest::newRow("Hold twice, the bill recalled, Tender")
             << refused + " hold holds=0 hold holds=1 recall" + pay
@@ -1201,6 +1227,19 @@ private slots:
                                .arg(juice),
                            kSaved}
             << QStringList{"5|19.55|1", "9|2.3|1"} << QStringList{};
+        // The only line, its price refused, deleted: the bill is empty and
+        // the refusal gone with it, also on the bill the cashier finds
+        // after logging out and in, where milk picked again is sold at once.
+        const QString onlyLineDeleted =
+            "scan:" + kMilk + " type:5.755 Enter priceBanner rate=1|5.75 delete noBanner";
+        const QString milkPicked = QStringLiteral(" noBanner F3:Fresh") + pay;
+        QTest::newRow("the only line deleted, Logout, the bill again")
+            << onlyLineDeleted + " logout sales" + milkPicked << QStringList{kSaved} << QStringList{"1|5.75|1"}
+            << QStringList{};
+        QTest::newRow("the only line deleted, Logout, another login, the bill again")
+            << onlyLineDeleted + " logout relogin sales" + milkPicked
+            << QStringList{QStringLiteral("Would you like to exit Quennor"), kSaved} << QStringList{"1|5.75|1"}
+            << QStringList{};
     }
     void refusedPriceBelongsToItsLine()
     {

@@ -645,6 +645,14 @@ void frmItemSale::setRefusedPrice(int r, const QString& typed)
     FlxItemDetailes->setRowData(r, QStringList{cell(r, colItemId), cell(r, colDescription).trimmed(), typed});
 }
 
+void frmItemSale::emptyRow(int r)
+{
+    for (int c = colSNO; c <= colAmount; ++c)
+        setCell(r, c, QString());
+    setRefusedPrice(r, QString());
+    hidePriceBanner();
+}
+
 bool frmItemSale::hasRefusedPrice() const
 {
     for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
@@ -851,8 +859,7 @@ void frmItemSale::scanCode(int r, int kept)
         styleFill(r, code, key, firstRow(rs), kept);
         return;
     }
-    for (int c = colSNO; c <= colAmount; ++c)
-        setCell(r, c, QString());
+    emptyRow(r);
     checksAfterScan();
 }
 
