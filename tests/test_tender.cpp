@@ -12,6 +12,8 @@
 #include "app/NumberText.h"
 #include "app/Session.h"
 #include "app/Windows.h"
+#include "app/frmDashboard.h"
+#include "app/frmIntro.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/EditGrid.h"
@@ -322,7 +324,8 @@ void cashAndTender(const QString& cash)
 //   card     Pay Mode (F12), the card mode picked, OK
 //   hold     Hold (Ctrl+F1)               recall  the list (Ctrl+F1), Enter
 //   unlisted the held-bill list (Ctrl+F1) closed with its Close button
-//   F3:T     Find Item, T searched, the first item found picked
+//   F3:T     Find Item, T typed over the keyword and searched, the first
+//            item found picked
 //   click:R  a click on the description of line R
 //   alert    the item-not-found alert is up; F6 there
 //   net=N    the net amount shown is N    inQty   the cursor is in QTY, open
@@ -337,6 +340,9 @@ void cashAndTender(const QString& cash)
 //   delete   Delete Row (F8) on the current line, the administrator's
 //            password typed, Grand pressed with Space
 //   tick:R, rqty:R  a click on CHECK, or on QTY, of line R of the return grid
+//   logout   Logout (F9): the tile menu     sales  its Sales tile: back at the bill
+//   relogin  the tile menu's Logout, No to the question to exit, and the
+//            cashier's name and password typed into the login window
 void typeRoad(frmItemSale& w, const QString& keys)
 {
     for (const QString& step : keys.split(QLatin1Char(' '))) {
@@ -445,13 +451,34 @@ void typeRoad(frmItemSale& w, const QString& keys)
             settleKey(Qt::Key_F3);
             auto& finder = form<frmFindItem>();
             waitForFocusIn(&finder, QStringLiteral("txtKeyword"));
-            settleType(arg);
+            retypeFocused(arg);
             settleEnter(); // the search; the list takes the focus
             QCOMPARE(focusedName(), QStringLiteral("flxItemDetails"));
             settleEnter(); // the first item found goes onto the bill
             QTRY_VERIFY(!formLoaded<frmFindItem>());
             QVERIFY(QTest::qWaitForWindowActive(&w));
             QTRY_VERIFY(focusInBill());
+        } else if (step == QLatin1String("logout")) {
+            settleKey(Qt::Key_F9);
+            QTRY_VERIFY(formLoaded<frmDashboard>() && form<frmDashboard>().isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(&form<frmDashboard>()));
+        } else if (step == QLatin1String("relogin")) {
+            Messages::answer(MbResult::No);
+            QTest::mouseClick(form<frmDashboard>().lblcmdlgout, Qt::LeftButton);
+            QTRY_VERIFY(formLoaded<frmIntro>() && form<frmIntro>().isVisible());
+            waitForFocusIn(&form<frmIntro>(), QStringLiteral("txtUserName"));
+            settleType(QStringLiteral("cashier"));
+            settleEnter();
+            QCOMPARE(focusedName(), QStringLiteral("txtPassword"));
+            settleType(QStringLiteral("cash123"));
+            settleEnter();
+            QTRY_VERIFY(formLoaded<frmDashboard>() && form<frmDashboard>().isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(&form<frmDashboard>()));
+        } else if (step == QLatin1String("sales")) {
+            QTest::mouseClick(form<frmDashboard>().lblcmdsales, Qt::LeftButton);
+            QTRY_VERIFY(!formLoaded<frmDashboard>());
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTRY_VERIFY(readyToScan());
         } else if (step.startsWith(QLatin1String("click:"))) {
             clickBillCell(arg.toInt(), frmItemSale::colDescription);
         } else if (step == QLatin1String("alert")) {
@@ -1166,7 +1193,7 @@ private slots:
         QTest::newRow("the return window opened and closed, Tender")
             << refused + " return unreturn priceBanner" + pay + " sales=1 F2"
             << QStringList{named("5.75", "Tender"), kSaved} << milkAndBread << QStringList{};
-        QTest::newRow("the line deleted, Tender") << refused + " delete" + pay << QStringList{kSaved}
+        QTest::newRow("the line deleted, Tender") << refused + " delete noBanner" + pay << QStringList{kSaved}
                                                   << QStringList{"9|2.3|1"} << QStringList{};
         QTest::newRow("Hold twice, the bill recalled, Tender")
             << refused + " hold holds=0 hold holds=1 recall" + pay
@@ -1184,6 +1211,35 @@ private slots:
                    + " Backspace Backspace Backspace Backspace type:6.50 F7 net=8.80 key:F6" + toMilkPrice
                    + " scan:" + juice + " priceBanner rate=1|6.50" + pay + " sales=1 F2"
             << QStringList{named("6.50", "Tender"), kSaved} << QStringList{"1|6.5|1", "9|2.3|1"} << QStringList{};
+        // Milk scanned again folds the refused line into the new one: the
+        // refusal goes with it.
+        QTest::newRow("the line's item scanned again, Tender")
+            << refused + " Enter Enter scan:" + kMilk + " Enter Enter" + pay + " sales=1 F2"
+            << QStringList{named("5.75", "Tender"), kSaved} << QStringList{"9|2.3|1", "1|5.75|2"} << QStringList{};
+        // Another item picked over the line leaves it on the bill: the item
+        // scanned into milk's price is still missing.
+        QTest::newRow("another item picked over the line, Tender")
+            << refused + " F3:Eggs" + pay + " sales=1 F2"
+            << QStringList{QStringLiteral("The sales rate 5.75%1 typed for Fresh Milk 1L was not taken: a price has "
+                                          "two decimals at most; the line holds Eggs 30 Pieces now. If an item was "
+                                          "scanned into the price, it is not on the bill: scan it again. Then press "
+                                          "Tender again.")
+                               .arg(juice),
+                           kSaved}
+            << QStringList{"5|19.55|1", "9|2.3|1"} << QStringList{};
+        // The only line, its price refused, deleted: the bill is empty and
+        // the refusal gone with it, also on the bill the cashier finds
+        // after logging out and in, where milk picked again is sold at once.
+        const QString onlyLineDeleted =
+            "scan:" + kMilk + " type:5.755 Enter priceBanner rate=1|5.75 delete noBanner";
+        const QString milkPicked = QStringLiteral(" noBanner F3:Fresh") + pay;
+        QTest::newRow("the only line deleted, Logout, the bill again")
+            << onlyLineDeleted + " logout sales" + milkPicked << QStringList{kSaved} << QStringList{"1|5.75|1"}
+            << QStringList{};
+        QTest::newRow("the only line deleted, Logout, another login, the bill again")
+            << onlyLineDeleted + " logout relogin sales" + milkPicked
+            << QStringList{QStringLiteral("Would you like to exit Quennor"), kSaved} << QStringList{"1|5.75|1"}
+            << QStringList{};
     }
     void refusedPriceBelongsToItsLine()
     {

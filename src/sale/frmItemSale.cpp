@@ -50,8 +50,8 @@ bool isSeparatorKey(int k) { return k == 110 || k == 188 || k == 190 || k == 191
 bool startsAs(const QString& text, int chars, double number) { return val(text.left(chars)) == number; }
 
 // What a line's row keeps of a price refused on it (RowData): the item the
-// line held, and the text typed.
-enum RefusalPart { refusalItem = 0, refusalTyped = 1 };
+// line held then, its description, and the text typed.
+enum RefusalPart { refusalItem = 0, refusalDescription = 1, refusalTyped = 2, refusalParts = 3 };
 
 QWidget* loadedWindow(const QString& name)
 {
@@ -625,17 +625,15 @@ bool frmItemSale::takeTypedPrice(int r)
     return true;
 }
 
-QString frmItemSale::refusedPriceOn(int r) const
+QStringList frmItemSale::refusalOn(int r) const
 {
     const QStringList refusal = FlxItemDetailes->RowData(r).toStringList();
-    if (refusal.size() <= refusalTyped)
+    if (refusal.size() != refusalParts || !holdsItem(r))
         return {};
-    // Another item written over the line (the item finder picks into the
-    // current row) makes it another line.
-    if (!holdsItem(r) || cell(r, colItemId) != refusal[refusalItem])
-        return {};
-    return refusal[refusalTyped];
+    return refusal;
 }
+
+QString frmItemSale::refusedPriceOn(int r) const { return refusalOn(r).value(refusalTyped); }
 
 void frmItemSale::setRefusedPrice(int r, const QString& typed)
 {
@@ -644,7 +642,15 @@ void frmItemSale::setRefusedPrice(int r, const QString& typed)
             FlxItemDetailes->setRowData(r, QVariant());
         return;
     }
-    FlxItemDetailes->setRowData(r, QStringList{cell(r, colItemId), typed});
+    FlxItemDetailes->setRowData(r, QStringList{cell(r, colItemId), cell(r, colDescription).trimmed(), typed});
+}
+
+void frmItemSale::emptyRow(int r)
+{
+    for (int c = colSNO; c <= colAmount; ++c)
+        setCell(r, c, QString());
+    setRefusedPrice(r, QString());
+    hidePriceBanner();
 }
 
 bool frmItemSale::hasRefusedPrice() const
@@ -663,18 +669,26 @@ void frmItemSale::hidePriceBanner()
 
 bool frmItemSale::refuseAfterRefusedPrice(const QString& command)
 {
-    // Each line whose price was refused, named with the price it shows now.
+    // Each line whose price was refused, named with the price it shows now,
+    // or with the item it holds now when another was picked over it.
     QString refused;
     for (int r = 1; r < FlxItemDetailes->Rows(); ++r) {
-        const QString typed = refusedPriceOn(r);
-        if (typed.isEmpty())
+        const QStringList refusal = refusalOn(r);
+        if (refusal.isEmpty())
             continue;
-        const QString item = cell(r, colDescription).trimmed();
-        const QString price = cell(r, colSalesRate).trimmed();
-        refused += QStringLiteral("The sales rate %1 typed%2 was not taken: a price has two decimals at most, so "
-                                  "the line keeps %3. ")
-                       .arg(typed, item.isEmpty() ? QString() : QStringLiteral(" for ") + item,
-                            price.isEmpty() ? QStringLiteral("the price it had") : price);
+        const QString item = refusal[refusalDescription];
+        QString now;
+        if (refusal[refusalItem] == cell(r, colItemId)) {
+            const QString price = cell(r, colSalesRate).trimmed();
+            now = QStringLiteral(", so the line keeps %1. ")
+                      .arg(price.isEmpty() ? QStringLiteral("the price it had") : price);
+        } else {
+            const QString other = cell(r, colDescription).trimmed();
+            now = QStringLiteral("; the line holds %1 now. ")
+                      .arg(other.isEmpty() ? QStringLiteral("another item") : other);
+        }
+        refused += QStringLiteral("The sales rate %1 typed%2 was not taken: a price has two decimals at most%3")
+                       .arg(refusal[refusalTyped], item.isEmpty() ? QString() : QStringLiteral(" for ") + item, now);
         setRefusedPrice(r, QString());
     }
     if (refused.isEmpty())
@@ -845,8 +859,7 @@ void frmItemSale::scanCode(int r, int kept)
         styleFill(r, code, key, firstRow(rs), kept);
         return;
     }
-    for (int c = colSNO; c <= colAmount; ++c)
-        setCell(r, c, QString());
+    emptyRow(r);
     checksAfterScan();
 }
 
@@ -864,6 +877,9 @@ int frmItemSale::foldRepeatedItem(int r, const QString& code, const QString& key
     // with the sum of their quantities, so nothing is lost when several
     // such lines stand on the bill (lines from the item finder or a recall
     // are not folded when written). The line being filled is never removed.
+    // It keeps nothing of what its row held before, and takes over a price
+    // refused on a line folded into it: the item scanned into that price is
+    // still not on the bill.
     qtyexist = 0;
     QList<int> folded;
     for (int i = 1; i < FlxItemDetailes->Rows(); ++i) {
@@ -887,11 +903,16 @@ int frmItemSale::foldRepeatedItem(int r, const QString& code, const QString& key
         qtyexist += val(qty);
         folded.append(i);
     }
+    QVariant refusal;
+    for (int i : folded)
+        if (!refusedPriceOn(i).isEmpty())
+            refusal = FlxItemDetailes->RowData(i);
     for (int k = folded.size() - 1; k >= 0; --k) {
         FlxItemDetailes->RemoveItem(folded[k]);
         if (folded[k] < r)
             --r;
     }
+    FlxItemDetailes->setRowData(r, refusal);
     return r;
 }
 
@@ -899,8 +920,6 @@ void frmItemSale::barcodeFill(int r, const QString& code, const QString& key, co
                               int kept)
 {
     r = foldRepeatedItem(r, code, key, true, kept);
-    // A line of its own: no price refused on whatever the row held before.
-    setRefusedPrice(r, QString());
     setCell(r, colItemId, nullToEmpty(f.value(0)));
     // The line's barcode: the item's, or the code as typed when it is of
     // the 888888 form.
@@ -945,7 +964,6 @@ void frmItemSale::barcodeFill(int r, const QString& code, const QString& key, co
 void frmItemSale::styleFill(int r, const QString& code, const QString& key, const QVector<QVariant>& f, int kept)
 {
     r = foldRepeatedItem(r, code, key, false, kept);
-    setRefusedPrice(r, QString());
     setCell(r, colItemId, nullToEmpty(f.value(0)));
     setCell(r, colBarcode, startsAs(code, 6, 888888) ? code : nullToEmpty(f.value(2)));
     setCell(r, colStyleCode, nullToEmpty(f.value(1)));

@@ -234,6 +234,14 @@ public:
     // again goes on. Returns true when refused.
     bool refuseAfterRefusedPrice(const QString& command);
 
+    // Empties row r in place, as a row that waits for a code: its cells from
+    // SNO to AMOUNT (the VAT of one unit aside) and a price refused on it.
+    // Delete Row empties the bill's only row so, as the grid keeps it.
+    void emptyRow(int r);
+    // Hides the banner when it shows a refused price and no line's price
+    // stands refused (a price taken since, the line gone, or a new bill).
+    void hidePriceBanner();
+
     // Row droppers: each removes the first row that qualifies.
     void removeBlankRow();
     void removeUnscannedRow();
@@ -363,21 +371,25 @@ private:
     bool m_unsettledHeld = false;
     // The price refused on line r and not yet named by Tender or Hold, as
     // typed ("" when none). The refusal is kept with the line's row, so it
-    // goes with the line (Delete Row, the fold of a repeated item, a bill
-    // stored, held, cancelled or left); it lapses when the line takes a
-    // price (takeTypedPrice) or another item is written over it, and
-    // outlives any window opened over the bill.
+    // goes with the line and its bill (Delete Row, a bill stored, held,
+    // cancelled or recalled over) and outlives any window opened over the
+    // bill. It follows the line into the line its item folds into when
+    // scanned again, and stays when the item finder writes another item
+    // over the line: either way the item scanned into the price is still
+    // not on the bill. It lapses when the line takes a price
+    // (takeTypedPrice) or its row is emptied (emptyRow). A line keeps one
+    // refusal, the last.
     QString refusedPriceOn(int r) const;
-    // Keeps the refusal of `typed` with line r; "" forgets it.
+    // That refusal as kept (RefusalPart: the item and description the line
+    // had when the price was refused, and the text typed); empty when none.
+    QStringList refusalOn(int r) const;
+    // Keeps the refusal of `typed` with line r as it stands; "" forgets it.
     void setRefusedPrice(int r, const QString& typed);
     bool hasRefusedPrice() const;
     // A price typed over line r's own is its price from now on, as Enter
     // takes it: a price refused later goes back to it, and a refusal on the
     // line lapses. Returns false when the line shows its own price.
     bool takeTypedPrice(int r);
-    // Hides the banner when it shows a refused price and no line's price
-    // stands refused (a price taken since, or a new bill).
-    void hidePriceBanner();
 
     // A code refused while typed: its further keys and its Enter are
     // refused without another message.

@@ -49,10 +49,8 @@ void frmrowdeleteuser::cmdGrand_Click()
     auto& sale = form<frmItemSale>();
     EditGrid* g = sale.FlxItemDetailes;
     if (g->Rows() == 2) {
-        // The only row is emptied, its VAT per unit aside.
-        const int r = g->Row() < 1 ? 1 : g->Row();
-        for (int c = frmItemSale::colSNO; c <= frmItemSale::colAmount; ++c)
-            g->setTextMatrix(r, c, QString());
+        // The only row is emptied, as the grid keeps it.
+        sale.emptyRow(g->Row() < 1 ? 1 : g->Row());
         sale.cmdscantiems_Click();
         sale.getTotQtyAmount();
         Unload();
@@ -70,6 +68,7 @@ void frmrowdeleteuser::cmdGrand_Click()
     if (isLine && g->RemoveItem(r)) {
         sale.AssignSLNo();
         sale.getTotQtyAmount();
+        sale.hidePriceBanner();
         Unload();
         return;
     }
