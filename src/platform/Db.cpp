@@ -507,17 +507,18 @@ QString Database::pastLimit(int* kind) const
 {
     if (kind)
         *kind = DbError::Failed;
-    const QString gaveUp = ServerLimit::gaveUp(kind);
+    int gaveUpKind = DbError::Failed;
+    const QString gaveUp = ServerLimit::gaveUp(&gaveUpKind);
     if (gaveUp.isEmpty() && !ServerLimit::expired())
         return {};
-    if (ServerLimit::findingOutcome()) {
-        if (kind)
-            *kind = DbError::Failed;
+    if (ServerLimit::findingOutcome())
         return QStringLiteral("The save's time ran out before the server could be asked.");
-    }
     // The action gave up on the server: the same failure, at once.
-    if (!gaveUp.isEmpty())
+    if (!gaveUp.isEmpty()) {
+        if (kind)
+            *kind = gaveUpKind;
         return gaveUp;
+    }
     return ranTooLong(QStringLiteral("the time ran out before its next step"));
 }
 
