@@ -158,8 +158,24 @@ void giveKeyboardTo(QWidget* window)
 
 void showDbError(const QString& what)
 {
+    // A failure met after a save of the same command was answered stored
+    // (its receipt, the next document's start, the next window) did not
+    // undo that save.
+    const QStringList stored = UnitOfWork::storedInCommand();
+    if (!stored.isEmpty()) {
+        msgBox(storedThenFailedText(stored.last(), what), MbIcon::Critical);
+        return;
+    }
     msgBox(QStringLiteral("The database could not complete the request; nothing was changed.\n\n%1").arg(what),
            MbIcon::Critical);
+}
+
+QString storedThenFailedText(const QString& document, const QString& why)
+{
+    QString name = document;
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return QStringLiteral("%1 is stored. What was to follow it could not be done:\n\n%2").arg(name, why);
 }
 
 namespace {
@@ -189,9 +205,12 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // What the user's command does on the server (its look-ups, the window
     // it opens) is one action under the one limit; the failure that ends
     // it is said once, below or by the command itself.
+    std::optional<UnitOfWork::Command> users;
     std::optional<ServerLimit::Action> command;
-    if (usersCommand(event->type()))
+    if (usersCommand(event->type())) {
+        users.emplace();
         command.emplace();
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const FormLoadFailed&) {

@@ -23,5 +23,9 @@ public:
 // nowhere.
 void giveKeyboardTo(QWidget* window);
 
-// Shows a database failure in plain words.
+// Shows a database failure in plain words. When the user's command has
+// stored a document before it failed, the message says that the document
+// is stored and what followed it failed, never that nothing was changed.
 void showDbError(const QString& what);
+// "Bill 17 is stored. What was to follow it could not be done: ..."
+QString storedThenFailedText(const QString& document, const QString& why);

@@ -1560,6 +1560,34 @@ bool UnitOfWork::settleEarlierSaves()
     return false;
 }
 
+namespace {
+int g_commandDepth = 0;
+QStringList g_storedInCommand;
+
+void noteStored(const QString& document)
+{
+    if (!g_storedInCommand.contains(document))
+        g_storedInCommand << document;
+}
+} // namespace
+
+UnitOfWork::Command::Command()
+{
+    if (g_commandDepth++ == 0) {
+        m_outermost = true;
+        g_storedInCommand.clear();
+    }
+}
+
+UnitOfWork::Command::~Command()
+{
+    --g_commandDepth;
+    if (m_outermost)
+        g_storedInCommand.clear();
+}
+
+QStringList UnitOfWork::storedInCommand() { return g_storedInCommand; }
+
 UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QString& resource)
 {
     // The record of such saves that cannot be kept on the computer is told
@@ -1570,6 +1598,7 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
     };
     try {
         const Outcome outcome = runUnit(work, resource);
+        noteStored(m_document);
         tellProblems();
         return outcome;
     } catch (...) {

@@ -365,6 +365,23 @@ public:
     // the earlier save sent it, not as the window may show it now.
     QString storedBeforeNote() const;
 
+    // The user's command underway (a key, a click, a window closed) while
+    // it lives; the outermost one begins a new command.
+    class Command {
+    public:
+        Command();
+        ~Command();
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+    private:
+        bool m_outermost = false;
+    };
+    // The documents stored by the command underway (their save answered
+    // stored), first to last: a failure met after them in the same command
+    // (the receipt, the next document's start, the next window's load) did
+    // not undo them.
+    static QStringList storedInCommand();
+
 private:
     // Earlier saves of this kind of document whose outcome was not known are
     // asked about first. True when this very document turns out stored.
