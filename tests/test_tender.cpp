@@ -29,6 +29,7 @@
 #include "sale/frmAlert.h"
 #include "sale/frmItemSale.h"
 #include "sale/frmSearchHold.h"
+#include "sale/frmconfirmadminuser.h"
 #include "sale/frmpaymentmode.h"
 #include "sale/frmrowdeleteuser.h"
 
@@ -75,6 +76,21 @@ QString priceRefused(const QString& typed, const QString& item, const QString& k
                           "line keeps %3. If an item was scanned into the price, it is not on the bill: scan it "
                           "again. Then press %4 again.")
         .arg(typed, item, kept, command);
+}
+// One text refused as a price, with the line it was typed into as that line
+// stands at the Tender or Hold ("so the line keeps 5.75", "the line is no
+// longer on the bill"); times is "" or " twice".
+QString refusal(const QString& typed, const QString& item, const QString& line, const QString& times = QString())
+{
+    return QStringLiteral("The sales rate %1 typed%2 for %3 was not taken: a price has two decimals at most%4.")
+        .arg(typed, times, item, line);
+}
+// The one message of the Tender or Hold that names them all.
+QString pricesRefused(const QStringList& refusals, const QString& command)
+{
+    return refusals.join(QLatin1Char(' '))
+        + QStringLiteral(" If an item was scanned into %1, it is not on the bill: scan it again. Then press %2 again.")
+              .arg(refusals.size() > 1 ? QStringLiteral("a price") : QStringLiteral("the price"), command);
 }
 const QString kU = QStringLiteral("__________________________________");
 const QString kH = QStringLiteral("----------------------------------");
@@ -339,6 +355,8 @@ void cashAndTender(const QString& cash)
 //   unreturn the return window closed (F9), back at the bill
 //   delete   Delete Row (F8) on the current line, the administrator's
 //            password typed, Grand pressed with Space
+//   cancel   Cancel (F4), the cashier's name and password typed, Grand
+//            pressed with Space
 //   tick:R, rqty:R  a click on CHECK, or on QTY, of line R of the return grid
 //   logout   Logout (F9): the tile menu     sales  its Sales tile: back at the bill
 //   relogin  the tile menu's Logout, No to the question to exit, and the
@@ -424,14 +442,19 @@ void typeRoad(frmItemSale& w, const QString& keys)
             QTRY_VERIFY(!formLoaded<frmSalesreturn>());
             QVERIFY(QTest::qWaitForWindowActive(&w));
             QTRY_VERIFY(readyToScan());
-        } else if (step == QLatin1String("delete")) {
-            settleKey(Qt::Key_F8);
-            waitForFocusIn(&form<frmrowdeleteuser>(), QStringLiteral("txtconfirmpassword"));
-            settleType(QStringLiteral("admin123"));
-            settleEnter();
+        } else if (step == QLatin1String("delete") || step == QLatin1String("cancel")) {
+            const bool cancel = step == QLatin1String("cancel");
+            settleKey(cancel ? Qt::Key_F4 : Qt::Key_F8);
+            QWidget* dialog = cancel ? static_cast<QWidget*>(&form<frmconfirmadminuser>()) : &form<frmrowdeleteuser>();
+            waitForFocusIn(dialog, cancel ? QStringLiteral("txtusername") : QStringLiteral("txtconfirmpassword"));
+            const QStringList typed = cancel ? QStringList{"cashier", "cash123"} : QStringList{"admin123"};
+            for (const QString& t : typed) {
+                settleType(t);
+                settleEnter();
+            }
             QCOMPARE(focusedName(), QStringLiteral("cmdGrand"));
             settleKey(Qt::Key_Space);
-            QTRY_VERIFY(!formLoaded<frmrowdeleteuser>());
+            QTRY_VERIFY(!formLoaded<frmconfirmadminuser>() && !formLoaded<frmrowdeleteuser>());
             QVERIFY(QTest::qWaitForWindowActive(&w));
             QTRY_VERIFY(readyToScan());
         } else if (step.startsWith(QLatin1String("tick:")) || step.startsWith(QLatin1String("rqty:"))) {
@@ -1193,8 +1216,51 @@ private slots:
         QTest::newRow("the return window opened and closed, Tender")
             << refused + " return unreturn priceBanner" + pay + " sales=1 F2"
             << QStringList{named("5.75", "Tender"), kSaved} << milkAndBread << QStringList{};
-        QTest::newRow("the line deleted, Tender") << refused + " delete noBanner" + pay << QStringList{kSaved}
-                                                  << QStringList{"9|2.3|1"} << QStringList{};
+        // The line deleted: the item scanned into its price is still
+        // missing, and named with the line gone.
+        QTest::newRow("the line deleted, Tender")
+            << refused + " delete priceBanner" + pay + " sales=1 F2"
+            << QStringList{pricesRefused({refusal("5.75" + juice, "Fresh Milk 1L",
+                                                  "; the line is no longer on the bill")},
+                                         "Tender"),
+                           kSaved}
+            << QStringList{"9|2.3|1"} << QStringList{};
+        // A price and a quantity typed over the line after the refusal: the
+        // item scanned into the price is still missing; the banner stays
+        // through the Enter of the quantity, until Tender names it.
+        QTest::newRow("a price and a quantity typed over the line, Tender")
+            << refused + " Backspace type:9 Enter type:2 Enter priceBanner rate=1|5.79" + pay
+                   + " noBanner sales=1 F2"
+            << QStringList{pricesRefused({refusal("5.75" + juice, "Fresh Milk 1L",
+                                                  ", so the line kept 5.75; its price is 5.79 now")},
+                                         "Tender"),
+                           kSaved}
+            << QStringList{"1|5.79|2", "9|2.3|1"} << QStringList{};
+        // A price typed without Enter, and the customer's next items scanned
+        // one after another, each running into milk's price: every one of
+        // them is named by the one Tender, the banner staying until then
+        // (through Enter on the price and the quantity); Tender again stores
+        // milk alone, and the next bill starts clean.
+        const QString eggs = QStringLiteral("6281000010051");  // item 5, EGG030 Eggs 30 Pieces
+        const QString laban = QStringLiteral("6281000010037"); // item 3, Laban 1L
+        const auto keeps = [](const QString& typed) {
+            return refusal(typed, QStringLiteral("Fresh Milk 1L"), QStringLiteral(", so the line keeps 5.75"));
+        };
+        QTest::newRow("three codes run into a price typed without Enter, Tender, the next bill")
+            << "scan:" + kMilk + " type:5.7 scan:" + juice + " scan:" + eggs + " scan:" + laban
+                   + " priceBanner rate=1|5.75 Enter Enter priceBanner" + pay + " noBanner sales=1 F2 noBanner "
+                   + breadLine + " F7 type:10 F2 noBanner sales=3"
+            << QStringList{pricesRefused({keeps("5.7" + juice), keeps("5.75" + eggs), keeps("5.75" + laban)},
+                                         "Tender"),
+                           kSaved, kSaved}
+            << QStringList{"1|5.75|1"} << QStringList{};
+        QTest::newRow("three codes run into a price typed without Enter, Hold")
+            << "scan:" + kMilk + " type:5.7 scan:" + juice + " scan:" + eggs + " scan:" + laban
+                   + " priceBanner hold noBanner holds=0 hold holds=1"
+            << QStringList{pricesRefused({keeps("5.7" + juice), keeps("5.75" + eggs), keeps("5.75" + laban)},
+                                         "Hold"),
+                           kHolded}
+            << QStringList{} << QStringList{"1|5.75|1"};
         QTest::newRow("Hold twice, the bill recalled, Tender")
             << refused + " hold holds=0 hold holds=1 recall" + pay
             << QStringList{named("5.75", "Hold"), kHolded, recalled + "1", kSaved} << milkAndBread << QStringList{};
@@ -1231,8 +1297,22 @@ private slots:
         // the refusal gone with it, also on the bill the cashier finds
         // after logging out and in, where milk picked again is sold at once.
         const QString onlyLineDeleted =
-            "scan:" + kMilk + " type:5.755 Enter priceBanner rate=1|5.75 delete noBanner";
+            "scan:" + kMilk + " type:5.755 Enter priceBanner rate=1|5.75 delete priceBanner";
         const QString milkPicked = QStringLiteral(" noBanner F3:Fresh") + pay;
+        QTest::newRow("the only line deleted, Tender twice")
+            << onlyLineDeleted + " key:F2 noBanner key:F2"
+            << QStringList{pricesRefused({refusal("5.755", "Fresh Milk 1L", "; the line is no longer on the bill")},
+                                         "Tender"),
+                           "please Enter at least one item to Save it"}
+            << QStringList{} << QStringList{};
+        // A bill that ends takes the prices refused on it along: nothing of
+        // them reaches the next bill.
+        QTest::newRow("the bill cancelled, the next bill")
+            << refused + " cancel noBanner " + breadLine + pay << QStringList{kSaved} << QStringList{"9|2.3|1"}
+            << QStringList{};
+        QTest::newRow("a held bill recalled over the emptied bill")
+            << breadLine + " hold " + onlyLineDeleted + " recall noBanner" + pay
+            << QStringList{kHolded, recalled + "1", kSaved} << QStringList{"9|2.3|1"} << QStringList{};
         QTest::newRow("the only line deleted, Logout, the bill again")
             << onlyLineDeleted + " logout sales" + milkPicked << QStringList{kSaved} << QStringList{"1|5.75|1"}
             << QStringList{};
@@ -1350,12 +1430,21 @@ private slots:
             << milkPrice + " scan:" + juice + kept << refusedThenSaved("5.756281000010143") << milkKept << "8.05"
             << QStringList{} << QString() << milkKeptStock;
         QTest::newRow("Left onto a price, a scan run into it twice")
-            << milkPrice + " scan:" + juice + " scan:" + juice + kept << refusedThenSaved("5.756281000010143")
+            << milkPrice + " scan:" + juice + " scan:" + juice + kept
+            << QStringList{pricesRefused({refusal("5.756281000010143", "Fresh Milk 1L", ", so the line keeps 5.75",
+                                                  " twice")},
+                                         "Tender"),
+                           kSaved}
             << milkKept << "8.05" << QStringList{} << QString() << milkKeptStock;
         QTest::newRow("Left onto a price, a scan run into it, then a price of two decimals")
-            << milkPrice + " scan:" + juice + " priceBanner inRate Backspace type:6 Enter noBanner Enter net=8.06" + pay
-            << saved << QStringList{"1|5.76|1", "9|2.3|1"} << "8.06"
-            << QStringList{} << QString() << milkKeptStock;
+            << milkPrice + " scan:" + juice
+                   + " priceBanner inRate Backspace type:6 Enter priceBanner Enter priceBanner net=8.06" + pay
+                   + " sales=1 rate=1|5.76 net=8.06 F2"
+            << QStringList{pricesRefused({refusal("5.756281000010143", "Fresh Milk 1L",
+                                                  ", so the line kept 5.75; its price is 5.76 now")},
+                                         "Tender"),
+                           kSaved}
+            << QStringList{"1|5.76|1", "9|2.3|1"} << "8.06" << QStringList{} << QString() << milkKeptStock;
         QTest::newRow("Left onto a price, a third decimal typed")
             << milkPrice + " type:5 Enter" + kept << refusedThenSaved("5.755") << milkKept << "8.05"
             << QStringList{} << QString() << milkKeptStock;

@@ -13,6 +13,7 @@
 #include "platform/System.h"
 #include "sale/frmAlert.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -31,7 +32,9 @@
 #include <QRegularExpression>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -48,10 +51,6 @@ bool isSeparatorKey(int k) { return k == 110 || k == 188 || k == 190 || k == 191
 
 // A code whose first characters read as the given number (66644, 888888).
 bool startsAs(const QString& text, int chars, double number) { return val(text.left(chars)) == number; }
-
-// What a line's row keeps of a price refused on it (RowData): the item the
-// line held then, its description, and the text typed.
-enum RefusalPart { refusalItem = 0, refusalDescription = 1, refusalTyped = 2, refusalParts = 3 };
 
 QWidget* loadedWindow(const QString& name)
 {
@@ -246,6 +245,13 @@ void frmItemSale::wireEvents()
     onClick(cmdreturn, &frmItemSale::cmdreturn_click);
     onClick(cmdGo, &frmItemSale::cmdGo_click);
 
+    // A bill's lines are cut away only as the bill ends (saved, held,
+    // cancelled, reprinted over, or a held bill recalled over it): the
+    // prices refused on it, named or not, go with it.
+    connect(FlxItemDetailes->model(), &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (FlxItemDetailes->Rows() <= 1)
+            forgetRefusedPrices();
+    });
     connect(FlxItemDetailes, &EditGrid::CellCommit, this,
             [this](int row, int col) { FlxItemDetailes_CellCommit(row, col); });
     connect(FlxItemDetailes, &FlexGrid::GotFocus, this, [this] { FlxItemDetailes_GotFocus(); });
@@ -368,7 +374,7 @@ void frmItemSale::clearfields()
     clearTextBoxes(this);
     setCancelButton(cmdClose);
     FlxItemDetailes->setRows(1);
-    hidePriceBanner();
+    forgetRefusedPrices();
 }
 
 void frmItemSale::readTillAndShift()
@@ -525,6 +531,12 @@ void frmItemSale::showBanner(const QString& text)
 
 void frmItemSale::hideBanner()
 {
+    // While a price refused on the bill waits to be named, the banner goes
+    // back to saying so.
+    if (hasRefusedPrice()) {
+        showBanner(QString::fromLatin1(kInvalidPriceMessage));
+        return;
+    }
     lblmsg->setText(QString());
     lblmsg->setVisible(false);
 }
@@ -609,8 +621,25 @@ bool frmItemSale::refuseTypedPrice(int r)
         setLineAmount(r);
         getTotQtyAmount();
     }
+
+    // Kept with the bill, to be named at its next Tender or Hold: each text
+    // refused may be an item scanned into the price. The same text refused
+    // again on the same line is counted, as a second scan of that item.
+    RefusedPrice refused;
+    refused.item = cell(r, colItemId);
+    refused.line = refused.item.isEmpty() ? 0 : tagLine(r);
+    refused.description = cell(r, colDescription).trimmed();
+    refused.kept = kept.trimmed();
+    refused.typed = typed.trimmed();
+    auto same = std::find_if(m_refusedPrices.begin(), m_refusedPrices.end(), [&](const RefusedPrice& p) {
+        return p.line == refused.line && p.item == refused.item && p.kept == refused.kept
+            && p.typed == refused.typed;
+    });
+    if (same != m_refusedPrices.end())
+        ++same->times;
+    else
+        m_refusedPrices.append(refused);
     showBanner(QString::fromLatin1(kInvalidPriceMessage));
-    setRefusedPrice(r, typed.trimmed());
     return true;
 }
 
@@ -620,45 +649,45 @@ bool frmItemSale::takeTypedPrice(int r)
     if (typed == FlxItemDetailes->WrittenText(r, colSalesRate))
         return false;
     setCell(r, colSalesRate, typed);
-    setRefusedPrice(r, QString());
-    hidePriceBanner();
     return true;
 }
 
-QStringList frmItemSale::refusalOn(int r) const
+int frmItemSale::lineTag(int r) const
 {
-    const QStringList refusal = FlxItemDetailes->RowData(r).toStringList();
-    if (refusal.size() != refusalParts || !holdsItem(r))
-        return {};
-    return refusal;
+    const QVariant tag = FlxItemDetailes->RowData(r);
+    return tag.isValid() ? tag.toInt() : 0;
 }
 
-QString frmItemSale::refusedPriceOn(int r) const { return refusalOn(r).value(refusalTyped); }
-
-void frmItemSale::setRefusedPrice(int r, const QString& typed)
+int frmItemSale::tagLine(int r)
 {
-    if (typed.isEmpty()) {
-        if (FlxItemDetailes->RowData(r).isValid())
-            FlxItemDetailes->setRowData(r, QVariant());
-        return;
-    }
-    FlxItemDetailes->setRowData(r, QStringList{cell(r, colItemId), cell(r, colDescription).trimmed(), typed});
+    if (const int tag = lineTag(r))
+        return tag;
+    FlxItemDetailes->setRowData(r, ++m_lastLineTag);
+    return m_lastLineTag;
+}
+
+int frmItemSale::rowOfLine(int tag) const
+{
+    if (tag == 0)
+        return -1;
+    for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
+        if (lineTag(r) == tag)
+            return r;
+    return -1;
+}
+
+void frmItemSale::forgetRefusedPrices()
+{
+    m_refusedPrices.clear();
+    hidePriceBanner();
 }
 
 void frmItemSale::emptyRow(int r)
 {
     for (int c = colSNO; c <= colAmount; ++c)
         setCell(r, c, QString());
-    setRefusedPrice(r, QString());
+    FlxItemDetailes->setRowData(r, QVariant());
     hidePriceBanner();
-}
-
-bool frmItemSale::hasRefusedPrice() const
-{
-    for (int r = 1; r < FlxItemDetailes->Rows(); ++r)
-        if (!refusedPriceOn(r).isEmpty())
-            return true;
-    return false;
 }
 
 void frmItemSale::hidePriceBanner()
@@ -669,34 +698,45 @@ void frmItemSale::hidePriceBanner()
 
 bool frmItemSale::refuseAfterRefusedPrice(const QString& command)
 {
-    // Each line whose price was refused, named with the price it shows now,
-    // or with the item it holds now when another was picked over it.
+    if (m_refusedPrices.isEmpty())
+        return false;
+    // Each text refused, with the line it was typed into as that line
+    // stands now: the price it keeps (or has been given since), the item it
+    // holds now when another was picked over it, or that it is gone.
     QString refused;
-    for (int r = 1; r < FlxItemDetailes->Rows(); ++r) {
-        const QStringList refusal = refusalOn(r);
-        if (refusal.isEmpty())
-            continue;
-        const QString item = refusal[refusalDescription];
-        QString now;
-        if (refusal[refusalItem] == cell(r, colItemId)) {
-            const QString price = cell(r, colSalesRate).trimmed();
-            now = QStringLiteral(", so the line keeps %1. ")
-                      .arg(price.isEmpty() ? QStringLiteral("the price it had") : price);
-        } else {
+    for (const RefusedPrice& p : std::as_const(m_refusedPrices)) {
+        const int r = rowOfLine(p.line);
+        QString now = QStringLiteral(". ");
+        if (p.item.isEmpty()) {
+            // Typed into a row without an item: there is no line to name.
+        } else if (r < 0) {
+            now = QStringLiteral("; the line is no longer on the bill. ");
+        } else if (cell(r, colItemId) != p.item) {
             const QString other = cell(r, colDescription).trimmed();
             now = QStringLiteral("; the line holds %1 now. ")
                       .arg(other.isEmpty() ? QStringLiteral("another item") : other);
+        } else {
+            const QString price = cell(r, colSalesRate).trimmed();
+            if (price.isEmpty())
+                now = QStringLiteral(", so the line keeps the price it had. ");
+            else if (p.kept.isEmpty() || val(price) == val(p.kept))
+                now = QStringLiteral(", so the line keeps %1. ").arg(price);
+            else
+                now = QStringLiteral(", so the line kept %1; its price is %2 now. ").arg(p.kept, price);
         }
-        refused += QStringLiteral("The sales rate %1 typed%2 was not taken: a price has two decimals at most%3")
-                       .arg(refusal[refusalTyped], item.isEmpty() ? QString() : QStringLiteral(" for ") + item, now);
-        setRefusedPrice(r, QString());
+        const QString times = p.times == 1 ? QString()
+            : p.times == 2                 ? QStringLiteral(" twice")
+                                           : QStringLiteral(" %1 times").arg(p.times);
+        refused += QStringLiteral("The sales rate %1 typed%2%3 was not taken: a price has two decimals at most%4")
+                       .arg(p.typed, times,
+                            p.description.isEmpty() ? QString() : QStringLiteral(" for ") + p.description, now);
     }
-    if (refused.isEmpty())
-        return false;
+    const bool several = m_refusedPrices.size() > 1;
+    forgetRefusedPrices();
     msgBox(refused
-               + QStringLiteral("If an item was scanned into the price, it is not on the bill: scan it again. "
-                                "Then press %1 again.")
-                     .arg(command),
+               + QStringLiteral("If an item was scanned into %1, it is not on the bill: scan it again. "
+                                "Then press %2 again.")
+                     .arg(several ? QStringLiteral("a price") : QStringLiteral("the price"), command),
            MbIcon::Information);
     // Ready for the scan of an item that did not go onto the bill.
     cmdscantiems_Click();
@@ -877,9 +917,9 @@ int frmItemSale::foldRepeatedItem(int r, const QString& code, const QString& key
     // with the sum of their quantities, so nothing is lost when several
     // such lines stand on the bill (lines from the item finder or a recall
     // are not folded when written). The line being filled is never removed.
-    // It keeps nothing of what its row held before, and takes over a price
-    // refused on a line folded into it: the item scanned into that price is
-    // still not on the bill.
+    // It keeps nothing of what its row held before, and a price refused on a
+    // line folded into it is named with it: the item scanned into that
+    // price is still not on the bill.
     qtyexist = 0;
     QList<int> folded;
     for (int i = 1; i < FlxItemDetailes->Rows(); ++i) {
@@ -903,16 +943,25 @@ int frmItemSale::foldRepeatedItem(int r, const QString& code, const QString& key
         qtyexist += val(qty);
         folded.append(i);
     }
-    QVariant refusal;
-    for (int i : folded)
-        if (!refusedPriceOn(i).isEmpty())
-            refusal = FlxItemDetailes->RowData(i);
+    // The lines folded become one: a price refused on any of them is named
+    // with the line they fold into.
+    int tag = 0;
+    for (int i : folded) {
+        const int t = lineTag(i);
+        if (t == 0)
+            continue;
+        if (tag == 0)
+            tag = t;
+        for (RefusedPrice& p : m_refusedPrices)
+            if (p.line == t)
+                p.line = tag;
+    }
     for (int k = folded.size() - 1; k >= 0; --k) {
         FlxItemDetailes->RemoveItem(folded[k]);
         if (folded[k] < r)
             --r;
     }
-    FlxItemDetailes->setRowData(r, refusal);
+    FlxItemDetailes->setRowData(r, tag ? QVariant(tag) : QVariant());
     return r;
 }
 
@@ -1463,6 +1512,9 @@ void frmItemSale::cmdClose_click()
         g->setFocus();
         return;
     }
+    // The bill on screen ends with the logout: a price refused on a line
+    // deleted since is not named on the bill the cashier finds next.
+    forgetRefusedPrices();
     Unload(); // refused: the window stays behind the tile menu
     form<frmDashboard>().Show();
 }

@@ -224,22 +224,25 @@ public:
     // A price typed into line r that has more than two decimals (a slip, or
     // a scanner's code run into the price) is not taken: the line keeps the
     // price it had, its amount and the totals follow that price, and the
-    // banner says why. The refusal is kept with the line (see
-    // refusedPriceOn). Returns true when the price was refused.
+    // banner says why. The text refused is kept with the bill until Tender
+    // or Hold names it (see m_refusedPrices). Returns true when the price
+    // was refused.
     bool refuseTypedPrice(int r);
-    // Tender and Hold while a line's price stands refused: each such line is
-    // named once in a message, with the price it keeps (what was typed may
-    // have been an item, which is on no line), nothing is stored, and the
-    // cursor waits in a BARCODE cell, ready for a scan. Pressing the command
-    // again goes on. Returns true when refused.
+    // Tender and Hold while texts refused as prices on the bill are not yet
+    // named: all of them are named in one message, each with the line it
+    // was typed into as that line stands now (what was typed may have been
+    // an item, which is on no line), nothing is stored, and the cursor waits
+    // in a BARCODE cell, ready for a scan. Pressing the command again goes
+    // on. Returns true when refused.
     bool refuseAfterRefusedPrice(const QString& command);
 
     // Empties row r in place, as a row that waits for a code: its cells from
-    // SNO to AMOUNT (the VAT of one unit aside) and a price refused on it.
+    // SNO to AMOUNT (the VAT of one unit aside). The row is no longer the
+    // line it was: a price refused on that line is named as on a line gone.
     // Delete Row empties the bill's only row so, as the grid keeps it.
     void emptyRow(int r);
-    // Hides the banner when it shows a refused price and no line's price
-    // stands refused (a price taken since, the line gone, or a new bill).
+    // Hides the banner when it shows a refused price and every price refused
+    // on the bill has been named (or the bill has ended).
     void hidePriceBanner();
 
     // Row droppers: each removes the first row that qualifies.
@@ -369,26 +372,38 @@ private:
     void showStoredBill(const Recordset& bill);
     QString m_unsettled;
     bool m_unsettledHeld = false;
-    // The price refused on line r and not yet named by Tender or Hold, as
-    // typed ("" when none). The refusal is kept with the line's row, so it
-    // goes with the line and its bill (Delete Row, a bill stored, held,
-    // cancelled or recalled over) and outlives any window opened over the
-    // bill. It follows the line into the line its item folds into when
-    // scanned again, and stays when the item finder writes another item
-    // over the line: either way the item scanned into the price is still
-    // not on the bill. It lapses when the line takes a price
-    // (takeTypedPrice) or its row is emptied (emptyRow). A line keeps one
-    // refusal, the last.
-    QString refusedPriceOn(int r) const;
-    // That refusal as kept (RefusalPart: the item and description the line
-    // had when the price was refused, and the text typed); empty when none.
-    QStringList refusalOn(int r) const;
-    // Keeps the refusal of `typed` with line r as it stands; "" forgets it.
-    void setRefusedPrice(int r, const QString& typed);
-    bool hasRefusedPrice() const;
+    // The texts refused as prices on the bill and not yet named by Tender
+    // or Hold, in the order refused. Each remembers the line it was typed
+    // into (by the tag its row carries, see lineTag), the item and
+    // description that line held then, the price the line kept, the text
+    // typed, and how often that same text was refused there. They belong to
+    // the bill, not to its lines: a line deleted, folded into another, or
+    // given another item, price or quantity leaves them to be named. They go
+    // when named, and when the bill ends (its lines cut away by a save,
+    // hold, cancel, reprint or recall, or Logout).
+    struct RefusedPrice {
+        int line = 0;
+        QString item;
+        QString description;
+        QString kept;
+        QString typed;
+        int times = 1;
+    };
+    QVector<RefusedPrice> m_refusedPrices;
+    bool hasRefusedPrice() const { return !m_refusedPrices.isEmpty(); }
+    void forgetRefusedPrices();
+    // The tag that marks row r as a line a price was refused on (0 when
+    // none). It travels with the row and goes with it; tagLine gives row r
+    // one when it has none.
+    int lineTag(int r) const;
+    int tagLine(int r);
+    // The row that carries the tag, or -1 when that line is gone.
+    int rowOfLine(int tag) const;
+    int m_lastLineTag = 0;
     // A price typed over line r's own is its price from now on, as Enter
-    // takes it: a price refused later goes back to it, and a refusal on the
-    // line lapses. Returns false when the line shows its own price.
+    // takes it: a price refused later goes back to it. A price refused
+    // before is still named. Returns false when the line shows its own
+    // price.
     bool takeTypedPrice(int r);
 
     // A code refused while typed: its further keys and its Enter are

@@ -80,6 +80,9 @@ bool frmItemSale::holdBill()
     if (refuseTypedCode())
         return true;
     if (g->Rows() == 2 && cell(g->Row(), colBarcode).isEmpty()) {
+        // A bill whose only line went after a price was refused on it.
+        if (refuseAfterRefusedPrice(QStringLiteral("Hold")))
+            return false;
         msgBox(QStringLiteral("please Enter at least one item to hold it"), MbIcon::Information);
         g->setFocus();
         return true;

@@ -84,6 +84,9 @@ void frmItemSale::cmdSave_click()
         return;
 
     if (g->Rows() == 2 && cell(std::max(g->Row(), 1), colBarcode).isEmpty()) {
+        // A bill whose only line went after a price was refused on it.
+        if (refuseAfterRefusedPrice(QStringLiteral("Tender")))
+            return;
         msgBox(QStringLiteral("please Enter at least one item to Save it"), MbIcon::Information);
         g->setFocus();
         return;
