@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "app/Windows.h"
 #include "app/frmDashboard.h"
+#include "app/frmclosedroppayout.h"
 #include "app/frmdroppayout.h"
 #include "catalogue/frmFindItem.h"
 #include "parties/frmCustomerMaster.h"
@@ -27,6 +28,7 @@
 #include "reports/frmReports.h"
 #include "sale/VatQr.h"
 #include "sale/frmItemSale.h"
+#include "sale/frmSearchHold.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -1613,6 +1615,279 @@ private slots:
         open();
         QCOMPARE(Messages::texts(), QStringList());
         QVERIFY(returns ? formLoaded<frmSalesreturn>() : formLoaded<frmReports>());
+    }
+
+    // ------------------------------------------------------------ the till after a silence
+
+    // The network path goes silent at a moment of the till's work, just
+    // after the server answered (a save's commit, a look-up), and comes back
+    // after that command. What did not follow a stored document is said
+    // with the document stored, never that nothing was changed, nor a
+    // message about what the cashier typed or the cashier's account; the
+    // window knows what it stored; the next action reads what its start
+    // could not and stores its document at the first press. A recall whose
+    // answer is lost is looked up: the held bill is still held or on the
+    // till, never lost.
+    void tillGoesOnAfterASilence_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("sale, silent while Record Saved shows; the next bill")
+            << "sale" << "tender" << "tender";
+        QTest::newRow("sale, silent while Record Saved shows; Re Print") << "sale" << "tender" << "reprint";
+        QTest::newRow("sale, silent while Record Holded shows; the next bill") << "sale" << "hold" << "tender";
+        QTest::newRow("sale, silent during Re Print; the next bill") << "sale" << "reprint" << "tender";
+        QTest::newRow("sale, silent once Cancel is confirmed; the next bill") << "sale" << "cancel" << "tender";
+        QTest::newRow("return, silent while Record Saved shows; the next return")
+            << "return" << "save" << "return";
+        QTest::newRow("till opening, silent after its commit; Change again")
+            << "opening" << "save" << "change";
+        QTest::newRow("till closing, silent after its commit; the exit question")
+            << "closing" << "save" << "exit";
+        QTest::newRow("recall, its answer lost; the bill sold") << "recall" << "commit ran" << "tender";
+        QTest::newRow("recall, its answer lost, server down; the bill sold")
+            << "recall" << "commit ran, server down" << "tender";
+        QTest::newRow("recall not carried out, its answer lost, server down; the bill sold")
+            << "recall" << "commit lost, server down" << "tender";
+    }
+    void tillGoesOnAfterASilence()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, moment);
+        QFETCH(QString, next);
+        connectTill(2);
+        tds::Endpoint* endpoint = m_server.get();
+        // The path goes silent once the nth request beginning with `start`
+        // from now on has been answered.
+        const auto silentAfter = [&](const QString& start, int nth) {
+            auto seen = std::make_shared<int>(0);
+            server().setScript([=](const tds::Request& r, tds::Reply& out) {
+                if (!r.text.startsWith(start, Qt::CaseInsensitive) || ++*seen != nth)
+                    return false;
+                out.fromDatabase().then([endpoint] { endpoint->fallSilent(tds::Endpoint::Newcomers::Silent); });
+                return true;
+            });
+        };
+        const auto back = [&] {
+            server().setScript(nullptr);
+            server().resume();
+        };
+        const auto lastBill = [] {
+            return stored(QStringLiteral("select InvNo, UserID, ShiftEntryID, NetAmount from POS_ItemSale "
+                                         "order by SalesId desc limit 1"));
+        };
+        const auto tick = [](frmSalesreturn& r, int row) {
+            EditGrid* g = r.FlxItemDetailes;
+            const QModelIndex i = g->model()->index(row, frmSalesreturn::colCheck);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+        };
+        QString storedNote; // how the message about what did not follow begins
+        int bills = 0;      // bills stored before the next action
+
+        if (window == QLatin1String("sale")) {
+            ringUpTwoLines();
+            if (moment == QLatin1String("tender")) {
+                silentAfter(kCommit, 1);
+                storedNote = QStringLiteral("Bill 1 is stored.");
+                bills = 1;
+                Messages::clear();
+                printer().clearDocuments();
+                typeKey(Qt::Key_F2);
+                QCOMPARE(Messages::texts().value(0), kSaved);
+                // The receipt went without the Arabic names, and says so.
+                const QString receipt = printer().lastDocument().plainLines().join(QLatin1Char('\n'));
+                QVERIFY2(receipt.contains(QStringLiteral("Fresh Milk 1L")), qPrintable(receipt));
+                QVERIFY2(!receipt.contains(QStringLiteral("حليب طازج 1 لتر")), qPrintable(receipt));
+                QVERIFY2(Messages::texts().join(QLatin1Char('\n')).contains(
+                             QStringLiteral("printed without the Arabic names of its items")),
+                         qPrintable(Messages::texts().join(QLatin1Char('\n'))));
+            } else if (moment == QLatin1String("hold")) {
+                silentAfter(kCommit, 1);
+                storedNote = QStringLiteral("Held bill 1 is stored.");
+                Messages::clear();
+                typeKey(Qt::Key_F1, Qt::ControlModifier);
+                QCOMPARE(Messages::texts().value(0),
+                         QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!"));
+                QCOMPARE(stored(QStringLiteral("select UserID, ShiftEntryID from POS_ItemSaleHold")),
+                         QStringLiteral("2|5"));
+            } else if (moment == QLatin1String("reprint")) {
+                typeKey(Qt::Key_F2);
+                bills = 1;
+                QTRY_VERIFY(readyToScan());
+                // Silent once the bill's lines are read back.
+                silentAfter(QStringLiteral("select Sal.SLNO"), 1);
+                Messages::clear();
+                typeKey(Qt::Key_F1);
+                QCOMPARE(Messages::texts().value(0), QStringLiteral("Press Enter Key to Print Bill!"));
+            } else {
+                typeKey(Qt::Key_F4);
+                QTRY_COMPARE(focusedName(), QStringLiteral("txtusername"));
+                typeKeys(QStringLiteral("cashier"));
+                typeKey(Qt::Key_Return);
+                QTRY_COMPARE(focusedName(), QStringLiteral("txtconfirmpassword"));
+                typeKeys(QStringLiteral("cash123"));
+                typeKey(Qt::Key_Return);
+                QTRY_COMPARE(focusedName(), QStringLiteral("cmdGrand"));
+                silentAfter(QStringLiteral("select * from App_UserManagement where uname"), 1);
+                Messages::clear();
+                typeKey(Qt::Key_Return);
+                QCOMPARE(grid()->Rows(), 2);
+                QCOMPARE(cell(1, 2), QString());
+            }
+        } else if (window == QLatin1String("return")) {
+            ringUpTwoLines();
+            typeKey(Qt::Key_F2);
+            bills = 1;
+            QTRY_VERIFY(readyToScan());
+            typeKey(Qt::Key_F11, Qt::ControlModifier);
+            auto& r = form<frmSalesreturn>();
+            QVERIFY(QTest::qWaitForWindowActive(&r));
+            QTRY_COMPARE(focusedName(), QStringLiteral("TxtInVoiceNo"));
+            typeKeys(QStringLiteral("1"));
+            typeKey(Qt::Key_Return);
+            QCOMPARE(r.FlxItemDetailes->Rows(), 3);
+            tick(r, 1); // milk
+            silentAfter(kCommit, 1);
+            storedNote = QStringLiteral("Return 1 is stored.");
+            Messages::clear();
+            press(&r, Qt::Key_F2);
+            QCOMPARE(Messages::texts().value(0),
+                     QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!"));
+            QCOMPARE(stored(QStringLiteral("select ReturnId, UserID from POS_SalesReturn")), QStringLiteral("1|2"));
+        } else if (window == QLatin1String("opening")) {
+            logInAs(2, QStringLiteral("cashier"));
+            silentAfter(kCommit, 1);
+            storedNote = QStringLiteral("Till opening 6 is stored.");
+            Messages::clear();
+            openTill();
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_OpeningCash where EntryID = 6")),
+                     QStringLiteral("1"));
+        } else if (window == QLatin1String("closing")) {
+            // Opened as the sale window's Close Tally opens it, the sale
+            // window not loaded yet: it opens behind the closing as it goes.
+            logInAs(2, QStringLiteral("cashier"));
+            QVERIFY(openWindow(QStringLiteral("frmclosedroppayout")));
+            auto& c = form<frmclosedroppayout>();
+            QVERIFY(QTest::qWaitForWindowActive(&c));
+            silentAfter(kCommit, 1);
+            storedNote = QStringLiteral("Till closing 1 is stored.");
+            Messages::clear();
+            Messages::answer(MbResult::Yes); // the amounts are right
+            Messages::answer(MbResult::No);  // the program goes on
+            QTest::mouseClick(c.cmdchange, Qt::LeftButton);
+            QCOMPARE(stored(QStringLiteral("select OpenEntryID from POS_ClosingCash")), QStringLiteral("5"));
+            QCOMPARE(stored(QStringLiteral("select Closed from POS_OpeningCash where EntryID = 5")),
+                     QStringLiteral("1"));
+        } else {
+            auto& w = ringUpTwoLines();
+            typeKey(Qt::Key_F1, Qt::ControlModifier);
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("1"));
+            typeKey(Qt::Key_F1, Qt::ControlModifier);
+            QVERIFY(formLoaded<frmSearchHold>());
+            QTRY_COMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+            // The recall's commit is carried out, or not, and its answer is
+            // lost with the connection; the server answers again at once, or
+            // is down.
+            tds::Reply lost;
+            if (!moment.startsWith(QLatin1String("commit lost")))
+                lost.fromDatabase();
+            lost.drop();
+            if (moment.endsWith(QLatin1String("server down")))
+                lost.then([endpoint] { endpoint->stop(); });
+            server().setScript([=, done = std::make_shared<bool>(false)](const tds::Request& rq, tds::Reply& out) {
+                if (*done || !rq.text.startsWith(kCommit))
+                    return false;
+                *done = true;
+                out = lost;
+                return true;
+            });
+            Messages::clear();
+            typeKey(Qt::Key_Return);
+            QVERIFY(!formLoaded<frmSearchHold>());
+            // The held bill is on the till.
+            QCOMPARE(cell(1, 2), kMilk);
+            QCOMPARE(cell(2, 2), kBread);
+            QCOMPARE(w.txtNetAmount->text(), QStringLiteral("8.05"));
+            if (moment == QLatin1String("commit ran"))
+                QCOMPARE(Messages::texts(),
+                         QStringList{QStringLiteral("You are successfully recalled holded Invoice No: 1")});
+        }
+        const QStringList told = Messages::texts();
+        back();
+
+        const QString all = told.join(QLatin1Char('\n'));
+        for (const QString& wrong : {QStringLiteral("nothing was changed"), QStringLiteral("Invoice Number"),
+                                     QStringLiteral("log in again"), QStringLiteral("tax row"),
+                                     QStringLiteral("stays on hold")})
+            QVERIFY2(!all.contains(wrong, Qt::CaseInsensitive), qPrintable(all));
+        if (!storedNote.isEmpty()) {
+            bool said = false;
+            for (const QString& m : told)
+                said = said || m.startsWith(storedNote);
+            QVERIFY2(said, qPrintable(all));
+        }
+
+        Messages::clear();
+        if (next == QLatin1String("tender")) {
+            // The next bill, or the recalled one, is stored at the first
+            // Tender, under the cashier and the shift.
+            if (window != QLatin1String("recall"))
+                ringUpTwoLines();
+            printer().clearDocuments();
+            typeKey(Qt::Key_F2);
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QString::number(bills + 1));
+            QCOMPARE(lastBill(), QStringLiteral("%1|2|5|8.05").arg(bills + 1));
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")),
+                     QString::number(moment == QLatin1String("hold") ? 1 : 0));
+            // Its receipt is whole.
+            const QString receipt = printer().lastDocument().plainLines().join(QLatin1Char('\n'));
+            QVERIFY2(receipt.contains(QStringLiteral("حليب طازج 1 لتر")), qPrintable(receipt));
+        } else if (next == QLatin1String("reprint")) {
+            // Re Print gives the receipt whole: its Arabic names too.
+            printer().clearDocuments();
+            typeKey(Qt::Key_F1);
+            QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Press Enter Key to Print Bill!")});
+            const QString duplicate = printer().lastDocument().plainLines().join(QLatin1Char('\n'));
+            QVERIFY2(duplicate.contains(QStringLiteral("حليب طازج 1 لتر")) && duplicate.contains(QStringLiteral("خبز عربي")),
+                     qPrintable(duplicate));
+            QVERIFY2(duplicate.contains(QStringLiteral("DUPLICATE SALES BILL")), qPrintable(duplicate));
+        } else if (next == QLatin1String("return")) {
+            // The bread of the same bill comes back at the first Return.
+            auto& r = form<frmSalesreturn>();
+            QTest::mouseClick(r.TxtInVoiceNo, Qt::LeftButton);
+            typeKeys(QStringLiteral("1"));
+            typeKey(Qt::Key_Return);
+            QCOMPARE(r.FlxItemDetailes->Rows(), 2);
+            tick(r, 1);
+            Messages::clear();
+            press(&r, Qt::Key_F2);
+            QCOMPARE(Messages::texts(),
+                     QStringList{QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!")});
+            QCOMPARE(stored(QStringLiteral("select ReturnId, UserID, NetAmount from POS_SalesReturn order by ReturnId")),
+                     QStringLiteral("1|2|5.75\n2|2|2.3"));
+        } else if (next == QLatin1String("change")) {
+            // The opening is not stored again: Change opens the sale window,
+            // and the till sells.
+            QVERIFY(formLoaded<frmdroppayout>());
+            QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+            typeKey(Qt::Key_Return);
+            QCOMPARE(Messages::texts(), QStringList());
+            QTRY_VERIFY(!formLoaded<frmdroppayout>());
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_OpeningCash")), QStringLiteral("2"));
+            ringUpTwoLines();
+            typeKey(Qt::Key_F2);
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+            QCOMPARE(lastBill(), QStringLiteral("1|2|5|8.05"));
+        } else {
+            // The closing went on to its exit question, and is gone.
+            QCOMPARE(told.value(0), QStringLiteral("Are you Sure the Amounts you entered in the tally is currect?; "
+                                                   "Do you want to save this closing Amount?"));
+            QCOMPARE(told.last(), QStringLiteral("Would you like to exit Quennor"));
+            QVERIFY(!formLoaded<frmclosedroppayout>());
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_ClosingCash")), QStringLiteral("1"));
+        }
     }
 
     // The server dropped the connection while the report window stood open

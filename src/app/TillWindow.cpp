@@ -78,8 +78,13 @@ void TillWindow::showNow()
 
 void TillWindow::Form_Unload()
 {
-    openWindow(QStringLiteral("frmItemSale"));
-    enableWindow(QStringLiteral("frmItemSale"));
+    try {
+        openWindow(QStringLiteral("frmItemSale"));
+        enableWindow(QStringLiteral("frmItemSale"));
+    } catch (const FormLoadFailed&) {
+        // The sale window has said why it could not open; this window goes
+        // all the same, and what it stored stands.
+    }
 }
 
 bool TillWindow::eventFilter(QObject* watched, QEvent* event)

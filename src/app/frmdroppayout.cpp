@@ -105,6 +105,10 @@ bool frmdroppayout::amountOf(TextBox* box, const QString& name, double& value)
 
 void frmdroppayout::cmdchange_click()
 {
+    if (!m_stored.isEmpty()) {
+        openSaleWindow();
+        return;
+    }
     double drop = 0, payout = 0, balance = 0;
     if (!amountOf(txtdropamount, QStringLiteral("Opening amount"), drop)
         || !amountOf(txtpayoutamount, QStringLiteral("Payout amount"), payout)
@@ -157,10 +161,27 @@ void frmdroppayout::cmdchange_click()
             msgBox(e.message(), MbIcon::Critical);
         return;
     }
+    m_stored = work.document();
+    for (TextBox* b : {txtdropamount, txtpayoutamount, txtBalanceAmount})
+        b->setReadOnly(true);
     if (storedBefore)
         msgBox(work.storedBeforeNote(), MbIcon::Information);
 
-    openWindow(QStringLiteral("frmItemSale"));
+    openSaleWindow();
+}
+
+void frmdroppayout::openSaleWindow()
+{
+    try {
+        openWindow(QStringLiteral("frmItemSale"));
+    } catch (const FormLoadFailed&) {
+        // The sale window has said why it could not open, after the note
+        // that the opening is stored. The till is open: Change now opens
+        // the sale window.
+        cmdchange->setToolTip(QStringLiteral("Open the sale window"));
+        cmdchange->setFocus();
+        return;
+    }
     Unload();
 }
 

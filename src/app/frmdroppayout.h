@@ -32,4 +32,10 @@ private:
     // The amount of a box; a text that is no amount is refused with a
     // message naming the box, which is then selected.
     bool amountOf(TextBox* box, const QString& name, double& value);
+    // Goes on to the sale window, this window closing; when the sale window
+    // cannot open, this window stays with the opening it stored.
+    void openSaleWindow();
+    // The opening this window stored ("" until then): it is never stored
+    // again, and Change opens the sale window.
+    QString m_stored;
 };

@@ -303,30 +303,7 @@ void frmSalesreturn::cmdNew_Click()
     dtpinvtime->setTime(now.time());
 
     QString failed;
-    try {
-        Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  UserID=? and TillID=? "
-                                                    "and Closed=0 order by EntryID"),
-                                     {currentUserId, txttillno->text().trimmed()});
-        txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
-        Recordset tax = db().query(QStringLiteral("select Tax_Percentage,VAT_NO from App_Tax_Master where Tax_ID='1'"));
-        if (tax.EOF_()) {
-            txtvat_perc->setText(QString());
-            txtvatno->setText(QString());
-            failed = QString::fromLatin1(kNoTaxRowMessage);
-        } else {
-            txtvat_perc->setText(nullToEmpty(tax.field(0)));
-            txtvatno->setText(nullToEmpty(tax.field(1)));
-        }
-        Recordset user = db().query(QStringLiteral("select * from App_UserManagement where Uname=?"),
-                                    {sqlValue(currentUserName)});
-        // No row for the name typed at login: the logged-in id stands.
-        txtuserid->setText(user.EOF_() ? QString::number(currentUserId) : user.text(0));
-        TxtUserName->setText(currentUserName);
-        TxtSalesId->setText(
-            QString::number(db().peekNextKey(QStringLiteral("POS_SalesReturn"), QStringLiteral("ReturnId"))));
-    } catch (const DbError& e) {
-        failed = e.message();
-    }
+    const bool read = m_returnStart.read([this] { readReturnStart(); }, &failed);
     txtSoldTo->setText(QStringLiteral("Cash Customer"));
     txtpaymentmode->setText(QStringLiteral("CASH"));
     txtRegNo->setText(QStringLiteral("1"));
@@ -335,10 +312,28 @@ void frmSalesreturn::cmdNew_Click()
     configuegrid();
     computerName = sys::computerName().left(50);
     txttillno->setText(sys::tillId());
-    if (failed == QLatin1String(kNoTaxRowMessage))
-        msgBox(failed, MbIcon::Exclamation);
-    else if (!failed.isEmpty())
-        msgBox(QStringLiteral("The new return could not read its data: ") + failed, MbIcon::Critical);
+    if (!read)
+        msgBox(m_returnStart.failureText(failed), MbIcon::Critical);
+    else if (txtvat_perc->text().trimmed().isEmpty())
+        msgBox(QString::fromLatin1(kNoTaxRowMessage), MbIcon::Exclamation);
+}
+
+void frmSalesreturn::readReturnStart()
+{
+    Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  UserID=? and TillID=? "
+                                                "and Closed=0 order by EntryID"),
+                                 {currentUserId, txttillno->text().trimmed()});
+    txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
+    Recordset tax = db().query(QStringLiteral("select Tax_Percentage,VAT_NO from App_Tax_Master where Tax_ID='1'"));
+    txtvat_perc->setText(tax.EOF_() ? QString() : nullToEmpty(tax.field(0)));
+    txtvatno->setText(tax.EOF_() ? QString() : nullToEmpty(tax.field(1)));
+    Recordset user =
+        db().query(QStringLiteral("select * from App_UserManagement where Uname=?"), {sqlValue(currentUserName)});
+    // No row for the name typed at login: the logged-in id stands.
+    txtuserid->setText(user.EOF_() ? QString::number(currentUserId) : user.text(0));
+    TxtUserName->setText(currentUserName);
+    TxtSalesId->setText(
+        QString::number(db().peekNextKey(QStringLiteral("POS_SalesReturn"), QStringLiteral("ReturnId"))));
 }
 
 void frmSalesreturn::clearfields()

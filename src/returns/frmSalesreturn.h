@@ -11,6 +11,7 @@
 //                            totals, Cancel, Close and the enquiry buttons;
 //   frmSalesreturn_save.cpp  the save with its stock change, the tickets
 //                            and the reprint.
+#include "platform/StartData.h"
 #include "sale/SaleWindowParts.h"
 
 #include <QString>
@@ -206,4 +207,10 @@ private:
 
     // How many sold lines the last fetch read, whether or not any is left.
     int m_linesRead = 0;
+
+    // What a new return starts with: the till's shift, the tax row, the
+    // cashier and the provisional return number. What could not be read is
+    // read again by Return (F2) before it stores anything.
+    void readReturnStart();
+    StartData m_returnStart{QStringLiteral("The new return")};
 };

@@ -203,6 +203,9 @@ void frmSalesreturn::cmdSave_Click()
         return;
     if (entryMode != 1)
         return;
+    // What the new return could not read at its start is read first.
+    if (!m_returnStart.ready())
+        return;
     // Without the shop's VAT rate the return's VAT cannot be told.
     if (txtvat_perc->text().trimmed().isEmpty()) {
         msgBox(QString::fromLatin1(kNoTaxRowMessage), MbIcon::Exclamation);

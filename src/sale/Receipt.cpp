@@ -2,6 +2,7 @@
 
 #include "app/NumberText.h"
 #include "app/TextHelpers.h"
+#include "platform/Application.h"
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
 #include "platform/Printer.h"
@@ -25,7 +26,8 @@ struct ArabicName {
     QVariant name;
 };
 
-ArabicName arabicName(const QString& itemId)
+// `failure` keeps the first failure of a look-up.
+ArabicName arabicName(const QString& itemId, QString& failure)
 {
     ArabicName a;
     const double id = val(itemId);
@@ -36,12 +38,27 @@ ArabicName arabicName(const QString& itemId)
             a.found = true;
             a.name = rs.field(0);
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // The bill is already stored: print its line without the Arabic
-        // name rather than no receipt at all.
+        // name rather than no receipt at all, and say so after it.
         a.found = true;
+        if (failure.isEmpty())
+            failure = e.message();
     }
     return a;
+}
+
+// The cashier is told that the receipt lacks the Arabic names, and how to
+// have it whole; after the bill's save, that the bill is stored.
+void tellNamesMissing(ReceiptKind kind, const QString& failure)
+{
+    const QString why =
+        QStringLiteral("The %1 was printed without the Arabic names of its items, which could not be read. Re Print "
+                       "(F1) prints it whole once the database server answers.\n\n%2")
+            .arg(kind == ReceiptKind::Original ? QStringLiteral("receipt") : QStringLiteral("duplicate receipt"),
+                 failure);
+    const QStringList stored = UnitOfWork::storedInCommand();
+    msgBox(stored.isEmpty() ? why : storedThenFailedText(stored.last(), why), MbIcon::Exclamation);
 }
 
 void paintQr(Printer& p, const ReceiptData& d)
@@ -57,10 +74,10 @@ void paintQr(Printer& p, const ReceiptData& d)
         p.paintPicture(d.qrImage, kReceiptQrX, kReceiptQrY, d.qrPath);
 }
 
-void itemLines(Printer& p, const ReceiptData& d, ReceiptKind kind)
+void itemLines(Printer& p, const ReceiptData& d, ReceiptKind kind, QString& failure)
 {
     for (const ReceiptLine& l : d.lines) {
-        const ArabicName a = arabicName(l.itemId);
+        const ArabicName a = arabicName(l.itemId, failure);
         if (kind == ReceiptKind::Original) {
             if (a.found) {
                 if (!a.name.isNull() && a.name.toString() != l.description)
@@ -153,7 +170,8 @@ bool printReceipt(const ReceiptData& d, ReceiptKind kind)
                  {30, QStringLiteral("AMT")}});
     p.print(2, kUnderscores);
 
-    itemLines(p, d, kind);
+    QString namesFailure;
+    itemLines(p, d, kind, namesFailure);
 
     p.print(2, kHyphens);
     p.print({});
@@ -203,5 +221,7 @@ bool printReceipt(const ReceiptData& d, ReceiptKind kind)
     if (!ok || !why.isEmpty())
         msgBox(QStringLiteral("The receipt could not be printed on the printer.\n\n%1").arg(why),
                MbIcon::Exclamation);
+    if (!namesFailure.isEmpty())
+        tellNamesMissing(kind, namesFailure);
     return ok;
 }

@@ -53,7 +53,9 @@ inline constexpr double kReceiptQrY = 100;
 
 // Prints one complete receipt. An empty invoice number prints nothing and
 // says "Please Select a Customer bill.". When the printer cannot take the
-// document the cashier is told so. Returns true when a document was output.
+// document the cashier is told so, and when the Arabic names of the items
+// could not be read (the lines print without them) that too, with the way
+// to print it whole. Returns true when a document was output.
 bool printReceipt(const ReceiptData& data, ReceiptKind kind);
 
 // The balance the receipt prints: what was tendered (cash, plus the card

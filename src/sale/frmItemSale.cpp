@@ -350,12 +350,9 @@ void frmItemSale::refreshUserHeader()
         return;
     if (forms::ending() || !db().isOpen())
         return;
-    try {
-        readTillAndShift();
-        readUser();
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("The cashier's details could not be read: ") + e.message(), MbIcon::Critical);
-    }
+    // A header left without its cashier is read again, whole, before the
+    // next Tender, Hold or Recall stores or lists anything under it.
+    m_billStart.readOrSay([this] { readBillStart(); });
 }
 
 // ====================================================================== bill start and reset
@@ -374,6 +371,7 @@ void frmItemSale::clearfields()
     clearTextBoxes(this);
     setCancelButton(cmdClose);
     FlxItemDetailes->setRows(1);
+    m_mayStillBeHeld.clear();
     forgetRefusedPrices();
 }
 
@@ -397,6 +395,23 @@ void frmItemSale::readUser()
     txtusername->setText(currentUserName);
     m_headerUserId = currentUserId;
     m_headerUserName = currentUserName;
+}
+
+void frmItemSale::readBillStart()
+{
+    readTillAndShift();
+    Recordset tax =
+        db().query(QStringLiteral("select Tax_Percentage,VAT_NO,Tax_COMPANY from App_Tax_Master where Tax_ID='1'"));
+    if (!tax.EOF_()) {
+        txtvat_perc->setText(nullToEmpty(tax.field(0)));
+        txtvatno->setText(nullToEmpty(tax.field(1)));
+        txtSellerName->setText(nullToEmpty(tax.field(2)));
+    }
+    redrawPicture();
+    readUser();
+    const QString next = QString::number(db().peekNextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("SalesID")));
+    TxtSalesId->setText(next);
+    TxtInVoiceNo->setText(next);
 }
 
 void frmItemSale::redrawPicture()
@@ -431,25 +446,18 @@ void frmItemSale::cmdNew_Click()
     dtpinvtime->setTime(now.time());
     DtpInvDate->setDate(now.date());
 
-    try {
-        readTillAndShift();
-        Recordset tax = db().query(
-            QStringLiteral("select Tax_Percentage,VAT_NO,Tax_COMPANY from App_Tax_Master where Tax_ID='1'"));
-        if (!tax.EOF_()) {
-            txtvat_perc->setText(nullToEmpty(tax.field(0)));
-            txtvatno->setText(nullToEmpty(tax.field(1)));
-            txtSellerName->setText(nullToEmpty(tax.field(2)));
+    // A window that cannot read its data as it opens is not opened. Later,
+    // what could not be read is owed: Tender, Hold, Recall and Re Print
+    // read it again first.
+    if (isLoading()) {
+        try {
+            readBillStart();
+        } catch (const DbError& e) {
+            throw DbError(QStringLiteral("The sale window could not read its data: ") + e.message(), e.sql(),
+                          e.kind());
         }
-        redrawPicture();
-        readUser();
-        const QString next = QString::number(db().peekNextKey(QStringLiteral("POS_ItemSale"), QStringLiteral("SalesID")));
-        TxtSalesId->setText(next);
-        TxtInVoiceNo->setText(next);
-    } catch (const DbError& e) {
-        // A window that cannot read its data as it opens is not opened.
-        if (isLoading())
-            throw;
-        msgBox(QStringLiteral("The new bill could not read its data: ") + e.message(), MbIcon::Critical);
+    } else {
+        m_billStart.readOrSay([this] { readBillStart(); });
     }
 
     // Every bill starts as a cash sale to the cash customer: the customer's

@@ -12,6 +12,7 @@
 //   frmItemSale_tender.cpp  Tender, Re Print, Pay Mode, receipt printing;
 //   frmItemSale_hold.cpp    Hold/Recall, Cancel and Delete Row with their
 //                           confirmations.
+#include "platform/StartData.h"
 #include "sale/SaleWindowParts.h"
 
 #include <QSet>
@@ -309,6 +310,13 @@ public:
     // the cashier sees, and it is never stored twice.
     QString unsettledDocument() const { return m_unsettled; }
 
+    // A recalled bill whose recall's answer was lost and could not be looked
+    // up: it is on screen, and may still be on hold under this hold number
+    // as well. Tender and Hold take it off hold in their own save, so that it
+    // is never sold or held anew while still on hold; a bill cleared from
+    // the screen lets go of it (it is then on hold, or was recalled).
+    void mayStillBeHeld(const QString& holdId) { m_mayStillBeHeld = holdId; }
+
 protected:
     void Form_Load() override;
     bool Form_QueryUnload() override;
@@ -322,6 +330,14 @@ private:
     // Bill start pieces.
     void readTillAndShift();
     void readUser();
+    // What a bill starts with: the till and its shift, the tax row, the
+    // cashier and the provisional number. What could not be read is read
+    // again by Tender, Hold, Recall and Re Print before they go on.
+    void readBillStart();
+    StartData m_billStart{QStringLiteral("The new bill")};
+    // Takes the recalled bill's possible hold off, inside the save underway.
+    void dropHeldCopy();
+    QString m_mayStillBeHeld;
     void redrawPicture();
 
     // The scan of a code committed in the BARCODE cell of row r. The line

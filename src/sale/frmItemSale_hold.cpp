@@ -54,6 +54,9 @@ void frmItemSale::cmdholdrecall_click()
         if (holdBill())
             setCaption(cmdholdrecall, kRecallCaption, QColor(0xFF, 0x00, 0x00));
     } else {
+        // The list is the cashier's: read first when the bill start could not.
+        if (!m_billStart.ready())
+            return;
         frmSearchHold::openList(txttillno->text(), qint64(val(txtuserid->text())), txtusername->text());
         setCaption(cmdholdrecall, kHoldCaption, QColor(0x00, 0x80, 0x00));
     }
@@ -87,6 +90,9 @@ bool frmItemSale::holdBill()
         g->setFocus();
         return true;
     }
+    // What the bill start could not read (the cashier above all) is read first.
+    if (!m_billStart.ready())
+        return true;
     if (TxtInVoiceNo->text().isEmpty()) {
         msgBox(QStringLiteral("please Enter the Invoice Number"), MbIcon::Information);
         return true;
@@ -147,6 +153,7 @@ bool frmItemSale::holdBill()
                                    sqlValue(txtpaymentcode->text())}
                           + billFigures());
             insertToSalesDetailsHold();
+            dropHeldCopy();
         });
         setUnsettled({}, false);
     } catch (const DbError& e) {

@@ -91,6 +91,9 @@ void frmItemSale::cmdSave_click()
         g->setFocus();
         return;
     }
+    // What the bill start could not read is read first.
+    if (!m_billStart.ready())
+        return;
     if (TxtInVoiceNo->text().isEmpty()) {
         msgBox(QStringLiteral("please Enter the Invoice Number"), MbIcon::Information);
         g->setFocus();
@@ -195,6 +198,7 @@ void frmItemSale::cmdSave_click()
                               + billFigures());
                 insertToSalesDetails();
                 takeStock();
+                dropHeldCopy();
             });
             storedBefore = outcome == UnitOfWork::StoredBefore;
             setUnsettled({}, false);
@@ -384,6 +388,15 @@ void frmItemSale::takeStock()
             {numberParam(cell(r, colQty)), numberParam(cell(r, colItemId).trimmed()), cell(r, colBarcode).trimmed()});
 }
 
+void frmItemSale::dropHeldCopy()
+{
+    if (m_mayStillBeHeld.isEmpty())
+        return;
+    const QVariant holdId = numberParam(m_mayStillBeHeld);
+    db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {holdId});
+    db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"), {holdId});
+}
+
 // ====================================================================== receipts
 
 namespace {
@@ -481,6 +494,9 @@ void frmItemSale::cmdreprint_click()
         g->setFocus();
         return;
     }
+    // The receipt prints the shop's VAT number of the tax row.
+    if (!m_billStart.ready())
+        return;
 
     Recordset bill;
     try {

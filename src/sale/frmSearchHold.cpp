@@ -285,17 +285,25 @@ void frmSearchHold::recallHeldBill()
     // Read the held bill and take it off hold in one unit of work. The sale
     // window is written only once the held rows are gone for good, so a bill
     // is never both on hold and on the till, and never lost. Nothing is asked
-    // while the unit of work holds the database.
+    // while the unit of work holds the database. When the answer to its
+    // commit is lost, the server is asked whether the held rows are gone;
+    // when it cannot be asked, the bill comes onto the till all the same
+    // (`unknown`), and its sale or hold takes it off hold.
     enum class Outcome { Recalled, Gone, LinesMissing };
     Outcome outcome = Outcome::Gone;
+    bool unknown = false;
     QStringList missing;
     Recordset head;
     Recordset lines;
     Recordset payMode;
+    UnitOfWork work(QStringLiteral("recall of held invoice ") + invNo);
     try {
-        Transaction tx;
-        head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where SalesId = ?"), {keyParam(id)});
-        if (!head.EOF_()) {
+        work.run([&] {
+            outcome = Outcome::Gone;
+            missing.clear();
+            head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where SalesId = ?"), {keyParam(id)});
+            if (head.EOF_())
+                return;
             lines = queryLines(keyParam(id));
             // Every held line must come back whole: a line whose item or
             // sales point has gone cannot stand on the bill. The item is
@@ -307,27 +315,34 @@ void frmSearchHold::recallHeldBill()
                     missing << plainNumber(l.number(QStringLiteral("SLNO")));
             if (!missing.isEmpty()) {
                 outcome = Outcome::LinesMissing;
-            } else {
-                payMode = db().query(QStringLiteral("select * from POS_PaymentModes where PayCode=?"),
-                                     {keyParam(head.text(QStringLiteral("Payment")))});
-                // Another till may have taken the bill meanwhile: only the
-                // till whose delete finds the header recalls it. The header
-                // was read inside this unit of work, which no other till's
-                // can interleave, so a count the server does not report
-                // (-1) is a header deleted.
-                if (db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {keyParam(id)})
-                    != 0) {
-                    db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"),
-                              {keyParam(id)});
-                    tx.commit();
-                    outcome = Outcome::Recalled;
-                }
+                return;
             }
-        }
+            payMode = db().query(QStringLiteral("select * from POS_PaymentModes where PayCode=?"),
+                                 {keyParam(head.text(QStringLiteral("Payment")))});
+            // Another till may have taken the bill meanwhile: only the till
+            // whose delete finds the header recalls it. The header was read
+            // inside this unit of work, which no other till's can
+            // interleave, so a count the server does not report (-1) is a
+            // header deleted.
+            if (db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {keyParam(id)}) == 0)
+                return;
+            db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"), {keyParam(id)});
+            // Recalled when its held header is gone.
+            const QVariant key = keyParam(id);
+            work.identify(work.document(), [key] {
+                return db().scalar(QStringLiteral("select count(*) from POS_ItemSaleHold where SalesID = ?"), {key})
+                           .toInt()
+                    == 0;
+            });
+            outcome = Outcome::Recalled;
+        });
     } catch (const DbError& e) {
-        msgBox(QStringLiteral("The held invoice could not be recalled; it stays on hold.\n") + e.message(),
-               MbIcon::Critical);
-        return;
+        if (e.kind() != DbError::OutcomeUnknown || outcome != Outcome::Recalled) {
+            msgBox(QStringLiteral("The held invoice could not be recalled; it stays on hold.\n") + e.message(),
+                   MbIcon::Critical);
+            return;
+        }
+        unknown = true;
     }
     if (outcome == Outcome::Gone) {
         msgBox(QStringLiteral("Held Invoice No: ") + invNo + QStringLiteral(" is no longer on hold."),
@@ -377,7 +392,17 @@ void frmSearchHold::recallHeldBill()
     sale.txtCustVatNo->setText(QString());
     loadLines(lines);
 
-    msgBox(QString::fromLatin1(kRecalledMessage) + plainNumber(val(invNo)), MbIcon::Information);
+    if (unknown) {
+        sale.mayStillBeHeld(id);
+        msgBox(QStringLiteral("Held Invoice No: %1 is on the till now. The database server was told to take it off "
+                              "hold, but its answer did not come back and the server cannot be asked now, so it may "
+                              "still be among the held invoices as well: Tender or Hold takes it off hold as it "
+                              "stores the bill.")
+                   .arg(plainNumber(val(invNo))),
+               MbIcon::Exclamation);
+    } else {
+        msgBox(QString::fromLatin1(kRecalledMessage) + plainNumber(val(invNo)), MbIcon::Information);
+    }
 
     // The list goes (which brings the sale window back); the bill gets its
     // entry row with the cursor in BARCODE.
