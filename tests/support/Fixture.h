@@ -53,8 +53,9 @@ struct Messages {
     // answers at once).
     static void readEachFor(int ms);
     // Runs `action` once, while the next message whose text contains `text`
-    // is on screen, before it is answered: the network path going silent,
-    // or answering again, while the user reads it. Cleared by freshDatabase.
+    // (any message for an empty text) is on screen, before it is answered:
+    // the network path going silent, or answering again, while the user
+    // reads it. Cleared by freshDatabase.
     static void whileShown(const QString& text, std::function<void()> action);
     static void clear();
     static QStringList texts();
