@@ -7,6 +7,7 @@
 #include "GridText.h"
 #include "Keyboard.h"
 #include "SaleDriver.h"
+#include "SaveRecord.h"
 
 #include "app/Session.h"
 #include "app/Windows.h"
@@ -212,8 +213,13 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("txtminpayment"));
         type(QStringLiteral("10"));
 
+        SaveRecord record;
         w.cmdSave->click();
         QCOMPARE(Messages::texts(), QStringList{"Record Saved."});
+        // Were the answer to the commit lost, the customer would be found
+        // stored; one of its code under another transaction is another.
+        QCOMPARE(record.check(QStringLiteral("update POS_CustomerMaster set transno = -9 where custcode = 4")),
+                 QStringLiteral("Customer 4 of TILL1 (Al Rawabi [Catering], phone 0551112222)"));
         QCOMPARE(Messages::shown().last().icon, MbIcon::Information);
         QCOMPARE(Messages::shown().last().title, productName());
 

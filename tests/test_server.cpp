@@ -13,7 +13,10 @@
 #include "app/frmclosedroppayout.h"
 #include "app/frmdroppayout.h"
 #include "catalogue/frmFindItem.h"
+#include "catalogue/frmItemMCMaster.h"
+#include "opening_stock/frmOpeningStockEntry.h"
 #include "parties/frmCustomerMaster.h"
+#include "parties/frmSupplierMaster.h"
 #include "purchase/frmItemPurchase.h"
 #include "returns/frmSalesreturn.h"
 #include "platform/Controls.h"
@@ -2042,6 +2045,212 @@ private slots:
         QVERIFY2(batchAt(rs, kCommit, read) > read, qPrintable(requestLog(rs)));
         QCOMPARE(ReportControl::runs().size(), 1);
         QCOMPARE(ReportControl::lastRun().document->detailRows, 2);
+    }
+
+    // ------------------------------------------------------------ the back office after a silence
+
+    // A back-office window meets a silent network path (new connections
+    // accepted and left silent) at one moment: as it opens, at New, while
+    // the question after a save is on screen, or its commit's answer is
+    // lost and the server then stops. The path answers again while the
+    // user reads what they are told. The window's next document is stored
+    // at the first press of its save, once, with its user; the user was
+    // told what the server could not do, and that a document saved just
+    // before is stored, never that nothing was changed nor anything about
+    // their input or account.
+    void backOfficeAfterASilence_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("moment");
+        // What the user is told until the save that follows, each message
+        // by its beginning; one ending in ": " goes on with the server's failure.
+        QTest::addColumn<QStringList>("told");
+        // What that save says.
+        QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<QString>("storedSql");
+        QTest::addColumn<QString>("rows");
+
+        const QString purchaseStart = QStringLiteral("The new purchase could not read its data: ");
+        const QString purchases = QStringLiteral("select PurchaseId, InvNo, UserID, printf('%.2f', VatAmount), "
+                                                 "printf('%.2f', NetAmount) from Item_Purchase order by PurchaseId");
+        QTest::newRow("purchase window opened") << "purchase" << "opened" << QStringList{purchaseStart}
+                                                << QStringList{kPurchaseSaved} << purchases
+                                                << QStringLiteral("1|41|1|1.20|9.20");
+        QTest::newRow("purchase: its print question")
+            << "purchase" << "question"
+            << QStringList{kPurchaseSaved,
+                           QStringLiteral("Purchase 1 is stored. What was to follow it could not be done:\n\n")
+                               + purchaseStart}
+            << QStringList{kPurchaseSaved} << purchases << QStringLiteral("1|41|1|1.20|9.20\n2|42|1|1.20|9.20");
+        QTest::newRow("opening stock: its print question")
+            << "opening stock" << "question"
+            << QStringList{QString::fromLatin1(frmOpeningStockEntry::kSavedQuestion),
+                           QStringLiteral("Opening stock entry 1 is stored. What was to follow it could not be "
+                                          "done:\n\nThe new opening stock entry could not read its data: ")}
+            << QStringList{QString::fromLatin1(frmOpeningStockEntry::kSavedQuestion)}
+            << QStringLiteral("select entryId, Open_NO, UserID, Wid from Item_OpeningStock order by entryId")
+            << QStringLiteral("1|41|1|1\n2|42|1|1");
+        const QString groups = QStringLiteral(
+            "select MCID, MC_Code, SubDept_ID, MerchandizeCategory from Item_MerchandizeCategory where MCID > 11");
+        QTest::newRow("item group window opened")
+            << "item group" << "opened" << QStringList{QStringLiteral("The item group window could not read its data: ")}
+            << QStringList{QString::fromLatin1(frmItemMCMaster::kSaved)} << groups
+            << QStringLiteral("12|1-1-2-1010|2|Group 41");
+        QTest::newRow("item group: New") << "item group" << "new"
+                                         << QStringList{QStringLiteral("The new item group could not read its data: ")}
+                                         << QStringList{QString::fromLatin1(frmItemMCMaster::kSaved)} << groups
+                                         << QStringLiteral("12|1-1-2-1010|2|Group 41");
+        const QString customers = QStringLiteral(
+            "select custcode, custname, UserID, Salespointid, ledgerid from POS_CustomerMaster where custcode > 3");
+        QTest::newRow("customer: New") << "customer" << "new"
+                                       << QStringList{QStringLiteral("The new customer could not read its data: ")}
+                                       << QStringList{QStringLiteral("Record Saved.")} << customers
+                                       << QStringLiteral("4|Party 41|1|1|20");
+        QTest::newRow("customer: its commit's answer lost")
+            << "customer" << "answer lost"
+            << QStringList{QStringLiteral("It is not known yet whether customer 4 was stored")}
+            << QStringList{QStringLiteral("Customer 4 was already stored by the earlier save whose answer had been "
+                                          "lost, as it stood then; anything changed on screen since was not stored."),
+                           QStringLiteral("Record Saved.")}
+            << customers << QStringLiteral("4|Party 41|1|1|20");
+        const QString suppliers = QStringLiteral(
+            "select supcode, supname, locname, ledgerid from Item_SupplierMaster where supcode > 2");
+        QTest::newRow("supplier: New") << "supplier" << "new"
+                                       << QStringList{QStringLiteral("The new supplier could not read its data: ")}
+                                       << QStringList{QStringLiteral("Record saved")} << suppliers
+                                       << QStringLiteral("3|Party 41|Jeddah|20");
+        QTest::newRow("supplier: its commit's answer lost")
+            << "supplier" << "answer lost"
+            << QStringList{QStringLiteral("It is not known yet whether supplier 3 was stored")}
+            << QStringList{QStringLiteral("Supplier 3 was already stored by the earlier save whose answer had been "
+                                          "lost, as it stood then; anything changed on screen since was not stored."),
+                           QStringLiteral("Record saved")}
+            << suppliers << QStringLiteral("3|Party 41|Jeddah|20");
+    }
+    void backOfficeAfterASilence()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, moment);
+        QFETCH(QStringList, told);
+        QFETCH(QStringList, saved);
+        QFETCH(QString, storedSql);
+        QFETCH(QString, rows);
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        const auto fromTheMenu = [&](QWidget* tile, Form& w) {
+            QTest::mouseClick(tile, Qt::LeftButton);
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+        };
+        const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); };
+        const auto typeAndEnter = [](const QString& text) {
+            typeText(text);
+            pressKey(Qt::Key_Return);
+        };
+
+        // The window's steps: opened, a new document started (where New
+        // starts it), the nth document typed, and its save.
+        std::function<void()> open = [] {}, start = [] {};
+        std::function<void(int)> type;
+        std::function<void()> save;
+        if (window == QLatin1String("purchase")) {
+            type = [&](int n) { enterPurchase(QString::number(40 + n)); };
+            save = [] { typeKey(Qt::Key_F7); };
+        } else if (window == QLatin1String("opening stock")) {
+            open = [&] { fromTheMenu(menu.lblcmdopening, form<frmOpeningStockEntry>()); };
+            type = [&](int n) {
+                auto& w = form<frmOpeningStockEntry>();
+                click(w.txtsalespoint);
+                typeText(QStringLiteral("Ma"));
+                pressKey(Qt::Key_Down);
+                pressKey(Qt::Key_Return);
+                typeAndEnter(QString::number(40 + n));
+                pressKey(Qt::Key_Return);
+                typeAndEnter(QStringLiteral("Bre"));
+                pressKey(Qt::Key_Return);
+                typeAndEnter(QStringLiteral("Arab"));
+                pressKey(Qt::Key_Return);
+                for (const char* step : {"5", "1.6", "2.3", ""})
+                    typeAndEnter(QString::fromLatin1(step));
+                QCOMPARE(w.txtNetAmount->text(), QStringLiteral("8.00"));
+            };
+            save = [&] { click(form<frmOpeningStockEntry>().cmdSave); };
+        } else if (window == QLatin1String("item group")) {
+            open = [&] { fromTheMenu(menu.lblcmdcategory, form<frmItemMCMaster>()); };
+            start = [&] { click(form<frmItemMCMaster>().cmdNew); };
+            type = [](int n) { typeText(QStringLiteral("Group %1").arg(40 + n)); };
+            save = [&] { click(form<frmItemMCMaster>().cmdSave); };
+        } else if (window == QLatin1String("customer")) {
+            open = [&] { fromTheMenu(menu.lblcmdcustomers, form<frmCustomerMaster>()); };
+            start = [&] { click(form<frmCustomerMaster>().cmdNew); };
+            type = [&](int n) { typeAndEnter(QStringLiteral("Party %1").arg(40 + n)); };
+            save = [&] { click(form<frmCustomerMaster>().cmdSave); };
+        } else {
+            open = [&] { fromTheMenu(menu.lblcmdsuppliers, form<frmSupplierMaster>()); };
+            start = [&] { click(form<frmSupplierMaster>().cmdNew); };
+            type = [&](int n) {
+                pressKey(Qt::Key_Return);
+                typeAndEnter(QStringLiteral("Party %1").arg(40 + n));
+                pressKey(Qt::Key_Return);
+                typeText(QStringLiteral("Jed"));
+                pressKey(Qt::Key_Down);
+                pressKey(Qt::Key_Return);
+            };
+            save = [&] { click(form<frmSupplierMaster>().cmdSave); };
+        }
+
+        // The path goes silent, and answers again while the user reads the
+        // first message shown since.
+        tds::Endpoint* endpoint = m_server.get();
+        const auto silent = [endpoint] {
+            endpoint->fallSilent(tds::Endpoint::Newcomers::Silent);
+            Messages::whileShown(QString(), [endpoint] { endpoint->resume(); });
+        };
+        Messages::clear();
+        if (moment == QLatin1String("opened")) {
+            silent();
+            open();
+            start();
+            type(1);
+        } else if (moment == QLatin1String("new")) {
+            open();
+            silent();
+            start();
+            type(1);
+        } else if (moment == QLatin1String("question")) {
+            open();
+            start();
+            type(1);
+            Messages::clear();
+            Messages::whileShown(told.first(), silent);
+            save();
+            start();
+            type(2);
+        } else {
+            open();
+            start();
+            type(1);
+            tenderWithItsAnswerLost(true);
+            Messages::clear();
+            save();
+            server().setScript(nullptr);
+            server().resume();
+        }
+        const QStringList texts = Messages::texts();
+        QCOMPARE(texts.size(), told.size());
+        for (int i = 0; i < told.size(); ++i) {
+            QVERIFY2(texts[i].startsWith(told[i]), qPrintable(texts[i]));
+            if (told[i].endsWith(QLatin1String(": ")))
+                QVERIFY2(texts[i].contains(kTooLong) || texts[i].contains(kUnreachable), qPrintable(texts[i]));
+        }
+
+        Messages::clear();
+        save();
+        QCOMPARE(Messages::texts(), saved);
+        QCOMPARE(stored(storedSql), rows);
     }
 };
 

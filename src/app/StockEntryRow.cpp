@@ -1,6 +1,7 @@
 #include "app/StockEntryRow.h"
 
 #include "app/NumberText.h"
+#include "app/Session.h"
 #include "app/TextHelpers.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
@@ -882,6 +883,8 @@ void StockEntryRow::withoutTotals(const std::function<void()>& f)
     m_quietTotals = was;
 }
 
+void StockEntryRow::workOutVat() { grossChanged(); }
+
 void StockEntryRow::setNet(double value)
 {
     const QString t = format00(value);
@@ -912,4 +915,58 @@ void StockEntryRow::netChanged()
     if (m_quietTotals)
         return;
     setNet(val(c.txtVATtotal->text()) + val(c.txtgrossamount->text()) - val(c.txtdiscountamount->text()));
+}
+
+// ====================================================================== the start of an entry
+
+StockEntryStart::StockEntryStart(QWidget* window, const QString& what, const Boxes& boxes, QString table,
+                                 QString column)
+    : QObject(window), m_data(what), m_boxes(boxes), m_table(std::move(table)), m_column(std::move(column))
+{
+}
+
+bool StockEntryStart::start()
+{
+    // The name is the login's own; the id and the number come from the server.
+    if (m_boxes.userName)
+        m_boxes.userName->setText(currentUserName);
+    if (m_boxes.userId)
+        m_boxes.userId->clear();
+    return m_data.readOrSay([this] { read(); });
+}
+
+void StockEntryStart::beforeLine()
+{
+    if (isNew && !isNew())
+        return;
+    if (m_data.owed()) {
+        m_data.ready();
+        return;
+    }
+    if (!m_boxes.number)
+        return;
+    try {
+        m_boxes.number->setText(QString::number(db().peekNextKey(m_table, m_column)));
+    } catch (const DbError&) {
+        // The number shown stays; the save takes its own.
+    }
+}
+
+void StockEntryStart::read()
+{
+    if (!isNew || isNew()) {
+        // The login name is matched without regard to case, as the shop's
+        // server compares it.
+        const Recordset user = db().query(QStringLiteral("select * from App_UserManagement where uname=?"),
+                                          {sqlValue(currentUserName)});
+        const qint64 number = db().peekNextKey(m_table, m_column);
+        if (m_boxes.userId)
+            m_boxes.userId->setText(!user.EOF_() ? user.text(0)
+                                    : loginIdWithoutRow ? QString::number(currentUserId)
+                                                        : QString());
+        if (m_boxes.number)
+            m_boxes.number->setText(QString::number(number));
+    }
+    if (more)
+        more();
 }

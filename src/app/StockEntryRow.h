@@ -64,6 +64,8 @@
 // window sets slno back while lines stay, the next line still goes above
 // them. A row with no item id or no group (the empty row of a new or loaded
 // entry) is no line: it carries no number and is not counted.
+#include "platform/StartData.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -358,6 +360,9 @@ public:
     // Runs f with the totals' change handlers silent, so a window can empty
     // the totals boxes and have them stay empty.
     void withoutTotals(const std::function<void()>& f);
+    // The VAT and the net worked out again from the gross and the discount,
+    // as a change of the gross does (after the VAT percentage was read).
+    void workOutVat();
 
 private:
     void wire(QWidget* window);
@@ -381,4 +386,54 @@ private:
     StockEntryOptions o;
     QWidget* m_window;
     bool m_quietTotals = false;
+};
+
+// The start of a new entry in a stock-taking window: the user's id and the
+// entry's provisional number, and what else the window reads for it (the
+// purchase window its tax rate), read when the entry starts.
+//
+// What the server could not answer then is owed: the window opens or goes
+// on, and the save reads it again first. While the server still cannot
+// answer, the save is refused with the server's own words
+// ("The new purchase could not read its data: ..."), never with a message
+// about the user's account, and nothing is stored without the user (no
+// UserID 0).
+class StockEntryStart : public QObject {
+public:
+    struct Boxes {
+        TextBox* userId = nullptr;   // the user's id, by the login name
+        TextBox* userName = nullptr; // the login name
+        TextBox* number = nullptr;   // the provisional number of the entry
+    };
+    // `what` names the entry in the message ("The new purchase"); the
+    // number is the maximum of table.column plus one.
+    StockEntryStart(QWidget* window, const QString& what, const Boxes& boxes, QString table, QString column);
+
+    // A login name without a row in the user list keeps the logged-in id
+    // (else the user box stays empty and the window's save refuses).
+    bool loginIdWithoutRow = false;
+    // What else the window reads for a new entry (may be empty); throws
+    // DbError.
+    std::function<void()> more;
+    // The entry on screen is a new one. An entry loaded for editing keeps
+    // the user and number it was loaded with: only `more` is read again.
+    std::function<bool()> isNew;
+
+    // At the start of a new entry: reads all of it, saying a failure.
+    bool start();
+    // Before a line is added to a new entry: the provisional number follows
+    // entries saved meanwhile (one that cannot be read stays as shown: the
+    // save takes its own); what the start still owes is read with it, so
+    // that the line's totals are worked out at the rate read.
+    void beforeLine();
+    // Before a save: what is owed is read again. False when the server
+    // still cannot answer: the user has been told, and the save stops.
+    bool ready() { return m_data.ready(); }
+    bool owed() const { return m_data.owed(); }
+
+private:
+    void read();
+    StartData m_data;
+    Boxes m_boxes;
+    QString m_table, m_column;
 };

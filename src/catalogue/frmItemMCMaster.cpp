@@ -139,7 +139,8 @@ frmItemMCMaster::frmItemMCMaster()
     connect(cmdGo, &QPushButton::clicked, this, [this] { cmdGo_Click(); });
     connect(cmbmainCategoryName, &QComboBox::activated, this, [this] { cmbmainCategoryName_Click(); });
     connect(txtlobid, &QLineEdit::textChanged, this, [this] {
-        if (editMode == 1)
+        // A pick works the number out itself, before it writes the box.
+        if (editMode == 1 && !m_picking)
             getmcid();
     });
     connect(txtFind, &QLineEdit::textChanged, this, [this] { cmdGo_Click(); });
@@ -202,13 +203,16 @@ void frmItemMCMaster::Form_Load()
 
 void frmItemMCMaster::maincategory()
 {
-    try {
-        for (Recordset rs = db().query(QStringLiteral("select SubDepartment from Item_SubDepartment")); !rs.EOF_();
-             rs.MoveNext())
-            cmbmainCategoryName->addItem(rs.text(0));
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("The sub-departments could not be read.\n") + e.message(), MbIcon::Critical);
-    }
+    // A list the server could not give is read again by New, Find/Edit.
+    m_subDepts.readOrSay([this] { readSubDepts(); });
+}
+
+void frmItemMCMaster::readSubDepts()
+{
+    Recordset rs = db().query(QStringLiteral("select SubDepartment from Item_SubDepartment"));
+    cmbmainCategoryName->clear();
+    for (; !rs.EOF_(); rs.MoveNext())
+        cmbmainCategoryName->addItem(rs.text(0));
     cmbmainCategoryName->setCurrentIndex(-1);
     cmbmainCategoryName->setEditText(QString());
 }
@@ -216,6 +220,8 @@ void frmItemMCMaster::maincategory()
 void frmItemMCMaster::enable()
 {
     editMode = 0;
+    // No new group is started any more.
+    m_newGroup.forget();
     cmdNew->setEnabled(true);
     cmdSave->setEnabled(false);
     cmdEdit->setEnabled(true);
@@ -240,6 +246,9 @@ void frmItemMCMaster::clearfields() { clearTextBoxes(this); }
 
 void frmItemMCMaster::cmdNew_Click()
 {
+    // A new group is made under a sub-department of the list.
+    if (!m_subDepts.ready())
+        return;
     editMode = 1;
     cmdNew->setEnabled(false);
     cmdEdit->setEnabled(false);
@@ -253,36 +262,62 @@ void frmItemMCMaster::cmdNew_Click()
     // empty and Save asks for a sub-department.
     if (cmbmainCategoryName->count() == 0)
         return;
-    try {
-        txtItemCode->setText(QString::number(
-            db().peekNextKey(QStringLiteral("Item_MerchandizeCategory"), QStringLiteral("MCID"))));
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("The item groups could not be read.\n") + e.message(), MbIcon::Critical);
-    }
-    cmbmainCategoryName_Click();
+    // The user starts with the first sub-department picked; what the server
+    // could not answer for it is read again by Save.
     cmbmainCategoryName->setCurrentIndex(0);
     cmbmainCategoryName->setEditText(cmbmainCategoryName->itemText(0));
-    cmbmainCategoryName_Click();
+    m_newGroup.readOrSay([this] { startNewGroup(); });
+    txtItemName->setFocus();
+}
+
+void frmItemMCMaster::startNewGroup()
+{
+    txtItemCode->setText(
+        QString::number(db().peekNextKey(QStringLiteral("Item_MerchandizeCategory"), QStringLiteral("MCID"))));
+    // The sub-department the combo shows: the first one, or one the user
+    // chose while the server could not answer.
+    pickSubDept(cmbmainCategoryName->currentText());
 }
 
 void frmItemMCMaster::cmbmainCategoryName_Click()
 {
-    const QString name = cmbmainCategoryName->currentText();
     try {
-        Recordset rs = db().query(
-            QStringLiteral("select lobid,deptid,subdeptid from SubDepartment where SubDepartment=?"),
-            {exactText(name)});
-        if (!rs.EOF_()) {
-            txttempsubCategoryCode->setText(rs.text(2));
-            txtlobid->setText(rs.text(0));
-            txtBatchNo->setText(rs.text(0) + QLatin1Char('-') + rs.text(1) + QLatin1Char('-')
-                                + txttempsubCategoryCode->text() + QLatin1Char('-') + txtItemCode->text());
-            m_pickedSubDept = name;
-        }
+        // A pick of a new group reads all that New reads for it.
+        if (pickSubDept(cmbmainCategoryName->currentText()) && editMode == 1)
+            m_newGroup.forget();
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The sub-department could not be read.\n") + e.message(), MbIcon::Critical);
     }
     txtItemName->setFocus();
+}
+
+bool frmItemMCMaster::pickSubDept(const QString& name)
+{
+    Recordset rs = db().query(QStringLiteral("select lobid,deptid,subdeptid from SubDepartment where SubDepartment=?"),
+                              {exactText(name)});
+    if (rs.EOF_())
+        return false;
+    const QString lob = rs.text(0);
+    // A new group under another line of business takes that line's next
+    // number; everything is read before a box is written.
+    const bool renumber = editMode == 1 && lob != txtlobid->text() && !lob.isEmpty();
+    const QString number = renumber ? mcNumberOf(lob) : txtItemCode->text();
+    txttempsubCategoryCode->setText(rs.text(2));
+    m_picking = true;
+    txtlobid->setText(lob);
+    m_picking = false;
+    txtItemCode->setText(number);
+    txtBatchNo->setText(lob + QLatin1Char('-') + rs.text(1) + QLatin1Char('-') + txttempsubCategoryCode->text()
+                        + QLatin1Char('-') + txtItemCode->text());
+    m_pickedSubDept = name;
+    return true;
+}
+
+QString frmItemMCMaster::mcNumberOf(const QString& lob)
+{
+    const QVariant m = db().scalar(QStringLiteral("select MAX(mcId) from  MerchandizeCategory WHERE lobid= ?"),
+                                   {boundNumber(val(lob))});
+    return m.isNull() ? lob + QStringLiteral("001") : plainNumber(m.toDouble() + 1);
 }
 
 void frmItemMCMaster::getmcid()
@@ -291,9 +326,7 @@ void frmItemMCMaster::getmcid()
     if (txtlobid->text().isEmpty())
         return;
     try {
-        const QVariant m = db().scalar(QStringLiteral("select MAX(mcId) from  MerchandizeCategory WHERE lobid= ?"),
-                                       {boundNumber(val(txtlobid->text()))});
-        txtItemCode->setText(m.isNull() ? txtlobid->text() + QStringLiteral("001") : plainNumber(m.toDouble() + 1));
+        txtItemCode->setText(mcNumberOf(txtlobid->text()));
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The item groups could not be read.\n") + e.message(), MbIcon::Critical);
     }
@@ -301,6 +334,10 @@ void frmItemMCMaster::getmcid()
 
 void frmItemMCMaster::cmdSave_Click()
 {
+    // What New could not read for the new group is read first: the checks
+    // below never take a failed read for a sub-department not chosen.
+    if (!m_newGroup.ready())
+        return;
     // A typed sub-department that was never picked would store the last
     // picked one under another name.
     if (cmbmainCategoryName->currentText().isEmpty()
@@ -391,6 +428,9 @@ void frmItemMCMaster::appendRows(Recordset& rs)
 
 void frmItemMCMaster::cmdEdit_Click()
 {
+    // The window's list first, when it is still owed.
+    if (!m_subDepts.ready())
+        return;
     editMode = 2;
     cmdNew->setEnabled(false);
     cmdEdit->setEnabled(false);

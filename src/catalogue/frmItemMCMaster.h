@@ -5,6 +5,7 @@
 // id, code or name and renames them; runs the group list and the item list
 // of a group.
 #include "platform/Form.h"
+#include "platform/StartData.h"
 
 #include <QString>
 
@@ -87,6 +88,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The sub-department list, read (again) from the server; throws DbError.
+    void readSubDepts();
+    // The sub-department of that name picked: its ids, the LOB's MC number
+    // and the group code; throws DbError. False when no sub-department
+    // bears the name (the boxes keep their texts).
+    bool pickSubDept(const QString& name);
+    // The next MC number of a line of business; throws DbError.
+    static QString mcNumberOf(const QString& lob);
+    // What New reads for a new group: the next MC id, and the first
+    // sub-department picked; throws DbError.
+    void startNewGroup();
     void appendRows(class Recordset& rs);
     void optionClick();
     void runReport(const QString& file, const QString& formula);
@@ -94,4 +106,12 @@ private:
     // The sub-department name of the last pick that found its row.
     QString m_pickedSubDept;
     bool m_filling = false;
+    // A pick writes the LOB ID box: its change handler leaves the number
+    // to the pick.
+    bool m_picking = false;
+    // The sub-department list the window reads as it opens, and what New
+    // reads for a new group: what the server could not answer is read again
+    // by the next action that needs it.
+    StartData m_subDepts{QStringLiteral("The item group window")};
+    StartData m_newGroup{QStringLiteral("The new item group")};
 };

@@ -52,14 +52,16 @@ frmOpeningStockEntry::frmOpeningStockEntry()
     StockEntryOptions o;
     o.duplicate = StockEntryOptions::Duplicate::ByItemId;
     o.currentAfterSort = StockEntryOptions::CurrentAfterSort::SameRowNumber;
-    o.beforeAdd = [this] {
-        // The provisional number follows entries saved meanwhile elsewhere.
-        if (check == 1)
-            txtpurchaseid->setText(QString::number(db().peekNextKey(QStringLiteral("Item_OpeningStock"),
-                                                                    QStringLiteral("entryId"))));
-    };
+    // The provisional number follows entries saved meanwhile elsewhere.
+    o.beforeAdd = [this] { m_start->beforeLine(); };
     o.onDiscountEnter = [this] { cmdSave->setFocus(); };
     row = new StockEntryRow(this, c, std::move(o));
+    m_start = new StockEntryStart(this, QStringLiteral("The new opening stock entry"),
+                                  {txtuserid, TxtUserName, txtpurchaseid}, QStringLiteral("Item_OpeningStock"),
+                                  QStringLiteral("entryId"));
+    // A login name with no row keeps the logged-in id.
+    m_start->loginIdWithoutRow = true;
+    m_start->isNew = [this] { return check == 1; };
 
     wireEvents();
     setTabOrder();
@@ -438,15 +440,9 @@ void frmOpeningStockEntry::cmdNew_Click()
     computerName = sys::computerName().left(50);
     txttillno->setText(sys::tillId());
 
-    // The login name is matched without regard to case, as the shop's
-    // server compares it; a name with no row keeps the logged-in id.
-    Recordset rs = db().query(QStringLiteral("select * from App_UserManagement where uname=?"),
-                              {sqlValue(currentUserName)});
-    txtuserid->setText(rs.EOF_() ? QString::number(currentUserId) : rs.text(0));
-    TxtUserName->setText(currentUserName);
-
-    txtpurchaseid->setText(
-        QString::number(db().peekNextKey(QStringLiteral("Item_OpeningStock"), QStringLiteral("entryId"))));
+    // The user and the provisional number; what the server could not
+    // answer is read again by the save.
+    m_start->start();
 }
 
 void frmOpeningStockEntry::emptyTotals()
@@ -659,6 +655,10 @@ bool frmOpeningStockEntry::writeEntry()
 
 void frmOpeningStockEntry::cmdSave_click()
 {
+    // The entry is stamped with its user: what its start could not read is
+    // read first.
+    if (!m_start->ready())
+        return;
     if (!saveChecks())
         return;
     if (check != 1)

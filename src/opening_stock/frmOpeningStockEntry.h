@@ -26,6 +26,7 @@ class QTimeEdit;
 class ClickLabel;
 class ReportControl;
 class StockEntryRow;
+class StockEntryStart;
 class TextBox;
 
 class frmOpeningStockEntry : public Form {
@@ -123,6 +124,9 @@ public:
 
     ReportControl* rpt;
     StockEntryRow* row;
+    // What a new entry reads at its start (user, number), read again by the
+    // save when the server could not answer.
+    StockEntryStart* m_start;
 
     // ------------------------------------------------------------ procedures
     void cmdNew_Click();

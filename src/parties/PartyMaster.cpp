@@ -143,21 +143,35 @@ bool PartyMaster::loadedRecordShown(const QString& codeText, const QString& ledg
 void PartyMaster::showProvisionalNumbers(TextBox* code, const QString& table, const QString& column, TextBox* ledger,
                                          TextBox* transNo)
 {
-    try {
-        code->setText(QString::number(db().peekNextKey(table, column)));
-        ledger->setText(QString::number(db().peekNextKey(QStringLiteral("AC_SubGroups"), QStringLiteral("Ledgerid"))));
-        transNo->setText(QString::number(db().peekNextKey(QStringLiteral("AC_Voucher"), QStringLiteral("TransNo"))));
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("The new record's numbers could not be read: ") + e.message(), MbIcon::Critical);
-    }
+    // All three read before a box is written.
+    const qint64 next = db().peekNextKey(table, column);
+    const qint64 nextLedger = db().peekNextKey(QStringLiteral("AC_SubGroups"), QStringLiteral("Ledgerid"));
+    const qint64 nextTransNo = db().peekNextKey(QStringLiteral("AC_Voucher"), QStringLiteral("TransNo"));
+    code->setText(QString::number(next));
+    ledger->setText(QString::number(nextLedger));
+    transNo->setText(QString::number(nextTransNo));
 }
 
-bool PartyMaster::runSaved(const std::function<void()>& statements)
+bool PartyMaster::startNewRecord(const QString& what, std::function<void()> reading)
+{
+    m_newRecord = StartData(what);
+    return m_newRecord.readOrSay(std::move(reading));
+}
+
+void PartyMaster::forgetRecord()
+{
+    m_loaded = {};
+    m_newRecord.forget();
+}
+
+namespace {
+// Runs a save's unit of work and says why it failed: false then.
+bool runUnit(UnitOfWork& work, const std::function<void()>& statements, UnitOfWork::Outcome* outcome = nullptr)
 {
     try {
-        // A customer's or supplier's record is saved with its ledger and
-        // vouchers; when its outcome is not known the user is told so.
-        UnitOfWork(QStringLiteral("the record")).run(statements);
+        const UnitOfWork::Outcome done = work.run(statements);
+        if (outcome)
+            *outcome = done;
     } catch (const DbError& e) {
         if (e.kind() == DbError::Failed)
             parties::showSaveFailure(e);
@@ -166,6 +180,47 @@ bool PartyMaster::runSaved(const std::function<void()>& statements)
         return false;
     }
     return true;
+}
+} // namespace
+
+bool PartyMaster::runSaved(const std::function<void()>& statements)
+{
+    // A customer's or supplier's record is saved with its ledger and
+    // vouchers; when its outcome is not known the user is told so.
+    UnitOfWork work(QStringLiteral("the record"));
+    return runUnit(work, statements);
+}
+
+QString PartyMaster::recordDetails(const QString& name, const QString& phone)
+{
+    QStringList d{name.trimmed()};
+    if (!phone.trimmed().isEmpty())
+        d << QStringLiteral("phone ") + phone.trimmed();
+    return d.join(QStringLiteral(", "));
+}
+
+bool PartyMaster::runSavedNew(const NewRecord& record, const QString& shownCode, const QString& details,
+                              const std::function<Taken()>& statements)
+{
+    UnitOfWork work(QStringLiteral("%1 %2").arg(record.kind, shownCode.trimmed()));
+    work.tell(record.whereFound, QStringLiteral("enter it again"));
+    work.describe(details);
+    UnitOfWork::Outcome outcome = UnitOfWork::Stored;
+    const bool saved = runUnit(
+        work,
+        [&] {
+            const Taken t = statements();
+            work.identify(QStringLiteral("%1 %2").arg(record.kind).arg(t.code),
+                          DocumentLookup(record.table)
+                              .number(record.codeColumn, t.code)
+                              .same(record.nameColumn, t.name)
+                              .same(QStringLiteral("ledgerid"), t.ledger)
+                              .same(QStringLiteral("transno"), t.transNo));
+        },
+        &outcome);
+    if (saved && outcome == UnitOfWork::StoredBefore)
+        msgBox(work.storedBeforeNote(), MbIcon::Information);
+    return saved;
 }
 
 void PartyMaster::refuseIdleSave(const QString& what)

@@ -2,11 +2,14 @@
 // What the customer and supplier masters share: the window's frame (a white
 // band across the top, the record frame, the button bar), the ways their
 // controls are made, the mode, the record that Save (edit) and Delete may act
-// on, the provisional numbers shown at New, and a save that is one unit of
-// work or nothing.
+// on, what New reads for a new record (the provisional numbers shown), and a
+// save that is one unit of work or nothing: a new record whose commit's
+// answer was lost is looked up before anything is said, and never stored
+// twice.
 //
 // editMode: 0 idle, 1 new (New), 2 edit (Find/Edit).
 #include "platform/Form.h"
+#include "platform/StartData.h"
 
 #include <QColor>
 #include <functional>
@@ -66,13 +69,53 @@ protected:
                            const QString& noLedger) const;
 
     // The numbers a new record will probably take, shown at New; the save
-    // takes its own.
+    // takes its own. Throws DbError (read within startNewRecord).
     void showProvisionalNumbers(TextBox* code, const QString& table, const QString& column, TextBox* ledger,
                                 TextBox* transNo);
+
+    // What New reads for a new record (its provisional numbers, the user),
+    // `what` naming it in a message ("The new customer"). What the server
+    // could not answer is said, and read again by Save first.
+    bool startNewRecord(const QString& what, std::function<void()> reading);
+    // Save: what New could not read is read first; false (the user told the
+    // server's failure) while the server still cannot answer.
+    bool newRecordReady() { return m_newRecord.ready(); }
+    // The record on screen is let go of (Cancel, a save done): nothing is
+    // loaded, nothing owed.
+    void forgetRecord();
 
     // Runs the statements of a save or delete as one unit of work; false
     // (after saying so) when the database refused.
     bool runSaved(const std::function<void()>& statements);
+
+    // A new record of one master, as its save names it and looks it up.
+    struct NewRecord {
+        QString kind;       // "customer": the record is "customer 4"
+        QString table;      // its table
+        QString codeColumn; // the column of its code
+        QString nameColumn; // the column of its name
+        QString whereFound; // where the user finds it stored ("it is in the customer list")
+    };
+    // What the statements of a new record's save took and wrote: by these it
+    // is told from a record given the same code since (by any station).
+    struct Taken {
+        qint64 code = 0;
+        QString name;
+        qint64 ledger = 0;
+        qint64 transNo = 0;
+    };
+    // Runs a new record's save as one unit of work (runSaved) that names
+    // the record by the code it takes. When its commit's answer is lost,
+    // the record is looked up (by its code, name, ledger and transaction
+    // number) before the user is told anything; while the server cannot be
+    // asked, the next save of it (`shownCode` the code the lost save took,
+    // `details` what the user typed, as before) looks it up first and does
+    // not store it again. Says that an earlier save had stored it.
+    bool runSavedNew(const NewRecord& record, const QString& shownCode, const QString& details,
+                     const std::function<Taken()>& statements);
+    // What lets the user know a record again, as typed: its name, and its
+    // phone when it has one ("Al Noor, phone 0551234567").
+    static QString recordDetails(const QString& name, const QString& phone);
     // Save pressed while idle (after the list report): nothing is stored.
     void refuseIdleSave(const QString& what);
 
@@ -80,4 +123,5 @@ protected:
 
 private:
     int m_labelWidth;
+    StartData m_newRecord{QString()};
 };

@@ -173,14 +173,35 @@ void frmCustomerMaster::Form_Load()
 void frmCustomerMaster::readUser()
 {
     try {
-        const Recordset rs = db().query(QStringLiteral("select * from App_UserManagement where uname=?"),
-                                        {sqlValue(currentUserName)});
-        if (!rs.EOF_())
-            txtuserid->setText(nullToEmpty(rs.field(0)));
+        readUserNow();
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The user could not be read: ") + e.message(), MbIcon::Critical);
     }
     txtusername->setText(currentUserName);
+}
+
+void frmCustomerMaster::readUserNow()
+{
+    const Recordset rs = db().query(QStringLiteral("select * from App_UserManagement where uname=?"),
+                                    {sqlValue(currentUserName)});
+    if (!rs.EOF_())
+        txtuserid->setText(nullToEmpty(rs.field(0)));
+}
+
+void frmCustomerMaster::readNewCustomer()
+{
+    readUserNow();
+    showProvisionalNumbers(txtCustomerCode, QStringLiteral("POS_CustomerMaster"), QStringLiteral("custcode"), txtACCode,
+                           txtTransno);
+    // The first sales point, unless the user has picked one meanwhile.
+    if (!txtsalespoint->text().isEmpty())
+        return;
+    const Recordset sp = db().query(QStringLiteral("select * from App_WarehouseMaster where warehouseid=1"));
+    if (!sp.EOF_()) {
+        txtspcode->setText(nullToEmpty(sp.field(QStringLiteral("warehouseid"))));
+        txtsalespoint->setText(nullToEmpty(sp.field(QStringLiteral("Name"))));
+    }
+    m_salesPoints->close();
 }
 
 void frmCustomerMaster::enable()
@@ -199,7 +220,7 @@ void frmCustomerMaster::clearfields()
 {
     clearTextBoxes(this);
     chkBillCredit->setChecked(false);
-    m_loaded = {};
+    forgetRecord();
 }
 
 void frmCustomerMaster::openForEntry()
@@ -217,18 +238,10 @@ void frmCustomerMaster::cmdNew_Click()
     editMode = 1;
     openForEntry();
     getwarehouse();
-    readUser();
-    showProvisionalNumbers(txtCustomerCode, QStringLiteral("POS_CustomerMaster"), QStringLiteral("custcode"), txtACCode,
-                           txtTransno);
-    try {
-        const Recordset sp = db().query(QStringLiteral("select * from App_WarehouseMaster where warehouseid=1"));
-        if (!sp.EOF_()) {
-            txtspcode->setText(nullToEmpty(sp.field(QStringLiteral("warehouseid"))));
-            txtsalespoint->setText(nullToEmpty(sp.field(QStringLiteral("Name"))));
-        }
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("The sales point could not be read: ") + e.message(), MbIcon::Critical);
-    }
+    // The user, the numbers and the first sales point; what the server
+    // could not answer is read again by Save.
+    txtusername->setText(currentUserName);
+    startNewRecord(QStringLiteral("The new customer"), [this] { readNewCustomer(); });
     m_salesPoints->close();
     parties::setOptionPair(optDebit, optcredit, DebitSide);
     setCancelButton(cmdCancel);
@@ -312,6 +325,9 @@ bool frmCustomerMaster::loadedCustomerShown() const
 
 void frmCustomerMaster::cmdSave_Click()
 {
+    // What New could not read (the user, the numbers) is read first.
+    if (!newRecordReady())
+        return;
     if (txtCustomerName->text().trimmed().isEmpty()) {
         msgBox(QStringLiteral("Please Enter Customer Name"), MbIcon::Information);
         txtCustomerName->setFocus();
@@ -340,7 +356,13 @@ void frmCustomerMaster::cmdSave_Click()
         parties::setOptionPair(optDebit, optcredit, side);
     }
     const bool debit = side == DebitSide;
-    if (!runSaved([&] { editMode == 1 ? saveNew(debit) : saveEdit(debit); }))
+    const bool saved = editMode == 1
+        ? runSavedNew({QStringLiteral("customer"), QStringLiteral("POS_CustomerMaster"), QStringLiteral("custcode"),
+                       QStringLiteral("custname"), QStringLiteral("it is in the customer list")},
+                      txtCustomerCode->text(), recordDetails(txtCustomerName->text(), txtPhone->text()),
+                      [&] { return saveNew(debit); })
+        : runSaved([&] { saveEdit(debit); });
+    if (!saved)
         return;
     msgBox(editMode == 1 ? QStringLiteral("Record Saved.") : QStringLiteral("Record Updated."), MbIcon::Information);
     clearfields();
@@ -349,7 +371,7 @@ void frmCustomerMaster::cmdSave_Click()
     cmdNew->setFocus();
 }
 
-void frmCustomerMaster::saveNew(bool debit)
+PartyMaster::Taken frmCustomerMaster::saveNew(bool debit)
 {
     const QDate today = sys::now().date();
     const qint32 wid = qint32(val(txtspcode->text()));
@@ -370,6 +392,7 @@ void frmCustomerMaster::saveNew(bool debit)
     parties::insertOpeningDetail(ledger, opening, debit, wid, today.addDays(-100), vno);
     txtCustomerCode->setText(QString::number(code));
     txtACCode->setText(QString::number(ledger));
+    return {code, name, ledger, transNo};
 }
 
 void frmCustomerMaster::saveEdit(bool debit)

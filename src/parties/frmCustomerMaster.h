@@ -78,11 +78,15 @@ protected:
 private:
     void buildLayout();
     void readUser();
+    // The same, throwing DbError.
+    void readUserNow();
+    // What New reads for a new customer; throws DbError.
+    void readNewCustomer();
     // Save (edit) and Delete act only on the customer Find/Edit loaded.
     bool loadedCustomerShown() const;
     // New, Find/Edit and the list report open the fields for entry.
     void openForEntry();
-    void saveNew(bool debit);
+    Taken saveNew(bool debit);
     void saveEdit(bool debit);
 
     parties::PickList* m_salesPoints = nullptr;

@@ -170,7 +170,7 @@ void frmSupplierMaster::clearfields()
     clearTextBoxes(this);
     parties::setOptionPair(optDebit, optCredit, parties::NoSide);
     setCancelButton(cmdClose);
-    m_loaded = {};
+    forgetRecord();
 }
 
 void frmSupplierMaster::cmdNew_Click()
@@ -183,8 +183,11 @@ void frmSupplierMaster::cmdNew_Click()
     Frame1->setEnabled(true);
     // A new supplier always takes the code its save allocates.
     cmbSupCode->setEnabled(false);
-    showProvisionalNumbers(cmbSupCode, QStringLiteral("Item_SupplierMaster"), QStringLiteral("supcode"), txtACCode,
-                           txtTransNo);
+    // What the server could not answer is read again by Save.
+    startNewRecord(QStringLiteral("The new supplier"), [this] {
+        showProvisionalNumbers(cmbSupCode, QStringLiteral("Item_SupplierMaster"), QStringLiteral("supcode"), txtACCode,
+                               txtTransNo);
+    });
     setCancelButton(cmdCancel);
     txtsccode->setFocus();
     parties::setOptionPair(optDebit, optCredit, CreditSide);
@@ -284,6 +287,10 @@ bool frmSupplierMaster::loadedSupplierShown() const
 
 void frmSupplierMaster::cmdSave_Click()
 {
+    // What New could not read (the numbers) is read first: a code box left
+    // empty by the server is never taken for one the user must fill.
+    if (!newRecordReady())
+        return;
     if (cmbSupCode->text().isEmpty()) {
         msgBox(QStringLiteral("Please Enter Supplier Code"), MbIcon::Information);
         if (cmbSupCode->isEnabled())
@@ -320,7 +327,13 @@ void frmSupplierMaster::cmdSave_Click()
         parties::setOptionPair(optDebit, optCredit, side);
     }
     const bool debit = side == DebitSide;
-    if (!runSaved([&] { editMode == 1 ? saveNew(debit, opening) : saveEdit(debit, opening); }))
+    const bool saved = editMode == 1
+        ? runSavedNew({QStringLiteral("supplier"), QStringLiteral("Item_SupplierMaster"), QStringLiteral("supcode"),
+                       QStringLiteral("supname"), QStringLiteral("it is in the supplier list")},
+                      cmbSupCode->text(), recordDetails(txtSupName->text(), txtPhone->text()),
+                      [&] { return saveNew(debit, opening); })
+        : runSaved([&] { saveEdit(debit, opening); });
+    if (!saved)
         return;
     msgBox(editMode == 1 ? QStringLiteral("Record saved") : QStringLiteral("Record Updated"), MbIcon::Information);
     clearfields();
@@ -328,7 +341,7 @@ void frmSupplierMaster::cmdSave_Click()
     cmdNew->setFocus();
 }
 
-void frmSupplierMaster::saveNew(bool debit, double opening)
+PartyMaster::Taken frmSupplierMaster::saveNew(bool debit, double opening)
 {
     const QDate today = sys::now().date();
     const QString name = sqlValue(txtSupName->text());
@@ -346,6 +359,7 @@ void frmSupplierMaster::saveNew(bool debit, double opening)
     parties::postOpeningVoucher(today.addDays(-100), ledger, debit, opening, transNo, 1);
     cmbSupCode->setText(QString::number(code));
     txtACCode->setText(QString::number(ledger));
+    return {code, name, ledger, transNo};
 }
 
 void frmSupplierMaster::updateVoucher(bool debit, double opening)

@@ -75,7 +75,7 @@ private:
     bool loadedSupplierShown() const;
     // Find/Edit and the list report open the fields for entry.
     void openForEntry();
-    void saveNew(bool debit, double opening);
+    Taken saveNew(bool debit, double opening);
     void saveEdit(bool debit, double opening);
 
     parties::PickList* m_locations = nullptr;

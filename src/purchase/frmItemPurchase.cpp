@@ -408,24 +408,11 @@ void frmItemPurchase::cmdNew_Click()
     dtpinvtime->setTime(sys::now().time());
     computerName = sys::computerName();
     txttillno->setText(sys::tillId());
-    // A user or tax row that cannot be read leaves its box empty: the save
-    // then refuses the purchase with a message.
-    txtuserid->clear();
-    TxtUserName->setText(currentUserName);
-    try {
-        Recordset user = db().query(QStringLiteral("select * from App_UserManagement where uname=?"),
-                                    {sqlValue(currentUserName)});
-        if (!user.EOF_())
-            txtuserid->setText(user.text(0));
-        txtpurchaseid->setText(
-            QString::number(db().peekNextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"))));
-        Recordset tax = db().query(QStringLiteral("select Tax_Percentage from App_Tax_Master where Tax_ID='1'"));
-        txtvat_perc->setText(tax.EOF_() || tax.isNull(0) ? QString() : tax.text(0));
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("The new purchase could not be started: the database did not answer.\n\n%1")
-                   .arg(e.message()),
-               MbIcon::Critical);
-    }
+    // The user, the provisional number and the tax rate. A user or tax row
+    // that is missing leaves its box empty: the save then refuses the
+    // purchase with a message. What the server could not answer is read
+    // again by the save.
+    m_start->start();
     txtSupcode->setText(QStringLiteral("0"));
     txtSoldTo->setText(QStringLiteral("Walk In"));
     txtSupaccode->clear();
@@ -532,6 +519,9 @@ void frmItemPurchase::cmdEdit_Click()
 
 void frmItemPurchase::cmdholdrecall_Click()
 {
+    // The list is of the user's holds: the user read first.
+    if (!m_start->ready())
+        return;
     FlexGrid* g = FlxItemDetailes;
     if (const int r = row->currentLine(); r >= 1 && !cell(r, colGroup).isEmpty()) {
         if (msgBox(QStringLiteral(

@@ -30,6 +30,7 @@ class QPushButton;
 class QTimeEdit;
 class ReportControl;
 class StockEntryRow;
+class StockEntryStart;
 class TextBox;
 namespace stockentry {
 struct StoredLine;
@@ -230,4 +231,7 @@ private:
     // The entry row, pick lists, line grid and totals, shared with the
     // opening-stock window.
     StockEntryRow* row = nullptr;
+    // What a new purchase reads at its start (user, number, tax rate), read
+    // again by the save when the server could not answer.
+    StockEntryStart* m_start = nullptr;
 };

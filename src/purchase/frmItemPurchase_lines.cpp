@@ -21,17 +21,8 @@ void frmItemPurchase::wireEntryRow()
     // The line books the item picked, read by its id.
     o.itemById = true;
     o.groupChangeEmptiesItemId = true;
-    o.beforeAdd = [this] {
-        // The provisional number follows purchases saved meanwhile.
-        if (check != 1)
-            return;
-        try {
-            txtpurchaseid->setText(
-                QString::number(db().peekNextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"))));
-        } catch (const DbError&) {
-            // The number shown stays; the save takes its own.
-        }
-    };
+    // The provisional number follows purchases saved meanwhile.
+    o.beforeAdd = [this] { m_start->beforeLine(); };
     o.onDiscountEnter = [this] { cmdSave->setFocus(); };
     // An edit shows each item without what the loaded purchase put in, as
     // its save averages the lines on.
@@ -41,6 +32,21 @@ void frmItemPurchase::wireEntryRow()
         return storedLinesByItem(loadedPurchase).value(itemId);
     };
     row = new StockEntryRow(this, c, o);
+
+    m_start = new StockEntryStart(this, QStringLiteral("The new purchase"), {txtuserid, TxtUserName, txtpurchaseid},
+                                  QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
+    // A purchase loaded for editing keeps its own user and number.
+    m_start->isNew = [this] { return check == 1; };
+    m_start->more = [this] {
+        Recordset tax = db().query(QStringLiteral("select Tax_Percentage from App_Tax_Master where Tax_ID='1'"));
+        const QString rate = tax.EOF_() || tax.isNull(0) ? QString() : tax.text(0);
+        if (rate == txtvat_perc->text())
+            return;
+        txtvat_perc->setText(rate);
+        // Lines entered while the rate was not known are taxed at it now.
+        if (row->lineCount() > 0)
+            row->workOutVat();
+    };
 
     connect(cmdRemove, &ClickLabel::clicked, this, [this] { removeCurrentLine(); });
 }

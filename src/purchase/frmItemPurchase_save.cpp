@@ -125,6 +125,10 @@ void frmItemPurchase::showRefusal(const QString& message, QWidget* focus)
 
 void frmItemPurchase::cmdSave_Click()
 {
+    // What the purchase's start could not read is read first: the checks
+    // below never take a failed read for a missing user or tax row.
+    if (!m_start->ready())
+        return;
     if (!saveChecks())
         return;
     if (check == 1) {

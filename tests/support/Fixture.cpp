@@ -25,6 +25,8 @@ QList<MsgBoxCall> g_shown;
 QQueue<MbResult> g_answers;
 // How long the user takes over each message before answering it.
 int g_readMs = 0;
+// What runs while a message is on screen, by a text the message contains.
+QList<QPair<QString, std::function<void()>>> g_whileShown;
 int g_ends = 0;
 QString g_template;
 
@@ -95,6 +97,12 @@ void init()
 
     setMsgBoxResponder([](const MsgBoxCall& c) {
         g_shown.append(c);
+        for (int i = 0; i < g_whileShown.size(); ++i)
+            if (c.text.contains(g_whileShown[i].first)) {
+                const auto action = g_whileShown.takeAt(i).second;
+                action();
+                break;
+            }
         if (g_readMs > 0)
             QTest::qWait(g_readMs);
         if (!g_answers.isEmpty())
@@ -135,6 +143,7 @@ void freshDatabase(const QString& extraSql, bool withDemo)
     currentUserId = 0;
     currentUserName.clear();
     Messages::clear();
+    g_whileShown.clear();
     sys::resetBeepCount();
     printer().reset();
 
@@ -170,6 +179,10 @@ void setDataSourceTimeout(int timeoutMs)
 QList<MsgBoxCall>& Messages::shown() { return g_shown; }
 void Messages::answer(MbResult r) { g_answers.enqueue(r); }
 void Messages::readEachFor(int ms) { g_readMs = ms; }
+void Messages::whileShown(const QString& text, std::function<void()> action)
+{
+    g_whileShown.append({text, std::move(action)});
+}
 void Messages::clear()
 {
     g_shown.clear();

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVariantList>
 
+#include <functional>
+
 class Recordset;
 
 namespace testenv {
@@ -50,6 +52,11 @@ struct Messages {
     // The user takes this long over each message before answering it (0:
     // answers at once).
     static void readEachFor(int ms);
+    // Runs `action` once, while the next message whose text contains `text`
+    // (any message for an empty text) is on screen, before it is answered:
+    // the network path going silent, or answering again, while the user
+    // reads it. Cleared by freshDatabase.
+    static void whileShown(const QString& text, std::function<void()> action);
     static void clear();
     static QStringList texts();
     static QString last();
