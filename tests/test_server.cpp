@@ -27,6 +27,7 @@
 #include "platform/Printer.h"
 #include "platform/ReportControl.h"
 #include "platform/SaveJournal.h"
+#include "platform/ServerLimit.h"
 #include "platform/System.h"
 #include "reports/frmReports.h"
 #include "sale/VatQr.h"
@@ -282,6 +283,17 @@ class TestServer : public QObject {
         QApplication::setActiveWindow(&w);
         (void)QTest::qWaitForWindowActive(&w);
         return w;
+    }
+
+    // The server answers the stock analysis's procedure with this.
+    void answerStockProcedure(const tds::Reply& procedure)
+    {
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (!r.text.startsWith(QLatin1String("sp_GetStockPeriodicAnalyzer")))
+                return false;
+            out = procedure;
+            return true;
+        });
     }
 
     // The commit of the Tender reaches the server (it runs, or not), then the
@@ -1895,13 +1907,27 @@ private slots:
 
     // The server dropped the connection while the report window stood open
     // (it restarted, or the network cut the idle connection): the next Show
-    // opens the connection again and shows the report.
+    // opens the connection again and shows the report, the stock analysis
+    // (which works its table out in a unit of work of its own) as any other.
+    void reportAfterTheServerDroppedTheConnection_data()
+    {
+        QTest::addColumn<bool>("stockAnalysis");
+        QTest::newRow("sales, invoice-wise") << false;
+        QTest::newRow("stock analysis") << true;
+    }
     void reportAfterTheServerDroppedTheConnection()
     {
+        QFETCH(bool, stockAnalysis);
         connectTill();
         auto& w = openReports();
         QTRY_VERIFY(w.optSales->Value());
-        clickOption(w.optSalesInvoiceWise);
+        if (stockAnalysis) {
+            clickOption(w.optStock);
+            clickOption(w.optDeadLInes);
+            answerStockProcedure(tds::Reply().count(0).returnStatus(0));
+        } else {
+            clickOption(w.optSalesInvoiceWise);
+        }
         server().stop();
         server().resume();
         Messages::clear();
@@ -1909,6 +1935,109 @@ private slots:
         QCOMPARE(Messages::texts(), QStringList());
         QCOMPARE(ReportControl::runs().size(), 1);
         QCOMPARE(server().connections(), 2);
+    }
+
+    // The server was restarted (or a firewall cut the idle connection)
+    // while a document was entered: the first Tender, Hold or save of a
+    // purchase opens the connection again and stores it, with no other
+    // message. Where the program cannot tell the connection's socket, the
+    // first batch of the save finds it gone and the save goes on, on the
+    // connection opened again. The Hold/Recall button offers Recall only
+    // once the bill is held.
+    void saveAfterTheIdleConnectionDied_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("socketKnown");
+        for (const char* road : {"Tender", "Hold", "purchase"}) {
+            QTest::addRow("%s", road) << QString::fromLatin1(road) << true;
+            QTest::addRow("%s, its socket not known", road) << QString::fromLatin1(road) << false;
+        }
+    }
+    void saveAfterTheIdleConnectionDied()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, socketKnown);
+        connectTill();
+        const bool purchase = road == QLatin1String("purchase");
+        frmItemSale* sale = purchase ? nullptr : &ringUpTwoLines();
+        if (purchase)
+            enterPurchase();
+        const QString held = stored(QStringLiteral("select count(*) from POS_ItemSaleHold"));
+        if (!socketKnown)
+            ServerLimit::releaseSocket();
+        server().stop();
+        server().resume();
+        Messages::clear();
+        if (purchase) {
+            typeKey(Qt::Key_F7);
+            QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
+            QCOMPARE(stored(QStringLiteral("select PurchaseId, InvNo from Item_Purchase")), QStringLiteral("1|41"));
+            QCOMPARE(stored(QStringLiteral("select count(*) from Item_PurchaseDetails")), QStringLiteral("1"));
+        } else if (road == QLatin1String("Hold")) {
+            QCOMPARE(sale->cmdholdrecall->text(), QStringLiteral("Hold  Ctrl+F1"));
+            typeKey(Qt::Key_F1, Qt::ControlModifier);
+            QCOMPARE(Messages::texts(),
+                     QStringList{QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!")});
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QString::number(held.toInt() + 1));
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailesHold where SalesId = (select "
+                                           "max(SalesId) from POS_ItemSaleHold)")),
+                     QStringLiteral("2"));
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("0"));
+            QCOMPARE(sale->cmdholdrecall->text(), QStringLiteral("Recall  Ctrl+F1"));
+            QCOMPARE(grid()->Rows(), 2); // the next bill
+        } else {
+            typeKey(Qt::Key_F2);
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+            billStoredOnce();
+            QCOMPARE(grid()->Rows(), 2);
+        }
+        QCOMPARE(server().connections(), 2);
+    }
+
+    // A hold that stored nothing because the server failed (it was down,
+    // or the connection broke in the middle of the hold) leaves the button
+    // on Hold: the next Ctrl+F1 holds the bill, once the server answers.
+    void holdThatStoredNothingStaysOnHold_data()
+    {
+        QTest::addColumn<bool>("midway");
+        QTest::newRow("server down") << false;
+        QTest::newRow("dropped midway") << true;
+    }
+    void holdThatStoredNothingStaysOnHold()
+    {
+        QFETCH(bool, midway);
+        connectTill();
+        auto& w = ringUpTwoLines();
+        const QString held = stored(QStringLiteral("select count(*) from POS_ItemSaleHold"));
+        if (midway) {
+            auto seen = std::make_shared<int>(0);
+            server().setScript([=](const tds::Request& r, tds::Reply& out) {
+                if (!r.text.startsWith(QLatin1String("insert into POS_SalesDetailesHold")) || ++*seen != 2)
+                    return false;
+                out.drop();
+                return true;
+            });
+        } else {
+            server().stop();
+        }
+        Messages::clear();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().contains(midway ? QStringLiteral("The connection to the database server was lost")
+                                                  : kUnreachable),
+                 qPrintable(Messages::last()));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), held);
+        QCOMPARE(cell(1, 2), kMilk);
+        QCOMPARE(cell(2, 2), kBread);
+        QCOMPARE(w.cmdholdrecall->text(), QStringLiteral("Hold  Ctrl+F1"));
+
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!")});
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QString::number(held.toInt() + 1));
+        QCOMPARE(w.cmdholdrecall->text(), QStringLiteral("Recall  Ctrl+F1"));
     }
 
     // A server that answers every request late, each within the limit (the
@@ -2017,12 +2146,7 @@ private slots:
                                 "'2026-11-01', '2026-11-30', 0, 0, 2, -2)"))
             .count(7)
             .returnStatus(0);
-        server().setScript([=](const tds::Request& r, tds::Reply& out) {
-            if (!r.text.startsWith(QLatin1String("sp_GetStockPeriodicAnalyzer")))
-                return false;
-            out = procedure;
-            return true;
-        });
+        answerStockProcedure(procedure);
         server().clearRequests();
         Messages::clear();
         QTest::mouseClick(w.cmdShow, Qt::LeftButton);

@@ -492,8 +492,17 @@ QSqlDatabase Database::link()
     return c;
 }
 
+void Database::noticeClosedByServer()
+{
+    if (!m_sqlite && !m_connName.isEmpty() && !g_linkLost && ServerLimit::peer() == ServerLimit::Peer::Closed)
+        g_linkLost = true;
+}
+
 void Database::ensureLink()
 {
+    // A connection the server closed while the till stood idle is found
+    // from its socket, before anything is sent on it.
+    noticeClosedByServer();
     if (!linkLost())
         return;
     // Within a save whose time is up the connection is not opened again.
@@ -1246,7 +1255,22 @@ void Database::begin(const QString& resource)
             // and then both writing would otherwise fail or collide.
             exec(QStringLiteral("BEGIN IMMEDIATE"));
         } else {
-            beginOnServer(resource);
+            try {
+                beginOnServer(resource);
+            } catch (const DbError&) {
+                // The lock batch is the first thing a unit of work sends. A
+                // connection found gone under it (the server closed it in a
+                // way its socket did not show) carried nothing of the work,
+                // and the server let go of what the batch began with the
+                // connection: it is opened again and the batch sent once
+                // more, within what the action has left.
+                if (!g_linkLost || !pastLimit().isEmpty())
+                    throw;
+                m_txDepth = 0;
+                ensureLink();
+                m_txDepth = 1;
+                beginOnServer(resource);
+            }
         }
     } catch (...) {
         m_txDepth = 0;

@@ -133,7 +133,11 @@ public:
     // The connection was lost (the driver reported a communication-link
     // failure, or said the connection is dead after a statement failed).
     // The next statement outside a unit of work, and the next unit of work,
-    // first open it again with the same data source and login.
+    // first open it again with the same data source and login; so they do
+    // with a connection whose socket shows that the server closed it, before
+    // anything is sent on it. A unit of work whose first batch (its lock)
+    // finds the connection gone opens it again and sends that batch once
+    // more: nothing of the work went.
     bool linkLost() const;
     // Opens the connection again now when it was lost; false, with the
     // driver's words, when the server cannot be reached.
@@ -251,6 +255,12 @@ private:
     Recordset read(const QString& sql, const QVariantList& params);
     // Closes and lets go of the connection, if there is one.
     void dropConnection();
+    // Marks the connection lost when its socket tells, without a word sent,
+    // that the server closed it (never on the embedded database, nor where
+    // the socket is not known).
+    void noticeClosedByServer();
+    // Opens the connection again first when it was lost or the server
+    // closed it; throws DbError when it cannot.
     void ensureLink();
     void useWriteAheadLog(QSqlDatabase& c);
     void begin(const QString& resource);

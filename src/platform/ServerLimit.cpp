@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,19 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_armed = false;
+    }
+    ServerLimit::Peer peer() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_fd < 0)
+            return ServerLimit::Peer::Unknown;
+        // The other end shut (even with an answer of it still unread), reset,
+        // or shut down here: the connection is gone.
+        pollfd p{m_fd, short(POLLIN | POLLRDHUP), 0};
+        if (::poll(&p, 1, 0) < 0)
+            return ServerLimit::Peer::Unknown;
+        return p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL) ? ServerLimit::Peer::Closed
+                                                                      : ServerLimit::Peer::Open;
     }
     bool cut() const
     {
@@ -368,6 +382,8 @@ void ServerLimit::holdSocketSince(const QList<Socket>& before)
 }
 
 void ServerLimit::releaseSocket() { SocketWatch::instance().hold(-1); }
+
+ServerLimit::Peer ServerLimit::peer() { return SocketWatch::instance().peer(); }
 
 bool ServerLimit::socketCut() { return SocketWatch::instance().cut(); }
 

@@ -129,6 +129,12 @@ public:
     static void holdSocketSince(const QList<Socket>& before);
     // The connection is let go: its socket is no longer held.
     static void releaseSocket();
+    // Whether the server has closed the held socket (its end shut or reset,
+    // as a server restarted or a firewall's idle time-out leaves it), told at
+    // once from the socket alone, without sending or waiting; Unknown where
+    // no socket is held.
+    enum class Peer { Open, Closed, Unknown };
+    static Peer peer();
     // The socket was shut down at the limit during the action underway.
     static bool socketCut();
     // Whether the socket was shut down during an action that has ended

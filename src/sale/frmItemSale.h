@@ -201,7 +201,7 @@ public:
     void insertBillLines(const QString& table);
     // Hold (frmItemSale_hold.cpp). holdBill returns false when the hold was
     // turned back to name a refused price (the cashier is asked to press
-    // Hold again).
+    // Hold again) or the database did not store it.
     void insertToSalesDetailsHold();
     bool holdBill();
 

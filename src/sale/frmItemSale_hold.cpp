@@ -38,8 +38,8 @@ void setCaption(QPushButton* b, const QString& caption, const QColor& colour)
 
 // Hold/Recall (Ctrl+F1): holds the bill or opens the held-bill list. The
 // button changes over at every click, whatever came of it, except a hold
-// turned back to name a refused price: the cashier is told to press Hold
-// again, and the next press holds.
+// turned back to name a refused price, or one the database did not store:
+// the cashier is told so, and the next press holds.
 void frmItemSale::cmdholdrecall_click()
 {
     billMode = 1;
@@ -75,8 +75,9 @@ void frmItemSale::settleHeldBill()
 // Saves the bill on screen as a held bill: header and lines in one unit of
 // work, under hold numbers of their own. A check that fails, or a failure of
 // the database, leaves the bill on screen and nothing stored. Returns false
-// only when the hold was turned back to name a refused price, which asks
-// the cashier to press Hold again.
+// when the next press is to hold the bill again: the hold was turned back
+// to name a refused price, or the database did not store it (or its
+// outcome is not known yet, which the next press looks up).
 bool frmItemSale::holdBill()
 {
     EditGrid* g = FlxItemDetailes;
@@ -173,7 +174,7 @@ bool frmItemSale::holdBill()
         msgBox(e.saveFailure(QStringLiteral("The bill could not be held; it is still on screen and nothing was "
                                             "stored.")),
                MbIcon::Critical);
-        return true;
+        return false;
     }
 
     msgBoxUntitled(QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!"), MbIcon::Information);
