@@ -433,9 +433,9 @@ private slots:
         QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("100"));
         QCOMPARE(w.TxtSalesId->text(), QStringLiteral("100"));
 
-        // Once the database answers again the same bill is held whole.
-        w.cmdholdrecall->click();
-        form<frmSearchHold>().cmdClose->click();
+        // The button still offers Hold: once the database answers again the
+        // next press holds the same bill whole.
+        QCOMPARE(w.cmdholdrecall->text(), QStringLiteral("Hold  Ctrl+F1"));
         w.cmdholdrecall->click();
         QCOMPARE(rowTexts(QStringLiteral("select SalesId, TotItems from POS_ItemSaleHold")), QStringList{"1|3"});
         QCOMPARE(heldLines(), 3);

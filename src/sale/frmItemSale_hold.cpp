@@ -91,9 +91,11 @@ bool frmItemSale::holdBill()
         g->setFocus();
         return true;
     }
-    // What the bill start could not read (the cashier above all) is read first.
+    // What the bill start could not read (the cashier above all) is read
+    // first; while the server cannot answer, nothing is held and the button
+    // stays on Hold.
     if (!m_billStart.ready())
-        return true;
+        return false;
     if (TxtInVoiceNo->text().isEmpty()) {
         msgBox(QStringLiteral("please Enter the Invoice Number"), MbIcon::Information);
         return true;
