@@ -161,18 +161,20 @@ void showDbError(const QString& what)
     // A failure met after a save of the same command was answered stored
     // (its receipt, the next document's start, the next window) did not
     // undo that save.
-    const QStringList stored = UnitOfWork::storedInCommand();
-    if (!stored.isEmpty()) {
-        msgBox(storedThenFailedText(stored.last(), what), MbIcon::Critical);
+    if (!UnitOfWork::storedInCommand().isEmpty()) {
+        msgBox(afterStoredText(what), MbIcon::Critical);
         return;
     }
     msgBox(QStringLiteral("The database could not complete the request; nothing was changed.\n\n%1").arg(what),
            MbIcon::Critical);
 }
 
-QString storedThenFailedText(const QString& document, const QString& why)
+QString afterStoredText(const QString& why)
 {
-    QString name = document;
+    const QStringList stored = UnitOfWork::storedInCommand();
+    if (stored.isEmpty())
+        return why;
+    QString name = stored.last();
     if (!name.isEmpty())
         name[0] = name[0].toUpper();
     return QStringLiteral("%1 is stored. What was to follow it could not be done:\n\n%2").arg(name, why);

@@ -27,5 +27,7 @@ void giveKeyboardTo(QWidget* window);
 // stored a document before it failed, the message says that the document
 // is stored and what followed it failed, never that nothing was changed.
 void showDbError(const QString& what);
-// "Bill 17 is stored. What was to follow it could not be done: ..."
-QString storedThenFailedText(const QString& document, const QString& why);
+// A failure's words as the user's command tells them: after "Bill 17 is
+// stored. What was to follow it could not be done:" when the command stored
+// a document before it; as they are otherwise.
+QString afterStoredText(const QString& why);

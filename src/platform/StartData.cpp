@@ -38,6 +38,5 @@ QString StartData::failureText(const QString& failure) const
 {
     const QString text = QStringLiteral("%1 could not read its data: %2").arg(m_what, failure);
     // Read just after a save of the same command: the save stands.
-    const QStringList stored = UnitOfWork::storedInCommand();
-    return stored.isEmpty() ? text : storedThenFailedText(stored.last(), text);
+    return afterStoredText(text);
 }

@@ -57,8 +57,7 @@ void tellNamesMissing(ReceiptKind kind, const QString& failure)
                        "(F1) prints it whole once the database server answers.\n\n%2")
             .arg(kind == ReceiptKind::Original ? QStringLiteral("receipt") : QStringLiteral("duplicate receipt"),
                  failure);
-    const QStringList stored = UnitOfWork::storedInCommand();
-    msgBox(stored.isEmpty() ? why : storedThenFailedText(stored.last(), why), MbIcon::Exclamation);
+    msgBox(afterStoredText(why), MbIcon::Exclamation);
 }
 
 void paintQr(Printer& p, const ReceiptData& d)

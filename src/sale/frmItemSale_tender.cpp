@@ -14,6 +14,7 @@
 #include "platform/System.h"
 #include "sale/Receipt.h"
 #include "sale/VatQr.h"
+#include "sale/frmSearchHold.h"
 #include "sale/frmpaymentmode.h"
 
 #include <QApplication>
@@ -392,9 +393,7 @@ void frmItemSale::dropHeldCopy()
 {
     if (m_mayStillBeHeld.isEmpty())
         return;
-    const QVariant holdId = numberParam(m_mayStillBeHeld);
-    db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {holdId});
-    db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"), {holdId});
+    frmSearchHold::removeHeldBill(numberParam(m_mayStillBeHeld));
 }
 
 // ====================================================================== receipts

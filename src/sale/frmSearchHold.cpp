@@ -211,6 +211,13 @@ QString frmSearchHold::currentSalesId() const
     return g->TextMatrix(r, colSalesId).trimmed();
 }
 
+int frmSearchHold::removeHeldBill(const QVariant& salesId)
+{
+    const int headers = db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {salesId});
+    db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"), {salesId});
+    return headers;
+}
+
 Recordset frmSearchHold::queryLines(const QVariant& salesId)
 {
     return db().query(QString::fromLatin1(kLinesSql), {salesId});
@@ -324,9 +331,8 @@ void frmSearchHold::recallHeldBill()
             // inside this unit of work, which no other till's can
             // interleave, so a count the server does not report (-1) is a
             // header deleted.
-            if (db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {keyParam(id)}) == 0)
+            if (removeHeldBill(keyParam(id)) == 0)
                 return;
-            db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"), {keyParam(id)});
             // Recalled when its held header is gone.
             const QVariant key = keyParam(id);
             work.identify(work.document(), [key] {
@@ -425,8 +431,7 @@ void frmSearchHold::cmdFind_Click()
         return;
     try {
         Transaction tx;
-        db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {keyParam(id)});
-        db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"), {keyParam(id)});
+        removeHeldBill(keyParam(id));
         tx.commit();
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The held invoice could not be removed; it stays on hold.\n") + e.message(),

@@ -40,6 +40,11 @@ public:
     static constexpr const char* kRecalledMessage = "You are successfully recalled holded Invoice No: ";
     static constexpr const char* kBillInProgressMessage = "please clear the items or make bill for recall!";
 
+    // Takes the held bill with this hold number off hold, header and lines,
+    // inside the unit of work underway. Returns the rows of held headers
+    // removed (0: it was not on hold; -1: the server did not say).
+    static int removeHeldBill(const QVariant& salesId);
+
     QFrame* Frame1;        // the upper frame with the header strip
     QLabel* lblTillID;     // input: the till id
     QLabel* lblUser;       // input: the user id as number text
