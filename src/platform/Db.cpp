@@ -1536,7 +1536,7 @@ QString UnitOfWork::storedBeforeNote() const
         .arg(documentTitle(m_document));
 }
 
-bool UnitOfWork::settleEarlierSaves()
+UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
 {
     Database& d = Database::instance();
     const QString kind = documentKind(m_document);
@@ -1562,8 +1562,15 @@ bool UnitOfWork::settleEarlierSaves()
         if (same) {
             d.settle(e, false);
             if (found == Database::Found::Stored)
-                return true;
+                return ThisStored;
             continue;
+        }
+        // This window's own earlier save, sent as another document than the
+        // one on screen now and found stored: the window finishes it.
+        if (!e.earlier && m_finishesEarlier && found == Database::Found::Stored) {
+            m_earlier = e;
+            d.settle(e, true);
+            return EarlierFound;
         }
         // Another document: the user is told what became of it, once. It
         // stays on the record until the message has been read (a program
@@ -1577,11 +1584,20 @@ bool UnitOfWork::settleEarlierSaves()
         if (mayBeThis) {
             QString other = e.title();
             other[0] = other[0].toLower();
-            throw DbError(
-                QStringLiteral("Check that %1 is not %2 entered again before saving it.").arg(m_document, other));
+            throw DbError(QStringLiteral("Nothing of %1 was stored. Check that it is not %2 entered again before "
+                                         "saving it.")
+                              .arg(m_document, other),
+                          {}, DbError::Stopped);
         }
     }
-    return false;
+    return NoneOfThis;
+}
+
+QString UnitOfWork::earlierStoredText(const QString& screenNow) const
+{
+    return QStringLiteral("%1 was stored at %2 by the save whose answer had been lost, as it stood then (%3); %4.")
+        .arg(documentTitle(m_earlier.document), m_earlier.sent.time().toString(QStringLiteral("HH:mm")),
+             m_earlier.details, screenNow);
 }
 
 namespace {
@@ -1622,7 +1638,7 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
     };
     try {
         const Outcome outcome = runUnit(work, resource);
-        noteStored(m_document);
+        noteStored(outcome == EarlierStored ? m_earlier.document : m_document);
         tellProblems();
         return outcome;
     } catch (...) {
@@ -1637,8 +1653,14 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     const ServerLimit::Action limit;
     // Earlier saves whose outcome is not known, of this document or another
     // of its kind: asked first, so that none is ever stored twice.
-    if (settleEarlierSaves())
+    switch (settleEarlierSaves()) {
+    case ThisStored:
         return StoredBefore;
+    case EarlierFound:
+        return EarlierStored;
+    case NoneOfThis:
+        break;
+    }
     // Written down just before the commit goes out; taken off once the
     // outcome is known.
     bool written = false;

@@ -27,8 +27,9 @@ public:
     // What a failure of a unit of work left behind: nothing stored (the
     // work may be done again), nothing stored because the database server
     // cannot be reached, or a document whose commit was sent but whose
-    // outcome could not be found out.
-    enum Kind { Failed, Unreachable, OutcomeUnknown };
+    // outcome could not be found out; or nothing stored because the save
+    // stopped for the user to check something first (its words are whole).
+    enum Kind { Failed, Unreachable, OutcomeUnknown, Stopped };
     DbError(const QString& message, const QString& sql = {}, Kind kind = Failed)
         : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_kind(kind) {}
     QString message() const { return m_message; }
@@ -343,7 +344,7 @@ private:
 
 class UnitOfWork {
 public:
-    enum Outcome { Stored, StoredBefore };
+    enum Outcome { Stored, StoredBefore, EarlierStored };
     // `document` is how the user knows it ("bill 17"); `stored` reads,
     // outside any transaction, whether the document is in the database.
     explicit UnitOfWork(QString document, std::function<bool()> stored = {});
@@ -375,6 +376,23 @@ public:
     // the earlier save sent it, not as the window may show it now.
     QString storedBeforeNote() const;
 
+    // A window whose screen stays open to typing after a save whose outcome
+    // was not known (the user may clear it, type the next document's number,
+    // add lines) finishes that earlier document of its own itself once it
+    // turns out stored. Called before run(): an earlier save of this run of
+    // the same kind, sent as other than the document on screen now, that
+    // turns out stored makes run() return EarlierStored; the work did not
+    // run, nothing of the screen was stored, and `earlier()` is the stored
+    // document. The window then lets go of that document as after its own
+    // save (its lines and amounts off the screen, the next number), tells
+    // the user with earlierStoredText(), and the next press stores what is
+    // left on screen. Without it such a save stops for the user to check.
+    void finishesEarlier() { m_finishesEarlier = true; }
+    const UnsettledSave& earlier() const { return m_earlier; }
+    // "Opening stock entry 1 was stored at 10:02 by the save whose answer had
+    // been lost, as it stood then; <what became of the screen>."
+    QString earlierStoredText(const QString& screenNow) const;
+
     // The user's command underway (a key, a click, a window closed) while
     // it lives; the outermost one begins a new command.
     class Command {
@@ -394,8 +412,11 @@ public:
 
 private:
     // Earlier saves of this kind of document whose outcome was not known are
-    // asked about first. True when this very document turns out stored.
-    bool settleEarlierSaves();
+    // asked about first: this very document turns out stored, or the
+    // window's own earlier one it finishes itself (finishesEarlier), or
+    // neither.
+    enum Earlier { NoneOfThis, ThisStored, EarlierFound };
+    Earlier settleEarlierSaves();
     QString m_document;
     std::function<bool()> m_stored;
     Outcome runUnit(const std::function<void()>& work, const QString& resource);
@@ -404,4 +425,6 @@ private:
     QString m_details;
     QString m_whereFound = QStringLiteral("it is in the database");
     QString m_ifNotStored = QStringLiteral("enter it again");
+    bool m_finishesEarlier = false;
+    UnsettledSave m_earlier;
 };
