@@ -254,14 +254,12 @@ private slots:
             // Not known at that start; the next bill's Tender looks it up
             // first and names it, then stores the next bill.
             const QStringList shown = runChild(QStringLiteral("start unreachable and ring up"));
-            // The bill on screen is stored, or refused (its message is two
-            // lines).
+            // The bill on screen is stored, or stopped for the cashier to
+            // check it, in words of its own (never that the save failed).
             const QStringList then = ringAgain
                 ? QStringList{QStringLiteral("Record Saved; Press Enter Key to Print Bill!")}
-                : QStringList{QStringLiteral("The bill could not be saved; nothing of it was stored and it stays on "
-                                             "screen. Please press Tender again."),
-                              QStringLiteral("Check that bill 2 is not bill 1 of TILL1 (total 8.05, 2 lines) entered "
-                                             "again before saving it.")};
+                : QStringList{QStringLiteral("Nothing of bill 2 was stored. Check that it is not bill 1 of TILL1 "
+                                             "(total 8.05, 2 lines) entered again before saving it.")};
             QCOMPARE(shown.size(), 2 + then.size());
             QVERIFY2(shown[0].startsWith(QStringLiteral("It is not known yet whether Bill 1 of TILL1 (total 8.05, 2 "
                                                         "lines) was stored")),

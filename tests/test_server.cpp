@@ -1040,6 +1040,47 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
     }
 
+    // A till opening whose answer was lost; once the server is back the
+    // cashier types another amount and presses Change: the opening the first
+    // Change stored stands and the till opens with it, never a second one.
+    void tillOpeningWithItsAnswerLostIsOpenedOnce()
+    {
+        connectTill(2);
+        logInAs(2, QStringLiteral("cashier"));
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        openTill();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether till opening 6 was stored")),
+                 qPrintable(Messages::last()));
+        auto& opening = form<frmdroppayout>();
+        QVERIFY(opening.isVisible());
+        server().resume();
+        server().setScript(nullptr);
+
+        // Back to the opening amount, as the keys go.
+        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        for (int i = 0; i < 3 && focusedName() != QLatin1String("txtdropamount"); ++i)
+            typeKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedName(), QStringLiteral("txtdropamount"));
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("650"));
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        Messages::clear();
+        typeKey(Qt::Key_Return);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("Till opening 6 was stored at ")), qPrintable(Messages::last()));
+        QVERIFY2(Messages::last().contains(QStringLiteral("(650.00) was not stored")), qPrintable(Messages::last()));
+        QTRY_VERIFY(!formLoaded<frmdroppayout>());
+        QVERIFY(formLoaded<frmItemSale>());
+        QCOMPARE(stored(QStringLiteral("select EntryID, DropAmount, Closed from POS_OpeningCash where EntryID > 5")),
+                 QStringLiteral("6|500|0"));
+    }
+
     // A purchase whose answer was lost was not stored; the clerk closes its
     // window and enters the next supplier invoice. Its save first names the
     // purchase that was not stored, by its supplier and invoice, then

@@ -109,9 +109,9 @@ class TestTillFocus : public QObject {
     void openSale()
     {
         STEP(click(form<frmDashboard>().lblcmdsales));
-        QTRY_VERIFY(formLoaded<frmItemSale>());
+        XTRY_VERIFY(formLoaded<frmItemSale>());
         STEP(holdsKeyboard(&sale()));
-        QTRY_VERIFY(readyToScan());
+        XTRY_VERIFY(readyToScan());
     }
 
     // An item scanned onto the bill, its price and quantity taken with
@@ -129,7 +129,7 @@ class TestTillFocus : public QObject {
     void logOut()
     {
         XKEY(XK_F9);
-        QTRY_VERIFY(formLoaded<frmDashboard>());
+        XTRY_VERIFY(formLoaded<frmDashboard>());
         STEP(holdsKeyboard(&form<frmDashboard>()));
     }
 
@@ -138,7 +138,7 @@ class TestTillFocus : public QObject {
     void openItemMasterAside()
     {
         STEP(click(form<frmDashboard>().lblcmditems));
-        QTRY_VERIFY(formLoaded<frmItemMaster>());
+        XTRY_VERIFY(formLoaded<frmItemMaster>());
         auto& master = form<frmItemMaster>();
         STEP(holdsKeyboard(&master));
         master.move(1400, 40);
@@ -166,54 +166,54 @@ class TestTillFocus : public QObject {
             STEP(openSale());
             STEP(logOut());
             STEP(click(form<frmDashboard>().lblcmdsalesreturn));
-            QTRY_VERIFY(formLoaded<frmSalesreturn>());
+            XTRY_VERIFY(formLoaded<frmSalesreturn>());
             STEP(holdsKeyboard(&form<frmSalesreturn>()));
             XKEY(XK_F9);
-            QTRY_VERIFY(!formLoaded<frmSalesreturn>());
+            XTRY_VERIFY(!formLoaded<frmSalesreturn>());
             break;
         case Road::NextShift:
             STEP(openSale());
             // Close Tally, saved with Yes; No to the question to exit.
             XKEY(XK_F5);
-            QTRY_VERIFY(formLoaded<frmclosedroppayout>());
+            XTRY_VERIFY(formLoaded<frmclosedroppayout>());
             STEP(holdsKeyboard(&form<frmclosedroppayout>()));
             XKEY(XK_Tab);
-            QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+            XTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
             x.answerWith(QStringLiteral("Would you like to exit"), XK_Escape);
             XKEY(XK_Return);
-            QTRY_COMPARE(x.answered().size(), 2);
-            QTRY_COMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 0);
-            QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
+            XTRY_COMPARE(x.answered().size(), 2);
+            XTRY_COMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 0);
+            XTRY_VERIFY(!formLoaded<frmclosedroppayout>());
             STEP(holdsKeyboard(&sale()));
             // The till opening of the next shift, from the tile menu.
             STEP(logOut());
             STEP(click(form<frmDashboard>().lblcmddropamnt));
-            QTRY_VERIFY(formLoaded<frmdroppayout>());
+            XTRY_VERIFY(formLoaded<frmdroppayout>());
             STEP(holdsKeyboard(&form<frmdroppayout>()));
-            QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+            XTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
             XTYPE(QStringLiteral("100"));
             XKEY(XK_Return);
             XTYPE(QStringLiteral("0"));
             XKEY(XK_Return);
             XTYPE(QStringLiteral("100"));
             XKEY(XK_Return);
-            QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+            XTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
             XKEY(XK_Return);
-            QTRY_VERIFY(!formLoaded<frmdroppayout>());
+            XTRY_VERIFY(!formLoaded<frmdroppayout>());
             break;
         case Road::SalesTileWithItemMasterOpen:
             STEP(openSale());
             STEP(logOut());
             STEP(openItemMasterAside());
             STEP(click(form<frmDashboard>().lblcmdsales));
-            QTRY_VERIFY(!formLoaded<frmDashboard>());
+            XTRY_VERIFY(!formLoaded<frmDashboard>());
             break;
         case Road::ItemFinderClosedAfterLookingAway:
         case Road::ItemFinderPickedAfterLookingAway:
             STEP(openItemMasterAside());
             STEP(openSale());
             XKEY(XK_F3);
-            QTRY_VERIFY(formLoaded<frmFindItem>());
+            XTRY_VERIFY(formLoaded<frmFindItem>());
             STEP(holdsKeyboard(&form<frmFindItem>()));
             STEP(lookAt(form<frmItemMaster>().txtBarcode_No));
             STEP(lookAt(form<frmFindItem>().txtKeyword));
@@ -221,24 +221,24 @@ class TestTillFocus : public QObject {
                 XKEY(XK_Escape);
             } else {
                 // Laban 1L, picked with Enter: the line waits in QTY.
-                QTRY_COMPARE(focusedName(), QStringLiteral("txtKeyword"));
+                XTRY_COMPARE(focusedName(), QStringLiteral("txtKeyword"));
                 XTYPE(QStringLiteral("laban"));
                 XKEY(XK_Return);
-                QTRY_COMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+                XTRY_COMPARE(focusedName(), QStringLiteral("flxItemDetails"));
                 XKEY(XK_Return);
                 firstKeys << XK_Return;
             }
-            QTRY_VERIFY(!formLoaded<frmFindItem>());
+            XTRY_VERIFY(!formLoaded<frmFindItem>());
             break;
         case Road::CustomerFinderOfTheCustomerMaster: {
             STEP(openSale());
             STEP(logOut());
             STEP(click(form<frmDashboard>().lblcmdcustomers));
-            QTRY_VERIFY(formLoaded<frmCustomerMaster>());
+            XTRY_VERIFY(formLoaded<frmCustomerMaster>());
             auto& master = form<frmCustomerMaster>();
             STEP(holdsKeyboard(&master));
             STEP(click(master.cmdEdit));
-            QTRY_VERIFY(formLoaded<frmFindCustomer>());
+            XTRY_VERIFY(formLoaded<frmFindCustomer>());
             STEP(holdsKeyboard(&form<frmFindCustomer>()));
             // A look at the tile menu (its bottom edge is in sight), and back
             // to the finder.
@@ -247,22 +247,22 @@ class TestTillFocus : public QObject {
             STEP(lookAt(form<frmFindCustomer>().txtKeyword));
             XTYPE(QStringLiteral("fahad"));
             XKEY(XK_Return);
-            QTRY_COMPARE(focusedName(), QStringLiteral("flxSupplierDetails"));
+            XTRY_COMPARE(focusedName(), QStringLiteral("flxSupplierDetails"));
             XKEY(XK_Return);
-            QTRY_VERIFY(!formLoaded<frmFindCustomer>());
+            XTRY_VERIFY(!formLoaded<frmFindCustomer>());
             // The master, with the customer loaded, stays in front for the
             // user to edit.
             STEP(holdsKeyboard(&master, true));
             QCOMPARE(master.txtCustomerName->text(), QStringLiteral("Fahad Al Qahtani"));
-            QTRY_COMPARE(focusedName(), QStringLiteral("txtCustomerName"));
+            XTRY_COMPARE(focusedName(), QStringLiteral("txtCustomerName"));
             // Escape leaves the edit and closes the master; the Sales tile
             // brings the sale window back.
             XKEY(XK_Escape);
             XKEY(XK_Escape);
-            QTRY_VERIFY(!formLoaded<frmCustomerMaster>());
+            XTRY_VERIFY(!formLoaded<frmCustomerMaster>());
             STEP(holdsKeyboard(&form<frmDashboard>()));
             STEP(click(form<frmDashboard>().lblcmdsales));
-            QTRY_VERIFY(!formLoaded<frmDashboard>());
+            XTRY_VERIFY(!formLoaded<frmDashboard>());
             break;
         }
         }
@@ -317,7 +317,7 @@ private slots:
                                                       QString::number(sale().FlxItemDetailes->Rows()), keysReport)),
                                   kXPatienceMs);
         QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes order by SLNO")), lines);
-        QTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
+        XTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
         QCOMPARE(x.stuck(), QStringList());
     }
 
@@ -330,21 +330,21 @@ private slots:
         STEP(openSale());
         STEP(ringUp(kMilk));
         XKEY(XK_F7);
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+        XTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
         XTYPE(QStringLiteral("5"));
         XKEY(XK_F2);
-        QTRY_COMPARE(x.answered(), QStringList{QStringLiteral("Payment Not Enough.")});
+        XTRY_COMPARE(x.answered(), QStringList{QStringLiteral("Payment Not Enough.")});
         STEP(holdsKeyboard(&sale()));
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+        XTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
         XTYPE(QStringLiteral("20"));
-        QTRY_COMPARE(sale().txtAmoundReceived->text(), QStringLiteral("20"));
+        XTRY_COMPARE(sale().txtAmoundReceived->text(), QStringLiteral("20"));
         XKEY(XK_F2);
-        QTRY_COMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
+        XTRY_COMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
         QCOMPARE(rowTexts(QStringLiteral("select NetAmount, AmountRecieved, BalanceAmount from POS_ItemSale")),
                  QStringList{QStringLiteral("5.75|20|14.25")});
         QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes")),
                  QStringList{kMilk + QStringLiteral("|1")});
-        QTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
+        XTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
         QCOMPARE(x.stuck(), QStringList());
     }
 
@@ -363,7 +363,7 @@ private slots:
         XKEY(XK_Left);
         XTYPE(kLaban);
         XKEY(XK_Return);
-        QTRY_COMPARE(sale().FlxItemDetailes->TextMatrix(1, frmItemSale::colSalesRate), QStringLiteral("5.75"));
+        XTRY_COMPARE(sale().FlxItemDetailes->TextMatrix(1, frmItemSale::colSalesRate), QStringLiteral("5.75"));
         x.forgetBoxes();
         XKEY(XK_F1, true);
         QTRY_COMPARE_WITH_TIMEOUT(x.answered().size(), 1, kXPatienceMs);
@@ -382,7 +382,7 @@ private slots:
                  (QStringList{QStringLiteral("1|5.75|1"), QStringLiteral("9|2.3|1")}));
         QVERIFY(!formLoaded<frmSearchHold>());
         STEP(holdsKeyboard(&sale()));
-        QTRY_VERIFY(readyToScan());
+        XTRY_VERIFY(readyToScan());
         QCOMPARE(x.stuck(), QStringList());
     }
 
@@ -428,7 +428,7 @@ private slots:
         QList<unsigned long> keys = XInput::keysOf(kLaban);
         keys << XK_Return;
         XTYPE_AT_ONCE(keys);
-        QTRY_COMPARE(x.answered().size(), 1);
+        XTRY_COMPARE(x.answered().size(), 1);
         QVERIFY2(x.answered().first().contains(QStringLiteral("may already be stored")), qPrintable(x.answered().first()));
         STEP(holdsKeyboard(&sale()));
         QCOMPARE(sale().FlxItemDetailes->TextMatrix(1, frmItemSale::colBarcode), kMilk);
@@ -436,13 +436,13 @@ private slots:
 
         x.forgetBoxes();
         XKEY(XK_F2);
-        QTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
+        XTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
         QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
         QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes")),
                  QStringList{kMilk + QStringLiteral("|1")});
         QCOMPARE(x.stuck(), QStringList());
         // The next bill takes the scanner.
-        QTRY_VERIFY(readyToScan());
+        XTRY_VERIFY(readyToScan());
         tds::disconnectProgram();
     }
 
@@ -458,11 +458,11 @@ private slots:
         OtherClient other;
         QVERIFY(other.open(qEnvironmentVariable("DISPLAY"), QRect(1400, 100, 300, 200)));
         x.clickAt(other.centre());
-        QTRY_COMPARE(x.focusWindow(), other.window());
-        QTRY_VERIFY(!QApplication::activeWindow());
+        XTRY_COMPARE(x.focusWindow(), other.window());
+        XTRY_VERIFY(!QApplication::activeWindow());
 
         x.minimise(&sale());
-        QTRY_VERIFY(sale().isMinimized());
+        XTRY_VERIFY(sale().isMinimized());
         QTest::qWait(300);
         QCOMPARE(x.focusWindow(), other.window());
         QCOMPARE(keyboardHolder(), QStringLiteral("no window of the program"));

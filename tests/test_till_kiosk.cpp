@@ -45,29 +45,29 @@ class TestTillKiosk : public QObject {
     {
         STEP(logInByKeys());
         QVERIFY(g_input->click(form<frmDashboard>().lblcmdsales));
-        QTRY_VERIFY(formLoaded<frmItemSale>());
+        XTRY_VERIFY(formLoaded<frmItemSale>());
         QVERIFY(QTest::qWaitForWindowActive(&sale(), kXPatienceMs));
         // The pointer rests over the sale window, as on a till's screen.
         g_input->pointAt(&sale(), QPoint(20, 20));
-        QTRY_VERIFY(readyToScan());
+        XTRY_VERIFY(readyToScan());
     }
 
     // A barcode scanned and its price and quantity taken with Enter.
     void scanItem(const QString& code)
     {
-        QTRY_VERIFY(readyToScan());
+        XTRY_VERIFY(readyToScan());
         XTYPE(code);
         XKEY(XK_Return);
         XKEY(XK_Return);
         XKEY(XK_Return);
-        QTRY_VERIFY(readyToScan());
+        XTRY_VERIFY(readyToScan());
     }
 
     // F2 with no cash taken: the real message box, closed with Return.
     void tenderWithoutCash()
     {
         XKEY(XK_F2);
-        QTRY_COMPARE(g_input->answered(), QStringList{QStringLiteral("Payment Not Enough.")});
+        XTRY_COMPARE(g_input->answered(), QStringList{QStringLiteral("Payment Not Enough.")});
         g_input->forgetBoxes();
         // The cashier goes on once the screen shows the sale window in front
         // again; the keys below tell whether it took the keyboard back.
@@ -88,12 +88,12 @@ private slots:
         STEP(tenderWithoutCash());
 
         XKEY(XK_F7);
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+        XTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
         XTYPE(QStringLiteral("10"));
         XKEY(XK_F2);
-        QTRY_COMPARE(g_input->answered(), QStringList{QStringLiteral("Record Saved; Press Enter Key to Print Bill!")});
+        XTRY_COMPARE(g_input->answered(), QStringList{QStringLiteral("Record Saved; Press Enter Key to Print Bill!")});
         g_input->forgetBoxes();
-        QTRY_COMPARE(rowTexts(QStringLiteral("select NetAmount, AmountRecieved, BalanceAmount from POS_ItemSale")),
+        XTRY_COMPARE(rowTexts(QStringLiteral("select NetAmount, AmountRecieved, BalanceAmount from POS_ItemSale")),
                      QStringList{QStringLiteral("5.75|10|4.25")});
         QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes")),
                  QStringList{kMilk + QStringLiteral("|1")});
@@ -103,30 +103,30 @@ private slots:
         STEP(scanItem(kBread));
         STEP(tenderWithoutCash());
         XKEY(XK_F1, true);
-        QTRY_COMPARE(g_input->answered(),
+        XTRY_COMPARE(g_input->answered(),
                      QStringList{QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!")});
         g_input->forgetBoxes();
         QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailesHold")),
                  QStringList{kBread + QStringLiteral("|1")});
         QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
-        QTRY_VERIFY(readyToScan());
+        XTRY_VERIFY(readyToScan());
         QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&sale()));
 
         // F5 opens the tally; closed with its Close button by keys, it gives
         // the keyboard back to the sale window, where F7 works.
         XKEY(XK_F5);
-        QTRY_VERIFY(formLoaded<frmclosedroppayout>());
+        XTRY_VERIFY(formLoaded<frmclosedroppayout>());
         auto& tally = form<frmclosedroppayout>();
-        QTRY_VERIFY(tally.isActiveWindow());
-        QTRY_COMPARE(focusedName(), QStringLiteral("FlxItemDetailes"));
+        XTRY_VERIFY(tally.isActiveWindow());
+        XTRY_COMPARE(focusedName(), QStringLiteral("FlxItemDetailes"));
         XKEY(XK_Tab);
         XKEY(XK_Tab);
-        QTRY_COMPARE(focusedName(), QStringLiteral("cmdCancel"));
+        XTRY_COMPARE(focusedName(), QStringLiteral("cmdCancel"));
         XKEY(XK_Return);
-        QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
+        XTRY_VERIFY(!formLoaded<frmclosedroppayout>());
         (void)QTest::qWaitFor([] { return sale().isActiveWindow(); }, kXPatienceMs);
         XKEY(XK_F7);
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+        XTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
         QCOMPARE(countRows(QStringLiteral("POS_ClosingCash")), 0);
         QCOMPARE(g_input->stuck(), QStringList());
     }

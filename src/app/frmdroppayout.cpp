@@ -132,12 +132,15 @@ void frmdroppayout::cmdchange_click()
 
     showNow();
 
-    bool storedBefore = false;
+    UnitOfWork::Outcome outcome = UnitOfWork::Stored;
     UnitOfWork work(QStringLiteral("till opening ") + txtopenid->text().trimmed());
     work.tell(QStringLiteral("the till is open"), QStringLiteral("open the till again"));
     work.describe(QStringLiteral("opening amount %1").arg(format00(drop)));
+    // An earlier Change whose answer was lost and that turns out stored has
+    // opened the till: that opening stands, whatever amount is typed since.
+    work.finishesEarlier();
     try {
-        storedBefore = work.run([&] {
+        outcome = work.run([&] {
             const qint64 id = db().nextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"));
             const QString till = txttill->text().trimmed();
             const qint64 user = currentUserId;
@@ -151,7 +154,7 @@ void frmdroppayout::cmdchange_click()
             txtopenid->setText(QString::number(id));
             db().exec(QStringLiteral("insert into POS_OpeningCash values(?,?,?,?,?,?,?,?,0,1)"),
                       {id, till, currentUserId, DtpopenDate->date(), dtpopentime->time(), drop, payout, balance});
-        }) == UnitOfWork::StoredBefore;
+        });
     } catch (const DbError& e) {
         // Nothing was written (or, when the outcome is not known, the
         // opening keeps its number); the typed amounts stay for another try.
@@ -161,11 +164,32 @@ void frmdroppayout::cmdchange_click()
             msgBox(e.message(), MbIcon::Critical);
         return;
     }
-    m_stored = work.document();
+    m_stored = outcome == UnitOfWork::EarlierStored ? work.earlier().document : work.document();
     for (TextBox* b : {txtdropamount, txtpayoutamount, txtBalanceAmount})
         b->setReadOnly(true);
-    if (storedBefore)
+    if (outcome == UnitOfWork::StoredBefore) {
         msgBox(work.storedBeforeNote(), MbIcon::Information);
+    } else if (outcome == UnitOfWork::EarlierStored) {
+        // The window shows the opening that stands, not the amounts typed
+        // since, which were not stored.
+        const QString typed = format00(drop);
+        txtopenid->setText(documentNumber(m_stored));
+        try {
+            Recordset rs = db().query(QStringLiteral("select * from POS_OpeningCash where EntryID = ?"),
+                                      {qint64(val(txtopenid->text()))});
+            if (!rs.EOF_() && rs.fieldCount() >= 8) {
+                txtdropamount->setText(format00(rs.number(5)));
+                txtpayoutamount->setText(format00(rs.number(6)));
+                txtBalanceAmount->setText(format00(rs.number(7)));
+            }
+        } catch (const DbError&) {
+            // The amounts stay as typed; the message says which one stands.
+        }
+        msgBox(work.earlierStoredText(QStringLiteral("the till is open with it. The opening amount typed since (%1) "
+                                                     "was not stored; a till has one opening for its cashier")
+                                          .arg(typed)),
+               MbIcon::Information);
+    }
 
     openSaleWindow();
 }

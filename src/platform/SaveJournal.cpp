@@ -316,6 +316,13 @@ QString documentKind(const QString& document)
     return k.trimmed();
 }
 
+QString documentNumber(const QString& document)
+{
+    static const QRegularExpression number(QStringLiteral("-?\\d+$"));
+    const QRegularExpressionMatch m = number.match(document.trimmed());
+    return m.hasMatch() ? m.captured() : QString();
+}
+
 QString UnsettledSave::title() const
 {
     QString t = documentTitle(document);

@@ -25,6 +25,8 @@
 QString documentTitle(const QString& document);
 // The kind of a document: its name without its number ("bill", "held bill").
 QString documentKind(const QString& document);
+// Its number: "bill 58" gives "58" (empty when it has none).
+QString documentNumber(const QString& document);
 
 // How reading a journal file went (see SaveJournal.cpp).
 enum class JournalRead : int;

@@ -57,6 +57,10 @@ private:
 // they give up: generous, for a machine busy with other work. A wait ends as
 // soon as what it waits for is there, so it costs nothing when all is well.
 inline constexpr int kXPatienceMs = 30000;
+// Every wait of an X test for the program (a window, the focus, a row) is
+// that patient: the login's wait for the tile menu as much as any other.
+#define XTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, ::testenv::kXPatienceMs)
+#define XTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, ::testenv::kXPatienceMs)
 
 // The cashier at the keyboard and mouse of the display. It counts the key
 // releases the program reads from the X server (whichever window they are

@@ -36,13 +36,13 @@ void logInByKeys()
     QVERIFY(QTest::qWaitForWindowActive(&login, kXPatienceMs));
     // The pointer rests over the program, as on a till's screen.
     xinput().pointAt(&login, login.rect().center());
-    QTRY_COMPARE(focusedName(), QStringLiteral("txtUserName"));
+    XTRY_COMPARE(focusedName(), QStringLiteral("txtUserName"));
     XTYPE(QStringLiteral("cashier"));
     XKEY(XK_Return);
-    QTRY_COMPARE(focusedName(), QStringLiteral("txtPassword"));
+    XTRY_COMPARE(focusedName(), QStringLiteral("txtPassword"));
     XTYPE(QStringLiteral("cash123"));
     XKEY(XK_Return);
-    QTRY_VERIFY(formLoaded<frmDashboard>());
+    XTRY_VERIFY(formLoaded<frmDashboard>());
     QVERIFY(QTest::qWaitForWindowExposed(&form<frmDashboard>(), kXPatienceMs));
 }
 
