@@ -5,6 +5,7 @@
 #include "QrRead.h"
 #include "Keyboard.h"
 #include "SaleDriver.h"
+#include "StockEntryDriver.h"
 #include "TdsEndpoint.h"
 
 #include "app/Session.h"
@@ -17,6 +18,7 @@
 #include "opening_stock/frmOpeningStockEntry.h"
 #include "parties/frmCustomerMaster.h"
 #include "parties/frmSupplierMaster.h"
+#include "purchase/frmFindPurchase.h"
 #include "purchase/frmItemPurchase.h"
 #include "returns/frmSalesreturn.h"
 #include "platform/Controls.h"
@@ -222,9 +224,11 @@ class TestServer : public QObject {
                  QStringLiteral("120\n100"));
     }
 
-    // A purchase of 5 Arabic bread (stock in 100) from the cash supplier,
-    // typed in the purchase window up to the save key.
-    frmItemPurchase& enterPurchase(const QString& invoice = QStringLiteral("41"))
+    // A purchase of 5 Arabic bread (stock in 100) from the cash supplier
+    // (or another by its code), typed in the purchase window up to the save
+    // key.
+    frmItemPurchase& enterPurchase(const QString& invoice = QStringLiteral("41"),
+                                   const QString& supplier = QStringLiteral("2"))
     {
         logInAs(1, QStringLiteral("admin"));
         openWindow(QStringLiteral("frmItemPurchase"));
@@ -236,7 +240,7 @@ class TestServer : public QObject {
             retypeFocused(text);
             pressKey(Qt::Key_Return);
         };
-        typeInto(w.txtSupcode, QStringLiteral("2"));
+        typeInto(w.txtSupcode, supplier);
         typeInto(w.TxtInVoiceNo, invoice);
         [&] { QCOMPARE(focused(), static_cast<QWidget*>(w.txtitemgroup)); }();
         typeText(QStringLiteral("Bread"));
@@ -2416,6 +2420,164 @@ private slots:
         save();
         QCOMPARE(Messages::texts(), saved);
         QCOMPARE(stored(storedSql), rows);
+    }
+
+    // A document whose commit's answer was lost (it was stored) stays on
+    // screen; the user types the next one over it (the next number, one
+    // more line) and saves. That save finishes the stored document: its
+    // line leaves the screen, one message says so, and nothing is stored.
+    // The next save stores the new line alone: each item's stock is raised
+    // once, and the supplier is credited once for each purchase.
+    void typedOverADocumentFoundStored_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("headers");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("opening stock") << "opening stock" << "Opening stock entry 1"
+                                       << "select entryId, Open_NO from Item_OpeningStock order by entryId"
+                                       << "select entryId, ItemId from Item_OpeningStockDetails order by entryId";
+        QTest::newRow("purchase") << "purchase" << "Purchase 1"
+                                  << "select PurchaseId, InvNo from Item_Purchase order by PurchaseId"
+                                  << "select purchaseId, ItemId from Item_PurchaseDetails order by purchaseId";
+    }
+    void typedOverADocumentFoundStored()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, document);
+        QFETCH(QString, headers);
+        QFETCH(QString, lines);
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        const bool purchase = window == QLatin1String("purchase");
+        // 5 Arabic bread (item 9, stock in 100): the purchase's from the
+        // supplier on credit, ledger 18.
+        Form* w = nullptr;
+        TextBox* number = nullptr;
+        FlexGrid* grid = nullptr;
+        std::function<void()> save;
+        if (purchase) {
+            auto& p = enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
+            w = &p;
+            number = p.TxtInVoiceNo;
+            grid = p.FlxItemDetailes;
+            save = [] { typeKey(Qt::Key_F7); };
+        } else {
+            QVERIFY(openWindow(QStringLiteral("frmOpeningStockEntry")));
+            auto& o = form<frmOpeningStockEntry>();
+            o.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&o));
+            w = &o;
+            number = o.TxtInVoiceNo;
+            grid = o.FlxItemDetailes;
+            clickInto(o.txtsalespoint);
+            typeText(QStringLiteral("Ma"));
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Return);
+            QCOMPARE(focused(), static_cast<QWidget*>(number));
+            typeText(QStringLiteral("41"));
+            pressKey(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
+            addStockLine(QStringLiteral("Bre"), QStringLiteral("Arab"), QStringLiteral("5"), QStringLiteral("1.6"),
+                         QStringLiteral("2.3"));
+            save = [&o] { QTest::mouseClick(o.cmdSave, Qt::LeftButton, {}, QPoint(4, o.cmdSave->height() / 2)); };
+        }
+        QCOMPARE(grid->Rows(), 2);
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        save();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether ")), qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        // The next document typed over it: its number, and 3 Samoli bread
+        // (item 10, stock in 70).
+        clickInto(number);
+        retypeFocused(QStringLiteral("42"));
+        pressKey(Qt::Key_Return);
+        if (!purchase)
+            pressKey(Qt::Key_Return);
+        addStockLine(QStringLiteral("Bre"), QStringLiteral("Samoli"), QStringLiteral("3"), QStringLiteral("2.4"),
+                     QStringLiteral("3.45"));
+        QCOMPARE(grid->Rows(), 3);
+
+        Messages::clear();
+        w->activateWindow();
+        save();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(document + QStringLiteral(" was stored at "))
+                     && Messages::last().endsWith(QStringLiteral("; the line typed since stays on screen for the next "
+                                                                 "entry: press Save to store it.")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(stored(headers).count(QLatin1Char('\n')), 0);
+        QCOMPARE(grid->Rows(), 2);
+        QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("10"));
+        QCOMPARE(grid->TextMatrix(1, 1), QStringLiteral("1"));
+
+        Messages::clear();
+        save();
+        QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
+        QCOMPARE(stored(headers), QStringLiteral("1|41\n2|42"));
+        QCOMPARE(stored(lines), QStringLiteral("1|9\n2|10"));
+        QCOMPARE(stored(QStringLiteral("select itemid, StockIn from Item_Master where itemid in (9, 10) order by itemid")),
+                 QStringLiteral("9|105\n10|73"));
+        if (purchase) {
+            // One voucher for each purchase, its net credited to the supplier.
+            QCOMPARE(stored(QStringLiteral("select p.PurchaseId, v.ToAspect, printf('%.2f', v.Amount) from "
+                                           "AC_Voucher v join Item_Purchase p on p.TransNo = v.TransNo where "
+                                           "v.vType = 'PURCHASE' order by p.PurchaseId")),
+                     QStringLiteral("1|18|9.20\n2|18|8.28"));
+            QCOMPARE(stored(QStringLiteral("select count(*) from AC_Voucher where vType = 'PURCHASE'")),
+                     QStringLiteral("2"));
+        }
+    }
+
+    // An older purchase without a transaction number of its own is edited;
+    // the answer to the change's commit is lost (it was stored), and the
+    // change is saved again. Its voucher stands under the one number the
+    // change gave the purchase: the supplier is credited once.
+    void purchaseEditAnswerLostPostsOneVoucher()
+    {
+        connectTill(2);
+        auto& w = enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
+        typeKey(Qt::Key_F7);
+        QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), QStringLiteral("1"));
+        QCOMPARE(db().exec(QStringLiteral("update Item_Purchase set TransNo = 0")), 1);
+        QVERIFY(db().exec(QStringLiteral("delete from AC_Voucher where vType = 'PURCHASE'")) >= 1);
+
+        // Find/Edit, the purchase by its id.
+        QTest::mouseClick(w.cmdEdit, Qt::LeftButton);
+        frmFindPurchase* f = nullptr;
+        QTRY_VERIFY((f = qobject_cast<frmFindPurchase*>(QApplication::activeWindow())));
+        QTest::mouseClick(f->optPurID, Qt::LeftButton, {}, QPoint(6, f->optPurID->height() / 2));
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(f->txtPurchaseId));
+        typeText(QStringLiteral("1"));
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(w.loadedPurchase, qint64(1));
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.txtTransNo->text(), QStringLiteral("0"));
+
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known"))
+                     && Messages::last().contains(QStringLiteral("the change to purchase 1 was stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QCOMPARE(stored(QStringLiteral("select count(*), count(distinct TransNo) from AC_Voucher where vType = "
+                                       "'PURCHASE'")),
+                 QStringLiteral("1|1"));
+        QVERIFY2(Messages::texts().value(0).startsWith(QStringLiteral("The change to purchase 1 was already stored")),
+                 qPrintable(Messages::texts().join(QLatin1Char('|'))));
+        QCOMPARE(stored(QStringLiteral("select count(*) from AC_Voucher v join Item_Purchase p on p.TransNo = "
+                                       "v.TransNo where v.vType = 'PURCHASE' and p.TransNo > 0")),
+                 QStringLiteral("1"));
     }
 };
 

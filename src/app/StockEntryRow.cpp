@@ -875,6 +875,89 @@ void StockEntryRow::deleteCurrentLine()
 
 // ---------------------------------------------------------------- totals
 
+StockEntryRow::SentLine StockEntryRow::sentLine(int r) const
+{
+    const FlexGrid* g = c.FlxItemDetailes;
+    const auto cell = [&](int col) { return g->TextMatrix(r, col).trimmed(); };
+    return {cell(colItemId), cell(colQty), cell(colPurRate), cell(colSalesRate), cell(colTotal)};
+}
+
+void StockEntryRow::keepSentLines(const QString& document)
+{
+    m_sentDocument = document;
+    m_sentLines.clear();
+    for (int r = 1; r < c.FlxItemDetailes->Rows(); ++r)
+        if (isLine(r))
+            m_sentLines.append(sentLine(r));
+    m_sentDiscount = c.txtdiscountamount->text();
+}
+
+void StockEntryRow::forgetSentLines()
+{
+    m_sentDocument.clear();
+    m_sentLines.clear();
+    m_sentDiscount.clear();
+}
+
+QString StockEntryRow::takeOffStoredLines(const QString& document)
+{
+    FlexGrid* g = c.FlxItemDetailes;
+    const QList<SentLine> sent = document == m_sentDocument ? m_sentLines : QList<SentLine>{};
+    const bool sentDiscount = document == m_sentDocument && c.txtdiscountamount->text() == m_sentDiscount;
+    forgetSentLines();
+    const auto same = [](const SentLine& a, const SentLine& b) {
+        return a.itemId == b.itemId && val(a.qty) == val(b.qty) && val(a.purRate) == val(b.purRate)
+            && val(a.salesRate) == val(b.salesRate) && val(a.total) == val(b.total);
+    };
+    // Each line sent takes one line of the grid that is as it was sent.
+    QList<SentLine> unmatched = sent;
+    for (int r = g->Rows() - 1; r >= 1; --r) {
+        if (!isLine(r))
+            continue;
+        const SentLine line = sentLine(r);
+        const auto it = std::find_if(unmatched.begin(), unmatched.end(),
+                                     [&](const SentLine& s) { return same(s, line); });
+        if (it == unmatched.end())
+            continue;
+        unmatched.erase(it);
+        if (g->Rows() == 2)
+            g->setRows(1);
+        else
+            g->RemoveItem(r);
+    }
+    // Lines of an item the document holds, changed since it was sent.
+    QStringList changed;
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (!isLine(r))
+            continue;
+        const QString itemId = g->TextMatrix(r, colItemId).trimmed();
+        const QString name = g->TextMatrix(r, colItemName).trimmed();
+        if (std::any_of(sent.cbegin(), sent.cend(), [&](const SentLine& s) { return s.itemId == itemId; })
+            && !changed.contains(name))
+            changed << name;
+    }
+    if (sentDiscount)
+        c.txtdiscountamount->clear();
+    renumberLines();
+    getTotQtyAmount();
+
+    const int left = lineCount();
+    const QString since = changed.isEmpty() ? QStringLiteral("typed since") : QStringLiteral("typed or changed since");
+    QString words;
+    if (!changed.isEmpty())
+        words = QStringLiteral("it holds %1 as it was sent, not as changed on screen since; ")
+                    .arg(changed.join(QStringLiteral(", ")));
+    if (left == 0)
+        words += QStringLiteral("the screen is ready for the next entry");
+    else if (left == 1)
+        words += QStringLiteral("the line %1 stays on screen for the next entry: press Save to store it").arg(since);
+    else
+        words += QStringLiteral("the %1 lines %2 stay on screen for the next entry: press Save to store them")
+                     .arg(left)
+                     .arg(since);
+    return words;
+}
+
 void StockEntryRow::withoutTotals(const std::function<void()>& f)
 {
     const bool was = m_quietTotals;

@@ -364,6 +364,21 @@ public:
     // as a change of the gross does (after the VAT percentage was read).
     void workOutVat();
 
+    // A save whose answer was lost leaves its document on screen, where the
+    // user may go on typing the next one over it. What it sent (its lines
+    // and discount) is kept under the document's name, so that once the
+    // document turns out stored its lines can be taken off the screen; a
+    // later save whose answer is lost keeps its own instead.
+    void keepSentLines(const QString& document);
+    void forgetSentLines();
+    // The document turned out stored: the lines kept for it (by item,
+    // quantity and rates) leave the grid, and its discount when it is still
+    // shown as sent; the lines left are numbered 1..n and the totals follow.
+    // A line typed since stays, and so does a line of an item the document
+    // holds but with other values. Returns what became of the screen, for
+    // the message that tells the user the document is stored.
+    QString takeOffStoredLines(const QString& document);
+
 private:
     void wire(QWidget* window);
     void groupChanged();
@@ -386,6 +401,14 @@ private:
     StockEntryOptions o;
     QWidget* m_window;
     bool m_quietTotals = false;
+    // A line as a save sent it.
+    struct SentLine {
+        QString itemId, qty, purRate, salesRate, total;
+    };
+    SentLine sentLine(int r) const;
+    QString m_sentDocument;
+    QList<SentLine> m_sentLines;
+    QString m_sentDiscount;
 };
 
 // The start of a new entry in a stock-taking window: the user's id and the

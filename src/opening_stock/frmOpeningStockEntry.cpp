@@ -584,19 +584,22 @@ bool frmOpeningStockEntry::saveChecks()
     return true;
 }
 
-bool frmOpeningStockEntry::writeEntry()
+frmOpeningStockEntry::Written frmOpeningStockEntry::writeEntry(QString* earlierText)
 {
     FlexGrid* g = FlxItemDetailes;
-    bool storedBefore = false;
+    UnitOfWork::Outcome outcome = UnitOfWork::Stored;
     UnitOfWork work(QStringLiteral("opening stock entry ") + txtpurchaseid->text().trimmed());
     work.tell(QStringLiteral("its stock is counted"), QStringLiteral("enter it again"));
     work.describe(QStringLiteral("total %1, %2 lines").arg(format00(val(txtNetAmount->text()))).arg(g->Rows() - 1));
+    // An earlier entry of this window whose answer was lost, found stored
+    // meanwhile, is finished here rather than stored again.
+    work.finishesEarlier();
     qint64 savedId = qint64(val(txtpurchaseid->text()));
     try {
         // The entry, its lines and the stock are one unit of work, and its
         // numbers are taken inside it: two stations never share an entry id,
         // and a failure leaves nothing behind.
-        storedBefore = work.run([&] {
+        outcome = work.run([&] {
             const qint64 transNo = nextTransNo();
             txtTransNo->setText(QString::number(transNo));
             const qint64 entryId = db().nextKey(QStringLiteral("Item_OpeningStock"), QStringLiteral("entryId"));
@@ -634,22 +637,34 @@ bool frmOpeningStockEntry::writeEntry()
 
             // Each item's stock and cost as they stand inside this unit of work.
             row->takeStock();
-        }) == UnitOfWork::StoredBefore;
+        });
+        if (outcome == UnitOfWork::EarlierStored) {
+            // Nothing of the screen was stored: the earlier entry's lines
+            // leave it, and the user is told once the screen is ready.
+            *earlierText = work.earlierStoredText(row->takeOffStoredLines(work.earlier().document));
+            return Written::Earlier;
+        }
+        row->forgetSentLines();
         txtpurchaseid->setText(QString::number(savedId));
-        if (storedBefore)
+        if (outcome == UnitOfWork::StoredBefore)
             msgBox(work.storedBeforeNote(), MbIcon::Information);
-        return true;
+        return Written::Entry;
     } catch (const DbError& e) {
         // Nothing was written; the entry stays on screen to be saved again.
-        // An entry whose outcome is not known keeps its number.
+        // An entry whose outcome is not known keeps its number, and what it
+        // sent is kept: found stored later, it is taken off the screen.
         if (e.kind() == DbError::Failed) {
             showDbError(e.message());
         } else {
-            if (e.kind() == DbError::OutcomeUnknown)
+            if (e.kind() == DbError::OutcomeUnknown) {
                 txtpurchaseid->setText(QString::number(savedId));
+                row->keepSentLines(work.document());
+            }
+            // The layer's words are whole (also those of a save that
+            // stopped for the user to check something).
             msgBox(e.message(), MbIcon::Critical);
         }
-        return false;
+        return Written::Nothing;
     }
 }
 
@@ -673,10 +688,22 @@ void frmOpeningStockEntry::cmdSave_click()
     }
     row->removeBlankRow();
     row->prepareLinesForSave();
-    if (!writeEntry())
+    QString earlierText;
+    const Written written = writeEntry(&earlierText);
+    if (written == Written::Nothing)
         return;
+    if (written == Written::Earlier && row->lineCount() > 0) {
+        // Lines typed since stay for the next entry, which takes the next
+        // number as after a save.
+        cmdNew_Click();
+        row->renumberLines();
+        txtitemgroup->setFocus();
+        msgBox(earlierText, MbIcon::Information);
+        return;
+    }
 
-    if (msgBox(QString::fromLatin1(kSavedQuestion), MbIcon::Information, MbButtons::YesNo) == MbResult::Yes)
+    if (written == Written::Entry
+        && msgBox(QString::fromLatin1(kSavedQuestion), MbIcon::Information, MbButtons::YesNo) == MbResult::Yes)
         cristalprint();
 
     enable();
@@ -687,6 +714,8 @@ void frmOpeningStockEntry::cmdSave_click()
     FlxItemDetailes->setRows(1);
     sys::beep();
     cmdCancel_Click();
+    if (written == Written::Earlier)
+        msgBox(earlierText, MbIcon::Information);
 }
 
 void frmOpeningStockEntry::cristalprint()

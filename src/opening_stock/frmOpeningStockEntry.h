@@ -157,7 +157,12 @@ private:
     QLabel* addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height);
     // The save's checks; false when one refused (it has said why, or not).
     bool saveChecks();
-    // Header, lines and stock in one transaction; false when it failed.
-    bool writeEntry();
+    // Header, lines and stock in one transaction: the entry on screen
+    // stored, or nothing (it has said why), or an earlier entry of the
+    // window whose answer had been lost found stored instead: nothing of
+    // the screen was stored, that entry's lines and amounts have left it,
+    // and `earlierText` is what the user is told once the screen is ready.
+    enum class Written { Nothing, Entry, Earlier };
+    Written writeEntry(QString* earlierText);
     void emptyTotals();
 };

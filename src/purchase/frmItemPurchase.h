@@ -21,6 +21,7 @@
 #include <QVariant>
 
 class ClickLabel;
+class DocumentLookup;
 class FlexGrid;
 class QDateEdit;
 class QFrame;
@@ -211,8 +212,18 @@ private:
     // purchase, read there; throws a refusal when there is none.
     void creditLedgerCheck();
     void showRefusal(const QString& message, QWidget* focus);
-    bool saveNew();
+    // True when the purchase on screen is done with: stored, or an earlier
+    // purchase of the window whose answer had been lost found stored
+    // instead with no line typed since left on screen (`earlierText` then
+    // says so). False when nothing was stored, or when lines typed since
+    // stay on screen for the next purchase (the user has been told).
+    bool saveNew(QString* earlierText);
     bool saveEdit();
+    // How a change to a saved purchase is looked up when its answer was
+    // lost: the purchase under the transaction number the change gave it,
+    // holding the header figures and lines (their count, items, quantities
+    // and rates) the change writes.
+    DocumentLookup editLookup(qint64 purchaseId, qint64 trNo) const;
     void insertToSalesDetails(qint64 purchaseId);
     void takeStock();
     // A saved purchase's stored lines by item, each item's in the order its

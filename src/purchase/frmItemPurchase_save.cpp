@@ -131,8 +131,9 @@ void frmItemPurchase::cmdSave_Click()
         return;
     if (!saveChecks())
         return;
+    QString earlierText;
     if (check == 1) {
-        if (!saveNew())
+        if (!saveNew(&earlierText))
             return;
     } else if (check == 2) {
         if (loadedPurchase <= 0) {
@@ -146,9 +147,13 @@ void frmItemPurchase::cmdSave_Click()
         return;
     }
     afterSave();
+    // An earlier purchase found stored and finished: told once the screen
+    // is ready for the next.
+    if (!earlierText.isEmpty())
+        msgBox(earlierText, MbIcon::Information);
 }
 
-bool frmItemPurchase::saveNew()
+bool frmItemPurchase::saveNew(QString* earlierText)
 {
     txtopencode->setText(QStringLiteral("0"));
     if (txttillno->text().isEmpty()) {
@@ -164,12 +169,15 @@ bool frmItemPurchase::saveNew()
     const QString oldTrans = txtTransNo->text();
     const QString oldLedger = txtSupaccode->text();
     const double net = val(txtNetAmount->text());
-    bool storedBefore = false;
+    UnitOfWork::Outcome outcome = UnitOfWork::Stored;
     UnitOfWork work(QStringLiteral("purchase ") + txtpurchaseid->text().trimmed());
     work.tell(QStringLiteral("it is in the purchase list"), QStringLiteral("enter it again"));
     work.describe(QStringLiteral("supplier %1, invoice %2").arg(txtSupcode->text().trimmed(), TxtInVoiceNo->text().trimmed()));
+    // An earlier purchase of this window whose answer was lost, found stored
+    // meanwhile, is finished here rather than stored again.
+    work.finishesEarlier();
     try {
-        storedBefore = work.run([&] {
+        outcome = work.run([&] {
             creditLedgerCheck();
             const qint64 trNo = nextTransNo();
             const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
@@ -199,7 +207,7 @@ bool frmItemPurchase::saveNew()
             insertToSalesDetails(purchaseId);
             takeStock();
             voucherTrans(trNo);
-        }) == UnitOfWork::StoredBefore;
+        });
     } catch (const Refusal& r) {
         txtpurchaseid->setText(oldId);
         txtTransNo->setText(oldTrans);
@@ -208,11 +216,14 @@ bool frmItemPurchase::saveNew()
         return false;
     } catch (const DbError& e) {
         // A purchase whose outcome is not known keeps the numbers it was
-        // sent with, by which the next save looks it up.
+        // sent with, by which the next save looks it up, and what it sent:
+        // found stored later, its lines are taken off the screen.
         if (e.kind() != DbError::OutcomeUnknown) {
             txtpurchaseid->setText(oldId);
             txtTransNo->setText(oldTrans);
             txtSupaccode->setText(oldLedger);
+        } else {
+            row->keepSentLines(work.document());
         }
         msgBox(e.saveFailure(QStringLiteral("The purchase could not be saved; nothing of it was stored and it stays "
                                             "on screen. Please save it again.")),
@@ -220,13 +231,27 @@ bool frmItemPurchase::saveNew()
         return false;
     }
 
-    // The invoice printed is read from the purchase as stored.
-    if (storedBefore)
-        msgBox(work.storedBeforeNote(), MbIcon::Information);
-    if (msgBox(QStringLiteral("Record Saved; Do you want to print this invoice?"), MbIcon::Information,
-               MbButtons::YesNo)
-        == MbResult::Yes)
-        cristalprint();
+    if (outcome == UnitOfWork::EarlierStored) {
+        // Nothing of the screen was stored: the earlier purchase's lines and
+        // amounts leave it. Lines typed since stay for the next purchase,
+        // which takes the next number as after a save.
+        *earlierText = work.earlierStoredText(row->takeOffStoredLines(work.earlier().document));
+        if (row->lineCount() > 0) {
+            m_start->start();
+            txtitemgroup->setFocus();
+            msgBox(*earlierText, MbIcon::Information);
+            return false;
+        }
+    } else {
+        row->forgetSentLines();
+        // The invoice printed is read from the purchase as stored.
+        if (outcome == UnitOfWork::StoredBefore)
+            msgBox(work.storedBeforeNote(), MbIcon::Information);
+        if (msgBox(QStringLiteral("Record Saved; Do you want to print this invoice?"), MbIcon::Information,
+                   MbButtons::YesNo)
+            == MbResult::Yes)
+            cristalprint();
+    }
     enable();
     txtgrossamount->clear();
     txtdiscountamount->clear();
@@ -259,22 +284,34 @@ bool frmItemPurchase::saveEdit()
     const QString oldTrans = txtTransNo->text();
     const QString oldLedger = txtSupaccode->text();
     const double net = val(txtNetAmount->text());
+    // An edit writes the purchase as it stands on screen. One whose answer
+    // did not come back is looked up by what it wrote before the change on
+    // screen is saved again: found stored, it is not run twice.
+    const QString change = QStringLiteral("the change to purchase %1").arg(purchaseId);
+    UnitOfWork work(change);
+    work.tell(QStringLiteral("it is in the purchase list"), QStringLiteral("save it again"));
+    work.describe(QStringLiteral("supplier %1, invoice %2, total %3, %4 lines")
+                      .arg(txtSupcode->text().trimmed(), TxtInVoiceNo->text().trimmed(), format00(net))
+                      .arg(row->lineCount()));
+    UnitOfWork::Outcome outcome = UnitOfWork::Stored;
     try {
-        // An edit writes the purchase as it stands on screen: saved again
-        // after an answer that did not come back, it is stored once.
-        UnitOfWork(QStringLiteral("the change to purchase %1").arg(purchaseId)).run([&] {
+        outcome = work.run([&] {
             creditLedgerCheck();
-            qint64 trNo = qint64(val(txtTransNo->text()));
-            if (db().scalar(QStringLiteral("select count(*) from Item_Purchase where PurchaseId=?"), {purchaseId})
-                    .toInt()
-                == 0)
+            const Recordset header =
+                db().query(QStringLiteral("select TransNo from Item_Purchase where PurchaseId=?"), {purchaseId});
+            if (header.EOF_())
                 throw Refusal{QStringLiteral("The purchase ") + QString::number(purchaseId)
                               + QStringLiteral(" is no longer stored; nothing was saved.")};
-            // A purchase without a transaction number of its own gets one: its
-            // vouchers must never be confused with those of another entry.
+            // The purchase's transaction number as it is stored: its own, or
+            // the one an earlier save of a change took. A purchase without
+            // one gets one: its vouchers must never be confused with those of
+            // another entry, and are posted under that one number however
+            // often the change is saved.
+            qint64 trNo = qint64(header.number(0));
             if (trNo <= 0)
                 trNo = nextTransNo();
             txtTransNo->setText(QString::number(trNo));
+            work.identify(change, editLookup(purchaseId, trNo));
             lblamountinwords->setText(amountInWords(net));
             db().exec(QStringLiteral("update Item_Purchase set InvNo = ?,InvDate = ?,Remark_desc = ?,UserID = ?,"
                                      "TotItems = ?,TotQty = ?,NetAmount = ?,GrossAmount = ?,VatAmount = ?,"
@@ -318,6 +355,8 @@ bool frmItemPurchase::saveEdit()
 
     // The bill prints the purchase just stored.
     txtpurchaseid->setText(QString::number(purchaseId));
+    if (outcome == UnitOfWork::StoredBefore)
+        msgBox(work.storedBeforeNote(), MbIcon::Information);
     if (msgBox(QStringLiteral("Record Updated; Do you want to print this invoice?"), MbIcon::Information,
                MbButtons::YesNo)
         == MbResult::Yes) {
@@ -331,6 +370,42 @@ bool frmItemPurchase::saveEdit()
     enable();
     FlxItemDetailes->setRows(1);
     return true;
+}
+
+DocumentLookup frmItemPurchase::editLookup(qint64 purchaseId, qint64 trNo) const
+{
+    // The purchase with what its lines add up to (n lines, q the items by
+    // their quantities, c and s their cost and sales values), each read from
+    // its own lines: columns of a derived table, which the server lets a sum
+    // take.
+    const auto ofLines = [](const char* what) {
+        return QStringLiteral("(select %1 from Item_PurchaseDetails d where d.purchaseId = h.PurchaseId)")
+            .arg(QLatin1String(what));
+    };
+    const QString purchase = QStringLiteral("(select h.PurchaseId, h.TransNo, h.InvNo, h.SupCode, h.Payment, "
+                                            "h.NetAmount, %1 as n, %2 as q, %3 as c, %4 as s from Item_Purchase h) p")
+                                 .arg(ofLines("count(*)"), ofLines("coalesce(sum(d.ItemId * d.PurchaseQty), 0)"),
+                                      ofLines("coalesce(sum(d.costRate * d.PurchaseQty), 0)"),
+                                      ofLines("coalesce(sum(d.SalesRate * d.PurchaseQty), 0)"));
+    // The lines as this save writes them.
+    double items = 0, cost = 0, sales = 0;
+    for (int r = 1; r < FlxItemDetailes->Rows(); ++r) {
+        const double qty = val(cell(r, colQty));
+        items += val(cell(r, colId)) * qty;
+        cost += val(cell(r, colPurRate)) * qty;
+        sales += val(cell(r, colSalesRate)) * qty;
+    }
+    return DocumentLookup(purchase)
+        .number(QStringLiteral("PurchaseId"), purchaseId)
+        .same(QStringLiteral("TransNo"), trNo)
+        .same(QStringLiteral("InvNo"), invoiceNumberParam())
+        .same(QStringLiteral("SupCode"), numberParam(txtSupcode->text()))
+        .same(QStringLiteral("Payment"), numberParam(txtpaymentcode->text()))
+        .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text()))
+        .same(QStringLiteral("n"), FlxItemDetailes->Rows() - 1)
+        .amount(QStringLiteral("q"), items)
+        .amount(QStringLiteral("c"), cost)
+        .amount(QStringLiteral("s"), sales);
 }
 
 void frmItemPurchase::afterSave()
