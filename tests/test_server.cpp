@@ -1128,6 +1128,35 @@ private slots:
         QCOMPARE(Messages::texts(), QStringList());
     }
 
+    // The same purchase stored: the window opened again cannot tell its
+    // lines from that purchase entered again, so they stay, and the clerk is
+    // asked to check them; nothing is stored until F7 again.
+    void purchaseFoundStoredInAWindowOpenedSince()
+    {
+        connectTill(2);
+        enterPurchase();
+        tenderWithItsAnswerLost(true);
+        typeKey(Qt::Key_F7);
+        server().resume();
+        server().setScript(nullptr);
+        typeKey(Qt::Key_F9);
+        QTRY_VERIFY(!formLoaded<frmItemPurchase>());
+
+        enterPurchase(QStringLiteral("42"));
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("Purchase 1 was stored at ")), qPrintable(Messages::last()));
+        QVERIFY2(Messages::last().endsWith(QStringLiteral("check that they are not purchase 1 entered again before "
+                                                          "saving them.")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(stored(QStringLiteral("select PurchaseId, InvNo from Item_Purchase")), QStringLiteral("1|41"));
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
+        QCOMPARE(stored(QStringLiteral("select PurchaseId, InvNo from Item_Purchase")), QStringLiteral("1|41\n2|42"));
+    }
+
     // A return whose answer was lost, saved again once the server is back:
     // the return is stored once, the user is told it was stored by the
     // first save, and the ticket printed is that of the return as stored.

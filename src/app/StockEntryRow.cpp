@@ -944,6 +944,12 @@ QString StockEntryRow::takeOffStoredLines(const QString& document)
     const int left = lineCount();
     const QString since = changed.isEmpty() ? QStringLiteral("typed since") : QStringLiteral("typed or changed since");
     QString words;
+    // The window was closed and opened again since it sent the document:
+    // what stands on screen may be that document entered again.
+    if (sent.isEmpty() && left > 0)
+        return QStringLiteral("this window was opened since, so the lines on screen stay: check that they are not %1 "
+                              "entered again before saving them")
+            .arg(document);
     if (!changed.isEmpty())
         words = QStringLiteral("it holds %1 as it was sent, not as changed on screen since; ")
                     .arg(changed.join(QStringLiteral(", ")));

@@ -375,7 +375,9 @@ public:
     // quantity and rates) leave the grid, and its discount when it is still
     // shown as sent; the lines left are numbered 1..n and the totals follow.
     // A line typed since stays, and so does a line of an item the document
-    // holds but with other values. Returns what became of the screen, for
+    // holds but with other values; in a window opened since the document
+    // was sent, every line stays and the user is asked to check them.
+    // Returns what became of the screen, for
     // the message that tells the user the document is stored.
     QString takeOffStoredLines(const QString& document);
 
