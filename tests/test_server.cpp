@@ -301,9 +301,9 @@ class TestServer : public QObject {
     }
 
     // The commit of the Tender reaches the server (it runs, or not), then the
-    // connection drops and the server stops: whether bill 1 is stored is not
-    // known. The next save commits as usual.
-    void tenderWithItsAnswerLost(bool commitRuns)
+    // connection drops and the server stops (unless told not to): whether
+    // bill 1 is stored is not known. The next save commits as usual.
+    void tenderWithItsAnswerLost(bool commitRuns, bool serverStops = true)
     {
         tds::Endpoint* endpoint = m_server.get();
         tds::Reply reply;
@@ -318,7 +318,8 @@ class TestServer : public QObject {
                 return false;
             *done = true;
             out = reply;
-            out.then([endpoint] { endpoint->stop(); });
+            if (serverStops)
+                out.then([endpoint] { endpoint->stop(); });
             return true;
         });
     }
@@ -981,6 +982,11 @@ private slots:
         typeKey(Qt::Key_F1, Qt::ControlModifier);
         QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether held bill")),
                  qPrintable(Messages::last()));
+        // The cashier is told that Tender settles the hold and sells nothing.
+        const QString settles = QStringLiteral("Tender (F2) or Hold (Ctrl+F1) finds out whether it was held");
+        const QString sellsNothing = QStringLiteral("F2 here settles the hold; it does not sell the bill.");
+        QVERIFY2(Messages::last().contains(settles) && Messages::last().contains(sellsNothing),
+                 qPrintable(Messages::last()));
         QVERIFY(w.unsettledDocument().startsWith(QStringLiteral("held bill")));
         server().resume();
         server().setScript(nullptr);
@@ -990,7 +996,8 @@ private slots:
         typeKey(Qt::Key_F4);
         QVERIFY(!Messages::shown().isEmpty());
         for (const QString& m : Messages::texts())
-            QVERIFY2(m.startsWith(QStringLiteral("Held bill")) && m.contains(QStringLiteral("may already be stored")),
+            QVERIFY2(m.startsWith(QStringLiteral("Held bill")) && m.contains(QStringLiteral("may already be stored"))
+                         && m.contains(settles) && m.contains(sellsNothing),
                      qPrintable(m));
 
         Messages::clear();
@@ -1739,6 +1746,12 @@ private slots:
             << "recall" << "commit ran, server down" << "tender";
         QTest::newRow("recall not carried out, its answer lost, server down; the bill sold")
             << "recall" << "commit lost, server down" << "tender";
+        QTest::newRow("recall, its answer lost, server down; the bill held again")
+            << "recall" << "commit ran, server down" << "hold";
+        QTest::newRow("recall not carried out, its answer lost, server down; the bill held again")
+            << "recall" << "commit lost, server down" << "hold";
+        QTest::newRow("recall, its answer lost, server down; another till holds; the bill sold")
+            << "recall" << "commit ran, server down" << "another till holds, tender";
     }
     void tillGoesOnAfterASilence()
     {
@@ -1918,7 +1931,15 @@ private slots:
         }
 
         Messages::clear();
-        if (next == QLatin1String("tender")) {
+        // Another till holds a bill of its own, under the hold number the
+        // recall freed.
+        const bool otherTill = next.startsWith(QLatin1String("another till holds"));
+        if (otherTill)
+            runSql(QStringLiteral("INSERT INTO POS_ItemSaleHold VALUES (1, 1, '2026-12-05', 'TILL2', 3, '1', 1, 1, 5, "
+                                  "0.75, 5.75, 0, 0, 0, 0, 'words', '09:06:00', 0, 1, 1);\n"
+                                  "INSERT INTO POS_SalesDetailesHold VALUES (1, 1, 1, '%1', 5.75, 1, 1, 1);\n")
+                       .arg(kMilk));
+        if (next == QLatin1String("tender") || otherTill) {
             // The next bill, or the recalled one, is stored at the first
             // Tender, under the cashier and the shift.
             if (window != QLatin1String("recall"))
@@ -1929,7 +1950,12 @@ private slots:
             QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QString::number(bills + 1));
             QCOMPARE(lastBill(), QStringLiteral("%1|2|5|8.05").arg(bills + 1));
             QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")),
-                     QString::number(moment == QLatin1String("hold") ? 1 : 0));
+                     QString::number(moment == QLatin1String("hold") || otherTill ? 1 : 0));
+            // The other till's held bill is untouched.
+            if (otherTill)
+                QCOMPARE(stored(QStringLiteral("select h.SalesId, h.TillID, count(l.SLNO) from POS_ItemSaleHold h "
+                                               "join POS_SalesDetailesHold l on l.SalesId = h.SalesId")),
+                         QStringLiteral("1|TILL2|1"));
             // Its receipt is whole.
             const QString receipt = printer().lastDocument().plainLines().join(QLatin1Char('\n'));
             QVERIFY2(receipt.contains(QStringLiteral("حليب طازج 1 لتر")), qPrintable(receipt));
@@ -1956,6 +1982,18 @@ private slots:
                      QStringList{QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!")});
             QCOMPARE(stored(QStringLiteral("select ReturnId, UserID, NetAmount from POS_SalesReturn order by ReturnId")),
                      QStringLiteral("1|2|5.75\n2|2|2.3"));
+        } else if (next == QLatin1String("hold")) {
+            // The recalled bill is held at the first Hold, once: one held
+            // header with its two lines, nothing sold.
+            typeKey(Qt::Key_F1, Qt::ControlModifier);
+            QCOMPARE(Messages::texts(),
+                     QStringList{QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!")});
+            QCOMPARE(stored(QStringLiteral("select h.NetAmount, count(l.SLNO) from POS_ItemSaleHold h "
+                                           "left join POS_SalesDetailesHold l on l.SalesId = h.SalesId "
+                                           "group by h.SalesId")),
+                     QStringLiteral("8.05|2"));
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailesHold")), QStringLiteral("2"));
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("0"));
         } else if (next == QLatin1String("change")) {
             // The opening is not stored again: Change opens the sale window,
             // and the till sells.
@@ -2112,6 +2150,71 @@ private slots:
         QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!")});
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QString::number(held.toInt() + 1));
         QCOMPARE(w.cmdholdrecall->text(), QStringLiteral("Recall  Ctrl+F1"));
+    }
+
+    // Remove in the held-bill list whose answer is lost: the cashier is told
+    // only what is true (removed: nothing to say, the bill leaves the list;
+    // still on hold; or not known yet, with what Remove does next), and the
+    // bill is off hold once the server answers again.
+    void heldBillRemovedWithItsAnswerLost_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<bool>("serverDown");
+        QTest::newRow("removed, the server answers") << true << false;
+        QTest::newRow("not removed, the server answers") << false << false;
+        QTest::newRow("removed, the server down") << true << true;
+        QTest::newRow("not removed, the server down") << false << true;
+    }
+    void heldBillRemovedWithItsAnswerLost()
+    {
+        QFETCH(bool, commitRuns);
+        QFETCH(bool, serverDown);
+        connectTill(2);
+        ringUpTwoLines();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("1"));
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QVERIFY(formLoaded<frmSearchHold>());
+        auto& list = form<frmSearchHold>();
+        QTRY_COMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+        QCOMPARE(list.flxItemDetails->Rows(), 2);
+
+        tenderWithItsAnswerLost(commitRuns, serverDown);
+        Messages::clear();
+        QTest::mouseClick(list.cmdFind, Qt::LeftButton);
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QLatin1String(commitRuns ? "0" : "1"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailesHold")),
+                 QLatin1String(commitRuns ? "0" : "2"));
+        if (serverDown) {
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(
+                         QStringLiteral("It is not known yet whether Held Invoice No: 1 was removed")),
+                     qPrintable(Messages::last()));
+            QVERIFY2(Messages::last().contains(QStringLiteral("press Remove again")), qPrintable(Messages::last()));
+            QCOMPARE(list.flxItemDetails->Rows(), 2);
+        } else if (commitRuns) {
+            QCOMPARE(Messages::texts(), QStringList());
+            QCOMPARE(list.flxItemDetails->Rows(), 1);
+        } else {
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(
+                         QStringLiteral("The held invoice could not be removed; it stays on hold.")),
+                     qPrintable(Messages::last()));
+            QCOMPARE(list.flxItemDetails->Rows(), 2);
+        }
+
+        // Once the server answers, Remove on a bill still listed takes it off
+        // hold, or finds it gone, without a word.
+        server().setScript(nullptr);
+        server().resume();
+        if (list.flxItemDetails->Rows() == 2) {
+            Messages::clear();
+            QTest::mouseClick(list.cmdFind, Qt::LeftButton);
+            QCOMPARE(Messages::texts(), QStringList());
+        }
+        QCOMPARE(list.flxItemDetails->Rows(), 1);
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailesHold")), QStringLiteral("0"));
     }
 
     // A server that answers every request late, each within the limit (the

@@ -371,7 +371,7 @@ void frmItemSale::clearfields()
     clearTextBoxes(this);
     setCancelButton(cmdClose);
     FlxItemDetailes->setRows(1);
-    m_mayStillBeHeld.clear();
+    m_mayStillBeHeld = {};
     forgetRefusedPrices();
 }
 

@@ -14,6 +14,7 @@
 //                           confirmations.
 #include "platform/StartData.h"
 #include "sale/SaleWindowParts.h"
+#include "sale/frmSearchHold.h"
 
 #include <QSet>
 #include <QString>
@@ -311,11 +312,12 @@ public:
     QString unsettledDocument() const { return m_unsettled; }
 
     // A recalled bill whose recall's answer was lost and could not be looked
-    // up: it is on screen, and may still be on hold under this hold number
-    // as well. Tender and Hold take it off hold in their own save, so that it
-    // is never sold or held anew while still on hold; a bill cleared from
-    // the screen lets go of it (it is then on hold, or was recalled).
-    void mayStillBeHeld(const QString& holdId) { m_mayStillBeHeld = holdId; }
+    // up: it is on screen, and may still be on hold as well, as the recall
+    // read it. Tender and Hold take that held bill off hold in their own
+    // save (never a bill given its hold number since), so that it is never
+    // sold or held anew while still on hold; a bill cleared from the screen
+    // lets go of it (it is then on hold, or was recalled).
+    void mayStillBeHeld(const HeldBill& held) { m_mayStillBeHeld = held; }
 
 protected:
     void Form_Load() override;
@@ -337,7 +339,7 @@ private:
     StartData m_billStart{QStringLiteral("The new bill")};
     // Takes the recalled bill's possible hold off, inside the save underway.
     void dropHeldCopy();
-    QString m_mayStillBeHeld;
+    HeldBill m_mayStillBeHeld;
     void redrawPicture();
 
     // The scan of a code committed in the BARCODE cell of row r. The line

@@ -131,6 +131,10 @@ bool frmItemSale::holdBill()
     work.describe(salewindow::billDetails(txtNetAmount->text(), g->Rows() - 1));
     try {
         work.run([&] {
+            // A recalled bill that may still be on hold goes off hold first,
+            // before this hold takes its numbers: the numbers it frees may
+            // be this hold's own.
+            dropHeldCopy();
             Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and "
                                                         "TillId=? and Closed=0 order by EntryID"),
                                          {currentUserId, txttillno->text().trimmed()});
@@ -156,7 +160,6 @@ bool frmItemSale::holdBill()
                                    sqlValue(txtpaymentcode->text())}
                           + billFigures());
             insertToSalesDetailsHold();
-            dropHeldCopy();
         });
         setUnsettled({}, false);
     } catch (const DbError& e) {
@@ -173,9 +176,12 @@ bool frmItemSale::holdBill()
         } else {
             setUnsettled(work.document(), true);
         }
-        msgBox(e.saveFailure(QStringLiteral("The bill could not be held; it is still on screen and nothing was "
-                                            "stored.")),
-               MbIcon::Critical);
+        QString told = e.saveFailure(QStringLiteral("The bill could not be held; it is still on screen and nothing "
+                                                    "was stored."));
+        if (m_unsettledHeld)
+            told += QStringLiteral("\n\nTender (F2) or Hold (Ctrl+F1) finds out whether it was held, and holds it "
+                                   "if it was not. F2 here settles the hold; it does not sell the bill.");
+        msgBox(told, MbIcon::Critical);
         return false;
     }
 

@@ -303,6 +303,15 @@ void frmItemSale::refuseWhileUnsettled(bool typing, bool endOfTyping)
     }
     m_refusingTyping = typing;
     sys::beep();
+    if (m_unsettledHeld) {
+        msgBox(QStringLiteral("%1 may already be stored: the database server was told to hold it, but its answer did "
+                              "not come back. Nothing on it can be changed until it is looked up: Tender (F2) or "
+                              "Hold (Ctrl+F1) finds out whether it was held, and holds it if it was not. F2 here "
+                              "settles the hold; it does not sell the bill.")
+                   .arg(documentTitle(m_unsettled)),
+               MbIcon::Information);
+        return;
+    }
     msgBox(QStringLiteral("%1 may already be stored: the database server was told to store it, but its answer did "
                           "not come back. Nothing on it can be changed until it is looked up: press Tender (F2) to "
                           "look it up.")
@@ -391,9 +400,11 @@ void frmItemSale::takeStock()
 
 void frmItemSale::dropHeldCopy()
 {
+    // The held bill the recall read, and no other: a bill another till (or
+    // this one) has held under its hold number since stays on hold.
     if (m_mayStillBeHeld.isEmpty())
         return;
-    frmSearchHold::removeHeldBill(numberParam(m_mayStillBeHeld));
+    frmSearchHold::removeHeldBill(m_mayStillBeHeld);
 }
 
 // ====================================================================== receipts

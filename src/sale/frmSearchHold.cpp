@@ -34,6 +34,23 @@ const char* kLinesSql =
 // A key as the database compares it: a whole number binds as a number.
 QVariant keyParam(const QString& text) { return boundNumber(val(text)); }
 
+// A field as it is compared again: Null stays Null, a number binds as
+// boundNumber binds it, a date read back as a date and time at midnight
+// as the date, anything else as read.
+QVariant numberAsRead(const Recordset& rs, const QString& column)
+{
+    return rs.isNull(column) ? QVariant() : boundNumber(rs.number(column));
+}
+QVariant valueAsRead(const Recordset& rs, const QString& column)
+{
+    const QVariant v = rs.field(column);
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime && v.toDateTime().time() == QTime(0, 0))
+        return v.toDateTime().date();
+    return v;
+}
+
 // True when the sale grid holds a bill line (a typed but uncommitted code in
 // the entry row is not a line yet).
 bool saleHasLines()
@@ -160,13 +177,14 @@ void frmSearchHold::getsalesid()
 {
     FlexGrid* g = flxItemDetails;
     g->setRows(1);
+    m_listed.clear();
     Recordset rs;
     try {
         // The user name and pay type come with each held bill; a held bill
         // whose user or pay code has no row shows those columns empty.
         rs = db().query(QStringLiteral(
-                            "select h.SalesId, h.InvNo, h.InvDate, h.TillID, h.TotItems, h.TotQty, h.NetAmount, "
-                            "h.BalanceAmount, u.username, p.PayType "
+                            "select h.SalesId, h.InvNo, h.InvDate, h.TillID, h.UserID, h.InvTime, h.TotItems, "
+                            "h.TotQty, h.NetAmount, h.BalanceAmount, u.username, p.PayType "
                             "from POS_ItemSaleHold h "
                             "left join App_UserManagement u on u.Id = h.UserID "
                             "left join POS_PaymentModes p on p.PayCode = h.Payment "
@@ -180,6 +198,7 @@ void frmSearchHold::getsalesid()
     for (; !rs.EOF_(); rs.MoveNext()) {
         const int r = g->Rows();
         g->setRows(r + 1);
+        m_listed << HeldBill::of(rs);
         g->setTextMatrix(r, colSalesId, nullToEmpty(rs.field(QStringLiteral("SalesId"))));
         g->setTextMatrix(r, colInvNo, nullToEmpty(rs.field(QStringLiteral("InvNo"))));
         const QDate d = rs.date(QStringLiteral("InvDate"));
@@ -211,10 +230,77 @@ QString frmSearchHold::currentSalesId() const
     return g->TextMatrix(r, colSalesId).trimmed();
 }
 
-int frmSearchHold::removeHeldBill(const QVariant& salesId)
+HeldBill frmSearchHold::currentHeldBill() const
 {
-    const int headers = db().exec(QStringLiteral("delete from POS_ItemSaleHold where SalesID = ?"), {salesId});
-    db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"), {salesId});
+    const FlexGrid* g = flxItemDetails;
+    if (g->Rows() < 2)
+        return {};
+    const int r = g->Row() < 1 ? 1 : g->Row();
+    return m_listed.value(r - 1);
+}
+
+HeldBill HeldBill::of(const Recordset& head)
+{
+    HeldBill b;
+    b.salesId = numberAsRead(head, QStringLiteral("SalesId"));
+    b.invNo = numberAsRead(head, QStringLiteral("InvNo"));
+    b.tillId = valueAsRead(head, QStringLiteral("TillID"));
+    b.userId = numberAsRead(head, QStringLiteral("UserID"));
+    b.invDate = valueAsRead(head, QStringLiteral("InvDate"));
+    b.invTime = valueAsRead(head, QStringLiteral("InvTime"));
+    b.netAmount = head.isNull(QStringLiteral("NetAmount")) ? QVariant()
+                                                          : QVariant(head.number(QStringLiteral("NetAmount")));
+    return b;
+}
+
+QString HeldBill::where(QVariantList* params) const
+{
+    QStringList match;
+    const auto same = [&](const QString& column, const QVariant& value) {
+        if (value.isNull()) {
+            match << column + QStringLiteral(" is null");
+        } else {
+            match << column + QStringLiteral(" = ?");
+            *params << value;
+        }
+    };
+    same(QStringLiteral("SalesId"), salesId);
+    same(QStringLiteral("InvNo"), invNo);
+    same(QStringLiteral("TillID"), tillId);
+    same(QStringLiteral("UserID"), userId);
+    same(QStringLiteral("InvDate"), invDate);
+    same(QStringLiteral("InvTime"), invTime);
+    if (netAmount.isNull()) {
+        same(QStringLiteral("NetAmount"), netAmount);
+    } else {
+        match << QStringLiteral("abs(NetAmount - ?) < 0.005");
+        *params << netAmount.toDouble();
+    }
+    return match.join(QStringLiteral(" and "));
+}
+
+bool HeldBill::stillHeld() const
+{
+    QVariantList params;
+    const QString sql = QStringLiteral("select count(*) from POS_ItemSaleHold where ") + where(&params);
+    return db().scalar(sql, params).toInt() > 0;
+}
+
+int frmSearchHold::removeHeldBill(const HeldBill& bill)
+{
+    // Its own header is looked for first: the lines carry the hold number
+    // alone, and go only with the header they belong to. The unit of work
+    // underway holds the lock, so nothing comes between the two.
+    if (bill.isEmpty())
+        return 0;
+    QVariantList params;
+    const QString match = bill.where(&params);
+    const int headers =
+        db().scalar(QStringLiteral("select count(*) from POS_ItemSaleHold where ") + match, params).toInt();
+    if (headers == 0)
+        return 0;
+    db().exec(QStringLiteral("delete from POS_ItemSaleHold where ") + match, params);
+    db().exec(QStringLiteral("delete from POS_SalesDetailesHold where SalesID = ?"), {bill.salesId});
     return headers;
 }
 
@@ -284,6 +370,7 @@ void frmSearchHold::recallHeldBill()
     }
 
     const QString id = currentSalesId();
+    const HeldBill listed = currentHeldBill();
     const int listRow = flxItemDetails->Row() < 1 ? 1 : flxItemDetails->Row();
     const QString invNo = flxItemDetails->TextMatrix(listRow, colInvNo);
     if (id.isEmpty())
@@ -295,7 +382,8 @@ void frmSearchHold::recallHeldBill()
     // while the unit of work holds the database. When the answer to its
     // commit is lost, the server is asked whether the held rows are gone;
     // when it cannot be asked, the bill comes onto the till all the same
-    // (`unknown`), and its sale or hold takes it off hold.
+    // (`unknown`), and its sale or hold takes it off hold. The held bill is
+    // the one listed: a bill given its hold number since is another.
     enum class Outcome { Recalled, Gone, LinesMissing };
     Outcome outcome = Outcome::Gone;
     bool unknown = false;
@@ -303,14 +391,22 @@ void frmSearchHold::recallHeldBill()
     Recordset head;
     Recordset lines;
     Recordset payMode;
+    HeldBill held;
     UnitOfWork work(QStringLiteral("recall of held invoice ") + invNo);
     try {
         work.run([&] {
             outcome = Outcome::Gone;
             missing.clear();
-            head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where SalesId = ?"), {keyParam(id)});
+            if (listed.isEmpty()) {
+                head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where SalesId = ?"), {keyParam(id)});
+            } else {
+                QVariantList params;
+                const QString match = listed.where(&params);
+                head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where ") + match, params);
+            }
             if (head.EOF_())
                 return;
+            held = HeldBill::of(head);
             lines = queryLines(keyParam(id));
             // Every held line must come back whole: a line whose item or
             // sales point has gone cannot stand on the bill. The item is
@@ -326,20 +422,14 @@ void frmSearchHold::recallHeldBill()
             }
             payMode = db().query(QStringLiteral("select * from POS_PaymentModes where PayCode=?"),
                                  {keyParam(head.text(QStringLiteral("Payment")))});
-            // Another till may have taken the bill meanwhile: only the till
-            // whose delete finds the header recalls it. The header was read
-            // inside this unit of work, which no other till's can
-            // interleave, so a count the server does not report (-1) is a
-            // header deleted.
-            if (removeHeldBill(keyParam(id)) == 0)
+            // Only the till whose delete finds the header recalls it. The
+            // header was read inside this unit of work, which no other
+            // till's can interleave.
+            if (removeHeldBill(held) == 0)
                 return;
-            // Recalled when its held header is gone.
-            const QVariant key = keyParam(id);
-            work.identify(work.document(), [key] {
-                return db().scalar(QStringLiteral("select count(*) from POS_ItemSaleHold where SalesID = ?"), {key})
-                           .toInt()
-                    == 0;
-            });
+            // Recalled when no header of this held bill is left (another
+            // bill given its hold number since is not this one).
+            work.identify(work.document(), [held] { return !held.stillHeld(); });
             outcome = Outcome::Recalled;
         });
     } catch (const DbError& e) {
@@ -399,7 +489,7 @@ void frmSearchHold::recallHeldBill()
     loadLines(lines);
 
     if (unknown) {
-        sale.mayStillBeHeld(id);
+        sale.mayStillBeHeld(held);
         msgBox(QStringLiteral("Held Invoice No: %1 is on the till now. The database server was told to take it off "
                               "hold, but its answer did not come back and the server cannot be asked now, so it may "
                               "still be among the held invoices as well: Tender or Hold takes it off hold as it "
@@ -429,11 +519,43 @@ void frmSearchHold::cmdFind_Click()
     const QString id = currentSalesId();
     if (id.isEmpty())
         return;
+    const int listRow = flxItemDetails->Row() < 1 ? 1 : flxItemDetails->Row();
+    const QString invNo = flxItemDetails->TextMatrix(listRow, colInvNo).trimmed();
+    const HeldBill bill = currentHeldBill();
+    if (bill.isEmpty()) {
+        // Not a row the list read: it is read again first.
+        getsalesid();
+        return;
+    }
+    // The held bill listed, and no other given its hold number since, goes
+    // off hold in one unit of work. When the answer to its commit is lost,
+    // the server is asked whether it is still held before the cashier is
+    // told anything.
+    bool removing = false;
+    UnitOfWork work(QStringLiteral("removal of held invoice ") + invNo);
     try {
-        Transaction tx;
-        removeHeldBill(keyParam(id));
-        tx.commit();
+        work.run([&] {
+            removing = removeHeldBill(bill) > 0;
+            if (removing)
+                work.identify(work.document(), [bill] { return !bill.stillHeld(); });
+        });
     } catch (const DbError& e) {
+        if (e.kind() == DbError::OutcomeUnknown && !removing) {
+            // It was not on hold: there was nothing to take off.
+            getsalesid();
+            return;
+        }
+        if (e.kind() == DbError::OutcomeUnknown) {
+            // The row stays listed: Remove again settles it either way.
+            msgBox(QStringLiteral("It is not known yet whether Held Invoice No: %1 was removed: the database server "
+                                  "was told to take it off hold, but its answer did not come back, and the server "
+                                  "cannot be asked now. Once the server answers, press Remove again: it takes the "
+                                  "bill off hold if it is still held, and the list then shows the held invoices as "
+                                  "they are.")
+                       .arg(invNo),
+                   MbIcon::Exclamation);
+            return;
+        }
         msgBox(QStringLiteral("The held invoice could not be removed; it stays on hold.\n") + e.message(),
                MbIcon::Critical);
     }

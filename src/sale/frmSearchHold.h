@@ -11,12 +11,31 @@
 #include "platform/Form.h"
 
 #include <QString>
+#include <QVariant>
+#include <QVector>
 
 class FlexGrid;
 class QFrame;
 class QLabel;
 class QPushButton;
 class Recordset;
+
+// One held bill as it was read: its hold number with what tells it from
+// another bill given that number since (by another till, or by this one
+// after the bill left the hold), its invoice number, till, cashier, date,
+// time and total. A Null value is one the row holds none of.
+struct HeldBill {
+    QVariant salesId, invNo, tillId, userId, invDate, invTime, netAmount;
+    bool isEmpty() const { return salesId.isNull(); }
+    // The held header on the current row of `head`.
+    static HeldBill of(const Recordset& head);
+    // The condition that finds this held header and no other, with its
+    // values appended to `params`: each value the same (Null: none), the
+    // total to the cent.
+    QString where(QVariantList* params) const;
+    // True when the held header is still on hold.
+    bool stillHeld() const;
+};
 
 class frmSearchHold : public Form {
     Q_OBJECT
@@ -40,10 +59,11 @@ public:
     static constexpr const char* kRecalledMessage = "You are successfully recalled holded Invoice No: ";
     static constexpr const char* kBillInProgressMessage = "please clear the items or make bill for recall!";
 
-    // Takes the held bill with this hold number off hold, header and lines,
-    // inside the unit of work underway. Returns the rows of held headers
-    // removed (0: it was not on hold; -1: the server did not say).
-    static int removeHeldBill(const QVariant& salesId);
+    // Takes this held bill off hold, header and lines, inside the unit of
+    // work underway: only when its own header is still there (a bill given
+    // its hold number since is never touched). Returns the held headers
+    // removed (0: it was not on hold).
+    static int removeHeldBill(const HeldBill& bill);
 
     QFrame* Frame1;        // the upper frame with the header strip
     QLabel* lblTillID;     // input: the till id
@@ -81,6 +101,10 @@ private:
     void recallHeldBill();
     // The hold number on the list's current row ("" when the list is empty).
     QString currentSalesId() const;
+    // The held bill on the list's current row as the list read it.
+    HeldBill currentHeldBill() const;
+    // The held bills listed, one for each data row of the list.
+    QVector<HeldBill> m_listed;
     // Writes held lines into the sale grid after its header row.
     static void loadLines(Recordset lines);
     static Recordset queryLines(const QVariant& salesId);
