@@ -390,6 +390,113 @@ private slots:
         QCOMPARE(w.editMode, qint16(0));
     }
 
+    // A deleted customer leaves its opening row and vouchers (and its
+    // bills) behind: a new customer or supplier saved after it gets a
+    // ledger of its own, holding its own opening alone, also after an edit;
+    // a code that a bill still names is not given again.
+    void newPartyAfterADeletedCustomerHasItsOwnLedger_data()
+    {
+        QTest::addColumn<bool>("supplier");
+        QTest::addColumn<bool>("hadABill");
+        QTest::newRow("customer") << false << false;
+        QTest::newRow("customer, the deleted one had a bill") << false << true;
+        QTest::newRow("supplier") << true << false;
+    }
+    void newPartyAfterADeletedCustomerHasItsOwnLedger()
+    {
+        QFETCH(bool, supplier);
+        QFETCH(bool, hadABill);
+        auto& w = openMaster();
+        typeNewCustomer(QStringLiteral("Al Rawabi Catering"), QStringLiteral("100"));
+        w.cmdSave->click();
+        QCOMPARE(Messages::last(), QStringLiteral("Record Saved."));
+        QCOMPARE(rowTexts(QStringLiteral("select custcode, ledgerid from POS_CustomerMaster where custcode > 3")),
+                 QStringList{"4|20"});
+        if (hadABill)
+            runSql(QStringLiteral("INSERT INTO POS_ItemSale (SalesId, InvNo, InvDate, custcode, NetAmount) VALUES"
+                                  " (1, 1, '2026-12-05', 4, 12.5);"));
+        findEdit();
+        type(QStringLiteral("al r"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        QCOMPARE(w.txtCustomerCode->text(), QStringLiteral("4"));
+        Messages::clear();
+        Messages::answer(MbResult::Yes);
+        w.cmdDelete->click();
+        QCOMPARE(Messages::last(), QStringLiteral("Record Deleted."));
+        // What the deleted customer's save made for its ledger stays.
+        const auto deletedOnesRows = [] {
+            QCOMPARE(rowTexts(QStringLiteral("select OpenAmount, hdebit from AC_SubGroupDetails where LedgerId=20")),
+                     QStringList{"100|1"});
+            QCOMPARE(rowTexts(QStringLiteral("select ByAspect, ToAspect, Amount, Narration from AC_Voucher"
+                                             " where ByAspect=20 or ToAspect=20")),
+                     QStringList{"20|0|100|Opening Balance"});
+        };
+        deletedOnesRows();
+
+        Messages::clear();
+        QString newRow;
+        if (supplier) {
+            openWindow(QStringLiteral("frmSupplierMaster"));
+            auto& s = form<frmSupplierMaster>();
+            s.activateWindow();
+            QCoreApplication::processEvents();
+            s.cmdNew->click();
+            QCOMPARE(focusedName(), QStringLiteral("txtsccode"));
+            key(Qt::Key_Return);
+            type(QStringLiteral("Najd Foods"));
+            key(Qt::Key_Return);
+            key(Qt::Key_Return);
+            QCOMPARE(focusedName(), QStringLiteral("txtlocation"));
+            type(QStringLiteral("Jed"));
+            key(Qt::Key_Down);
+            key(Qt::Key_Return);
+            s.txtOpeningBal->setFocus();
+            type(QStringLiteral("40"));
+            s.cmdSave->click();
+            QCOMPARE(Messages::texts(), QStringList{"Record saved"});
+            newRow = rowTexts(QStringLiteral("select supcode, ledgerid from Item_SupplierMaster"
+                                             " where supname='Najd Foods'")).value(0);
+        } else {
+            typeNewCustomer(QStringLiteral("Najd Foods"), QStringLiteral("40"));
+            w.cmdSave->click();
+            QCOMPARE(Messages::texts(), QStringList{"Record Saved."});
+            newRow = rowTexts(QStringLiteral("select custcode, ledgerid from POS_CustomerMaster"
+                                             " where custname='Najd Foods'")).value(0);
+            // A code a bill names stays with that bill's customer.
+            QCOMPARE(newRow.section(QLatin1Char('|'), 0, 0), QString::number(hadABill ? 5 : 4));
+            QCOMPARE(countRows(QStringLiteral("POS_ItemSale"), QStringLiteral("custcode=") + newRow.section('|', 0, 0)),
+                     0);
+        }
+        const QString ledger = newRow.section(QLatin1Char('|'), 1, 1);
+        QCOMPARE(ledger, QStringLiteral("21"));
+        // Its ledger holds its own opening alone: a debit customer, a credit supplier.
+        const auto ownRows = [&](const QString& amount) {
+            QCOMPARE(rowTexts(QStringLiteral("select OpenAmount, hdebit from AC_SubGroupDetails where LedgerId=") + ledger),
+                     QStringList{amount + (supplier ? "|0" : "|1")});
+            QCOMPARE(rowTexts(QStringLiteral("select ByAspect, ToAspect, Amount, Narration from AC_Voucher"
+                                             " where ByAspect=%1 or ToAspect=%1").arg(ledger)),
+                     QStringList{(supplier ? "0|" + ledger : ledger + "|0") + "|" + amount + "|Opening Balance"});
+        };
+        ownRows(QStringLiteral("40"));
+        deletedOnesRows();
+        if (supplier)
+            return;
+
+        // An edit replaces its own opening only.
+        findEdit();
+        type(QStringLiteral("najd"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        QCOMPARE(w.txtACCode->text(), ledger);
+        w.txtopeningBal->setFocus();
+        retype(QStringLiteral("60"));
+        w.cmdSave->click();
+        QCOMPARE(Messages::last(), QStringLiteral("Record Updated."));
+        ownRows(QStringLiteral("60"));
+        deletedOnesRows();
+    }
+
     void deleteAnsweredNoKeepsEverything()
     {
         auto& w = openMaster();

@@ -234,6 +234,33 @@ private slots:
         QCOMPARE(voucher(1).number("ByAspect"), 32768.0);
     }
 
+    // An account deleted with its customer leaves its opening row and
+    // vouchers: its id is never given to a new account.
+    void idsStillNamedAreNotGivenAgain_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("next");
+        QTest::newRow("opening row") << "insert into AC_SubGroupDetails values(45,100,1,1,'2026-08-27',1);" << 46;
+        QTest::newRow("debited in a voucher")
+            << "insert into AC_Voucher(Vno,VDate,ByAspect,ToAspect,Amount,Narration,vType,TransNo,UVNo,wid,wid1) "
+               "values(1,'2026-12-01',47,0,100,'Opening Balance','@',1,'@',1,1);"
+            << 48;
+        QTest::newRow("credited in a voucher")
+            << "insert into AC_Voucher(Vno,VDate,ByAspect,ToAspect,Amount,Narration,vType,TransNo,UVNo,wid,wid1) "
+               "values(1,'2026-12-01',0,50,100,'Opening Balance','@',1,'@',1,1);"
+            << 51;
+        QTest::newRow("below the accounts") << "insert into AC_SubGroupDetails values(12,0,1,1,'2026-08-27',0);" << 41;
+    }
+    void idsStillNamedAreNotGivenAgain()
+    {
+        QFETCH(QString, left);
+        QFETCH(int, next);
+        runSql(left);
+        QCOMPARE(provisionalLedgerId(), next);
+        QCOMPARE(nextLedgerId(), next);
+        QCOMPARE(createLedger(QStringLiteral("New Customer"), 3, 0, 9, 0, QDate(2026, 12, 5), 1), next);
+    }
+
     // What a customer save does: numbers, ledger, balance update and voucher
     // in the caller's one transaction.
     void numbersTakenInsideCallersTransaction()

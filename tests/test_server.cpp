@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
@@ -2401,6 +2402,13 @@ private slots:
                                          << QStringList{QStringLiteral("The new item group could not read its data: ")}
                                          << QStringList{QString::fromLatin1(frmItemMCMaster::kSaved)} << groups
                                          << QStringLiteral("12|1-1-2-1010|2|Group 41");
+        QTest::newRow("item group: its commit's answer lost")
+            << "item group" << "answer lost"
+            << QStringList{QStringLiteral("It is not known yet whether item group 12 was stored")}
+            << QStringList{QStringLiteral("Item group 12 was already stored by the earlier save whose answer had been "
+                                          "lost, as it stood then; anything changed on screen since was not stored."),
+                           QString::fromLatin1(frmItemMCMaster::kSaved)}
+            << groups << QStringLiteral("12|1-1-2-1010|2|Group 41");
         const QString customers = QStringLiteral(
             "select custcode, custname, UserID, Salespointid, ledgerid from POS_CustomerMaster where custcode > 3");
         QTest::newRow("customer: New") << "customer" << "new"
@@ -2710,6 +2718,90 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select count(*) from AC_Voucher v join Item_Purchase p on p.TransNo = "
                                        "v.TransNo where v.vType = 'PURCHASE' and p.TransNo > 0")),
                  QStringLiteral("1"));
+    }
+
+    // An item group whose commit's answer was lost (it is stored) is stored
+    // once: the next Save finds it, also with another sub-department (so
+    // another code) picked since; a group started by New after Cancel is
+    // saved beside it. Either way the window moves on, and New starts the
+    // next group, saved at the first press.
+    void itemGroupAfterItsAnswerLost_data()
+    {
+        QTest::addColumn<QString>("then");
+        // What the Save after the lost one says, each message by its beginning.
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QString>("rows");
+        const QString saved = QString::fromLatin1(frmItemMCMaster::kSaved);
+        QTest::newRow("Save, another code picked")
+            << "another code"
+            << QStringList{QStringLiteral("Item group 12 was already stored by the earlier save whose answer had "
+                                          "been lost, as it stood then"),
+                           saved}
+            << QStringLiteral("12|1-1-2-1010|2|Group 41");
+        QTest::newRow("Cancel, New")
+            << "cancel"
+            << QStringList{QStringLiteral("Item group 12 was stored at "), saved}
+            << QStringLiteral("12|1-1-2-1010|2|Group 41\n13|1-1-2-1011|2|Group 42");
+    }
+    void itemGroupAfterItsAnswerLost()
+    {
+        QFETCH(QString, then);
+        QFETCH(QStringList, told);
+        QFETCH(QString, rows);
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::mouseClick(menu.lblcmdcategory, Qt::LeftButton);
+        auto& w = form<frmItemMCMaster>();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto click = [](QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); };
+        const QString groups = QStringLiteral("select MCID, MC_Code, SubDept_ID, MerchandizeCategory from "
+                                              "Item_MerchandizeCategory where MCID > 11 order by MCID");
+
+        click(w.cmdNew);
+        typeText(QStringLiteral("Group 41"));
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        click(w.cmdSave);
+        server().setScript(nullptr);
+        server().resume();
+        QCOMPARE(Messages::texts().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether item group 12 was stored")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(stored(groups), QStringLiteral("12|1-1-2-1010|2|Group 41"));
+
+        Messages::clear();
+        if (then == QLatin1String("another code")) {
+            click(w.cmbmainCategoryName->lineEdit());
+            pressKey(Qt::Key_Down);
+            QVERIFY(!w.txtBatchNo->text().isEmpty());
+            QVERIFY(w.txtBatchNo->text() != QStringLiteral("1-1-2-1010"));
+        } else {
+            click(w.cmdCancel);
+            click(w.cmdNew);
+            typeText(QStringLiteral("Group 42"));
+        }
+        click(w.cmdSave);
+        const QStringList texts = Messages::texts();
+        QCOMPARE(texts.size(), told.size());
+        for (int i = 0; i < told.size(); ++i)
+            QVERIFY2(texts[i].startsWith(told[i]), qPrintable(texts[i]));
+        QCOMPARE(stored(groups), rows);
+        QCOMPARE(w.editMode, qint16(0));
+        QVERIFY(w.cmdNew->isEnabled());
+
+        // New starts the next group, with the next code.
+        Messages::clear();
+        click(w.cmdNew);
+        typeText(QStringLiteral("Group 43"));
+        click(w.cmdSave);
+        QCOMPARE(Messages::texts(), QStringList{QString::fromLatin1(frmItemMCMaster::kSaved)});
+        const int next = rows.count(QLatin1Char('\n')) + 13;
+        QCOMPARE(stored(groups),
+                 rows + QStringLiteral("\n%1|1-1-2-%2|2|Group 43").arg(next).arg(next + 998));
     }
 };
 

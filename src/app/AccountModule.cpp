@@ -3,6 +3,7 @@
 #include "app/TextHelpers.h"
 #include "platform/Db.h"
 
+#include <algorithm>
 #include <cmath>
 
 qint64 lastVoucherNo = 0;
@@ -26,7 +27,31 @@ double fourDecimals(double amount)
 }
 } // namespace
 
-qint64 nextLedgerId() { return nextNumber(QStringLiteral("AC_SubGroups"), QStringLiteral("Ledgerid")); }
+namespace {
+// A ledger id past every id an account, an opening row or a voucher names:
+// an account deleted with its customer leaves its opening row and vouchers
+// behind, and a new account given its id would take them over. `take`:
+// inside a transaction, holding the accounts' lock.
+qint64 unusedLedgerId(bool take)
+{
+    const QString table = QStringLiteral("AC_SubGroups"), column = QStringLiteral("Ledgerid");
+    const qint64 next = take ? db().nextKey(table, column) : db().peekNextKey(table, column);
+    const QVariant named = db().scalar(
+        QStringLiteral("select max(id) from (select max(LedgerId) as id from AC_SubGroupDetails"
+                       " union all select max(ByAspect) from AC_Voucher union all select max(ToAspect) from AC_Voucher) t"));
+    return named.isNull() ? next : std::max(next, named.toLongLong() + 1);
+}
+} // namespace
+
+qint64 nextLedgerId()
+{
+    Transaction tx;
+    const qint64 n = unusedLedgerId(true);
+    tx.commit();
+    return n;
+}
+
+qint64 provisionalLedgerId() { return unusedLedgerId(false); }
 
 qint64 nextTransNo() { return nextNumber(QStringLiteral("AC_Voucher"), QStringLiteral("TransNo")); }
 
@@ -50,7 +75,7 @@ qint32 createLedger(const QString& name, qint32 group, double openingAmount, qin
                     const QDate& openDate, qint32 wid)
 {
     Transaction tx;
-    const qint32 ledgerId = qint32(db().nextKey(QStringLiteral("AC_SubGroups"), QStringLiteral("Ledgerid")));
+    const qint32 ledgerId = qint32(unusedLedgerId(true));
     const double opening = fourDecimals(openingAmount);
     db().exec(QStringLiteral("insert into AC_SubGroups values(?,?,?,?,?,?,0,?,?,?,1,?)"),
               {ledgerId, sqlValue(name), group, opening, code, flag, opening, lastVoucherNo, openDate, wid});

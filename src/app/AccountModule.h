@@ -11,10 +11,12 @@
 // takes a transaction number but posts nothing.
 //
 // Numbering and transactions. Every number is the column's maximum plus one
-// (1 for an empty table), taken with db().nextKey. Each function runs under a
-// nested Transaction guard: called inside the caller's save transaction it
-// joins it, so the number it takes stays locked and is written in the same
-// unit of work, and a failure rolls back the caller's whole save; called
+// (1 for an empty table), taken with db().nextKey; a ledger id also passes
+// the ids that opening rows and vouchers of deleted accounts still name.
+// Each function runs under a nested Transaction guard: called inside the
+// caller's save transaction it joins it, so the number it takes stays locked
+// and is written in the same unit of work, and a failure rolls back the
+// caller's whole save; called
 // outside any transaction it runs on its own (a number read that way is only
 // provisional, for showing on screen). None of the functions shows a message
 // or checks its arguments; a failing statement throws DbError.
@@ -54,8 +56,12 @@
 // 0 at start.
 extern qint64 lastVoucherNo;
 
-// The highest Ledgerid of AC_SubGroups plus one (1 when there is none).
+// The highest Ledgerid of AC_SubGroups plus one (1 when there is none), and
+// past every ledger id that an opening row (AC_SubGroupDetails) or a voucher
+// still names: the id of a deleted account is never given again.
 qint64 nextLedgerId();
+// The same read without a lock, for a number only shown on screen.
+qint64 provisionalLedgerId();
 
 // The highest TransNo of AC_Voucher plus one (1 when there is none). It writes
 // nothing, so it returns the same number until a voucher carries it.
@@ -73,7 +79,7 @@ qint64 postVoucher(const QDate& voucherDate, qint32 debitedLedger, qint32 credit
                    const QString& narration, const QString& voucherType, qint64 transNo, qint32 wid, qint32 wid1);
 
 // Creates one ledger account in AC_SubGroups with the twelve values
-// (Ledgerid = the highest plus one, subgroupname = the name with brackets
+// (Ledgerid = nextLedgerId's number, subgroupname = the name with brackets
 // turned into parentheses and blanks trimmed, group, opening, code, flag, 0,
 // currentbalance = opening, vno = lastVoucherNo, the open date, 1, wid), then
 // resets lastVoucherNo to 0. Returns the ledger id it created.

@@ -220,8 +220,10 @@ void frmItemMCMaster::readSubDepts()
 void frmItemMCMaster::enable()
 {
     editMode = 0;
-    // No new group is started any more.
+    // No new group is started any more; one whose save's answer was lost
+    // is looked up by the next save of any group.
     m_newGroup.forget();
+    m_sent = {};
     cmdNew->setEnabled(true);
     cmdSave->setEnabled(false);
     cmdEdit->setEnabled(true);
@@ -364,32 +366,8 @@ void frmItemMCMaster::cmdSave_Click()
     const QString name = sqlValue(txtItemName->text());
     const QString description = sqlValue(txtDescription->text());
     if (editMode == 1) {
-        bool duplicate = false;
-        QString foundName;
-        qint64 mcid = 0;
-        const bool ok = catalogue::runWhole(QStringLiteral("The item group could not be saved."), [&] {
-            Recordset found = db().query(
-                QStringLiteral("select MerchandizeCategory from Item_MerchandizeCategory where MC_Code = ?"),
-                {exactText(code)});
-            if (!found.EOF_()) {
-                duplicate = true;
-                foundName = found.text(0);
-                return;
-            }
-            mcid = db().nextKey(QStringLiteral("Item_MerchandizeCategory"), QStringLiteral("MCID"));
-            db().exec(QStringLiteral("insert into Item_MerchandizeCategory values(?,?,?,?,?,1)"),
-                      {mcid, code, numberParam(txttempsubCategoryCode->text()), name, description});
-        });
-        if (!ok)
+        if (!storeNewGroup(code, name, description))
             return;
-        if (duplicate) {
-            msgBox(QStringLiteral("The MC. Code: '") + code + QStringLiteral("' is already exists for the item '")
-                   + foundName + QStringLiteral("'. ") + QStringLiteral("Please enter a New Category Code"));
-            txtBatchNo->setFocus();
-            txtBatchNo->selectAll();
-            return;
-        }
-        txtItemCode->setText(QString::number(mcid));
         msgBox(QString::fromLatin1(kSaved));
     } else if (editMode == 2) {
         const bool ok = catalogue::runWhole(QStringLiteral("The item group could not be saved."), [&] {
@@ -406,6 +384,84 @@ void frmItemMCMaster::cmdSave_Click()
     clearfields();
     enable();
     cmdNew->setFocus();
+}
+
+bool frmItemMCMaster::storeNewGroup(const QString& code, const QString& name, const QString& description)
+{
+    const QString details = QStringLiteral("MC. Code %1, %2").arg(code, name);
+    // A save of the group on screen whose answer was lost first looks it
+    // up; an earlier group of this run found stored is finished, and the
+    // group on screen (started by New since) is then saved in the same press.
+    for (;;) {
+        const bool sentBefore = !m_sent.document.isEmpty();
+        UnitOfWork work(sentBefore ? m_sent.document
+                                   : QStringLiteral("item group ") + plainNumber(val(txtItemCode->text())));
+        work.tell(QStringLiteral("it is in the group list"), QStringLiteral("enter it again"));
+        // The group whose answer was lost is still the one on screen, also
+        // when its sub-department or name was changed since: it is stored
+        // once, as that save sent it.
+        work.describe(sentBefore ? m_sent.details : details);
+        if (!sentBefore)
+            work.finishesEarlier();
+        bool duplicate = false;
+        QString foundName;
+        qint64 mcid = 0;
+        UnitOfWork::Outcome outcome = UnitOfWork::Stored;
+        try {
+            outcome = work.run([&] {
+                Recordset found = db().query(
+                    QStringLiteral("select MerchandizeCategory from Item_MerchandizeCategory where MC_Code = ?"),
+                    {exactText(code)});
+                if (!found.EOF_()) {
+                    duplicate = true;
+                    foundName = found.text(0);
+                    return;
+                }
+                mcid = db().nextKey(QStringLiteral("Item_MerchandizeCategory"), QStringLiteral("MCID"));
+                // Looked up by its id, and told from a group given the same
+                // id since (by any station) by its code and name.
+                work.identify(QStringLiteral("item group %1").arg(mcid),
+                              DocumentLookup(QStringLiteral("Item_MerchandizeCategory"))
+                                  .number(QStringLiteral("MCID"), mcid)
+                                  .same(QStringLiteral("MC_Code"), code)
+                                  .same(QStringLiteral("MerchandizeCategory"), name));
+                db().exec(QStringLiteral("insert into Item_MerchandizeCategory values(?,?,?,?,?,1)"),
+                          {mcid, code, numberParam(txttempsubCategoryCode->text()), name, description});
+            });
+        } catch (const DbError& e) {
+            // The group stays on screen; one whose outcome is not known is
+            // looked up by the next Save.
+            if (e.kind() == DbError::OutcomeUnknown && mcid != 0)
+                m_sent = {work.document(), sentBefore ? m_sent.details : details, mcid};
+            msgBox(e.kind() == DbError::Failed
+                       ? QStringLiteral("The item group could not be saved.\n") + e.message()
+                       : e.message(),
+                   MbIcon::Critical);
+            return false;
+        }
+        // The outcome of the group sent before is known now.
+        const Sent sent = m_sent;
+        m_sent = {};
+        if (outcome == UnitOfWork::EarlierStored) {
+            msgBox(work.earlierStoredText(QStringLiteral("the group on screen now is saved on its own")),
+                   MbIcon::Information);
+            continue;
+        }
+        if (outcome == UnitOfWork::StoredBefore) {
+            msgBox(work.storedBeforeNote(), MbIcon::Information);
+            txtItemCode->setText(QString::number(sent.mcid));
+            return true;
+        }
+        if (duplicate) {
+            msgBox(QStringLiteral("The MC. Code: '") + code + QStringLiteral("' is already exists for the item '")
+                   + foundName + QStringLiteral("'. ") + QStringLiteral("Please enter a New Category Code"));
+            txtBatchNo->setFocus();
+            txtBatchNo->selectAll();
+            return false;
+        }
+        txtItemCode->setText(QString::number(mcid));
+        return true;
+    }
 }
 
 void frmItemMCMaster::appendRows(Recordset& rs)

@@ -99,6 +99,10 @@ private:
     // What New reads for a new group: the next MC id, and the first
     // sub-department picked; throws DbError.
     void startNewGroup();
+    // Stores the new group on screen as one unit of work, its code checked
+    // first; true when it is stored (also by an earlier save whose answer
+    // was lost). Says why not otherwise.
+    bool storeNewGroup(const QString& code, const QString& name, const QString& description);
     void appendRows(class Recordset& rs);
     void optionClick();
     void runReport(const QString& file, const QString& formula);
@@ -114,4 +118,12 @@ private:
     // by the next action that needs it.
     StartData m_subDepts{QStringLiteral("The item group window")};
     StartData m_newGroup{QStringLiteral("The new item group")};
+    // The new group whose save's answer was lost, while the window still
+    // shows it: its name as that save sent it ("item group 12") and what it
+    // was sent as. Its next Save looks it up and never stores it twice.
+    struct Sent {
+        QString document;
+        QString details;
+        qint64 mcid = 0;
+    } m_sent;
 };

@@ -1,5 +1,6 @@
 #include "parties/PartyMaster.h"
 
+#include "app/AccountModule.h"
 #include "app/NumberText.h"
 #include "app/TextHelpers.h"
 #include "parties/PartyCommon.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 PartyMaster::PartyMaster(const Shape& shape) : m_labelWidth(shape.labelWidth)
 {
@@ -140,12 +143,21 @@ bool PartyMaster::loadedRecordShown(const QString& codeText, const QString& ledg
     return true;
 }
 
-void PartyMaster::showProvisionalNumbers(TextBox* code, const QString& table, const QString& column, TextBox* ledger,
-                                         TextBox* transNo)
+qint64 PartyMaster::nextCode(const CodeSource& source, bool take)
+{
+    qint64 next = take ? db().nextKey(source.table, source.column) : db().peekNextKey(source.table, source.column);
+    for (const QString& place : source.namedIn) {
+        const QStringList tableColumn = place.split(QLatin1Char('.'));
+        next = std::max(next, db().peekNextKey(tableColumn.value(0), tableColumn.value(1)));
+    }
+    return next;
+}
+
+void PartyMaster::showProvisionalNumbers(TextBox* code, const CodeSource& source, TextBox* ledger, TextBox* transNo)
 {
     // All three read before a box is written.
-    const qint64 next = db().peekNextKey(table, column);
-    const qint64 nextLedger = db().peekNextKey(QStringLiteral("AC_SubGroups"), QStringLiteral("Ledgerid"));
+    const qint64 next = nextCode(source, false);
+    const qint64 nextLedger = provisionalLedgerId();
     const qint64 nextTransNo = db().peekNextKey(QStringLiteral("AC_Voucher"), QStringLiteral("TransNo"));
     code->setText(QString::number(next));
     ledger->setText(QString::number(nextLedger));

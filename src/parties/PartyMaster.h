@@ -12,6 +12,7 @@
 #include "platform/StartData.h"
 
 #include <QColor>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 
@@ -68,10 +69,24 @@ protected:
     bool loadedRecordShown(const QString& codeText, const QString& ledgerText, const QString& notLoaded,
                            const QString& noLedger) const;
 
+    // Where a master's codes are kept: its own table and column, and the
+    // columns of the documents that name a record by its code ("table.column":
+    // a sales bill its customer, a purchase its supplier).
+    struct CodeSource {
+        QString table;
+        QString column;
+        QStringList namedIn;
+    };
+    // The code of a new record: past every code its table and the documents
+    // that name such a record hold, so that a record deleted is never
+    // followed under its code by a new one that takes over its documents.
+    // `take`: inside the save's unit of work, holding the table's lock;
+    // else a number only shown. Throws DbError.
+    static qint64 nextCode(const CodeSource& source, bool take);
+
     // The numbers a new record will probably take, shown at New; the save
     // takes its own. Throws DbError (read within startNewRecord).
-    void showProvisionalNumbers(TextBox* code, const QString& table, const QString& column, TextBox* ledger,
-                                TextBox* transNo);
+    void showProvisionalNumbers(TextBox* code, const CodeSource& source, TextBox* ledger, TextBox* transNo);
 
     // What New reads for a new record (its provisional numbers, the user),
     // `what` naming it in a message ("The new customer"). What the server

@@ -163,6 +163,12 @@ void frmCustomerMaster::buildLayout()
     connect(CommandButton1, &QPushButton::clicked, this, [this] { CommandButton1_Click(); });
 }
 
+PartyMaster::CodeSource frmCustomerMaster::customerCodes()
+{
+    // A sales bill keeps its customer's code.
+    return {QStringLiteral("POS_CustomerMaster"), QStringLiteral("custcode"), {QStringLiteral("POS_ItemSale.custcode")}};
+}
+
 void frmCustomerMaster::Form_Load()
 {
     move(0, tw(10));
@@ -191,8 +197,7 @@ void frmCustomerMaster::readUserNow()
 void frmCustomerMaster::readNewCustomer()
 {
     readUserNow();
-    showProvisionalNumbers(txtCustomerCode, QStringLiteral("POS_CustomerMaster"), QStringLiteral("custcode"), txtACCode,
-                           txtTransno);
+    showProvisionalNumbers(txtCustomerCode, customerCodes(), txtACCode, txtTransno);
     // The first sales point, unless the user has picked one meanwhile.
     if (!txtsalespoint->text().isEmpty())
         return;
@@ -378,7 +383,7 @@ PartyMaster::Taken frmCustomerMaster::saveNew(bool debit)
     const double opening = val(txtopeningBal->text());
     const QString name = sqlValue(txtCustomerName->text());
 
-    const qint64 code = db().nextKey(QStringLiteral("POS_CustomerMaster"), QStringLiteral("custcode"));
+    const qint64 code = nextCode(customerCodes(), true);
     const qint64 transNo = nextTransNo();
     const qint32 ledger = createLedger(name, 3, 0, 9, 0, today, wid);
     db().exec(QStringLiteral("insert into POS_CustomerMaster values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1)"),

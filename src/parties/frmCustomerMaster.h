@@ -76,6 +76,8 @@ protected:
     void Form_Load() override;
 
 private:
+    // Where the codes of this master are kept.
+    static CodeSource customerCodes();
     void buildLayout();
     void readUser();
     // The same, throwing DbError.

@@ -185,8 +185,7 @@ void frmSupplierMaster::cmdNew_Click()
     cmbSupCode->setEnabled(false);
     // What the server could not answer is read again by Save.
     startNewRecord(QStringLiteral("The new supplier"), [this] {
-        showProvisionalNumbers(cmbSupCode, QStringLiteral("Item_SupplierMaster"), QStringLiteral("supcode"), txtACCode,
-                               txtTransNo);
+        showProvisionalNumbers(cmbSupCode, supplierCodes(), txtACCode, txtTransNo);
     });
     setCancelButton(cmdCancel);
     txtsccode->setFocus();
@@ -341,12 +340,18 @@ void frmSupplierMaster::cmdSave_Click()
     cmdNew->setFocus();
 }
 
+PartyMaster::CodeSource frmSupplierMaster::supplierCodes()
+{
+    // A purchase keeps its supplier's code.
+    return {QStringLiteral("Item_SupplierMaster"), QStringLiteral("supcode"), {QStringLiteral("Item_Purchase.SupCode")}};
+}
+
 PartyMaster::Taken frmSupplierMaster::saveNew(bool debit, double opening)
 {
     const QDate today = sys::now().date();
     const QString name = sqlValue(txtSupName->text());
 
-    const qint64 code = db().nextKey(QStringLiteral("Item_SupplierMaster"), QStringLiteral("supcode"));
+    const qint64 code = nextCode(supplierCodes(), true);
     const qint64 transNo = nextTransNo();
     const qint32 ledger = createLedger(name, 4, 0, 10, 1, today, 1);
     db().exec(QStringLiteral("insert into Item_SupplierMaster values(?,?,?,?,?,?,?,?,?,?,?,?,1)"),

@@ -71,6 +71,8 @@ protected:
     void Form_Load() override;
 
 private:
+    // Where the codes of this master are kept.
+    static CodeSource supplierCodes();
     void buildLayout();
     bool loadedSupplierShown() const;
     // Find/Edit and the list report open the fields for entry.
