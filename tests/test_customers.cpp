@@ -86,6 +86,13 @@ QStringList column(int c) { return gridColumn(finder().flxSupplierDetails, c); }
 
 // A new customer typed in from New as a user does; the sales point is left
 // at the default one unless a search text and a list row are given.
+// The user clicks into a box (or on an option) to go there.
+void clickInto(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    QCoreApplication::processEvents();
+}
+
 void typeNewCustomer(const QString& name, const QString& opening, const QString& spSearch = {}, int spDowns = 0)
 {
     auto& w = master();
@@ -108,7 +115,7 @@ void typeNewCustomer(const QString& name, const QString& opening, const QString&
         key(Qt::Key_Return);
         QCOMPARE(focusedName(), QStringLiteral("optDebit"));
     }
-    w.txtopeningBal->setFocus();
+    clickInto(w.txtopeningBal);
     retype(opening);
     key(Qt::Key_Return);
     QCOMPARE(focusedName(), QStringLiteral("txtCreditLimit"));
@@ -191,12 +198,11 @@ private slots:
         QVERIFY(!w.flxsalespoint->isVisible());
         QCOMPARE(focusedName(), QStringLiteral("optDebit"));
 
-        w.txtopeningBal->setFocus();
+        clickInto(w.txtopeningBal);
         type(QStringLiteral("250"));
         key(Qt::Key_Tab);
         QCOMPARE(w.txtopeningBal->text(), QStringLiteral("250.00"));
-        w.optcredit->setFocus();
-        key(Qt::Key_Space);
+        clickInto(w.optcredit);
         QVERIFY(w.optcredit->isChecked() && !w.optDebit->isChecked());
         key(Qt::Key_Return);
         QCOMPARE(focusedName(), QStringLiteral("txtopeningBal"));
@@ -342,14 +348,14 @@ private slots:
 
         // Renamed, moved to the main store, 300 debit.
         retype(QStringLiteral("Al Rawabi Catering Co"));
-        w.txtsalespoint->setFocus();
+        clickInto(w.txtsalespoint);
         retype(QStringLiteral("main"));
         key(Qt::Key_Down);
         key(Qt::Key_Return);
         QCOMPARE(w.txtspcode->text(), QStringLiteral("1"));
         key(Qt::Key_Space); // optDebit has the focus
         QVERIFY(w.optDebit->isChecked());
-        w.txtopeningBal->setFocus();
+        clickInto(w.txtopeningBal);
         retype(QStringLiteral("300"));
         w.cmdSave->click();
         QCOMPARE(Messages::last(), QStringLiteral("Record Updated."));
@@ -451,7 +457,7 @@ private slots:
             type(QStringLiteral("Jed"));
             key(Qt::Key_Down);
             key(Qt::Key_Return);
-            s.txtOpeningBal->setFocus();
+            clickInto(s.txtOpeningBal);
             type(QStringLiteral("40"));
             s.cmdSave->click();
             QCOMPARE(Messages::texts(), QStringList{"Record saved"});
@@ -489,7 +495,7 @@ private slots:
         key(Qt::Key_Return);
         key(Qt::Key_Return);
         QCOMPARE(w.txtACCode->text(), ledger);
-        w.txtopeningBal->setFocus();
+        clickInto(w.txtopeningBal);
         retype(QStringLiteral("60"));
         w.cmdSave->click();
         QCOMPARE(Messages::last(), QStringLiteral("Record Updated."));
@@ -559,9 +565,9 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("txtCustomerName"));
         // No sales point.
         type(QStringLiteral("Somebody"));
-        w.txtsalespoint->setFocus();
+        clickInto(w.txtsalespoint);
         retype(QString());
-        w.txtPhone->setFocus();
+        clickInto(w.txtPhone);
         w.cmdSave->click();
         QCOMPARE(Messages::last(), QStringLiteral("Please Select SalesPoint from the List."));
         QCOMPARE(focusedName(), QStringLiteral("txtsalespoint"));
@@ -576,9 +582,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QVERIFY(w.isEnabled());
         QCOMPARE(w.editMode, qint16(2));
-        w.txtCustomerName->setFocus();
+        clickInto(w.txtCustomerName);
         type(QStringLiteral("Overwrite Zero"));
-        w.txtsalespoint->setFocus();
+        clickInto(w.txtsalespoint);
         type(QStringLiteral("Main"));
         Messages::clear();
         w.cmdSave->click();
@@ -614,7 +620,7 @@ private slots:
         key(Qt::Key_Return);
         key(Qt::Key_Return);
         QCOMPARE(w.txtCustomerCode->text(), QStringLiteral("30"));
-        w.txtsalespoint->setFocus();
+        clickInto(w.txtsalespoint);
         retype(QStringLiteral("Mall"));
         w.cmdSave->click();
         w.cmdDelete->click();
@@ -654,10 +660,10 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("txtCustomerName"));
 
         type(QStringLiteral("Typed After List"));
-        w.txtsalespoint->setFocus();
+        clickInto(w.txtsalespoint);
         type(QStringLiteral("Main"));
         // Neither side is chosen: an amount asks for one.
-        w.txtopeningBal->setFocus();
+        clickInto(w.txtopeningBal);
         type(QStringLiteral("5"));
         w.cmdSave->click();
         QCOMPARE(Messages::last(), QStringLiteral("Please Select the type of Opening Balance"));
@@ -699,7 +705,7 @@ private slots:
         auto& w = openMaster();
         w.cmdNew->click();
         auto* b = w.findChild<QLineEdit*>(box);
-        b->setFocus();
+        clickInto(b);
         if (typed.startsWith(QLatin1String("paste:"))) {
             QApplication::clipboard()->setText(typed.mid(6));
             key(Qt::Key_V, Qt::ControlModifier);
@@ -708,7 +714,7 @@ private slots:
         }
         QCoreApplication::processEvents();
         QCOMPARE(b->text(), shown);
-        w.txtDescription->setFocus();
+        clickInto(w.txtDescription);
         QCOMPARE(b->text(), left);
     }
 
@@ -866,7 +872,7 @@ private slots:
         QVERIFY(f.cmdSelect != nullptr);
         key(Qt::Key_Down);
         QCOMPARE(focusedName(), QStringLiteral("flxSupplierDetails"));
-        f.txtKeyword->setFocus();
+        clickInto(f.txtKeyword);
         QCoreApplication::processEvents();
         key(Qt::Key_Return);
         QCOMPARE(focusedName(), QStringLiteral("flxSupplierDetails"));
@@ -909,7 +915,7 @@ private slots:
         QVERIFY(w.txtCustomerCode->text().isEmpty());
         QCOMPARE(focusedName(), QStringLiteral("flxSupplierDetails"));
         // Select on an empty list does nothing.
-        f.txtKeyword->setFocus();
+        clickInto(f.txtKeyword);
         retype(QStringLiteral("nobody"));
         Messages::clear();
         f.cmdSelect->click();
