@@ -503,6 +503,43 @@ private slots:
         deletedOnesRows();
     }
 
+    // The customer on screen was deleted meanwhile (by another user) and
+    // its code given to a new customer with a ledger of its own: this
+    // window's Delete or Save never touches that one.
+    void freedCodeTakenByAnotherIsNotTouched_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("Delete") << true;
+        QTest::newRow("Save") << false;
+    }
+    void freedCodeTakenByAnotherIsNotTouched()
+    {
+        QFETCH(bool, deleting);
+        auto& w = openMaster();
+        findEdit();
+        type(QStringLiteral("fahad"));
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QCOMPARE(w.txtCustomerCode->text(), QStringLiteral("3"));
+        const QString ledger = w.txtACCode->text();
+        runSql(QStringLiteral("UPDATE POS_CustomerMaster SET custname = 'Najd Foods', ledgerid = 77 WHERE custcode = 3;"
+                              "INSERT INTO AC_SubGroups VALUES (77, 'Najd Foods', 3, 0, 9, 0, 0, 0, 0, '2026-01-01', 1, 1);"));
+        const QString other = QStringLiteral("select custcode, custname, ledgerid from POS_CustomerMaster where custcode = 3");
+        Messages::clear();
+        Messages::answer(MbResult::Yes);
+        if (deleting) {
+            w.cmdDelete->click();
+        } else {
+            clickInto(w.txtPhone);
+            retype(QStringLiteral("0555"));
+            w.cmdSave->click();
+            QCOMPARE(Messages::texts(), QStringList{"Customer 3 is no longer stored; nothing was saved."});
+        }
+        QCOMPARE(rowTexts(other), QStringList{"3|Najd Foods|77"});
+        QCOMPARE(countRows(QStringLiteral("AC_SubGroups"), QStringLiteral("ledgerid=77")), 1);
+        QCOMPARE(countRows(QStringLiteral("AC_SubGroups"), QStringLiteral("ledgerid=") + ledger), deleting ? 0 : 1);
+    }
+
     void deleteAnsweredNoKeepsEverything()
     {
         auto& w = openMaster();

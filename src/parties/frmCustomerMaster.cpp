@@ -408,14 +408,18 @@ void frmCustomerMaster::saveEdit(bool debit)
     const QString name = sqlValue(txtCustomerName->text());
     const qint64 ledger = m_loaded.ledger;
 
-    db().exec(QStringLiteral("update POS_CustomerMaster set custname = ?,address = ?,phone = ?,email = ?,"
+    const int updated = db().exec(QStringLiteral("update POS_CustomerMaster set custname = ?,address = ?,phone = ?,email = ?,"
                              "description = ?,Paymentpercentage=?,CreditLimit=?,Transport=?,Salespointid=?,"
-                             "Warehouse=?,AccountType=?,UserID=?,BillCredit=? where custcode = ?"),
+                             "Warehouse=?,AccountType=?,UserID=?,BillCredit=? where custcode = ? and ledgerid = ?"),
               {name, sqlValue(txtAddress->text()), sqlValue(txtPhone->text()), sqlValue(txteMail->text()),
                sqlValue(txtDescription->text()), numberParam(txtminpayment->text()),
                numberParam(txtCreditLimit->text()), sqlValue(txtTransport->text()), wid,
                sqlValue(txtsalespoint->text()), debit ? 1 : 0, numberParam(txtuserid->text()),
-               chkBillCredit->isChecked() ? 1 : 0, m_loaded.code});
+               chkBillCredit->isChecked() ? 1 : 0, m_loaded.code, m_loaded.ledger});
+    // Deleted meanwhile (by another user): its ledger is not written again.
+    if (updated == 0)
+        throw DbError(QStringLiteral("Customer %1 is no longer stored; nothing was saved.").arg(m_loaded.code), {},
+                      DbError::Stopped);
     // The ledger follows the customer: its name, sales point and balance.
     db().exec(QStringLiteral("update ac_subgroups set subgroupname = ?,wid=? where ledgerid = ?"), {name, wid, ledger});
     db().exec(QStringLiteral("update ac_SubGroups set opening=?, currentbalance=? WHERE ledgerid=?"),
@@ -435,8 +439,13 @@ void frmCustomerMaster::cmdDelete_Click()
     if (msgBox(QStringLiteral("Are you sure you want to delete?"), MbIcon::Question, MbButtons::YesNo)
         != MbResult::Yes)
         return;
+    // The customer loaded, by its code and its ledger: a code a delete has
+    // freed may be given to a new customer at once (by another till), and a
+    // Delete pressed again after an answer that did not come back must not
+    // take that one.
     const bool deleted = runSaved([this] {
-        db().exec(QStringLiteral("delete from POS_CustomerMaster where custcode = ?"), {m_loaded.code});
+        db().exec(QStringLiteral("delete from POS_CustomerMaster where custcode = ? and ledgerid = ?"),
+                  {m_loaded.code, m_loaded.ledger});
         db().exec(QStringLiteral("DELETE FROM AC_SUBGROUPS where ledgerid = ?"), {m_loaded.ledger});
     });
     if (!deleted)
