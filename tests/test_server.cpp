@@ -2642,9 +2642,29 @@ private slots:
                      QStringLiteral("3.45"));
         QCOMPARE(grid->Rows(), 3);
 
+        // The record of the save on the computer stays until the user has
+        // read what became of it (a program killed meanwhile tells it at
+        // its next start).
+        const auto onRecord = [&] {
+            QString all;
+            for (const QFileInfo& f : QDir(SaveJournal::folder())
+                                          .entryInfoList({QStringLiteral("unsettled-saves-*.json")}, QDir::Files)) {
+                QFile file(f.filePath());
+                if (file.open(QIODevice::ReadOnly))
+                    all += QString::fromUtf8(file.readAll());
+            }
+            QString name = document;
+            name[0] = name[0].toLower();
+            return all.contains(QLatin1Char('"') + name + QLatin1Char('"'));
+        };
+        QVERIFY(onRecord());
+        bool recordedWhileShown = false;
+        Messages::whileShown(QStringLiteral(" was stored at "), [&] { recordedWhileShown = onRecord(); });
         Messages::clear();
         w->activateWindow();
         save();
+        QVERIFY(recordedWhileShown);
+        QVERIFY(!onRecord());
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(document + QStringLiteral(" was stored at "))
                      && Messages::last().endsWith(QStringLiteral("; the line typed since stays on screen for the next "

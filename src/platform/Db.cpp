@@ -1569,7 +1569,7 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         // one on screen now and found stored: the window finishes it.
         if (!e.earlier && m_finishesEarlier && found == Database::Found::Stored) {
             m_earlier = e;
-            d.settle(e, true);
+            d.settleOnceTold(e);
             return EarlierFound;
         }
         // Another document: the user is told what became of it, once. It
@@ -1622,8 +1622,21 @@ UnitOfWork::Command::Command()
 UnitOfWork::Command::~Command()
 {
     --g_commandDepth;
-    if (m_outermost)
+    if (m_outermost) {
         g_storedInCommand.clear();
+        // The window has told the user what this command found.
+        Database::instance().commandEnded();
+    }
+}
+
+void Database::settleOnceTold(const UnsettledSave& save)
+{
+    // Within a user's command the window tells it before the command ends;
+    // outside one it is settled at once.
+    if (g_commandDepth > 0)
+        m_journal.setAside(save.document);
+    else
+        settle(save, true);
 }
 
 QStringList UnitOfWork::storedInCommand() { return g_storedInCommand; }

@@ -161,6 +161,13 @@ public:
     // Its outcome is known: it is taken off the list (`told`: the user has
     // been told it, which a restart must not repeat).
     void settle(const UnsettledSave& save, bool told) { m_journal.remove(save.document, save.earlier, told); }
+    // The same for an outcome of this run that the window tells the user
+    // itself: off the list at once, but kept on the computer until the
+    // user's command underway has ended (a program killed before the user
+    // read it tells it at the next start).
+    void settleOnceTold(const UnsettledSave& save);
+    // The user's command has ended: what it set aside is taken off.
+    void commandEnded() { m_journal.toldAll(); }
     // What went wrong with keeping that list on the computer, each told once
     // in a run; empty when nothing did.
     QStringList takeJournalProblems() { return m_journal.takeProblems(); }

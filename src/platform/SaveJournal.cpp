@@ -469,6 +469,7 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
 void SaveJournal::close()
 {
     m_entries.clear();
+    m_setAside.clear();
     m_path.clear();
     if (m_ownerFd >= 0) {
         // Its records stay in the journal for the next run to take over.
@@ -486,6 +487,9 @@ void SaveJournal::add(UnsettledSave entry)
     for (int i = int(m_entries.size()) - 1; i >= 0; --i)
         if (!m_entries[i].earlier && m_entries[i].document == entry.document)
             m_entries.removeAt(i);
+    for (int i = int(m_setAside.size()) - 1; i >= 0; --i)
+        if (m_setAside[i].document == entry.document)
+            m_setAside.removeAt(i);
     m_entries.append(entry);
     // On the disk before the commit goes out: a power cut must not lose it.
     write(true);
@@ -502,6 +506,23 @@ void SaveJournal::remove(const QString& document, bool earlier, bool durable)
             write(durable);
             return;
         }
+}
+
+void SaveJournal::setAside(const QString& document)
+{
+    for (int i = int(m_entries.size()) - 1; i >= 0; --i)
+        if (!m_entries[i].earlier && m_entries[i].document == document) {
+            m_setAside.append(m_entries.takeAt(i));
+            return;
+        }
+}
+
+void SaveJournal::toldAll()
+{
+    if (m_setAside.isEmpty())
+        return;
+    m_setAside.clear();
+    write(true);
 }
 
 bool SaveJournal::write(bool durable)
@@ -531,6 +552,7 @@ bool SaveJournal::write(bool durable)
         if (e.owner != m_owner)
             all.append(e);
     all.append(m_entries);
+    all.append(m_setAside);
     if (!file.replace(journalText(all), durable)) {
         problem(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
         return false;

@@ -82,6 +82,12 @@ public:
     // Takes one off, once its outcome is known; `durable` waits until that
     // is on the disk (for an outcome the user has been told).
     void remove(const QString& document, bool earlier, bool durable = false);
+    // An entry of this run whose outcome is known but not yet told: no
+    // longer among the entries, but kept on the computer until toldAll(),
+    // so that a program killed before the user read it tells it at the next
+    // start.
+    void setAside(const QString& document);
+    void toldAll();
 
     // What went wrong with the record on the computer since it was last
     // asked (it could not be written or read, an unreadable file was put
@@ -100,5 +106,6 @@ private:
     int m_ownerFd = -1;
     QSet<QString> m_told;
     QList<UnsettledSave> m_entries;
+    QList<UnsettledSave> m_setAside;
     QStringList m_problems;
 };
