@@ -86,6 +86,16 @@ QStringList column(int c) { return gridColumn(finder().flxSupplierDetails, c); }
 
 // A new customer typed in from New as a user does; the sales point is left
 // at the default one unless a search text and a list row are given.
+// Find/Edit brings customer 3 (Fahad) into the window.
+void loadFahad()
+{
+    findEdit();
+    type(QStringLiteral("fahad"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QCOMPARE(master().txtCustomerCode->text(), QStringLiteral("3"));
+}
+
 // The user clicks into a box (or on an option) to go there.
 void clickInto(QWidget* w)
 {
@@ -516,11 +526,7 @@ private slots:
     {
         QFETCH(bool, deleting);
         auto& w = openMaster();
-        findEdit();
-        type(QStringLiteral("fahad"));
-        key(Qt::Key_Down);
-        key(Qt::Key_Return);
-        QCOMPARE(w.txtCustomerCode->text(), QStringLiteral("3"));
+        loadFahad();
         const QString ledger = w.txtACCode->text();
         runSql(QStringLiteral("UPDATE POS_CustomerMaster SET custname = 'Najd Foods', ledgerid = 77 WHERE custcode = 3;"
                               "INSERT INTO AC_SubGroups VALUES (77, 'Najd Foods', 3, 0, 9, 0, 0, 0, 0, '2026-01-01', 1, 1);"));
@@ -543,11 +549,7 @@ private slots:
     void deleteAnsweredNoKeepsEverything()
     {
         auto& w = openMaster();
-        findEdit();
-        type(QStringLiteral("fahad"));
-        key(Qt::Key_Down);
-        key(Qt::Key_Return);
-        QCOMPARE(w.txtCustomerCode->text(), QStringLiteral("3"));
+        loadFahad();
         Messages::answer(MbResult::No);
         w.cmdDelete->click();
         QCOMPARE(Messages::texts(), QStringList{"Are you sure you want to delete?"});
