@@ -1504,6 +1504,12 @@ QString DocumentLookup::sql() const
 
 QVariantList DocumentLookup::params() const { return m_matchParams + m_numberParams; }
 
+QString DocumentLookup::condition(QVariantList* params) const
+{
+    *params << m_numberParams << m_matchParams;
+    return (m_number + m_match).join(QStringLiteral(" and "));
+}
+
 UnitOfWork::UnitOfWork(QString document, std::function<bool()> stored)
     : m_document(std::move(document)), m_stored(std::move(stored))
 {

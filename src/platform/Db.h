@@ -341,6 +341,9 @@ public:
     // One row: how many rows carry the number, how many of them are the
     // document.
     QString sql() const;
+    // The condition that holds for the document alone (its number and all
+    // else), its values appended to `params`.
+    QString condition(QVariantList* params) const;
     QVariantList params() const;
 
 private:

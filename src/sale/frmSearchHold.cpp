@@ -221,15 +221,6 @@ void frmSearchHold::getsalesid()
         g->setCol(colInvNo);
 }
 
-QString frmSearchHold::currentSalesId() const
-{
-    const FlexGrid* g = flxItemDetails;
-    if (g->Rows() < 2)
-        return {};
-    const int r = g->Row() < 1 ? 1 : g->Row();
-    return g->TextMatrix(r, colSalesId).trimmed();
-}
-
 HeldBill frmSearchHold::currentHeldBill() const
 {
     const FlexGrid* g = flxItemDetails;
@@ -255,28 +246,15 @@ HeldBill HeldBill::of(const Recordset& head)
 
 QString HeldBill::where(QVariantList* params) const
 {
-    QStringList match;
-    const auto same = [&](const QString& column, const QVariant& value) {
-        if (value.isNull()) {
-            match << column + QStringLiteral(" is null");
-        } else {
-            match << column + QStringLiteral(" = ?");
-            *params << value;
-        }
-    };
-    same(QStringLiteral("SalesId"), salesId);
-    same(QStringLiteral("InvNo"), invNo);
-    same(QStringLiteral("TillID"), tillId);
-    same(QStringLiteral("UserID"), userId);
-    same(QStringLiteral("InvDate"), invDate);
-    same(QStringLiteral("InvTime"), invTime);
-    if (netAmount.isNull()) {
-        same(QStringLiteral("NetAmount"), netAmount);
-    } else {
-        match << QStringLiteral("abs(NetAmount - ?) < 0.005");
-        *params << netAmount.toDouble();
-    }
-    return match.join(QStringLiteral(" and "));
+    const DocumentLookup held = DocumentLookup(QStringLiteral("POS_ItemSaleHold"))
+                                    .same(QStringLiteral("SalesId"), salesId)
+                                    .same(QStringLiteral("InvNo"), invNo)
+                                    .same(QStringLiteral("TillID"), tillId)
+                                    .same(QStringLiteral("UserID"), userId)
+                                    .same(QStringLiteral("InvDate"), invDate)
+                                    .same(QStringLiteral("InvTime"), invTime)
+                                    .amount(QStringLiteral("NetAmount"), netAmount);
+    return held.condition(params);
 }
 
 bool HeldBill::stillHeld() const
@@ -333,11 +311,11 @@ void frmSearchHold::loadLines(Recordset lines)
 
 void frmSearchHold::getDetailsHold()
 {
-    const QString id = currentSalesId();
-    if (id.isEmpty())
+    const HeldBill bill = currentHeldBill();
+    if (bill.isEmpty())
         return;
     try {
-        loadLines(queryLines(keyParam(id)));
+        loadLines(queryLines(bill.salesId));
     } catch (const DbError& e) {
         msgBox(QStringLiteral("The held lines could not be read: ") + e.message(), MbIcon::Critical);
     }
@@ -369,11 +347,10 @@ void frmSearchHold::recallHeldBill()
         return;
     }
 
-    const QString id = currentSalesId();
     const HeldBill listed = currentHeldBill();
     const int listRow = flxItemDetails->Row() < 1 ? 1 : flxItemDetails->Row();
     const QString invNo = flxItemDetails->TextMatrix(listRow, colInvNo);
-    if (id.isEmpty())
+    if (listed.isEmpty())
         return;
 
     // Read the held bill and take it off hold in one unit of work. The sale
@@ -397,17 +374,13 @@ void frmSearchHold::recallHeldBill()
         work.run([&] {
             outcome = Outcome::Gone;
             missing.clear();
-            if (listed.isEmpty()) {
-                head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where SalesId = ?"), {keyParam(id)});
-            } else {
-                QVariantList params;
-                const QString match = listed.where(&params);
-                head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where ") + match, params);
-            }
+            QVariantList params;
+            const QString match = listed.where(&params);
+            head = db().query(QStringLiteral("select * from POS_ItemSaleHold  where ") + match, params);
             if (head.EOF_())
                 return;
             held = HeldBill::of(head);
-            lines = queryLines(keyParam(id));
+            lines = queryLines(held.salesId);
             // Every held line must come back whole: a line whose item or
             // sales point has gone cannot stand on the bill. The item is
             // found by the id the hold stored; an item without a style code
@@ -516,17 +489,11 @@ void frmSearchHold::recallHeldBill()
 
 void frmSearchHold::cmdFind_Click()
 {
-    const QString id = currentSalesId();
-    if (id.isEmpty())
+    const HeldBill bill = currentHeldBill();
+    if (bill.isEmpty())
         return;
     const int listRow = flxItemDetails->Row() < 1 ? 1 : flxItemDetails->Row();
     const QString invNo = flxItemDetails->TextMatrix(listRow, colInvNo).trimmed();
-    const HeldBill bill = currentHeldBill();
-    if (bill.isEmpty()) {
-        // Not a row the list read: it is read again first.
-        getsalesid();
-        return;
-    }
     // The held bill listed, and no other given its hold number since, goes
     // off hold in one unit of work. When the answer to its commit is lost,
     // the server is asked whether it is still held before the cashier is

@@ -99,8 +99,6 @@ protected:
 
 private:
     void recallHeldBill();
-    // The hold number on the list's current row ("" when the list is empty).
-    QString currentSalesId() const;
     // The held bill on the list's current row as the list read it.
     HeldBill currentHeldBill() const;
     // The held bills listed, one for each data row of the list.
