@@ -2667,8 +2667,10 @@ private slots:
         QVERIFY(!onRecord());
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(document + QStringLiteral(" was stored at "))
-                     && Messages::last().endsWith(QStringLiteral("; the line typed since stays on screen for the next "
-                                                                 "entry: press Save to store it.")),
+                     && Messages::last().contains(QStringLiteral("; its line Arabic Bread 5 left the screen. Nothing "
+                                                                 "of the "))
+                     && Messages::last().endsWith(QStringLiteral(" was stored: the line typed since stays on screen: "
+                                                                 "press Save to store it.")),
                  qPrintable(Messages::last()));
         QCOMPARE(stored(headers).count(QLatin1Char('\n')), 0);
         QCOMPARE(grid->Rows(), 2);
@@ -2691,6 +2693,227 @@ private slots:
             QCOMPARE(stored(QStringLiteral("select count(*) from AC_Voucher where vType = 'PURCHASE'")),
                      QStringLiteral("2"));
         }
+    }
+
+    // A purchase or opening-stock entry whose commit's answer was lost (it
+    // was stored) stays on screen; the clerk goes on typing. The next save
+    // finds it stored and tells what is on screen from it: a header that
+    // names it is that document (nothing more is stored, now or at a later
+    // save); any other header is another document, stored as typed, whose
+    // lines are the ones typed since Cancel or since the send, even where a
+    // line equals one sent; a line still on screen unchanged since the send
+    // is the stored document's. Stock and the supplier's ledger move by
+    // exactly what is stored.
+    void typedAfterALostSaveIsStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("window");
+        // Lines of the lost document, then of what is typed after it, then
+        // before the save after that: A is 5 Arabic bread, S 3 Samoli
+        // bread and S4 4 of them.
+        QTest::addColumn<QString>("sent");
+        // "cancel": Cancel (Yes to its question), then the header typed;
+        // "over": the header typed over the screen.
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("typed");
+        // What the save says (each message holds its part), and what is
+        // stored then: headers, lines, stock of items 9 and 10.
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QString>("headers");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("stock");
+        // Lines typed before one more save, what it says and stores.
+        QTest::addColumn<QString>("more");
+        QTest::addColumn<QStringList>("toldNext");
+        QTest::addColumn<QString>("headersNext");
+
+        QTest::newRow("purchase, Cancel, the same line")
+            << "purchase" << "A" << "cancel" << "1" << "42" << "A"
+            << QStringList{QStringLiteral("Purchase 1 was stored at "),
+                           QStringLiteral("as it stood then (supplier 1, invoice 41); the purchase on screen (supplier "
+                                          "1, Al Wadi Dairy Supplies, invoice 42) is another purchase, saved next as typed."),
+                           kPurchaseSaved}
+            << "1|1|41\n2|1|42" << "1|9\n2|9" << "9|110\n10|70" << "" << QStringList{} << "";
+        QTest::newRow("purchase, Cancel, another line and the same")
+            << "purchase" << "A" << "cancel" << "1" << "42" << "SA"
+            << QStringList{QStringLiteral("Purchase 1 was stored at "), kPurchaseSaved}
+            << "1|1|41\n2|1|42" << "1|9\n2|9\n2|10" << "9|110\n10|73" << "" << QStringList{} << "";
+        QTest::newRow("opening stock, Cancel, the same line")
+            << "opening stock" << "A" << "cancel" << "" << "42" << "A"
+            << QStringList{QStringLiteral("Opening stock entry 1 was stored at "),
+                           QStringLiteral("; the entry on screen (opening No 42) is another opening stock entry, saved next "
+                                          "as typed."),
+                           kPurchaseSaved}
+            << "1|41\n2|42" << "1|9\n2|9" << "9|110\n10|70" << "" << QStringList{} << "";
+        QTest::newRow("purchase, the header typed over, the line kept")
+            << "purchase" << "A" << "over" << "2" << "55" << ""
+            << QStringList{QStringLiteral("Purchase 1 was stored at "),
+                           QStringLiteral("(supplier 1, invoice 41); its line Arabic Bread 5 left the screen. Nothing "
+                                          "of the purchase on screen (supplier 2, Najd Foods Trading, invoice 55) was "
+                                          "stored: add its lines and press Save to store it.")}
+            << "1|1|41" << "1|9" << "9|105\n10|70" << "S" << QStringList{kPurchaseSaved} << "1|1|41\n2|2|55";
+        QTest::newRow("purchase, the same invoice again, a line corrected")
+            << "purchase" << "AS" << "cancel" << "1" << "41" << "AS4"
+            << QStringList{QStringLiteral("Purchase 1 was stored at "),
+                           QStringLiteral("(supplier 1, invoice 41); it holds Arabic Bread 5, Samoli Bread 6 Pieces 3. "
+                                          "The screen names that purchase, so nothing more was stored for it: what the "
+                                          "screen shows otherwise was not stored (Samoli Bread 6 Pieces 4 at 2.40, "
+                                          "sold at 3.45, stored as 3 at 2.40, sold at 3.45). To change the stored "
+                                          "purchase, use Find/Edit.")}
+            << "1|1|41" << "1|9\n1|10" << "9|105\n10|73" << ""
+            << QStringList{QStringLiteral("Nothing was stored: purchase 1 (supplier 1, invoice 41) is stored already, "
+                                          "as the save whose answer had been lost sent it. To change the stored "
+                                          "purchase, use Find/Edit.")}
+            << "1|1|41";
+        QTest::newRow("opening stock, the same number again, a line corrected")
+            << "opening stock" << "AS" << "cancel" << "" << "41" << "AS4"
+            << QStringList{QStringLiteral("Opening stock entry 1 was stored at "),
+                           QStringLiteral("The screen names that opening stock entry, so nothing more was stored for "
+                                          "it")}
+            << "1|41" << "1|9\n1|10" << "9|105\n10|73" << ""
+            << QStringList{QStringLiteral("Nothing was stored: opening stock entry 1 (opening No 41) is stored "
+                                          "already")}
+            << "1|41";
+    }
+    void typedAfterALostSaveIsStoredAsTyped()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, sent);
+        QFETCH(QString, road);
+        QFETCH(QString, supplier);
+        QFETCH(QString, number);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, told);
+        QFETCH(QString, headers);
+        QFETCH(QString, lines);
+        QFETCH(QString, stock);
+        QFETCH(QString, more);
+        QFETCH(QStringList, toldNext);
+        QFETCH(QString, headersNext);
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        const bool purchase = window == QLatin1String("purchase");
+        const QString headersSql = purchase
+            ? QStringLiteral("select PurchaseId, SupCode, InvNo from Item_Purchase order by 1")
+            : QStringLiteral("select entryId, Open_NO from Item_OpeningStock order by 1");
+        const QString linesSql = purchase
+            ? QStringLiteral("select purchaseId, ItemId from Item_PurchaseDetails order by 1, 2")
+            : QStringLiteral("select entryId, ItemId from Item_OpeningStockDetails order by 1, 2");
+        const QString stockSql =
+            QStringLiteral("select itemid, StockIn from Item_Master where itemid in (9, 10) order by itemid");
+        const auto typeLines = [](const QString& which) {
+            for (int i = 0; i < which.size(); ++i) {
+                if (which[i] == QLatin1Char('A')) {
+                    addStockLine(QStringLiteral("Bre"), QStringLiteral("Arab"), QStringLiteral("5"),
+                                 QStringLiteral("1.6"), QStringLiteral("2.3"));
+                } else if (which[i] == QLatin1Char('S')) {
+                    const bool four = which.mid(i + 1, 1) == QLatin1String("4");
+                    addStockLine(QStringLiteral("Bre"), QStringLiteral("Samoli"),
+                                 four ? QStringLiteral("4") : QStringLiteral("3"), QStringLiteral("2.4"),
+                                 QStringLiteral("3.45"));
+                }
+            }
+        };
+
+        Form* w = nullptr;
+        TextBox* numberBox = nullptr;
+        QPushButton* cancel = nullptr;
+        std::function<void()> save;
+        std::function<void()> typeHeader;
+        const auto typeInto = [](QWidget* box, const QString& text) {
+            clickInto(box);
+            retypeFocused(text);
+            pressKey(Qt::Key_Return);
+        };
+        if (purchase) {
+            auto& p = enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
+            typeLines(sent.mid(1));
+            w = &p;
+            numberBox = p.TxtInVoiceNo;
+            cancel = p.cmdCancel;
+            save = [] { typeKey(Qt::Key_F7); };
+            typeHeader = [&, box = p.txtSupcode] {
+                typeInto(box, supplier);
+                typeInto(numberBox, number);
+            };
+        } else {
+            QVERIFY(openWindow(QStringLiteral("frmOpeningStockEntry")));
+            auto& o = form<frmOpeningStockEntry>();
+            o.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&o));
+            w = &o;
+            numberBox = o.TxtInVoiceNo;
+            cancel = o.cmdCancel;
+            clickInto(o.txtsalespoint);
+            typeText(QStringLiteral("Ma"));
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Return);
+            QCOMPARE(focused(), static_cast<QWidget*>(numberBox));
+            typeText(QStringLiteral("41"));
+            pressKey(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
+            typeLines(sent);
+            save = [&o] { QTest::mouseClick(o.cmdSave, Qt::LeftButton, {}, QPoint(4, o.cmdSave->height() / 2)); };
+            typeHeader = [&] {
+                typeInto(numberBox, number);
+                pressKey(Qt::Key_Return);
+            };
+        }
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        save();
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether ")), qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+        QCOMPARE(stored(headersSql), purchase ? QStringLiteral("1|1|41") : QStringLiteral("1|41"));
+
+        if (road == QLatin1String("cancel")) {
+            if (sent.size() > 1)
+                Messages::answer(MbResult::Yes); // the lines entered are cancelled
+            QTest::mouseClick(cancel, Qt::LeftButton, {}, QPoint(4, cancel->height() / 2));
+        }
+        typeHeader();
+        typeLines(typed);
+
+        Messages::clear();
+        w->activateWindow();
+        save();
+        const QStringList texts = Messages::texts();
+        // One message of the stored document, and the question of the
+        // document on screen when it was stored.
+        QCOMPARE(texts.size(), told.contains(kPurchaseSaved) ? 2 : 1);
+        for (const QString& part : told)
+            QVERIFY2(std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(part); }),
+                     qPrintable(part + QStringLiteral("\n---\n") + texts.join(QLatin1Char('\n'))));
+        QCOMPARE(stored(headersSql), headers);
+        QCOMPARE(stored(linesSql), lines);
+        QCOMPARE(stored(stockSql), stock);
+        if (purchase) {
+            // The supplier is credited once for each purchase, by its net.
+            QCOMPARE(stored(QStringLiteral("select count(*), printf('%.2f', coalesce(sum(Amount), 0)) from AC_Voucher "
+                                           "where vType = 'PURCHASE'")),
+                     stored(QStringLiteral("select count(*), printf('%.2f', coalesce(sum(NetAmount), 0)) from "
+                                           "Item_Purchase")));
+        }
+        if (toldNext.isEmpty())
+            return;
+
+        // What stays on screen is saved at the next press, or refused.
+        typeLines(more);
+        Messages::clear();
+        w->activateWindow();
+        save();
+        const QStringList next = Messages::texts();
+        QCOMPARE(next.size(), toldNext.size());
+        for (int i = 0; i < toldNext.size(); ++i)
+            QVERIFY2(next[i].startsWith(toldNext[i]), qPrintable(next[i]));
+        QCOMPARE(stored(headersSql), headersNext);
+        if (purchase)
+            QCOMPARE(stored(QStringLiteral("select count(*), printf('%.2f', coalesce(sum(Amount), 0)) from AC_Voucher "
+                                           "where vType = 'PURCHASE'")),
+                     stored(QStringLiteral("select count(*), printf('%.2f', coalesce(sum(NetAmount), 0)) from "
+                                           "Item_Purchase")));
     }
 
     // An older purchase without a transaction number of its own is edited;

@@ -875,93 +875,196 @@ void StockEntryRow::deleteCurrentLine()
 
 // ---------------------------------------------------------------- totals
 
+bool StockEntryRow::SentLine::operator==(const SentLine& o) const
+{
+    return itemId == o.itemId && val(qty) == val(o.qty) && val(purRate) == val(o.purRate)
+        && val(salesRate) == val(o.salesRate) && val(total) == val(o.total);
+}
+
 StockEntryRow::SentLine StockEntryRow::sentLine(int r) const
 {
     const FlexGrid* g = c.FlxItemDetailes;
     const auto cell = [&](int col) { return g->TextMatrix(r, col).trimmed(); };
-    return {cell(colItemId), cell(colQty), cell(colPurRate), cell(colSalesRate), cell(colTotal)};
+    return {cell(colItemId), cell(colItemName), cell(colQty), cell(colPurRate), cell(colSalesRate), cell(colTotal)};
 }
 
-void StockEntryRow::keepSentLines(const QString& document)
+QString StockEntryRow::lineText(const SentLine& line, bool full)
 {
-    m_sentDocument = document;
-    m_sentLines.clear();
-    for (int r = 1; r < c.FlxItemDetailes->Rows(); ++r)
-        if (isLine(r))
-            m_sentLines.append(sentLine(r));
-    m_sentDiscount = c.txtdiscountamount->text();
+    return full ? line.name + QLatin1Char(' ') + lineValues(line) : line.name + QLatin1Char(' ') + plainNumber(val(line.qty));
 }
 
-void StockEntryRow::forgetSentLines()
+QString StockEntryRow::lineValues(const SentLine& line)
 {
-    m_sentDocument.clear();
-    m_sentLines.clear();
-    m_sentDiscount.clear();
+    return QStringLiteral("%1 at %2, sold at %3")
+        .arg(plainNumber(val(line.qty)), format00(val(line.purRate)), format00(val(line.salesRate)));
 }
 
-QString StockEntryRow::takeOffStoredLines(const QString& document)
+void StockEntryRow::keepSentLines(const QString& document, const QString& header)
 {
-    FlexGrid* g = c.FlxItemDetailes;
-    const QList<SentLine> sent = document == m_sentDocument ? m_sentLines : QList<SentLine>{};
-    const bool sentDiscount = document == m_sentDocument && c.txtdiscountamount->text() == m_sentDiscount;
     forgetSentLines();
-    const auto same = [](const SentLine& a, const SentLine& b) {
-        return a.itemId == b.itemId && val(a.qty) == val(b.qty) && val(a.purRate) == val(b.purRate)
-            && val(a.salesRate) == val(b.salesRate) && val(a.total) == val(b.total);
-    };
-    // Each line sent takes one line of the grid that is as it was sent.
-    QList<SentLine> unmatched = sent;
+    FlexGrid* g = c.FlxItemDetailes;
+    m_sent.document = document;
+    m_sent.header = header;
+    // Each send marks its lines anew: a mark of an earlier send never
+    // counts for this one.
+    const QString send = QString::number(++m_sends) + QLatin1Char('/');
+    // Lines stand highest number first: they are named in the order
+    // they were entered.
     for (int r = g->Rows() - 1; r >= 1; --r) {
         if (!isLine(r))
             continue;
         const SentLine line = sentLine(r);
-        const auto it = std::find_if(unmatched.begin(), unmatched.end(),
-                                     [&](const SentLine& s) { return same(s, line); });
-        if (it == unmatched.end())
+        const QString mark = send + QString::number(r);
+        m_sent.lines.append(line);
+        m_sent.marks.insert(mark, line);
+        g->setRowData(r, mark);
+    }
+    m_sent.discount = c.txtdiscountamount->text();
+    m_sent.discountClaimed = true;
+}
+
+void StockEntryRow::endClaims()
+{
+    FlexGrid* g = c.FlxItemDetailes;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->RowData(r).isValid())
+            g->setRowData(r, QVariant());
+    m_sent.marks.clear();
+    m_sent.discountClaimed = false;
+}
+
+void StockEntryRow::forgetSentLines()
+{
+    endClaims();
+    m_sent = {};
+}
+
+bool StockEntryRow::isClaimed(int r) const
+{
+    if (!isLine(r))
+        return false;
+    const auto it = m_sent.marks.constFind(c.FlxItemDetailes->RowData(r).toString());
+    return it != m_sent.marks.cend() && *it == sentLine(r);
+}
+
+StockEntryRow::Finished StockEntryRow::finishStored(const QString& document, const QString& header,
+                                                    const QString& screenName, const QString& changeStored)
+{
+    FlexGrid* g = c.FlxItemDetailes;
+    Finished f;
+    // The window was opened since it sent the document: what stands on
+    // screen may be that document entered again.
+    if (document != m_sent.document) {
+        forgetSentLines();
+        f.kind = Finished::NotKnown;
+        f.text = lineCount() > 0
+            ? QStringLiteral("this window was opened since, so the lines on screen stay: check that they are not %1 "
+                             "entered again before saving them")
+                  .arg(document)
+            : QStringLiteral("the screen is ready for the next entry");
+        return f;
+    }
+    const Sent sent = m_sent;
+    m_storedHeaders.insert(sent.header, document);
+    QStringList sentText;
+    for (const SentLine& l : sent.lines)
+        sentText << lineText(l, false);
+
+    if (header == sent.header) {
+        // The screen names the stored document: it is that document, as
+        // sent or corrected since. What differs from it is said.
+        QList<SentLine> onScreen, notOnScreen = sent.lines;
+        for (int r = g->Rows() - 1; r >= 1; --r) {
+            if (!isLine(r))
+                continue;
+            const SentLine line = sentLine(r);
+            if (!notOnScreen.removeOne(line))
+                onScreen << line;
+        }
+        const bool discountDiffers = val(c.txtdiscountamount->text()) != val(sent.discount);
+        forgetSentLines();
+        if (onScreen.isEmpty() && notOnScreen.isEmpty() && !discountDiffers) {
+            f.kind = Finished::AsSent;
+            f.text = QStringLiteral("the screen is ready for the next entry");
+            return f;
+        }
+        QStringList differs;
+        for (const SentLine& l : onScreen) {
+            const auto same = std::find_if(notOnScreen.begin(), notOnScreen.end(),
+                                           [&](const SentLine& s) { return s.itemId == l.itemId; });
+            if (same == notOnScreen.end()) {
+                differs << lineText(l, true) + QStringLiteral(", not in it");
+                continue;
+            }
+            differs << QStringLiteral("%1, stored as %2").arg(lineText(l, true), lineValues(*same));
+            notOnScreen.erase(same);
+        }
+        for (const SentLine& l : notOnScreen)
+            differs << lineText(l, true) + QStringLiteral(", stored but not on screen");
+        if (discountDiffers)
+            differs << QStringLiteral("discount %1, stored as %2")
+                           .arg(format00(val(c.txtdiscountamount->text())), format00(val(sent.discount)));
+        f.kind = Finished::Named;
+        f.text = QStringLiteral("it holds %1. The screen names that %2, so nothing more was stored for it: what the "
+                                "screen shows otherwise was not stored (%3). %4")
+                     .arg(sentText.join(QStringLiteral(", ")), documentKind(document),
+                          differs.join(QStringLiteral("; ")), changeStored);
+        return f;
+    }
+
+    // Another document: the lines still marked as the stored one's leave
+    // the screen, and its discount while it is shown as sent.
+    QStringList taken;
+    for (int r = g->Rows() - 1; r >= 1; --r) {
+        if (!isClaimed(r))
             continue;
-        unmatched.erase(it);
+        taken.append(lineText(sentLine(r), false));
         if (g->Rows() == 2)
             g->setRows(1);
         else
             g->RemoveItem(r);
     }
-    // Lines of an item the document holds, changed since it was sent.
-    QStringList changed;
-    for (int r = 1; r < g->Rows(); ++r) {
-        if (!isLine(r))
-            continue;
-        const QString itemId = g->TextMatrix(r, colItemId).trimmed();
-        const QString name = g->TextMatrix(r, colItemName).trimmed();
-        if (std::any_of(sent.cbegin(), sent.cend(), [&](const SentLine& s) { return s.itemId == itemId; })
-            && !changed.contains(name))
-            changed << name;
-    }
-    if (sentDiscount)
+    const bool discountTaken = sent.discountClaimed && val(sent.discount) != 0
+        && c.txtdiscountamount->text() == sent.discount;
+    if (discountTaken)
         c.txtdiscountamount->clear();
+    forgetSentLines();
     renumberLines();
     getTotQtyAmount();
-
+    f.kind = Finished::Other;
     const int left = lineCount();
-    const QString since = changed.isEmpty() ? QStringLiteral("typed since") : QStringLiteral("typed or changed since");
-    QString words;
-    // The window was closed and opened again since it sent the document:
-    // what stands on screen may be that document entered again.
-    if (sent.isEmpty() && left > 0)
-        return QStringLiteral("this window was opened since, so the lines on screen stay: check that they are not %1 "
-                              "entered again before saving them")
-            .arg(document);
-    if (!changed.isEmpty())
-        words = QStringLiteral("it holds %1 as it was sent, not as changed on screen since; ")
-                    .arg(changed.join(QStringLiteral(", ")));
-    if (left == 0)
-        words += QStringLiteral("the screen is ready for the next entry");
-    else if (left == 1)
-        words += QStringLiteral("the line %1 stays on screen for the next entry: press Save to store it").arg(since);
-    else
-        words += QStringLiteral("the %1 lines %2 stay on screen for the next entry: press Save to store them")
-                     .arg(left)
-                     .arg(since);
-    return words;
+    // Nothing of the stored document was on screen: the screen's own
+    // document is stored as typed (a save refuses one without lines).
+    if (taken.isEmpty() && !discountTaken) {
+        f.storeScreen = true;
+        f.text = QStringLiteral("%1 is another %2, saved next as typed").arg(screenName, documentKind(document));
+        return f;
+    }
+    // Nothing of the screen is stored at this press: it stays for the clerk
+    // to see what is left of it.
+    QStringList gone;
+    if (!taken.isEmpty())
+        gone << (taken.size() == 1 ? QStringLiteral("its line %1") : QStringLiteral("its lines %1"))
+                    .arg(taken.join(QStringLiteral(", ")));
+    if (discountTaken)
+        gone << QStringLiteral("its discount");
+    const QString next = left == 0 ? QStringLiteral("add its lines and press Save to store it")
+        : left == 1                  ? QStringLiteral("the line typed since stays on screen: press Save to store it")
+                                     : QStringLiteral("the %1 lines typed since stay on screen: press Save to store them")
+                           .arg(left);
+    f.text = QStringLiteral("%1 left the screen. Nothing of %2 was stored: %3")
+                 .arg(gone.join(QStringLiteral(" and ")), screenName, next);
+    return f;
+}
+
+QString StockEntryRow::storedAlready(const QString& header, const QString& changeStored) const
+{
+    const auto it = m_storedHeaders.constFind(header);
+    if (it == m_storedHeaders.cend())
+        return {};
+    return QStringLiteral("Nothing was stored: %1 (%2) is stored already, as the save whose answer had been lost "
+                          "sent it. %3.")
+        .arg(*it, header, changeStored);
 }
 
 void StockEntryRow::withoutTotals(const std::function<void()>& f)

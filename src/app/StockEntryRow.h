@@ -66,6 +66,7 @@
 // entry) is no line: it carries no number and is not counted.
 #include "platform/StartData.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -365,21 +366,54 @@ public:
     void workOutVat();
 
     // A save whose answer was lost leaves its document on screen, where the
-    // user may go on typing the next one over it. What it sent (its lines
-    // and discount) is kept under the document's name, so that once the
-    // document turns out stored its lines can be taken off the screen; a
-    // later save whose answer is lost keeps its own instead.
-    void keepSentLines(const QString& document);
+    // user may go on typing: correct it, or clear it (Cancel) and type the
+    // next one. What it sent is kept under the document's name: the header
+    // that names it (a supplier and invoice, an opening number), its lines
+    // and its discount. The lines on screen then are marked as that
+    // document's own; a line keeps that mark only while it stays on screen
+    // unchanged, and loses it when it is taken back, removed or emptied, or
+    // when the user clears the screen (endClaims). A line typed again, even
+    // equal to one sent, is never marked.
+    void keepSentLines(const QString& document, const QString& header);
+    // Cancel: what is on screen from now on is the next document's own.
+    // What was sent stays known until the document's outcome is.
+    void endClaims();
     void forgetSentLines();
-    // The document turned out stored: the lines kept for it (by item,
-    // quantity and rates) leave the grid, and its discount when it is still
-    // shown as sent; the lines left are numbered 1..n and the totals follow.
-    // A line typed since stays, and so does a line of an item the document
-    // holds but with other values; in a window opened since the document
-    // was sent, every line stays and the user is asked to check them.
-    // Returns what became of the screen, for
-    // the message that tells the user the document is stored.
-    QString takeOffStoredLines(const QString& document);
+
+    // What became of the screen once a document this window sent turned
+    // out stored.
+    struct Finished {
+        enum Kind {
+            // The screen holds that document as it was sent, and nothing
+            // else: the window goes on as after a save.
+            AsSent,
+            // The header on screen names that document, but the screen shows
+            // it otherwise: nothing more is stored for it, the screen stays.
+            Named,
+            // The screen holds another document. The lines still marked as
+            // the stored document's left it; when none did (and its discount
+            // did not either) and lines are left, that document is stored
+            // now as typed (storeScreen), else it stays on screen.
+            Other,
+            // Opened since the document was sent: the lines stay, and the
+            // user is asked to check they are not that document again.
+            NotKnown,
+        };
+        Kind kind = NotKnown;
+        bool storeScreen = false;
+        // What became of the screen, for the message.
+        QString text;
+    };
+    // `header` names the document on screen (as given to keepSentLines),
+    // `screenName` is how the user knows it ("the purchase on screen
+    // (supplier 2, invoice 55)"), `changeStored` what the user can do to
+    // change a stored document of this kind. The stored document's header is
+    // remembered: the window never stores it again (storedAlready).
+    Finished finishStored(const QString& document, const QString& header, const QString& screenName,
+                          const QString& changeStored);
+    // A document that turned out stored in this window and whose header the
+    // screen names again: why nothing is stored (empty when none).
+    QString storedAlready(const QString& header, const QString& changeStored) const;
 
 private:
     void wire(QWidget* window);
@@ -405,12 +439,27 @@ private:
     bool m_quietTotals = false;
     // A line as a save sent it.
     struct SentLine {
-        QString itemId, qty, purRate, salesRate, total;
+        QString itemId, name, qty, purRate, salesRate, total;
+        bool operator==(const SentLine& o) const;
     };
     SentLine sentLine(int r) const;
-    QString m_sentDocument;
-    QList<SentLine> m_sentLines;
-    QString m_sentDiscount;
+    // "Samoli Bread 3", or in full "Samoli Bread 3 at 2.40, sold at 3.45".
+    static QString lineText(const SentLine& line, bool full);
+    // "3 at 2.40, sold at 3.45".
+    static QString lineValues(const SentLine& line);
+    // The lines on screen still marked as the sent document's own.
+    bool isClaimed(int r) const;
+    struct Sent {
+        QString document, header;
+        QList<SentLine> lines;
+        // Each marked line's mark (its row data) and what it was sent as.
+        QHash<QString, SentLine> marks;
+        QString discount;
+        bool discountClaimed = false;
+    } m_sent;
+    int m_sends = 0;
+    // Documents found stored, by their header.
+    QHash<QString, QString> m_storedHeaders;
 };
 
 // The start of a new entry in a stock-taking window: the user's id and the

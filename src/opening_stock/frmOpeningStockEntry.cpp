@@ -456,6 +456,9 @@ void frmOpeningStockEntry::emptyTotals()
 
 void frmOpeningStockEntry::cmdCancel_Click()
 {
+    // What is typed from now on is the next entry's own, never taken for
+    // one whose save's answer was lost.
+    row->endClaims();
     row->emptyEntryBoxes();
     txtBarcode_No->clear();
     txtremarkdesc->clear();
@@ -584,88 +587,133 @@ bool frmOpeningStockEntry::saveChecks()
     return true;
 }
 
+QString frmOpeningStockEntry::openingHeader() const
+{
+    return QStringLiteral("opening No %1").arg(plainNumber(val(TxtInVoiceNo->text())));
+}
+
 frmOpeningStockEntry::Written frmOpeningStockEntry::writeEntry(QString* earlierText)
 {
-    FlexGrid* g = FlxItemDetailes;
-    UnitOfWork::Outcome outcome = UnitOfWork::Stored;
-    UnitOfWork work(QStringLiteral("opening stock entry ") + txtpurchaseid->text().trimmed());
-    work.tell(QStringLiteral("its stock is counted"), QStringLiteral("enter it again"));
-    work.describe(QStringLiteral("total %1, %2 lines").arg(format00(val(txtNetAmount->text()))).arg(g->Rows() - 1));
-    // An earlier entry of this window whose answer was lost, found stored
-    // meanwhile, is finished here rather than stored again.
-    work.finishesEarlier();
-    qint64 savedId = qint64(val(txtpurchaseid->text()));
-    try {
-        // The entry, its lines and the stock are one unit of work, and its
-        // numbers are taken inside it: two stations never share an entry id,
-        // and a failure leaves nothing behind.
-        outcome = work.run([&] {
-            const qint64 transNo = nextTransNo();
-            txtTransNo->setText(QString::number(transNo));
-            const qint64 entryId = db().nextKey(QStringLiteral("Item_OpeningStock"), QStringLiteral("entryId"));
-            // Looked up by its id, and told from another entry given the
-            // same id since (by any station) by its till, transaction
-            // number and total.
-            work.identify(QStringLiteral("opening stock entry %1").arg(entryId),
-                          DocumentLookup(QStringLiteral("Item_OpeningStock"))
-                              .number(QStringLiteral("entryId"), entryId)
-                              .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
-                              .same(QStringLiteral("TransNo"), transNo)
-                              .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
-            savedId = entryId;
-            lblamountinwords->setText(amountInWords(val(txtNetAmount->text())));
-
-            db().exec(QStringLiteral("insert into Item_OpeningStock values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                      {entryId, documentNumberParam(TxtInVoiceNo->text()), DtpInvDate->date(), sqlValue(txttillno->text()),
-                       numberParam(txtuserid->text()), sqlValue(txtremarkdesc->text()),
-                       numberParam(txtpaymentcode->text()), numberParam(txttotitems->text()),
-                       numberParam(txttotqty->text()), numberParam(txtgrossamount->text()),
-                       numberParam(txtVATtotal->text()), numberParam(txtdiscountamount->text()),
-                       numberParam(txtNetAmount->text()), lblamountinwords->text().trimmed(),
-                       numberParam(txtopencode->text()), transNo});
-            // The entry's sales point, by the column's name wherever a shop's
-            // table keeps it.
-            db().exec(QStringLiteral("update Item_OpeningStock set Wid = ? where entryId = ?"),
-                      {numberParam(txtspcode->text()), entryId});
-
-            for (int r = 1; r < g->Rows(); ++r)
-                db().exec(QStringLiteral("insert into Item_OpeningStockDetails values(?,?,?,?,?,?,?,?,?,1,1)"),
-                          {entryId, numberParam(g->TextMatrix(r, colItemId)), numberParam(g->TextMatrix(r, colSlNo)),
-                           sqlValue(g->TextMatrix(r, colGroup)), sqlValue(g->TextMatrix(r, colItemName)),
-                           numberParam(g->TextMatrix(r, colPurRate)), numberParam(g->TextMatrix(r, colQty)),
-                           numberParam(g->TextMatrix(r, colSalesRate)), numberParam(g->TextMatrix(r, colTotal))});
-
-            // Each item's stock and cost as they stand inside this unit of work.
-            row->takeStock();
-        });
-        if (outcome == UnitOfWork::EarlierStored) {
-            // Nothing of the screen was stored: the earlier entry's lines
-            // leave it, and the user is told once the screen is ready.
-            *earlierText = work.earlierStoredText(row->takeOffStoredLines(work.earlier().document));
-            return Written::Earlier;
-        }
-        row->forgetSentLines();
-        txtpurchaseid->setText(QString::number(savedId));
-        if (outcome == UnitOfWork::StoredBefore)
-            msgBox(work.storedBeforeNote(), MbIcon::Information);
-        return Written::Entry;
-    } catch (const DbError& e) {
-        // Nothing was written; the entry stays on screen to be saved again.
-        // An entry whose outcome is not known keeps its number, and what it
-        // sent is kept: found stored later, it is taken off the screen.
-        if (e.kind() == DbError::Failed) {
-            showDbError(e.message());
-        } else {
-            if (e.kind() == DbError::OutcomeUnknown) {
-                txtpurchaseid->setText(QString::number(savedId));
-                row->keepSentLines(work.document());
-            }
-            // The layer's words are whole (also those of a save that
-            // stopped for the user to check something).
-            msgBox(e.message(), MbIcon::Critical);
-        }
+    // An entry this window found stored after a lost answer is never stored
+    // a second time because its opening number was typed again.
+    const QString header = openingHeader();
+    if (const QString stored = row->storedAlready(header, QString::fromLatin1(kChangeStored)); !stored.isEmpty()) {
+        msgBox(stored, MbIcon::Information);
         return Written::Nothing;
     }
+    FlexGrid* g = FlxItemDetailes;
+    // The second round stores the entry on screen once an earlier one of
+    // this window was found stored and nothing of the screen belonged to it.
+    for (int round = 0; round < 2; ++round) {
+        UnitOfWork::Outcome outcome = UnitOfWork::Stored;
+        UnitOfWork work(QStringLiteral("opening stock entry ") + txtpurchaseid->text().trimmed());
+        work.tell(QStringLiteral("its stock is counted"), QStringLiteral("enter it again"));
+        work.describe(QStringLiteral("total %1, %2 lines").arg(format00(val(txtNetAmount->text()))).arg(g->Rows() - 1));
+        // An earlier entry of this window whose answer was lost, found stored
+        // meanwhile, is finished here rather than stored again.
+        work.finishesEarlier();
+        qint64 savedId = qint64(val(txtpurchaseid->text()));
+        try {
+            // The entry, its lines and the stock are one unit of work, and its
+            // numbers are taken inside it: two stations never share an entry id,
+            // and a failure leaves nothing behind.
+            outcome = work.run([&] {
+                const qint64 transNo = nextTransNo();
+                txtTransNo->setText(QString::number(transNo));
+                const qint64 entryId = db().nextKey(QStringLiteral("Item_OpeningStock"), QStringLiteral("entryId"));
+                // Looked up by its id, and told from another entry given the
+                // same id since (by any station) by its till, transaction
+                // number and total.
+                work.identify(QStringLiteral("opening stock entry %1").arg(entryId),
+                              DocumentLookup(QStringLiteral("Item_OpeningStock"))
+                                  .number(QStringLiteral("entryId"), entryId)
+                                  .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
+                                  .same(QStringLiteral("TransNo"), transNo)
+                                  .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
+                savedId = entryId;
+                lblamountinwords->setText(amountInWords(val(txtNetAmount->text())));
+
+                db().exec(QStringLiteral("insert into Item_OpeningStock values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                          {entryId, documentNumberParam(TxtInVoiceNo->text()), DtpInvDate->date(), sqlValue(txttillno->text()),
+                           numberParam(txtuserid->text()), sqlValue(txtremarkdesc->text()),
+                           numberParam(txtpaymentcode->text()), numberParam(txttotitems->text()),
+                           numberParam(txttotqty->text()), numberParam(txtgrossamount->text()),
+                           numberParam(txtVATtotal->text()), numberParam(txtdiscountamount->text()),
+                           numberParam(txtNetAmount->text()), lblamountinwords->text().trimmed(),
+                           numberParam(txtopencode->text()), transNo});
+                // The entry's sales point, by the column's name wherever a shop's
+                // table keeps it.
+                db().exec(QStringLiteral("update Item_OpeningStock set Wid = ? where entryId = ?"),
+                          {numberParam(txtspcode->text()), entryId});
+
+                for (int r = 1; r < g->Rows(); ++r)
+                    db().exec(QStringLiteral("insert into Item_OpeningStockDetails values(?,?,?,?,?,?,?,?,?,1,1)"),
+                              {entryId, numberParam(g->TextMatrix(r, colItemId)), numberParam(g->TextMatrix(r, colSlNo)),
+                               sqlValue(g->TextMatrix(r, colGroup)), sqlValue(g->TextMatrix(r, colItemName)),
+                               numberParam(g->TextMatrix(r, colPurRate)), numberParam(g->TextMatrix(r, colQty)),
+                               numberParam(g->TextMatrix(r, colSalesRate)), numberParam(g->TextMatrix(r, colTotal))});
+
+                // Each item's stock and cost as they stand inside this unit of work.
+                row->takeStock();
+            });
+        } catch (const DbError& e) {
+            // Nothing was written; the entry stays on screen to be saved again.
+            // An entry whose outcome is not known keeps its number, and what it
+            // sent is kept: found stored later, it is told from what the clerk
+            // has typed since.
+            if (e.kind() == DbError::Failed) {
+                showDbError(e.message());
+            } else {
+                if (e.kind() == DbError::OutcomeUnknown) {
+                    txtpurchaseid->setText(QString::number(savedId));
+                    row->keepSentLines(work.document(), header);
+                }
+                // The layer's words are whole (also those of a save that
+                // stopped for the user to check something).
+                msgBox(e.message(), MbIcon::Critical);
+            }
+            return Written::Nothing;
+        }
+        if (outcome == UnitOfWork::Stored) {
+            row->forgetSentLines();
+            txtpurchaseid->setText(QString::number(savedId));
+            return Written::Entry;
+        }
+        // An earlier save of this window turned out stored: what the screen
+        // holds now is told from it.
+        const StockEntryRow::Finished f = row->finishStored(
+            work.earlier().document, header,
+            QStringLiteral("the entry on screen (opening No %1)").arg(TxtInVoiceNo->text().trimmed()),
+            QString::fromLatin1(kChangeStored));
+        const bool asSaved = f.kind == StockEntryRow::Finished::AsSent
+            || (f.kind == StockEntryRow::Finished::NotKnown && row->lineCount() == 0);
+        if (outcome == UnitOfWork::StoredBefore && (asSaved || f.kind == StockEntryRow::Finished::NotKnown)) {
+            // The entry on screen itself, stored by the save whose answer was
+            // lost: as after a save.
+            txtpurchaseid->setText(QString::number(savedId));
+            msgBox(work.storedBeforeNote(), MbIcon::Information);
+            return Written::Entry;
+        }
+        if (asSaved) {
+            *earlierText = work.earlierStoredText(f.text);
+            return Written::Earlier;
+        }
+        if (f.storeScreen && round == 0) {
+            msgBox(work.earlierStoredText(f.text), MbIcon::Information);
+            m_start->start();
+            continue;
+        }
+        // Nothing of the screen was stored: it stays as the clerk has it,
+        // with the next number unless it names the stored entry.
+        if (f.kind != StockEntryRow::Finished::Named) {
+            cmdNew_Click();
+            row->renumberLines();
+        }
+        txtitemgroup->setFocus();
+        msgBox(work.earlierStoredText(f.text), MbIcon::Information);
+        return Written::Nothing;
+    }
+    return Written::Nothing;
 }
 
 void frmOpeningStockEntry::cmdSave_click()
@@ -692,15 +740,6 @@ void frmOpeningStockEntry::cmdSave_click()
     const Written written = writeEntry(&earlierText);
     if (written == Written::Nothing)
         return;
-    if (written == Written::Earlier && row->lineCount() > 0) {
-        // Lines typed since stay for the next entry, which takes the next
-        // number as after a save.
-        cmdNew_Click();
-        row->renumberLines();
-        txtitemgroup->setFocus();
-        msgBox(earlierText, MbIcon::Information);
-        return;
-    }
 
     if (written == Written::Entry
         && msgBox(QString::fromLatin1(kSavedQuestion), MbIcon::Information, MbButtons::YesNo) == MbResult::Yes)

@@ -35,6 +35,9 @@ public:
     frmOpeningStockEntry();
 
     static constexpr const char* kSavedQuestion = "Record Saved; Do you want to print this invoice?";
+    // What the clerk can do about an entry stored already.
+    static constexpr const char* kChangeStored =
+        "A stored entry is not changed here: enter what it lacks as a new entry under another opening number";
     static constexpr const char* kCancelQuestion =
         "The Items you entered will be canceled. do you want to continue?";
     static constexpr const char* kCloseRefused = "please clear the items or make bill for logout!";
@@ -157,11 +160,13 @@ private:
     QLabel* addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height);
     // The save's checks; false when one refused (it has said why, or not).
     bool saveChecks();
+    // The opening number that names a new entry ("opening No 41").
+    QString openingHeader() const;
     // Header, lines and stock in one transaction: the entry on screen
-    // stored, or nothing (it has said why), or an earlier entry of the
-    // window whose answer had been lost found stored instead: nothing of
-    // the screen was stored, that entry's lines and amounts have left it,
-    // and `earlierText` is what the user is told once the screen is ready.
+    // stored, or nothing of it (it has said why and what stays on screen),
+    // or an earlier entry of the window whose answer had been lost found
+    // stored and the screen held it as sent: `earlierText` is what the user
+    // is told once the screen is ready for the next.
     enum class Written { Nothing, Entry, Earlier };
     Written writeEntry(QString* earlierText);
     void emptyTotals();

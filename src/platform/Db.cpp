@@ -1567,8 +1567,10 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         }
         if (same) {
             d.settle(e, false);
-            if (found == Database::Found::Stored)
+            if (found == Database::Found::Stored) {
+                m_earlier = e;
                 return ThisStored;
+            }
             continue;
         }
         // This window's own earlier save, sent as another document than the

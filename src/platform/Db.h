@@ -398,6 +398,9 @@ public:
     // the user with earlierStoredText(), and the next press stores what is
     // left on screen. Without it such a save stops for the user to check.
     void finishesEarlier() { m_finishesEarlier = true; }
+    // The earlier save found stored: after EarlierStored the window's own
+    // earlier document, after StoredBefore this very document as it was
+    // sent (earlierStoredText words either).
     const UnsettledSave& earlier() const { return m_earlier; }
     // "Opening stock entry 1 was stored at 10:02 by the save whose answer had
     // been lost, as it stood then; <what became of the screen>."

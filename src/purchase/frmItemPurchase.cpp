@@ -448,6 +448,9 @@ void frmItemPurchase::clearfields()
 
 void frmItemPurchase::cmdCancel_Click()
 {
+    // What is typed from now on is the next purchase's own, never taken for
+    // one whose save's answer was lost.
+    row->endClaims();
     for (TextBox* b : {txtitemgroup, txtItemName, txtpurchaseqty, txttotamount, txtpurrate, txtsalesrate,
                        txtstockinhand, txtpcscost, txtavgcost, txtremarkdesc, TxtInVoiceNo})
         b->clear();

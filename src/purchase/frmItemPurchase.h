@@ -217,6 +217,9 @@ private:
     // instead with no line typed since left on screen (`earlierText` then
     // says so). False when nothing was stored, or when lines typed since
     // stay on screen for the next purchase (the user has been told).
+    // The supplier and invoice that name a new purchase ("supplier 2,
+    // invoice 41").
+    QString purchaseHeader() const;
     bool saveNew(QString* earlierText);
     bool saveEdit();
     // How a change to a saved purchase is looked up when its answer was

@@ -30,6 +30,9 @@ struct Refusal {
     QWidget* focus = nullptr; // the box the user is sent back to
 };
 
+// What the clerk can do to change a purchase stored already.
+const char* const kChangeStored = "To change the stored purchase, use Find/Edit";
+
 const char* const kCreditLedgerMessage =
     "A credit purchase needs a supplier with a ledger account: look the supplier up by its code or pick it from "
     "the supplier list.";
@@ -153,6 +156,12 @@ void frmItemPurchase::cmdSave_Click()
         msgBox(earlierText, MbIcon::Information);
 }
 
+QString frmItemPurchase::purchaseHeader() const
+{
+    return QStringLiteral("supplier %1, invoice %2")
+        .arg(plainNumber(val(txtSupcode->text())), plainNumber(val(TxtInVoiceNo->text())));
+}
+
 bool frmItemPurchase::saveNew(QString* earlierText)
 {
     txtopencode->setText(QStringLiteral("0"));
@@ -164,93 +173,129 @@ bool frmItemPurchase::saveNew(QString* earlierText)
             return false;
         }
     }
-    row->prepareLinesForSave();
-    const QString oldId = txtpurchaseid->text();
-    const QString oldTrans = txtTransNo->text();
-    const QString oldLedger = txtSupaccode->text();
-    const double net = val(txtNetAmount->text());
-    UnitOfWork::Outcome outcome = UnitOfWork::Stored;
-    UnitOfWork work(QStringLiteral("purchase ") + txtpurchaseid->text().trimmed());
-    work.tell(QStringLiteral("it is in the purchase list"), QStringLiteral("enter it again"));
-    work.describe(QStringLiteral("supplier %1, invoice %2").arg(txtSupcode->text().trimmed(), TxtInVoiceNo->text().trimmed()));
-    // An earlier purchase of this window whose answer was lost, found stored
-    // meanwhile, is finished here rather than stored again.
-    work.finishesEarlier();
-    try {
-        outcome = work.run([&] {
-            creditLedgerCheck();
-            const qint64 trNo = nextTransNo();
-            const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
-            // Looked up by its numbers, and told from another purchase
-            // given the same numbers since (by any station) by its till,
-            // supplier, supplier invoice and total.
-            work.identify(QStringLiteral("purchase %1").arg(purchaseId),
-                          DocumentLookup(QStringLiteral("Item_Purchase"))
-                              .number(QStringLiteral("PurchaseId"), purchaseId)
-                              .number(QStringLiteral("TransNo"), trNo)
-                              .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
-                              .same(QStringLiteral("SupCode"), numberParam(txtSupcode->text()))
-                              .same(QStringLiteral("InvNo"), invoiceNumberParam())
-                              .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
-            txtTransNo->setText(QString::number(trNo));
-            txtpurchaseid->setText(QString::number(purchaseId));
-            lblamountinwords->setText(amountInWords(net));
-            db().exec(QStringLiteral("insert into Item_Purchase values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                      {purchaseId, invoiceNumberParam(), DtpInvDate->date(), dtpinvtime->time(),
-                       sqlValue(txttillno->text()), numberParam(txtuserid->text()), numberParam(txtSupcode->text()),
-                       sqlValue(txtSoldTo->text()), sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()),
-                       sqlValue(txtremarkdesc->text()), numberParam(txtpaymentcode->text()),
-                       numberParam(txttotitems->text()), numberParam(txttotqty->text()),
-                       numberParam(txtgrossamount->text()), numberParam(txtVATtotal->text()),
-                       numberParam(txtdiscountamount->text()), numberParam(txtNetAmount->text()),
-                       lblamountinwords->text().trimmed(), 0, trNo});
-            insertToSalesDetails(purchaseId);
-            takeStock();
-            voucherTrans(trNo);
-        });
-    } catch (const Refusal& r) {
-        txtpurchaseid->setText(oldId);
-        txtTransNo->setText(oldTrans);
-        txtSupaccode->setText(oldLedger);
-        showRefusal(r.message, r.focus);
+    // A purchase this window found stored after a lost answer is never
+    // stored a second time because its supplier and invoice were typed again.
+    const QString header = purchaseHeader();
+    if (const QString stored = row->storedAlready(header, QString::fromLatin1(kChangeStored)); !stored.isEmpty()) {
+        msgBox(stored, MbIcon::Information);
         return false;
-    } catch (const DbError& e) {
-        // A purchase whose outcome is not known keeps the numbers it was
-        // sent with, by which the next save looks it up, and what it sent:
-        // found stored later, its lines are taken off the screen.
-        if (e.kind() != DbError::OutcomeUnknown) {
+    }
+    row->prepareLinesForSave();
+    // The second round stores the purchase on screen once an earlier one of
+    // this window was found stored and nothing of the screen belonged to it.
+    for (int round = 0; round < 2; ++round) {
+        const QString oldId = txtpurchaseid->text();
+        const QString oldTrans = txtTransNo->text();
+        const QString oldLedger = txtSupaccode->text();
+        const double net = val(txtNetAmount->text());
+        UnitOfWork::Outcome outcome = UnitOfWork::Stored;
+        UnitOfWork work(QStringLiteral("purchase ") + txtpurchaseid->text().trimmed());
+        work.tell(QStringLiteral("it is in the purchase list"), QStringLiteral("enter it again"));
+        work.describe(QStringLiteral("supplier %1, invoice %2").arg(txtSupcode->text().trimmed(), TxtInVoiceNo->text().trimmed()));
+        // An earlier purchase of this window whose answer was lost, found
+        // stored meanwhile, is finished here rather than stored again.
+        work.finishesEarlier();
+        try {
+            outcome = work.run([&] {
+                creditLedgerCheck();
+                const qint64 trNo = nextTransNo();
+                const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
+                // Looked up by its numbers, and told from another purchase
+                // given the same numbers since (by any station) by its till,
+                // supplier, supplier invoice and total.
+                work.identify(QStringLiteral("purchase %1").arg(purchaseId),
+                              DocumentLookup(QStringLiteral("Item_Purchase"))
+                                  .number(QStringLiteral("PurchaseId"), purchaseId)
+                                  .number(QStringLiteral("TransNo"), trNo)
+                                  .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
+                                  .same(QStringLiteral("SupCode"), numberParam(txtSupcode->text()))
+                                  .same(QStringLiteral("InvNo"), invoiceNumberParam())
+                                  .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
+                txtTransNo->setText(QString::number(trNo));
+                txtpurchaseid->setText(QString::number(purchaseId));
+                lblamountinwords->setText(amountInWords(net));
+                db().exec(QStringLiteral("insert into Item_Purchase values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                          {purchaseId, invoiceNumberParam(), DtpInvDate->date(), dtpinvtime->time(),
+                           sqlValue(txttillno->text()), numberParam(txtuserid->text()), numberParam(txtSupcode->text()),
+                           sqlValue(txtSoldTo->text()), sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()),
+                           sqlValue(txtremarkdesc->text()), numberParam(txtpaymentcode->text()),
+                           numberParam(txttotitems->text()), numberParam(txttotqty->text()),
+                           numberParam(txtgrossamount->text()), numberParam(txtVATtotal->text()),
+                           numberParam(txtdiscountamount->text()), numberParam(txtNetAmount->text()),
+                           lblamountinwords->text().trimmed(), 0, trNo});
+                insertToSalesDetails(purchaseId);
+                takeStock();
+                voucherTrans(trNo);
+            });
+        } catch (const Refusal& r) {
             txtpurchaseid->setText(oldId);
             txtTransNo->setText(oldTrans);
             txtSupaccode->setText(oldLedger);
-        } else {
-            row->keepSentLines(work.document());
-        }
-        msgBox(e.saveFailure(QStringLiteral("The purchase could not be saved; nothing of it was stored and it stays "
-                                            "on screen. Please save it again.")),
-               MbIcon::Critical);
-        return false;
-    }
-
-    if (outcome == UnitOfWork::EarlierStored) {
-        // Nothing of the screen was stored: the earlier purchase's lines and
-        // amounts leave it. Lines typed since stay for the next purchase,
-        // which takes the next number as after a save.
-        *earlierText = work.earlierStoredText(row->takeOffStoredLines(work.earlier().document));
-        if (row->lineCount() > 0) {
-            m_start->start();
-            txtitemgroup->setFocus();
-            msgBox(*earlierText, MbIcon::Information);
+            showRefusal(r.message, r.focus);
+            return false;
+        } catch (const DbError& e) {
+            // A purchase whose outcome is not known keeps the numbers it was
+            // sent with, by which the next save looks it up, and what it
+            // sent: found stored later, it is told from what the clerk has
+            // typed since.
+            if (e.kind() != DbError::OutcomeUnknown) {
+                txtpurchaseid->setText(oldId);
+                txtTransNo->setText(oldTrans);
+                txtSupaccode->setText(oldLedger);
+            } else {
+                row->keepSentLines(work.document(), header);
+            }
+            msgBox(e.saveFailure(QStringLiteral("The purchase could not be saved; nothing of it was stored and it "
+                                                "stays on screen. Please save it again.")),
+                   MbIcon::Critical);
             return false;
         }
-    } else {
-        row->forgetSentLines();
+
+        if (outcome == UnitOfWork::Stored) {
+            row->forgetSentLines();
+        } else {
+            // An earlier save of this window turned out stored: what the
+            // screen holds now is told from it.
+            const StockEntryRow::Finished f = row->finishStored(
+                work.earlier().document, header,
+                QStringLiteral("the purchase on screen (supplier %1, %2, invoice %3)")
+                    .arg(plainNumber(val(txtSupcode->text())), txtSoldTo->text().trimmed(),
+                         TxtInVoiceNo->text().trimmed()),
+                QString::fromLatin1(kChangeStored));
+            const bool asSaved = f.kind == StockEntryRow::Finished::AsSent
+                || (f.kind == StockEntryRow::Finished::NotKnown && row->lineCount() == 0);
+            if (outcome == UnitOfWork::StoredBefore && (asSaved || f.kind == StockEntryRow::Finished::NotKnown)) {
+                // The purchase on screen itself, stored by the save whose
+                // answer was lost: as after a save.
+                outcome = UnitOfWork::Stored;
+                msgBox(work.storedBeforeNote(), MbIcon::Information);
+            } else if (asSaved) {
+                *earlierText = work.earlierStoredText(f.text);
+            } else {
+                txtpurchaseid->setText(oldId);
+                txtTransNo->setText(oldTrans);
+                txtSupaccode->setText(oldLedger);
+                if (f.storeScreen && round == 0) {
+                    msgBox(work.earlierStoredText(f.text), MbIcon::Information);
+                    m_start->start();
+                    continue;
+                }
+                // Nothing of the screen was stored: it stays as the clerk
+                // has it, with the next number.
+                if (f.kind != StockEntryRow::Finished::Named)
+                    m_start->start();
+                txtitemgroup->setFocus();
+                msgBox(work.earlierStoredText(f.text), MbIcon::Information);
+                return false;
+            }
+        }
         // The invoice printed is read from the purchase as stored.
-        if (outcome == UnitOfWork::StoredBefore)
-            msgBox(work.storedBeforeNote(), MbIcon::Information);
-        if (msgBox(QStringLiteral("Record Saved; Do you want to print this invoice?"), MbIcon::Information,
-                   MbButtons::YesNo)
-            == MbResult::Yes)
+        if (outcome == UnitOfWork::Stored
+            && msgBox(QStringLiteral("Record Saved; Do you want to print this invoice?"), MbIcon::Information,
+                      MbButtons::YesNo)
+                == MbResult::Yes)
             cristalprint();
+        break;
     }
     enable();
     txtgrossamount->clear();
