@@ -1215,6 +1215,55 @@ private slots:
                  qPrintable(ticket));
     }
 
+    // An item group whose save's answer was lost (it is stored); the user
+    // presses Cancel and New and types the same group again, which takes
+    // the next code. That Save stores nothing: the user is told the group
+    // is stored and asked to check the one on screen, which stays. A Save
+    // after the check stores it as typed.
+    void itemGroupTypedAgainAfterCancelIsChecked()
+    {
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::mouseClick(menu.lblcmdcategory, Qt::LeftButton);
+        auto& w = form<frmItemMCMaster>();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto click = [](QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); };
+        const QString groups = QStringLiteral("select MCID, MC_Code, MerchandizeCategory from "
+                                              "Item_MerchandizeCategory where MCID > 11 order by MCID");
+        click(w.cmdNew);
+        typeText(QStringLiteral("Group 41"));
+        tenderWithItsAnswerLost(true);
+        click(w.cmdSave);
+        server().setScript(nullptr);
+        server().resume();
+        QCOMPARE(stored(groups), QStringLiteral("12|1-1-2-1010|Group 41"));
+
+        click(w.cmdCancel);
+        click(w.cmdNew);
+        typeText(QStringLiteral("Group 41"));
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("Item group 12 was stored at "))
+                     && Messages::last().endsWith(QStringLiteral("check that it is not item group 12 entered again "
+                                                                 "before saving it.")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(stored(groups), QStringLiteral("12|1-1-2-1010|Group 41"));
+        QCOMPARE(w.editMode, qint16(1));
+        QCOMPARE(w.txtItemName->text(), QStringLiteral("Group 41"));
+        QCOMPARE(w.txtBatchNo->text(), QStringLiteral("1-1-2-1011"));
+
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::texts(), QStringList{QString::fromLatin1(frmItemMCMaster::kSaved)});
+        QCOMPARE(stored(groups), QStringLiteral("12|1-1-2-1010|Group 41\n13|1-1-2-1011|Group 41"));
+        QCOMPARE(w.editMode, qint16(0));
+    }
+
     // The program is closed while a bill and a purchase are not known to be
     // stored. Started again, it looks each up and says, by its number,
     // whether it was stored; it says so once.

@@ -443,6 +443,19 @@ bool frmItemMCMaster::storeNewGroup(const QString& code, const QString& name, co
         const Sent sent = m_sent;
         m_sent = {};
         if (outcome == UnitOfWork::EarlierStored) {
+            // After Cancel and New the group typed again takes the next
+            // code: one that bears the stored group's name may be that group
+            // entered again, and is not stored beside it until the user has
+            // checked (the next Save stores it).
+            if (storedUnderName(documentNumber(work.earlier().document), name)) {
+                msgBox(work.earlierStoredText(
+                           QStringLiteral("the group on screen now bears its name, so nothing of it was stored: check "
+                                          "that it is not %1 entered again before saving it")
+                               .arg(work.earlier().document)),
+                       MbIcon::Information);
+                txtItemName->setFocus();
+                return false;
+            }
             msgBox(work.earlierStoredText(QStringLiteral("the group on screen now is saved on its own")),
                    MbIcon::Information);
             continue;
@@ -460,6 +473,20 @@ bool frmItemMCMaster::storeNewGroup(const QString& code, const QString& name, co
             return false;
         }
         txtItemCode->setText(QString::number(mcid));
+        return true;
+    }
+}
+
+bool frmItemMCMaster::storedUnderName(const QString& mcid, const QString& name)
+{
+    try {
+        return db().scalar(QStringLiteral("select count(*) from Item_MerchandizeCategory where MCID = ? and "
+                                          "MerchandizeCategory = ?"),
+                           {numberParam(mcid), name})
+                   .toInt()
+            > 0;
+    } catch (const DbError&) {
+        // Not known: the user checks before the group is stored.
         return true;
     }
 }

@@ -103,6 +103,9 @@ private:
     // first; true when it is stored (also by an earlier save whose answer
     // was lost). Says why not otherwise.
     bool storeNewGroup(const QString& code, const QString& name, const QString& description);
+    // The stored group of that id bears the name (or the server could not
+    // tell).
+    bool storedUnderName(const QString& mcid, const QString& name);
     void appendRows(class Recordset& rs);
     void optionClick();
     void runReport(const QString& file, const QString& formula);
