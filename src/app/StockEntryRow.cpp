@@ -1057,6 +1057,34 @@ StockEntryRow::Finished StockEntryRow::finishStored(const QString& document, con
     return f;
 }
 
+StockEntryRow::AfterFound StockEntryRow::afterFound(const UnitOfWork& work, int outcome, const QString& header,
+                                                   const QString& screenName, const QString& changeStored,
+                                                   QString* earlierText, const std::function<void()>& nextNumber)
+{
+    const Finished f = finishStored(work.earlier().document, header, screenName, changeStored);
+    const bool asSent = f.kind == Finished::AsSent || (f.kind == Finished::NotKnown && lineCount() == 0);
+    // The entry on screen itself, stored by the save whose answer was lost
+    // (a window opened since cannot tell it, and takes it as stored).
+    if (outcome == UnitOfWork::StoredBefore && (asSent || f.kind == Finished::NotKnown)) {
+        msgBox(work.storedBeforeNote(), MbIcon::Information);
+        return AfterFound::Saved;
+    }
+    if (asSent) {
+        *earlierText = work.earlierStoredText(f.text);
+        return AfterFound::Finished;
+    }
+    if (f.storeScreen) {
+        msgBox(work.earlierStoredText(f.text), MbIcon::Information);
+        nextNumber();
+        return AfterFound::StoreScreen;
+    }
+    if (f.kind != Finished::Named)
+        nextNumber();
+    c.txtitemgroup->setFocus();
+    msgBox(work.earlierStoredText(f.text), MbIcon::Information);
+    return AfterFound::Kept;
+}
+
 QString StockEntryRow::storedAlready(const QString& header, const QString& changeStored) const
 {
     const auto it = m_storedHeaders.constFind(header);

@@ -79,6 +79,7 @@ class QCheckBox;
 class Recordset;
 class QWidget;
 class TextBox;
+class UnitOfWork;
 
 namespace stockentry {
 
@@ -414,6 +415,22 @@ public:
     // A document that turned out stored in this window and whose header the
     // screen names again: why nothing is stored (empty when none).
     QString storedAlready(const QString& header, const QString& changeStored) const;
+
+    // A save of a new entry found, instead of storing the screen, that an
+    // earlier save of the window (StoredBefore: this very entry) was stored
+    // by a save whose answer had been lost. The screen is told from that
+    // document (finishStored) and the user told what became of it:
+    //   Saved      the entry on screen is that document as sent: the window
+    //              goes on as after its own save (the note was told);
+    //   Finished   the screen held the window's earlier document as sent:
+    //              it is emptied as after a save, then `earlierText` told;
+    //   StoreScreen the screen holds another entry, untouched: told, the
+    //              next number taken (nextNumber), it is to be saved now;
+    //   Kept       nothing of the screen was stored: it stays, with the
+    //              next number unless it names the stored document.
+    enum class AfterFound { Saved, Finished, StoreScreen, Kept };
+    AfterFound afterFound(const UnitOfWork& work, int outcome, const QString& header, const QString& screenName,
+                          const QString& changeStored, QString* earlierText, const std::function<void()>& nextNumber);
 
 private:
     void wire(QWidget* window);

@@ -679,39 +679,19 @@ frmOpeningStockEntry::Written frmOpeningStockEntry::writeEntry(QString* earlierT
             txtpurchaseid->setText(QString::number(savedId));
             return Written::Entry;
         }
-        // An earlier save of this window turned out stored: what the screen
-        // holds now is told from it.
-        const StockEntryRow::Finished f = row->finishStored(
-            work.earlier().document, header,
-            QStringLiteral("the entry on screen (opening No %1)").arg(TxtInVoiceNo->text().trimmed()),
-            QString::fromLatin1(kChangeStored));
-        const bool asSaved = f.kind == StockEntryRow::Finished::AsSent
-            || (f.kind == StockEntryRow::Finished::NotKnown && row->lineCount() == 0);
-        if (outcome == UnitOfWork::StoredBefore && (asSaved || f.kind == StockEntryRow::Finished::NotKnown)) {
-            // The entry on screen itself, stored by the save whose answer was
-            // lost: as after a save.
-            txtpurchaseid->setText(QString::number(savedId));
-            msgBox(work.storedBeforeNote(), MbIcon::Information);
-            return Written::Entry;
+        // An earlier save of this window turned out stored (the work did not
+        // run): what the screen holds now is told from it.
+        switch (row->afterFound(work, outcome, header,
+                                QStringLiteral("the entry on screen (opening No %1)").arg(TxtInVoiceNo->text().trimmed()),
+                                QString::fromLatin1(kChangeStored), earlierText, [this] {
+                                    cmdNew_Click();
+                                    row->renumberLines();
+                                })) {
+        case StockEntryRow::AfterFound::Saved: return Written::Entry;
+        case StockEntryRow::AfterFound::Finished: return Written::Earlier;
+        case StockEntryRow::AfterFound::StoreScreen: continue;
+        case StockEntryRow::AfterFound::Kept: return Written::Nothing;
         }
-        if (asSaved) {
-            *earlierText = work.earlierStoredText(f.text);
-            return Written::Earlier;
-        }
-        if (f.storeScreen && round == 0) {
-            msgBox(work.earlierStoredText(f.text), MbIcon::Information);
-            m_start->start();
-            continue;
-        }
-        // Nothing of the screen was stored: it stays as the clerk has it,
-        // with the next number unless it names the stored entry.
-        if (f.kind != StockEntryRow::Finished::Named) {
-            cmdNew_Click();
-            row->renumberLines();
-        }
-        txtitemgroup->setFocus();
-        msgBox(work.earlierStoredText(f.text), MbIcon::Information);
-        return Written::Nothing;
     }
     return Written::Nothing;
 }

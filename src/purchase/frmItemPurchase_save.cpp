@@ -254,39 +254,17 @@ bool frmItemPurchase::saveNew(QString* earlierText)
         if (outcome == UnitOfWork::Stored) {
             row->forgetSentLines();
         } else {
-            // An earlier save of this window turned out stored: what the
-            // screen holds now is told from it.
-            const StockEntryRow::Finished f = row->finishStored(
-                work.earlier().document, header,
-                QStringLiteral("the purchase on screen (supplier %1, %2, invoice %3)")
-                    .arg(plainNumber(val(txtSupcode->text())), txtSoldTo->text().trimmed(),
-                         TxtInVoiceNo->text().trimmed()),
-                QString::fromLatin1(kChangeStored));
-            const bool asSaved = f.kind == StockEntryRow::Finished::AsSent
-                || (f.kind == StockEntryRow::Finished::NotKnown && row->lineCount() == 0);
-            if (outcome == UnitOfWork::StoredBefore && (asSaved || f.kind == StockEntryRow::Finished::NotKnown)) {
-                // The purchase on screen itself, stored by the save whose
-                // answer was lost: as after a save.
-                outcome = UnitOfWork::Stored;
-                msgBox(work.storedBeforeNote(), MbIcon::Information);
-            } else if (asSaved) {
-                *earlierText = work.earlierStoredText(f.text);
-            } else {
-                txtpurchaseid->setText(oldId);
-                txtTransNo->setText(oldTrans);
-                txtSupaccode->setText(oldLedger);
-                if (f.storeScreen && round == 0) {
-                    msgBox(work.earlierStoredText(f.text), MbIcon::Information);
-                    m_start->start();
-                    continue;
-                }
-                // Nothing of the screen was stored: it stays as the clerk
-                // has it, with the next number.
-                if (f.kind != StockEntryRow::Finished::Named)
-                    m_start->start();
-                txtitemgroup->setFocus();
-                msgBox(work.earlierStoredText(f.text), MbIcon::Information);
-                return false;
+            // An earlier save of this window turned out stored (the work did
+            // not run): what the screen holds now is told from it.
+            switch (row->afterFound(work, outcome, header,
+                                    QStringLiteral("the purchase on screen (supplier %1, %2, invoice %3)")
+                                        .arg(plainNumber(val(txtSupcode->text())), txtSoldTo->text().trimmed(),
+                                             TxtInVoiceNo->text().trimmed()),
+                                    QString::fromLatin1(kChangeStored), earlierText, [this] { m_start->start(); })) {
+            case StockEntryRow::AfterFound::Saved: outcome = UnitOfWork::Stored; break;
+            case StockEntryRow::AfterFound::Finished: break;
+            case StockEntryRow::AfterFound::StoreScreen: continue;
+            case StockEntryRow::AfterFound::Kept: return false;
             }
         }
         // The invoice printed is read from the purchase as stored.
