@@ -258,6 +258,39 @@ class TestServer : public QObject {
         return w;
     }
 
+    // The item-group window opened by the administrator from the tile menu.
+    frmItemMCMaster& openItemGroups()
+    {
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(&menu)); }();
+        QTest::mouseClick(menu.lblcmdcategory, Qt::LeftButton);
+        auto& w = form<frmItemMCMaster>();
+        w.activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
+        return w;
+    }
+
+    // The opening-stock window opened from the menu, its sales point picked
+    // and its opening number typed; the focus ends in the group box.
+    frmOpeningStockEntry& enterOpeningStock(const QString& number)
+    {
+        [&] { QVERIFY(openWindow(QStringLiteral("frmOpeningStockEntry"))); }();
+        auto& o = form<frmOpeningStockEntry>();
+        o.activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(&o)); }();
+        clickInto(o.txtsalespoint);
+        typeText(QStringLiteral("Ma"));
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Return);
+        [&] { QCOMPARE(focused(), static_cast<QWidget*>(o.TxtInVoiceNo)); }();
+        typeText(number);
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        return o;
+    }
+
     // The two-line bill stored once: one header, its two lines, the stock
     // lowered once.
     static void billStoredOnce()
@@ -1223,14 +1256,7 @@ private slots:
     void itemGroupTypedAgainAfterCancelIsChecked()
     {
         connectTill(2);
-        logInAs(1, QStringLiteral("admin"));
-        auto& menu = form<frmDashboard>();
-        menu.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
-        QTest::mouseClick(menu.lblcmdcategory, Qt::LeftButton);
-        auto& w = form<frmItemMCMaster>();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto& w = openItemGroups();
         const auto click = [](QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); };
         const QString groups = QStringLiteral("select MCID, MC_Code, MerchandizeCategory from "
                                               "Item_MerchandizeCategory where MCID > 11 order by MCID");
@@ -2652,21 +2678,10 @@ private slots:
             grid = p.FlxItemDetailes;
             save = [] { typeKey(Qt::Key_F7); };
         } else {
-            QVERIFY(openWindow(QStringLiteral("frmOpeningStockEntry")));
-            auto& o = form<frmOpeningStockEntry>();
-            o.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&o));
+            auto& o = enterOpeningStock(QStringLiteral("41"));
             w = &o;
             number = o.TxtInVoiceNo;
             grid = o.FlxItemDetailes;
-            clickInto(o.txtsalespoint);
-            typeText(QStringLiteral("Ma"));
-            pressKey(Qt::Key_Down);
-            pressKey(Qt::Key_Return);
-            QCOMPARE(focused(), static_cast<QWidget*>(number));
-            typeText(QStringLiteral("41"));
-            pressKey(Qt::Key_Return);
-            pressKey(Qt::Key_Return);
             addStockLine(QStringLiteral("Bre"), QStringLiteral("Arab"), QStringLiteral("5"), QStringLiteral("1.6"),
                          QStringLiteral("2.3"));
             save = [&o] { QTest::mouseClick(o.cmdSave, Qt::LeftButton, {}, QPoint(4, o.cmdSave->height() / 2)); };
@@ -2887,21 +2902,10 @@ private slots:
                 typeInto(numberBox, number);
             };
         } else {
-            QVERIFY(openWindow(QStringLiteral("frmOpeningStockEntry")));
-            auto& o = form<frmOpeningStockEntry>();
-            o.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&o));
+            auto& o = enterOpeningStock(QStringLiteral("41"));
             w = &o;
             numberBox = o.TxtInVoiceNo;
             cancel = o.cmdCancel;
-            clickInto(o.txtsalespoint);
-            typeText(QStringLiteral("Ma"));
-            pressKey(Qt::Key_Down);
-            pressKey(Qt::Key_Return);
-            QCOMPARE(focused(), static_cast<QWidget*>(numberBox));
-            typeText(QStringLiteral("41"));
-            pressKey(Qt::Key_Return);
-            pressKey(Qt::Key_Return);
             typeLines(sent);
             save = [&o] { QTest::mouseClick(o.cmdSave, Qt::LeftButton, {}, QPoint(4, o.cmdSave->height() / 2)); };
             typeHeader = [&] {
@@ -3041,14 +3045,7 @@ private slots:
         QFETCH(QStringList, told);
         QFETCH(QString, rows);
         connectTill(2);
-        logInAs(1, QStringLiteral("admin"));
-        auto& menu = form<frmDashboard>();
-        menu.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
-        QTest::mouseClick(menu.lblcmdcategory, Qt::LeftButton);
-        auto& w = form<frmItemMCMaster>();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto& w = openItemGroups();
         const auto click = [](QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); };
         const QString groups = QStringLiteral("select MCID, MC_Code, SubDept_ID, MerchandizeCategory from "
                                               "Item_MerchandizeCategory where MCID > 11 order by MCID");
