@@ -1052,6 +1052,154 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
     }
 
+    // A new customer or supplier, or a change to a purchase, whose save's
+    // answer was lost (it was stored); another name (another invoice number)
+    // is typed over it and saved. One box says that the earlier one was
+    // stored; the next that nothing of the one on screen was, naming it by
+    // what it holds (the number on screen is the one the stored one took),
+    // and that the next save stores it. That save stores it, once.
+    void typedOverOneFoundStoredIsStoredNext_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<QString>("storedSql");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("customer")
+            << "customer"
+            << QStringList{QStringLiteral("Customer 4 of TILL1 (Party 41) was stored at 09:05; it is in the customer "
+                                          "list."),
+                           QStringLiteral("Nothing of the customer on screen (Party 42) was stored. Check that it is "
+                                          "not customer 4 of TILL1 (Party 41) entered again; the next save stores "
+                                          "it.")}
+            << QStringList{QStringLiteral("Record Saved.")}
+            << QStringLiteral("select custcode, custname from POS_CustomerMaster where custcode > 3 order by custcode")
+            << QStringLiteral("4|Party 41\n5|Party 42");
+        QTest::newRow("supplier")
+            << "supplier"
+            << QStringList{QStringLiteral("Supplier 3 of TILL1 (Party 41) was stored at 09:05; it is in the supplier "
+                                          "list."),
+                           QStringLiteral("Nothing of the supplier on screen (Party 42) was stored. Check that it is "
+                                          "not supplier 3 of TILL1 (Party 41) entered again; the next save stores "
+                                          "it.")}
+            << QStringList{QStringLiteral("Record saved")}
+            << QStringLiteral("select supcode, supname from Item_SupplierMaster where supcode > 2 order by supcode")
+            << QStringLiteral("3|Party 41\n4|Party 42");
+        // The purchase's stock raised once, and one voucher for it.
+        QTest::newRow("purchase edit")
+            << "purchase"
+            << QStringList{QStringLiteral("The change to purchase 1 of TILL1 (supplier 1, invoice 41, total 9.20, 1 "
+                                          "lines) was stored at 09:05; it is in the purchase list."),
+                           QStringLiteral("Nothing of the change on screen (supplier 1, invoice 43, total 9.20, 1 "
+                                          "lines) was stored. Check that it is not the change to purchase 1 of TILL1 "
+                                          "(supplier 1, invoice 41, total 9.20, 1 lines) entered again; the next "
+                                          "save stores it.")}
+            << QStringList{QStringLiteral("Record Updated; Do you want to print this invoice?")}
+            << QStringLiteral("select p.PurchaseId, p.InvNo, m.StockIn, (select count(*) from AC_Voucher where vType "
+                              "= 'PURCHASE') from Item_Purchase p, Item_Master m where m.itemid = 9")
+            << QStringLiteral("1|43|105|1");
+    }
+    void typedOverOneFoundStoredIsStoredNext()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, told);
+        QFETCH(QStringList, saved);
+        QFETCH(QString, storedSql);
+        QFETCH(QString, rows);
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        const auto fromTheMenu = [&](QWidget* tile, Form& w) {
+            QTest::mouseClick(tile, Qt::LeftButton);
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+        };
+        const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); };
+        const auto typeAndEnter = [](const QString& text) {
+            typeText(text);
+            pressKey(Qt::Key_Return);
+        };
+
+        // The window's first document typed, the second typed over it, and
+        // its save.
+        std::function<void()> first, second, save;
+        if (window == QLatin1String("customer")) {
+            auto& w = form<frmCustomerMaster>();
+            first = [&] {
+                fromTheMenu(menu.lblcmdcustomers, w);
+                click(w.cmdNew);
+                typeAndEnter(QStringLiteral("Party 41"));
+            };
+            second = [&] {
+                clickInto(w.txtCustomerName);
+                retypeFocused(QStringLiteral("Party 42"));
+            };
+            save = [&] { click(w.cmdSave); };
+        } else if (window == QLatin1String("supplier")) {
+            auto& w = form<frmSupplierMaster>();
+            first = [&] {
+                fromTheMenu(menu.lblcmdsuppliers, w);
+                click(w.cmdNew);
+                pressKey(Qt::Key_Return);
+                typeAndEnter(QStringLiteral("Party 41"));
+                pressKey(Qt::Key_Return);
+                typeText(QStringLiteral("Jed"));
+                pressKey(Qt::Key_Down);
+                pressKey(Qt::Key_Return);
+            };
+            second = [&] {
+                clickInto(w.txtSupName);
+                retypeFocused(QStringLiteral("Party 42"));
+            };
+            save = [&] { click(w.cmdSave); };
+        } else {
+            // Purchase 1 saved, then loaded by Find/Edit for a change.
+            first = [&] {
+                auto& w = enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
+                typeKey(Qt::Key_F7);
+                QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), QStringLiteral("1"));
+                QTest::mouseClick(w.cmdEdit, Qt::LeftButton);
+                frmFindPurchase* f = nullptr;
+                QTRY_VERIFY((f = qobject_cast<frmFindPurchase*>(QApplication::activeWindow())));
+                QTest::mouseClick(f->optPurID, Qt::LeftButton, {}, QPoint(6, f->optPurID->height() / 2));
+                pressKey(Qt::Key_Return);
+                QTRY_COMPARE(focused(), static_cast<QWidget*>(f->txtPurchaseId));
+                typeText(QStringLiteral("1"));
+                pressKey(Qt::Key_Return);
+                QTRY_COMPARE(w.loadedPurchase, qint64(1));
+                QVERIFY(QTest::qWaitForWindowActive(&w));
+            };
+            second = [&] {
+                auto& w = form<frmItemPurchase>();
+                clickInto(w.TxtInVoiceNo);
+                retypeFocused(QStringLiteral("43"));
+                pressKey(Qt::Key_Return);
+            };
+            save = [] { typeKey(Qt::Key_F7); };
+        }
+
+        first();
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        save();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known")), qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        second();
+        Messages::clear();
+        save();
+        QCOMPARE(Messages::texts(), told);
+
+        Messages::clear();
+        save();
+        QCOMPARE(Messages::texts(), saved);
+        QCOMPARE(stored(storedSql), rows);
+    }
+
     // A till opening whose answer was lost; once the server is back the
     // cashier types another amount and presses Change: the opening the first
     // Change stored stands and the till opens with it, never a second one.
