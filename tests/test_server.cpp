@@ -15,6 +15,7 @@
 #include "app/frmdroppayout.h"
 #include "catalogue/frmFindItem.h"
 #include "catalogue/frmItemMCMaster.h"
+#include "catalogue/frmItemMaster.h"
 #include "opening_stock/frmOpeningStockEntry.h"
 #include "parties/frmCustomerMaster.h"
 #include "parties/frmSupplierMaster.h"
@@ -37,6 +38,7 @@
 #include "sale/frmSearchHold.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -1198,6 +1200,74 @@ private slots:
         save();
         QCOMPARE(Messages::texts(), saved);
         QCOMPARE(stored(storedSql), rows);
+    }
+
+    // An item listed for deletion is deleted by a Delete whose answer was
+    // lost; Delete pressed again finds it gone and says so (it is not among
+    // the items kept).
+    void itemDeletedAgainAfterItsAnswerLost()
+    {
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::mouseClick(menu.lblcmditems, Qt::LeftButton);
+        auto& w = form<frmItemMaster>();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto click = [](QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); };
+        const QString barcode = QStringLiteral("2000000000050");
+        const QString kites = QStringLiteral("select count(*) from Item_Master where itemname = 'Kite'");
+        // The names the batch grid lists.
+        const auto listed = [&w] {
+            QStringList names;
+            for (int r = 1; r < w.FlxItemDetailes->Rows(); ++r)
+                if (!w.FlxItemDetailes->TextMatrix(r, frmItemMaster::colName).isEmpty())
+                    names << w.FlxItemDetailes->TextMatrix(r, frmItemMaster::colName);
+            return names;
+        };
+
+        // A new item, saved.
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
+        for (const QString& field : {barcode, QStringLiteral("Toys"), QStringLiteral("Kite"), QString(), QString(),
+                                     QStringLiteral("1"), QStringLiteral("2")}) {
+            typeText(field);
+            pressKey(Qt::Key_Return);
+        }
+        QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
+        Messages::clear();
+        click(w.cmdSave);
+        QVERIFY2(Messages::last().startsWith(QString::fromLatin1(frmItemMaster::kSaved)), qPrintable(Messages::last()));
+        QCOMPARE(stored(kites), QStringLiteral("1"));
+
+        // Listed for deletion by its barcode.
+        click(w.Chkdeleteitems);
+        QVERIFY(w.Chkdeleteitems->isChecked());
+        click(w.txtBarcode_No);
+        typeText(barcode);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtitemName->text(), QStringLiteral("Kite"));
+        click(w.txtsalesrate);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
+
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        click(w.CmdDelete);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known")), qPrintable(Messages::last()));
+        QCOMPARE(stored(kites), QStringLiteral("0"));
+        QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
+        server().setScript(nullptr);
+        server().resume();
+
+        Messages::clear();
+        click(w.CmdDelete);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("These items are not stored (deleted already, or never "
+                                                               "saved); there was nothing to delete:\nKite")});
+        QCOMPARE(stored(kites), QStringLiteral("0"));
+        QCOMPARE(listed(), QStringList());
     }
 
     // A till opening whose answer was lost; once the server is back the
