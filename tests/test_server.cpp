@@ -2374,7 +2374,8 @@ private slots:
     // Remove in the held-bill list whose answer is lost: the cashier is told
     // only what is true (removed: nothing to say, the bill leaves the list;
     // still on hold; or not known yet, with what Remove does next), and the
-    // bill is off hold once the server answers again.
+    // bill is off hold once the server answers again (a Remove that finds it
+    // gone says so).
     void heldBillRemovedWithItsAnswerLost_data()
     {
         QTest::addColumn<bool>("commitRuns");
@@ -2423,13 +2424,15 @@ private slots:
         }
 
         // Once the server answers, Remove on a bill still listed takes it off
-        // hold, or finds it gone, without a word.
+        // hold without a word, or finds it gone and says so.
         server().setScript(nullptr);
         server().resume();
         if (list.flxItemDetails->Rows() == 2) {
             Messages::clear();
             QTest::mouseClick(list.cmdFind, Qt::LeftButton);
-            QCOMPARE(Messages::texts(), QStringList());
+            QCOMPARE(Messages::texts(),
+                     commitRuns ? QStringList{QStringLiteral("Held Invoice No: 1 is no longer on hold.")}
+                                : QStringList());
         }
         QCOMPARE(list.flxItemDetails->Rows(), 1);
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("0"));
