@@ -535,6 +535,8 @@ private slots:
         Messages::answer(MbResult::Yes);
         if (deleting) {
             w.cmdDelete->click();
+            QCOMPARE(Messages::texts(), (QStringList{"Are you sure you want to delete?",
+                                                     "Customer 3 is no longer stored; nothing was changed."}));
         } else {
             clickInto(w.txtPhone);
             retype(QStringLiteral("0555"));
@@ -543,7 +545,36 @@ private slots:
         }
         QCOMPARE(rowTexts(other), QStringList{"3|Najd Foods|77"});
         QCOMPARE(countRows(QStringLiteral("AC_SubGroups"), QStringLiteral("ledgerid=77")), 1);
-        QCOMPARE(countRows(QStringLiteral("AC_SubGroups"), QStringLiteral("ledgerid=") + ledger), deleting ? 0 : 1);
+        QCOMPARE(countRows(QStringLiteral("AC_SubGroups"), QStringLiteral("ledgerid=") + ledger), 1);
+    }
+
+    // The customer on screen was deleted meanwhile (by another user): Delete
+    // says that it is no longer stored and that nothing was changed, writes
+    // nothing, and leaves the window idle.
+    void deleteOfACustomerDeletedMeanwhileChangesNothing()
+    {
+        auto& w = openMaster();
+        loadFahad();
+        runSql(QStringLiteral("DELETE FROM AC_SubGroups WHERE ledgerid = %1; DELETE FROM POS_CustomerMaster WHERE "
+                              "custcode = 3;")
+                   .arg(w.txtACCode->text()));
+        const auto everything = [] {
+            QStringList rows;
+            for (const char* table : {"POS_CustomerMaster", "AC_SubGroups", "AC_SubGroupDetails", "AC_Voucher"})
+                rows << rowTexts(QStringLiteral("select * from %1").arg(QLatin1String(table)));
+            return rows;
+        };
+        const QStringList before = everything();
+        Messages::clear();
+        Messages::answer(MbResult::Yes);
+        w.cmdDelete->click();
+        QCOMPARE(Messages::texts(), (QStringList{"Are you sure you want to delete?",
+                                                 "Customer 3 is no longer stored; nothing was changed."}));
+        QCOMPARE(Messages::shown().last().icon, MbIcon::Information);
+        QCOMPARE(everything(), before);
+        QCOMPARE(w.editMode, qint16(0));
+        QVERIFY(w.txtCustomerCode->text().isEmpty());
+        QVERIFY(w.cmdNew->isEnabled());
     }
 
     void deleteAnsweredNoKeepsEverything()

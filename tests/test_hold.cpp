@@ -506,6 +506,42 @@ private slots:
         QCOMPARE(listColumn(1), (QStringList{"1", "3"}));
     }
 
+    // Remove on a listed bill that is no longer on hold (recalled or removed
+    // at another till meanwhile; its hold number may have been given to
+    // another bill since): the cashier is told so, nothing is removed, and
+    // the list shows the held bills as they are.
+    void removeOfBillNoLongerHeldSaysSo_data()
+    {
+        QTest::addColumn<bool>("numberHeldAgain");
+        QTest::newRow("gone") << false;
+        QTest::newRow("its number held again by another bill") << true;
+    }
+    void removeOfBillNoLongerHeldSaysSo()
+    {
+        QFETCH(bool, numberHeldAgain);
+        runSql(heldBill(1, 4, "TILL1", 2, "1") + heldLine(1, 1, 1, kMilk, "5.75", "1") + heldBill(2, 5, "TILL1", 2, "1")
+               + heldLine(2, 1, 9, kBread, "2.3", "1"));
+        openSale();
+        auto& list = frmSearchHold::openList(QStringLiteral("TILL1"), 2, QStringLiteral("cashier"));
+        QCOMPARE(listColumn(1), (QStringList{"4", "5"}));
+        runSql(QStringLiteral("DELETE FROM POS_ItemSaleHold WHERE SalesId = 1; DELETE FROM POS_SalesDetailesHold "
+                              "WHERE SalesId = 1;\n")
+               + (numberHeldAgain ? heldBill(3, 4, "TILL1", 2, "1", QStringLiteral("1, 1, 2, 0.3, 2.3, 0, 0, 0, 0"))
+                                        + heldLine(3, 1, 9, kBread, "2.3", "1")
+                                  : QString()));
+        const QString held = QStringLiteral("select SalesId, InvNo from POS_ItemSaleHold order by SalesId");
+        const QStringList heldNow = rowTexts(held);
+        list.flxItemDetails->setRow(1);
+        Messages::clear();
+        QTest::mouseClick(list.cmdFind, Qt::LeftButton);
+        QCOMPARE(Messages::texts(), QStringList{"Held Invoice No: 4 is no longer on hold."});
+        QCOMPARE(Messages::shown().last().icon, MbIcon::Information);
+        QCOMPARE(rowTexts(held), heldNow);
+        QCOMPARE(heldLines(), numberHeldAgain ? 2 : 1);
+        QCOMPARE(listColumn(1), numberHeldAgain ? (QStringList{"5", "4"}) : QStringList{"5"});
+        QVERIFY(formLoaded<frmSearchHold>());
+    }
+
     void emptyListDoesNothing()
     {
         runSql(heldBill(1, 1, "TILL2", 2, "1") + heldLine(1, 1, 1, kMilk, "5.75", "1"));

@@ -836,7 +836,9 @@ private slots:
         QCOMPARE(Messages::shown().size(), 1);
         const QString text = Messages::last();
         QVERIFY2(text.contains(QStringLiteral("Arabic Bread - in use")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Nothing - not found")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\nThese items are not stored (deleted already, or never saved); there "
+                                              "was nothing to delete:\nNothing")),
+                 qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("Kite")));
         QVERIFY(!text.contains(QString::fromLatin1(frmItemMaster::kDeleted)));
         QCOMPARE(countRows(QStringLiteral("Item_Master"), QStringLiteral("itemname = 'Kite'")), 0);

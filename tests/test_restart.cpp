@@ -258,8 +258,9 @@ private slots:
             // check it, in words of its own (never that the save failed).
             const QStringList then = ringAgain
                 ? QStringList{QStringLiteral("Record Saved; Press Enter Key to Print Bill!")}
-                : QStringList{QStringLiteral("Nothing of bill 2 was stored. Check that it is not bill 1 of TILL1 "
-                                             "(total 8.05, 2 lines) entered again before saving it.")};
+                : QStringList{QStringLiteral("Nothing of the bill on screen (total 8.05, 2 lines) was stored. Check "
+                                             "that it is not bill 1 of TILL1 (total 8.05, 2 lines) entered again; "
+                                             "the next save stores it.")};
             QCOMPARE(shown.size(), 2 + then.size());
             QVERIFY2(shown[0].startsWith(QStringLiteral("It is not known yet whether Bill 1 of TILL1 (total 8.05, 2 "
                                                         "lines) was stored")),

@@ -15,6 +15,7 @@
 #include "app/frmdroppayout.h"
 #include "catalogue/frmFindItem.h"
 #include "catalogue/frmItemMCMaster.h"
+#include "catalogue/frmItemMaster.h"
 #include "opening_stock/frmOpeningStockEntry.h"
 #include "parties/frmCustomerMaster.h"
 #include "parties/frmSupplierMaster.h"
@@ -37,6 +38,7 @@
 #include "sale/frmSearchHold.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -1083,6 +1085,222 @@ private slots:
                               kPurchaseSaved}));
         QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), QStringLiteral("1"));
         QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
+    }
+
+    // A new customer or supplier, or a change to a purchase, whose save's
+    // answer was lost (it was stored); another name (another invoice number)
+    // is typed over it and saved. One box says that the earlier one was
+    // stored; the next that nothing of the one on screen was, naming it by
+    // what it holds (the number on screen is the one the stored one took),
+    // and that the next save stores it. That save stores it, once.
+    void typedOverOneFoundStoredIsStoredNext_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<QString>("storedSql");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("customer")
+            << "customer"
+            << QStringList{QStringLiteral("Customer 4 of TILL1 (Party 41) was stored at 09:05; it is in the customer "
+                                          "list."),
+                           QStringLiteral("Nothing of the customer on screen (Party 42) was stored. Check that it is "
+                                          "not customer 4 of TILL1 (Party 41) entered again; the next save stores "
+                                          "it.")}
+            << QStringList{QStringLiteral("Record Saved.")}
+            << QStringLiteral("select custcode, custname from POS_CustomerMaster where custcode > 3 order by custcode")
+            << QStringLiteral("4|Party 41\n5|Party 42");
+        QTest::newRow("supplier")
+            << "supplier"
+            << QStringList{QStringLiteral("Supplier 3 of TILL1 (Party 41) was stored at 09:05; it is in the supplier "
+                                          "list."),
+                           QStringLiteral("Nothing of the supplier on screen (Party 42) was stored. Check that it is "
+                                          "not supplier 3 of TILL1 (Party 41) entered again; the next save stores "
+                                          "it.")}
+            << QStringList{QStringLiteral("Record saved")}
+            << QStringLiteral("select supcode, supname from Item_SupplierMaster where supcode > 2 order by supcode")
+            << QStringLiteral("3|Party 41\n4|Party 42");
+        // The purchase's stock raised once, and one voucher for it.
+        QTest::newRow("purchase edit")
+            << "purchase"
+            << QStringList{QStringLiteral("The change to purchase 1 of TILL1 (supplier 1, invoice 41, total 9.20, 1 "
+                                          "lines) was stored at 09:05; it is in the purchase list."),
+                           QStringLiteral("Nothing of the change on screen (supplier 1, invoice 43, total 9.20, 1 "
+                                          "lines) was stored. Check that it is not the change to purchase 1 of TILL1 "
+                                          "(supplier 1, invoice 41, total 9.20, 1 lines) entered again; the next "
+                                          "save stores it.")}
+            << QStringList{QStringLiteral("Record Updated; Do you want to print this invoice?")}
+            << QStringLiteral("select p.PurchaseId, p.InvNo, m.StockIn, (select count(*) from AC_Voucher where vType "
+                              "= 'PURCHASE') from Item_Purchase p, Item_Master m where m.itemid = 9")
+            << QStringLiteral("1|43|105|1");
+    }
+    void typedOverOneFoundStoredIsStoredNext()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, told);
+        QFETCH(QStringList, saved);
+        QFETCH(QString, storedSql);
+        QFETCH(QString, rows);
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        const auto fromTheMenu = [&](QWidget* tile, Form& w) {
+            QTest::mouseClick(tile, Qt::LeftButton);
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+        };
+        const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); };
+        const auto typeAndEnter = [](const QString& text) {
+            typeText(text);
+            pressKey(Qt::Key_Return);
+        };
+
+        // The window's first document typed, the second typed over it, and
+        // its save.
+        std::function<void()> first, second, save;
+        if (window == QLatin1String("customer")) {
+            auto& w = form<frmCustomerMaster>();
+            first = [&] {
+                fromTheMenu(menu.lblcmdcustomers, w);
+                click(w.cmdNew);
+                typeAndEnter(QStringLiteral("Party 41"));
+            };
+            second = [&] {
+                clickInto(w.txtCustomerName);
+                retypeFocused(QStringLiteral("Party 42"));
+            };
+            save = [&] { click(w.cmdSave); };
+        } else if (window == QLatin1String("supplier")) {
+            auto& w = form<frmSupplierMaster>();
+            first = [&] {
+                fromTheMenu(menu.lblcmdsuppliers, w);
+                click(w.cmdNew);
+                pressKey(Qt::Key_Return);
+                typeAndEnter(QStringLiteral("Party 41"));
+                pressKey(Qt::Key_Return);
+                typeText(QStringLiteral("Jed"));
+                pressKey(Qt::Key_Down);
+                pressKey(Qt::Key_Return);
+            };
+            second = [&] {
+                clickInto(w.txtSupName);
+                retypeFocused(QStringLiteral("Party 42"));
+            };
+            save = [&] { click(w.cmdSave); };
+        } else {
+            // Purchase 1 saved, then loaded by Find/Edit for a change.
+            first = [&] {
+                auto& w = enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
+                typeKey(Qt::Key_F7);
+                QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), QStringLiteral("1"));
+                QTest::mouseClick(w.cmdEdit, Qt::LeftButton);
+                frmFindPurchase* f = nullptr;
+                QTRY_VERIFY((f = qobject_cast<frmFindPurchase*>(QApplication::activeWindow())));
+                QTest::mouseClick(f->optPurID, Qt::LeftButton, {}, QPoint(6, f->optPurID->height() / 2));
+                pressKey(Qt::Key_Return);
+                QTRY_COMPARE(focused(), static_cast<QWidget*>(f->txtPurchaseId));
+                typeText(QStringLiteral("1"));
+                pressKey(Qt::Key_Return);
+                QTRY_COMPARE(w.loadedPurchase, qint64(1));
+                QVERIFY(QTest::qWaitForWindowActive(&w));
+            };
+            second = [&] {
+                auto& w = form<frmItemPurchase>();
+                clickInto(w.TxtInVoiceNo);
+                retypeFocused(QStringLiteral("43"));
+                pressKey(Qt::Key_Return);
+            };
+            save = [] { typeKey(Qt::Key_F7); };
+        }
+
+        first();
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        save();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known")), qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        second();
+        Messages::clear();
+        save();
+        QCOMPARE(Messages::texts(), told);
+
+        Messages::clear();
+        save();
+        QCOMPARE(Messages::texts(), saved);
+        QCOMPARE(stored(storedSql), rows);
+    }
+
+    // An item listed for deletion is deleted by a Delete whose answer was
+    // lost; Delete pressed again finds it gone and says so (it is not among
+    // the items kept).
+    void itemDeletedAgainAfterItsAnswerLost()
+    {
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::mouseClick(menu.lblcmditems, Qt::LeftButton);
+        auto& w = form<frmItemMaster>();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto click = [](QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); };
+        const QString barcode = QStringLiteral("2000000000050");
+        const QString kites = QStringLiteral("select count(*) from Item_Master where itemname = 'Kite'");
+        // The names the batch grid lists.
+        const auto listed = [&w] {
+            QStringList names;
+            for (int r = 1; r < w.FlxItemDetailes->Rows(); ++r)
+                if (!w.FlxItemDetailes->TextMatrix(r, frmItemMaster::colName).isEmpty())
+                    names << w.FlxItemDetailes->TextMatrix(r, frmItemMaster::colName);
+            return names;
+        };
+
+        // A new item, saved.
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
+        for (const QString& field : {barcode, QStringLiteral("Toys"), QStringLiteral("Kite"), QString(), QString(),
+                                     QStringLiteral("1"), QStringLiteral("2")}) {
+            typeText(field);
+            pressKey(Qt::Key_Return);
+        }
+        QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
+        Messages::clear();
+        click(w.cmdSave);
+        QVERIFY2(Messages::last().startsWith(QString::fromLatin1(frmItemMaster::kSaved)), qPrintable(Messages::last()));
+        QCOMPARE(stored(kites), QStringLiteral("1"));
+
+        // Listed for deletion by its barcode.
+        click(w.Chkdeleteitems);
+        QVERIFY(w.Chkdeleteitems->isChecked());
+        click(w.txtBarcode_No);
+        typeText(barcode);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtitemName->text(), QStringLiteral("Kite"));
+        click(w.txtsalesrate);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
+
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        click(w.CmdDelete);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known")), qPrintable(Messages::last()));
+        QCOMPARE(stored(kites), QStringLiteral("0"));
+        QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
+        server().setScript(nullptr);
+        server().resume();
+
+        Messages::clear();
+        click(w.CmdDelete);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("These items are not stored (deleted already, or never "
+                                                               "saved); there was nothing to delete:\nKite")});
+        QCOMPARE(stored(kites), QStringLiteral("0"));
+        QCOMPARE(listed(), QStringList());
     }
 
     // A till opening whose answer was lost; once the server is back the
@@ -2231,7 +2449,8 @@ private slots:
     // Remove in the held-bill list whose answer is lost: the cashier is told
     // only what is true (removed: nothing to say, the bill leaves the list;
     // still on hold; or not known yet, with what Remove does next), and the
-    // bill is off hold once the server answers again.
+    // bill is off hold once the server answers again (a Remove that finds it
+    // gone says so).
     void heldBillRemovedWithItsAnswerLost_data()
     {
         QTest::addColumn<bool>("commitRuns");
@@ -2280,13 +2499,15 @@ private slots:
         }
 
         // Once the server answers, Remove on a bill still listed takes it off
-        // hold, or finds it gone, without a word.
+        // hold without a word, or finds it gone and says so.
         server().setScript(nullptr);
         server().resume();
         if (list.flxItemDetails->Rows() == 2) {
             Messages::clear();
             QTest::mouseClick(list.cmdFind, Qt::LeftButton);
-            QCOMPARE(Messages::texts(), QStringList());
+            QCOMPARE(Messages::texts(),
+                     commitRuns ? QStringList{QStringLiteral("Held Invoice No: 1 is no longer on hold.")}
+                                : QStringList());
         }
         QCOMPARE(list.flxItemDetails->Rows(), 1);
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("0"));

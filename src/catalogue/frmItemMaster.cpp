@@ -678,13 +678,21 @@ void frmItemMaster::cmdDelete_click()
     if (notFound.isEmpty() && inUse.isEmpty()) {
         msgBox(QString::fromLatin1(kDeleted));
     } else {
-        QString text = deleted > 0 ? QStringLiteral("%1 item(s) deleted.\n").arg(deleted) : QString();
-        text += QStringLiteral("These items were kept:");
-        for (const QString& n : inUse)
-            text += QStringLiteral("\n") + n + QStringLiteral(" - in use by sales, returns, purchases or stock");
-        for (const QString& n : notFound)
-            text += QStringLiteral("\n") + n + QStringLiteral(" - not found");
-        msgBox(text);
+        // An item not found is not among those kept: it is gone already
+        // (deleted by another user, or by a Delete whose answer was lost),
+        // or was listed by a name never saved.
+        QStringList text;
+        if (deleted > 0)
+            text << QStringLiteral("%1 item(s) deleted.").arg(deleted);
+        if (!inUse.isEmpty()) {
+            text << QStringLiteral("These items were kept:");
+            for (const QString& n : inUse)
+                text << n + QStringLiteral(" - in use by sales, returns, purchases or stock");
+        }
+        if (!notFound.isEmpty())
+            text << QStringLiteral("These items are not stored (deleted already, or never saved); there was "
+                                   "nothing to delete:") << notFound;
+        msgBox(text.join(QLatin1Char('\n')));
     }
     AssignSLNo();
     entryMode = 1;

@@ -442,15 +442,21 @@ void frmCustomerMaster::cmdDelete_Click()
     // The customer loaded, by its code and its ledger: a code a delete has
     // freed may be given to a new customer at once (by another till), and a
     // Delete pressed again after an answer that did not come back must not
-    // take that one.
-    const bool deleted = runSaved([this] {
-        db().exec(QStringLiteral("delete from POS_CustomerMaster where custcode = ? and ledgerid = ?"),
-                  {m_loaded.code, m_loaded.ledger});
-        db().exec(QStringLiteral("DELETE FROM AC_SUBGROUPS where ledgerid = ?"), {m_loaded.ledger});
+    // take that one. A customer deleted meanwhile (by another user, or by a
+    // Delete whose answer was lost) is said so, and nothing is written.
+    bool gone = false;
+    const bool deleted = runSaved([this, &gone] {
+        gone = db().exec(QStringLiteral("delete from POS_CustomerMaster where custcode = ? and ledgerid = ?"),
+                         {m_loaded.code, m_loaded.ledger})
+            == 0;
+        if (!gone)
+            db().exec(QStringLiteral("DELETE FROM AC_SUBGROUPS where ledgerid = ?"), {m_loaded.ledger});
     });
     if (!deleted)
         return;
-    msgBox(QStringLiteral("Record Deleted."), MbIcon::Information);
+    msgBox(gone ? QStringLiteral("Customer %1 is no longer stored; nothing was changed.").arg(m_loaded.code)
+                : QStringLiteral("Record Deleted."),
+           MbIcon::Information);
     clearfields();
     enable();
     cmdNew->setFocus();

@@ -1452,6 +1452,20 @@ QString notStoredText(const QString& document, const QString& unreachable)
 {
     return QStringLiteral("%1 Nothing of %2 was stored; it stays on screen.").arg(unreachable, document);
 }
+// The document a save was pressed for, as the user knows it on screen: "the
+// customer on screen (Noor Sweets)". Not by its number, which may be the one
+// an earlier save of it took and stored. A change to a stored document ("the
+// change to purchase 1") is "the change on screen".
+QString onScreenText(const QString& document, const QString& details)
+{
+    QString what = documentKind(document);
+    if (what.startsWith(QLatin1String("the ")))
+        what = what.mid(4).section(QLatin1Char(' '), 0, 0);
+    QString text = QStringLiteral("the %1 on screen").arg(what);
+    if (!details.isEmpty())
+        text += QStringLiteral(" (%1)").arg(details);
+    return text;
+}
 } // namespace
 
 QString DbError::saveFailure(const QString& notStored) const
@@ -1588,13 +1602,14 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
                found == Database::Found::Stored ? MbIcon::Information : MbIcon::Exclamation);
         d.settle(e, true);
         // One that is stored may be the very document on screen entered
-        // again: this save stops for the user to check.
+        // again: this save stops for the user to check. That one is off the
+        // record now, so the next save stores what is on screen.
         if (mayBeThis) {
             QString other = e.title();
             other[0] = other[0].toLower();
-            throw DbError(QStringLiteral("Nothing of %1 was stored. Check that it is not %2 entered again before "
-                                         "saving it.")
-                              .arg(m_document, other),
+            throw DbError(QStringLiteral("Nothing of %1 was stored. Check that it is not %2 entered again; the "
+                                         "next save stores it.")
+                              .arg(onScreenText(m_document, m_details), other),
                           {}, DbError::Stopped);
         }
     }

@@ -51,6 +51,13 @@ QVariant valueAsRead(const Recordset& rs, const QString& column)
     return v;
 }
 
+// A held bill listed that is not on hold any more (recalled or removed
+// meanwhile).
+QString noLongerHeldText(const QString& invNo)
+{
+    return QStringLiteral("Held Invoice No: ") + invNo + QStringLiteral(" is no longer on hold.");
+}
+
 // True when the sale grid holds a bill line (a typed but uncommitted code in
 // the entry row is not a line yet).
 bool saleHasLines()
@@ -414,8 +421,7 @@ void frmSearchHold::recallHeldBill()
         unknown = true;
     }
     if (outcome == Outcome::Gone) {
-        msgBox(QStringLiteral("Held Invoice No: ") + invNo + QStringLiteral(" is no longer on hold."),
-               MbIcon::Information);
+        msgBox(noLongerHeldText(invNo), MbIcon::Information);
         getsalesid();
         return;
     }
@@ -509,6 +515,7 @@ void frmSearchHold::cmdFind_Click()
     } catch (const DbError& e) {
         if (e.kind() == DbError::OutcomeUnknown && !removing) {
             // It was not on hold: there was nothing to take off.
+            msgBox(noLongerHeldText(invNo), MbIcon::Information);
             getsalesid();
             return;
         }
@@ -525,7 +532,13 @@ void frmSearchHold::cmdFind_Click()
         }
         msgBox(QStringLiteral("The held invoice could not be removed; it stays on hold.\n") + e.message(),
                MbIcon::Critical);
+        getsalesid();
+        return;
     }
+    // Recalled or removed meanwhile (by another till, or by a Remove whose
+    // answer was lost): the list is read again as it stands.
+    if (!removing)
+        msgBox(noLongerHeldText(invNo), MbIcon::Information);
     getsalesid();
 }
 
