@@ -1100,6 +1100,8 @@ private slots:
         QTest::addColumn<QStringList>("saved");
         QTest::addColumn<QString>("storedSql");
         QTest::addColumn<QString>("rows");
+        // What a save says while the server cannot be asked.
+        QTest::addColumn<QString>("whileDown");
         QTest::newRow("customer")
             << "customer"
             << QStringList{QStringLiteral("Customer 4 of TILL1 (Party 41) was stored at 09:05; it is in the customer "
@@ -1109,7 +1111,8 @@ private slots:
                                           "it.")}
             << QStringList{QStringLiteral("Record Saved.")}
             << QStringLiteral("select custcode, custname from POS_CustomerMaster where custcode > 3 order by custcode")
-            << QStringLiteral("4|Party 41\n5|Party 42");
+            << QStringLiteral("4|Party 41\n5|Party 42")
+            << QStringLiteral(" Nothing of the customer on screen (Party 42) was stored; it stays on screen.");
         QTest::newRow("supplier")
             << "supplier"
             << QStringList{QStringLiteral("Supplier 3 of TILL1 (Party 41) was stored at 09:05; it is in the supplier "
@@ -1119,7 +1122,8 @@ private slots:
                                           "it.")}
             << QStringList{QStringLiteral("Record saved")}
             << QStringLiteral("select supcode, supname from Item_SupplierMaster where supcode > 2 order by supcode")
-            << QStringLiteral("3|Party 41\n4|Party 42");
+            << QStringLiteral("3|Party 41\n4|Party 42")
+            << QStringLiteral(" Nothing of the supplier on screen (Party 42) was stored; it stays on screen.");
         // The purchase's stock raised once, and one voucher for it.
         QTest::newRow("purchase edit")
             << "purchase"
@@ -1132,7 +1136,8 @@ private slots:
             << QStringList{QStringLiteral("Record Updated; Do you want to print this invoice?")}
             << QStringLiteral("select p.PurchaseId, p.InvNo, m.StockIn, (select count(*) from AC_Voucher where vType "
                               "= 'PURCHASE') from Item_Purchase p, Item_Master m where m.itemid = 9")
-            << QStringLiteral("1|43|105|1");
+            << QStringLiteral("1|43|105|1")
+            << QStringLiteral("The user's rights could not be read; nothing was saved.");
     }
     void typedOverOneFoundStoredIsStoredNext()
     {
@@ -1141,6 +1146,7 @@ private slots:
         QFETCH(QStringList, saved);
         QFETCH(QString, storedSql);
         QFETCH(QString, rows);
+        QFETCH(QString, whileDown);
         connectTill(2);
         logInAs(1, QStringLiteral("admin"));
         auto& menu = form<frmDashboard>();
@@ -1222,9 +1228,17 @@ private slots:
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known")), qPrintable(Messages::last()));
         server().setScript(nullptr);
-        server().resume();
 
+        // Saved while the server still cannot be asked: the screen is named
+        // by what it holds, not by the number the lost save took. (A change
+        // to a purchase reads the user's rights first, and stops there.)
         second();
+        Messages::clear();
+        save();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().contains(whileDown), qPrintable(Messages::last()));
+
+        server().resume();
         Messages::clear();
         save();
         QCOMPARE(Messages::texts(), told);
@@ -2740,6 +2754,7 @@ private slots:
         QFETCH(QStringList, saved);
         QFETCH(QString, storedSql);
         QFETCH(QString, rows);
+        QFETCH(QString, whileDown);
         connectTill(2);
         logInAs(1, QStringLiteral("admin"));
         auto& menu = form<frmDashboard>();

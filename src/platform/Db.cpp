@@ -1575,9 +1575,11 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
             if (same)
                 throw DbError(outcomeUnknownText(m_document, why.message()), why.sql(), DbError::OutcomeUnknown);
             // Another document of this kind may be stored: this one waits
-            // until that is known.
-            throw DbError(notStoredText(m_document, outcomeUnknownText(e.document, why.message())), why.sql(),
-                          DbError::Unreachable);
+            // until that is known. The screen still showing the number the
+            // earlier one took is named by what it holds.
+            throw DbError(notStoredText(e.document == m_document ? onScreenText(m_document, m_details) : m_document,
+                                        outcomeUnknownText(e.document, why.message())),
+                          why.sql(), DbError::Unreachable);
         }
         if (same) {
             d.settle(e, false);
