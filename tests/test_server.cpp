@@ -2754,7 +2754,6 @@ private slots:
         QFETCH(QStringList, saved);
         QFETCH(QString, storedSql);
         QFETCH(QString, rows);
-        QFETCH(QString, whileDown);
         connectTill(2);
         logInAs(1, QStringLiteral("admin"));
         auto& menu = form<frmDashboard>();
