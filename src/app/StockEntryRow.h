@@ -429,6 +429,7 @@ public:
     //   Kept       nothing of the screen was stored: it stays, with the
     //              next number unless it names the stored document.
     enum class AfterFound { Saved, Finished, StoreScreen, Kept };
+    // `outcome` is what the save's UnitOfWork::run gave.
     AfterFound afterFound(const UnitOfWork& work, int outcome, const QString& header, const QString& screenName,
                           const QString& changeStored, QString* earlierText, const std::function<void()>& nextNumber);
 
