@@ -260,6 +260,22 @@ class TestServer : public QObject {
         return w;
     }
 
+    // The document ("Purchase 1") stands on the computer's record of saves
+    // whose outcome is not known yet.
+    static bool onTheComputersRecord(const QString& document)
+    {
+        QString all;
+        for (const QFileInfo& f :
+             QDir(SaveJournal::folder()).entryInfoList({QStringLiteral("unsettled-saves-*.json")}, QDir::Files)) {
+            QFile file(f.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(file.readAll());
+        }
+        QString name = document;
+        name[0] = name[0].toLower();
+        return all.contains(QLatin1Char('"') + name + QLatin1Char('"'));
+    }
+
     // The item-group window opened by the administrator from the tile menu.
     frmItemMCMaster& openItemGroups()
     {
@@ -2944,18 +2960,7 @@ private slots:
         // The record of the save on the computer stays until the user has
         // read what became of it (a program killed meanwhile tells it at
         // its next start).
-        const auto onRecord = [&] {
-            QString all;
-            for (const QFileInfo& f : QDir(SaveJournal::folder())
-                                          .entryInfoList({QStringLiteral("unsettled-saves-*.json")}, QDir::Files)) {
-                QFile file(f.filePath());
-                if (file.open(QIODevice::ReadOnly))
-                    all += QString::fromUtf8(file.readAll());
-            }
-            QString name = document;
-            name[0] = name[0].toLower();
-            return all.contains(QLatin1Char('"') + name + QLatin1Char('"'));
-        };
+        const auto onRecord = [&] { return onTheComputersRecord(document); };
         QVERIFY(onRecord());
         bool recordedWhileShown = false;
         Messages::whileShown(QStringLiteral(" was stored at "), [&] { recordedWhileShown = onRecord(); });
@@ -3011,7 +3016,9 @@ private slots:
         // bread and S4 4 of them.
         QTest::addColumn<QString>("sent");
         // "cancel": Cancel (Yes to its question), then the header typed;
-        // "over": the header typed over the screen.
+        // "over": the header typed over the screen; "edit": the Samoli line
+        // taken back by a double click and given 4; "discount": a discount
+        // of 1 typed.
         QTest::addColumn<QString>("road");
         QTest::addColumn<QString>("supplier");
         QTest::addColumn<QString>("number");
@@ -3064,6 +3071,28 @@ private slots:
             << QStringList{QStringLiteral("Nothing was stored: purchase 1 (supplier 1, invoice 41) is stored already, "
                                           "as the save whose answer had been lost sent it. To change the stored "
                                           "purchase, use Find/Edit.")}
+            << "1|1|41";
+        QTest::newRow("purchase, a line corrected on screen")
+            << "purchase" << "AS" << "edit" << "" << "" << ""
+            << QStringList{QStringLiteral("Purchase 1 was stored at "),
+                           QStringLiteral("(supplier 1, invoice 41); it holds Arabic Bread 5, Samoli Bread 6 Pieces 3. "
+                                          "The screen names that purchase, so nothing more was stored for it: what the "
+                                          "screen shows otherwise was not stored (Samoli Bread 6 Pieces 4 at 2.40, "
+                                          "sold at 3.45, stored as 3 at 2.40, sold at 3.45).")}
+            << "1|1|41" << "1|9\n1|10" << "9|105\n10|73" << ""
+            << QStringList{QStringLiteral("Nothing was stored: purchase 1 (supplier 1, invoice 41) is stored already")}
+            << "1|1|41";
+        // The purchase on screen keeps its number: the save finds it is
+        // the very purchase sent, stored.
+        QTest::newRow("purchase, its discount changed on screen")
+            << "purchase" << "AS" << "discount" << "" << "" << ""
+            << QStringList{QStringLiteral("Purchase 1 was stored at "),
+                           QStringLiteral("(supplier 1, invoice 41); it holds Arabic Bread 5, Samoli Bread 6 Pieces 3. "
+                                          "The screen names that purchase, so nothing more was stored for it: what the "
+                                          "screen shows otherwise was not stored (discount 1.00, stored as 0.00). To "
+                                          "change the stored purchase, use Find/Edit.")}
+            << "1|1|41" << "1|9\n1|10" << "9|105\n10|73" << ""
+            << QStringList{QStringLiteral("Nothing was stored: purchase 1 (supplier 1, invoice 41) is stored already")}
             << "1|1|41";
         QTest::newRow("opening stock, the same number again, a line corrected")
             << "opening stock" << "AS" << "cancel" << "" << "41" << "AS4"
@@ -3156,17 +3185,44 @@ private slots:
         server().resume();
         QCOMPARE(stored(headersSql), purchase ? QStringLiteral("1|1|41") : QStringLiteral("1|41"));
 
-        if (road == QLatin1String("cancel")) {
-            if (sent.size() > 1)
-                Messages::answer(MbResult::Yes); // the lines entered are cancelled
-            QTest::mouseClick(cancel, Qt::LeftButton, {}, QPoint(4, cancel->height() / 2));
+        if (road == QLatin1String("edit")) {
+            auto& p = form<frmItemPurchase>();
+            FlexGrid* g = p.FlxItemDetailes;
+            QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("Samoli Bread 6 Pieces"));
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 3)).center());
+            QTRY_COMPARE(p.txtpurchaseqty->text(), QStringLiteral("3"));
+            clickInto(p.txtpurchaseqty);
+            retypeFocused(QStringLiteral("4"));
+            for (int i = 0; i < 4; ++i)
+                pressKey(Qt::Key_Return);
+            QCOMPARE(g->Rows(), 3);
+        } else if (road == QLatin1String("discount")) {
+            auto& p = form<frmItemPurchase>();
+            clickInto(p.txtdiscountamount);
+            retypeFocused(QStringLiteral("1"));
+            QCOMPARE(p.txtpurchaseid->text(), QStringLiteral("1"));
+        } else {
+            if (road == QLatin1String("cancel")) {
+                if (sent.size() > 1)
+                    Messages::answer(MbResult::Yes); // the lines entered are cancelled
+                QTest::mouseClick(cancel, Qt::LeftButton, {}, QPoint(4, cancel->height() / 2));
+            }
+            typeHeader();
+            typeLines(typed);
         }
-        typeHeader();
-        typeLines(typed);
 
+        // The stored document stays on the computer's record until the
+        // clerk has read what became of it (a program killed before tells
+        // it at its next start).
+        const QString document = told[0].left(told[0].indexOf(QStringLiteral(" was stored")));
+        bool recordedWhileShown = false;
+        Messages::whileShown(QStringLiteral(" was stored at "),
+                             [&] { recordedWhileShown = onTheComputersRecord(document); });
         Messages::clear();
         w->activateWindow();
         save();
+        QVERIFY(recordedWhileShown);
+        QVERIFY(!onTheComputersRecord(document));
         const QStringList texts = Messages::texts();
         // One message of the stored document, and the question of the
         // document on screen when it was stored.

@@ -1582,11 +1582,14 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
                           why.sql(), DbError::Unreachable);
         }
         if (same) {
-            d.settle(e, false);
+            // Found stored, the window tells it (and may keep the screen):
+            // it stays on the record until the user has read that.
             if (found == Database::Found::Stored) {
                 m_earlier = e;
+                d.settleOnceTold(e);
                 return ThisStored;
             }
+            d.settle(e, false);
             continue;
         }
         // This window's own earlier save, sent as another document than the
