@@ -279,15 +279,42 @@ class TestServer : public QObject {
     // The item-group window opened by the administrator from the tile menu.
     frmItemMCMaster& openItemGroups()
     {
+        auto& w = form<frmItemMCMaster>();
+        fromTheMenu(adminMenu().lblcmdcategory, w);
+        return w;
+    }
+
+    // The tile menu, shown to the administrator.
+    frmDashboard& adminMenu()
+    {
         logInAs(1, QStringLiteral("admin"));
         auto& menu = form<frmDashboard>();
         menu.Show();
         [&] { QVERIFY(QTest::qWaitForWindowActive(&menu)); }();
-        QTest::mouseClick(menu.lblcmdcategory, Qt::LeftButton);
-        auto& w = form<frmItemMCMaster>();
+        return menu;
+    }
+    // A window opened by its tile.
+    static void fromTheMenu(QWidget* tile, Form& w)
+    {
+        QTest::mouseClick(tile, Qt::LeftButton);
         w.activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
-        return w;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
+    static void typeAndEnter(const QString& text)
+    {
+        typeText(text);
+        pressKey(Qt::Key_Return);
+    }
+    // A new supplier's name and its location, typed from New on.
+    static void typeNewSupplier(const QString& name)
+    {
+        pressKey(Qt::Key_Return);
+        typeAndEnter(name);
+        pressKey(Qt::Key_Return);
+        typeText(QStringLiteral("Jed"));
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Return);
     }
 
     // The opening-stock window opened from the menu, its sales point picked
@@ -1164,20 +1191,7 @@ private slots:
         QFETCH(QString, rows);
         QFETCH(QString, whileDown);
         connectTill(2);
-        logInAs(1, QStringLiteral("admin"));
-        auto& menu = form<frmDashboard>();
-        menu.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
-        const auto fromTheMenu = [&](QWidget* tile, Form& w) {
-            QTest::mouseClick(tile, Qt::LeftButton);
-            w.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&w));
-        };
-        const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); };
-        const auto typeAndEnter = [](const QString& text) {
-            typeText(text);
-            pressKey(Qt::Key_Return);
-        };
+        auto& menu = adminMenu();
 
         // The window's first document typed, the second typed over it, and
         // its save.
@@ -1199,12 +1213,7 @@ private slots:
             first = [&] {
                 fromTheMenu(menu.lblcmdsuppliers, w);
                 click(w.cmdNew);
-                pressKey(Qt::Key_Return);
-                typeAndEnter(QStringLiteral("Party 41"));
-                pressKey(Qt::Key_Return);
-                typeText(QStringLiteral("Jed"));
-                pressKey(Qt::Key_Down);
-                pressKey(Qt::Key_Return);
+                typeNewSupplier(QStringLiteral("Party 41"));
             };
             second = [&] {
                 clickInto(w.txtSupName);
@@ -1279,7 +1288,6 @@ private slots:
         auto& w = form<frmItemMaster>();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        const auto click = [](QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); };
         const QString barcode = QStringLiteral("2000000000050");
         const QString kites = QStringLiteral("select count(*) from Item_Master where itemname = 'Kite'");
         // The names the batch grid lists.
@@ -1505,7 +1513,6 @@ private slots:
     {
         connectTill(2);
         auto& w = openItemGroups();
-        const auto click = [](QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); };
         const QString groups = QStringLiteral("select MCID, MC_Code, MerchandizeCategory from "
                                               "Item_MerchandizeCategory where MCID > 11 order by MCID");
         click(w.cmdNew);
@@ -2771,20 +2778,7 @@ private slots:
         QFETCH(QString, storedSql);
         QFETCH(QString, rows);
         connectTill(2);
-        logInAs(1, QStringLiteral("admin"));
-        auto& menu = form<frmDashboard>();
-        menu.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
-        const auto fromTheMenu = [&](QWidget* tile, Form& w) {
-            QTest::mouseClick(tile, Qt::LeftButton);
-            w.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&w));
-        };
-        const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); };
-        const auto typeAndEnter = [](const QString& text) {
-            typeText(text);
-            pressKey(Qt::Key_Return);
-        };
+        auto& menu = adminMenu();
 
         // The window's steps: opened, a new document started (where New
         // starts it), the nth document typed, and its save.
@@ -2826,14 +2820,7 @@ private slots:
         } else {
             open = [&] { fromTheMenu(menu.lblcmdsuppliers, form<frmSupplierMaster>()); };
             start = [&] { click(form<frmSupplierMaster>().cmdNew); };
-            type = [&](int n) {
-                pressKey(Qt::Key_Return);
-                typeAndEnter(QStringLiteral("Party %1").arg(40 + n));
-                pressKey(Qt::Key_Return);
-                typeText(QStringLiteral("Jed"));
-                pressKey(Qt::Key_Down);
-                pressKey(Qt::Key_Return);
-            };
+            type = [](int n) { typeNewSupplier(QStringLiteral("Party %1").arg(40 + n)); };
             save = [&] { click(form<frmSupplierMaster>().cmdSave); };
         }
 
@@ -3337,7 +3324,6 @@ private slots:
         QFETCH(QString, rows);
         connectTill(2);
         auto& w = openItemGroups();
-        const auto click = [](QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); };
         const QString groups = QStringLiteral("select MCID, MC_Code, SubDept_ID, MerchandizeCategory from "
                                               "Item_MerchandizeCategory where MCID > 11 order by MCID");
 
