@@ -905,16 +905,15 @@ void StockEntryRow::keepSentLines(const QString& document, const QString& header
     FlexGrid* g = c.FlxItemDetailes;
     m_sent.document = document;
     m_sent.header = header;
-    // Each send marks its lines anew: a mark of an earlier send never
-    // counts for this one.
-    const QString send = QString::number(++m_sends) + QLatin1Char('/');
+    // The marks of an earlier send went with forgetSentLines: each line's
+    // mark is its place on screen when it was sent.
     // Lines stand highest number first: they are named in the order
     // they were entered.
     for (int r = g->Rows() - 1; r >= 1; --r) {
         if (!isLine(r))
             continue;
         const SentLine line = sentLine(r);
-        const QString mark = send + QString::number(r);
+        const QString mark = QString::number(r);
         m_sent.lines.append(line);
         m_sent.marks.insert(mark, line);
         g->setRowData(r, mark);

@@ -475,7 +475,6 @@ private:
         QString discount;
         bool discountClaimed = false;
     } m_sent;
-    int m_sends = 0;
     // Documents found stored, by their header.
     QHash<QString, QString> m_storedHeaders;
 };

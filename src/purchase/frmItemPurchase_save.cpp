@@ -191,7 +191,7 @@ bool frmItemPurchase::saveNew(QString* earlierText)
         UnitOfWork::Outcome outcome = UnitOfWork::Stored;
         UnitOfWork work(QStringLiteral("purchase ") + txtpurchaseid->text().trimmed());
         work.tell(QStringLiteral("it is in the purchase list"), QStringLiteral("enter it again"));
-        work.describe(QStringLiteral("supplier %1, invoice %2").arg(txtSupcode->text().trimmed(), TxtInVoiceNo->text().trimmed()));
+        work.describe(header);
         // An earlier purchase of this window whose answer was lost, found
         // stored meanwhile, is finished here rather than stored again.
         work.finishesEarlier();
