@@ -1,6 +1,7 @@
 #include "platform/Db.h"
 
 #include "platform/MsgBox.h"
+#include "platform/PendingSave.h"
 #include "platform/ServerLimit.h"
 #include "platform/System.h"
 
@@ -1174,12 +1175,19 @@ Database::Found Database::lookUp(const UnsettledSave& save)
 {
     const Recordset rs = query(save.countSql, save.params);
     const int withNumber = rs.EOF_() ? 0 : int(rs.number(0));
+    const int columns = rs.fieldCount();
+    const bool isThis = columns >= 2 && !rs.EOF_() && rs.number(1) > 0;
+    if (isThis)
+        return columns >= 3 && rs.number(2) <= 0 ? Found::StoredChanged : Found::Stored;
+    // What its save left behind a delete is there: it was stored.
+    if (columns >= 4 && !rs.EOF_() && rs.number(3) > 0)
+        return Found::StoredDeleted;
     if (withNumber == 0)
         return Found::NotStored;
     // A record of an older version counts by the number alone.
-    if (rs.fieldCount() < 2)
+    if (columns < 2)
         return Found::CannotTell;
-    return rs.number(1) > 0 ? Found::Stored : Found::NumberTaken;
+    return Found::NumberTaken;
 }
 
 QString Database::foundText(const UnsettledSave& save, Found found)
@@ -1188,6 +1196,11 @@ QString Database::foundText(const UnsettledSave& save, Found found)
     switch (found) {
     case Found::Stored:
         return QStringLiteral("%1 was stored at %2; %3.").arg(save.title(), at, save.whereFound);
+    case Found::StoredChanged:
+        return QStringLiteral("%1 was stored at %2 and has been changed since; %3.")
+            .arg(save.title(), at, save.whereFound);
+    case Found::StoredDeleted:
+        return QStringLiteral("%1 was stored at %2 and has been deleted since.").arg(save.title(), at);
     case Found::NotStored:
         return QStringLiteral("%1 was not stored: %2.").arg(save.title(), save.ifNotStored);
     case Found::NumberTaken:
@@ -1507,16 +1520,47 @@ DocumentLookup& DocumentLookup::also(const QString& condition, const QVariantLis
     return *this;
 }
 
-QString DocumentLookup::sql() const
+DocumentLookup& DocumentLookup::asSent(const QString& column, const QVariant& value)
 {
-    const QString match = m_match.isEmpty()
-        ? QStringLiteral("count(*)")
-        : QStringLiteral("sum(case when %1 then 1 else 0 end)").arg(m_match.join(QStringLiteral(" and ")));
-    return QStringLiteral("select count(*), coalesce(%1, 0) from %2 where %3")
-        .arg(match, m_table, m_number.join(QStringLiteral(" and ")));
+    if (value.isNull()) {
+        m_asSent << column + QStringLiteral(" is null");
+    } else {
+        m_asSent << column + QStringLiteral(" = ?");
+        m_asSentParams << value;
+    }
+    return *this;
 }
 
-QVariantList DocumentLookup::params() const { return m_matchParams + m_numberParams; }
+DocumentLookup& DocumentLookup::trace(const QString& table, const QString& condition, const QVariantList& params)
+{
+    m_traceSql = QStringLiteral("(select count(*) from %1 where %2)").arg(table, condition);
+    m_traceParams = params;
+    return *this;
+}
+
+QString DocumentLookup::sql() const
+{
+    const auto counted = [](const QStringList& conditions) {
+        return conditions.isEmpty()
+            ? QStringLiteral("count(*)")
+            : QStringLiteral("coalesce(sum(case when %1 then 1 else 0 end), 0)").arg(conditions.join(QStringLiteral(" and ")));
+    };
+    const QString where = m_number.join(QStringLiteral(" and "));
+    if (m_asSent.isEmpty() && m_traceSql.isEmpty())
+        return QStringLiteral("select count(*), %1 from %2 where %3").arg(counted(m_match), m_table, where);
+    // The counts of the document's own rows, and what its save left
+    // elsewhere beside them.
+    return QStringLiteral("select d.n, d.m, d.s, %1 from (select count(*) n, %2 m, %3 s from %4 where %5) d")
+        .arg(m_traceSql.isEmpty() ? QStringLiteral("0") : m_traceSql, counted(m_match), counted(m_match + m_asSent),
+             m_table, where);
+}
+
+QVariantList DocumentLookup::params() const
+{
+    if (m_asSent.isEmpty() && m_traceSql.isEmpty())
+        return m_matchParams + m_numberParams;
+    return m_traceParams + m_matchParams + m_matchParams + m_asSentParams + m_numberParams;
+}
 
 QString DocumentLookup::condition(QVariantList* params) const
 {
@@ -1540,7 +1584,7 @@ void UnitOfWork::identify(QString document, const DocumentLookup& lookup)
     UnsettledSave probe;
     probe.countSql = m_countSql = lookup.sql();
     probe.params = m_params = lookup.params();
-    identify(std::move(document), [probe] { return db().lookUp(probe) == Database::Found::Stored; });
+    identify(std::move(document), [probe] { return Database::isStored(db().lookUp(probe)); });
 }
 
 void UnitOfWork::tell(QString whereFound, QString ifNotStored)
@@ -1564,6 +1608,10 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
     for (const UnsettledSave& e : earlier) {
         if (e.kind().compare(kind, Qt::CaseInsensitive) != 0)
             continue;
+        // A window holds it on screen until its outcome is known: it is that
+        // window's to look up.
+        if (PendingSave::heldOnScreen(e.document))
+            continue;
         // The document on screen is the one this run sent when it has its
         // name and details; one an earlier run left is always another,
         // whatever number it had.
@@ -1584,7 +1632,7 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         if (same) {
             // Found stored, the window tells it (and may keep the screen):
             // it stays on the record until the user has read that.
-            if (found == Database::Found::Stored) {
+            if (Database::isStored(found)) {
                 m_earlier = e;
                 d.settleOnceTold(e);
                 return ThisStored;
@@ -1594,7 +1642,7 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         }
         // This window's own earlier save, sent as another document than the
         // one on screen now and found stored: the window finishes it.
-        if (!e.earlier && m_finishesEarlier && found == Database::Found::Stored) {
+        if (!e.earlier && m_finishesEarlier && Database::isStored(found)) {
             m_earlier = e;
             d.settleOnceTold(e);
             return EarlierFound;
@@ -1602,9 +1650,8 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         // Another document: the user is told what became of it, once. It
         // stays on the record until the message has been read (a program
         // killed before OK tells it at the next start).
-        const bool mayBeThis = found == Database::Found::Stored || found == Database::Found::CannotTell;
-        msgBox(Database::foundText(e, found),
-               found == Database::Found::Stored ? MbIcon::Information : MbIcon::Exclamation);
+        const bool mayBeThis = Database::isStored(found) || found == Database::Found::CannotTell;
+        msgBox(Database::foundText(e, found), Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
         d.settle(e, true);
         // One that is stored may be the very document on screen entered
         // again: this save stops for the user to check. That one is off the
@@ -1723,6 +1770,7 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
             entry.whereFound = m_whereFound;
             entry.ifNotStored = m_ifNotStored;
             entry.till = sys::tillId();
+            m_sent = entry;
             d.m_journal.add(entry);
             written = true;
         }

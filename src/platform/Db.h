@@ -153,7 +153,13 @@ public:
     // number free); not stored, its number taken by another document since;
     // or a document of its number stored that a record of an older version
     // of the program cannot tell from it.
-    enum class Found { Stored, NotStored, NumberTaken, CannotTell };
+    // A document is found by what its own save made and no edit changes
+    // (see DocumentLookup): found so but changed since is StoredChanged;
+    // gone, with what its save left behind a delete still there (its ledger
+    // rows, its voucher) is StoredDeleted.
+    enum class Found { Stored, NotStored, NumberTaken, CannotTell, StoredChanged, StoredDeleted };
+    // Stored, whatever became of it since.
+    static bool isStored(Found f) { return f == Found::Stored || f == Found::StoredChanged || f == Found::StoredDeleted; }
     // Asks the server; throws DbError when it cannot be asked.
     Found lookUp(const UnsettledSave& save);
     // What the user is told of what a look-up found.
@@ -332,14 +338,24 @@ public:
     explicit DocumentLookup(QString table) : m_table(std::move(table)) {}
     // A column of the document's number.
     DocumentLookup& number(const QString& column, const QVariant& value);
-    // A column that holds the value (Null: holds none).
+    // A column that holds the value (Null: holds none). These say which
+    // document it is: what its own save gave it and no edit changes.
     DocumentLookup& same(const QString& column, const QVariant& value);
+    // A column that held the value as the save sent it, which an edit may
+    // change since: the document found without it was changed since.
+    DocumentLookup& asSent(const QString& column, const QVariant& value);
+    // What the save made elsewhere that a delete of the document leaves
+    // (its ledger account, its voucher): a row of `table` for which the
+    // condition holds. The document gone and that row there was stored and
+    // deleted since.
+    DocumentLookup& trace(const QString& table, const QString& condition, const QVariantList& params);
     // A money column that holds the amount, to the cent.
     DocumentLookup& amount(const QString& column, const QVariant& value);
     // A condition of its own with its values.
     DocumentLookup& also(const QString& condition, const QVariantList& params);
     // One row: how many rows carry the number, how many of them are the
-    // document.
+    // document, how many of those are as sent, and (with a trace) how many
+    // rows of what the save left elsewhere there are.
     QString sql() const;
     // The condition that holds for the document alone (its number and all
     // else), its values appended to `params`.
@@ -348,8 +364,10 @@ public:
 
 private:
     QString m_table;
-    QStringList m_number, m_match;
-    QVariantList m_numberParams, m_matchParams;
+    QStringList m_number, m_match, m_asSent;
+    QVariantList m_numberParams, m_matchParams, m_asSentParams;
+    QString m_traceSql;
+    QVariantList m_traceParams;
 };
 
 class UnitOfWork {
@@ -376,6 +394,9 @@ public:
     // when it turns out not stored ("ring it up again").
     void tell(QString whereFound, QString ifNotStored);
     QString document() const { return m_document; }
+    // The document as its save sent it and wrote it down (after run() threw
+    // OutcomeUnknown): what a window holds until its outcome is known.
+    const UnsettledSave& sent() const { return m_sent; }
     // Stored: the work ran and is stored. StoredBefore: an earlier run of
     // this document whose outcome was unknown turns out stored; the work
     // did not run again. Otherwise throws DbError: Failed (nothing stored,
@@ -440,4 +461,5 @@ private:
     QString m_ifNotStored = QStringLiteral("enter it again");
     bool m_finishesEarlier = false;
     UnsettledSave m_earlier;
+    UnsettledSave m_sent;
 };

@@ -1,0 +1,292 @@
+#include "platform/PendingSave.h"
+
+#include "platform/Db.h"
+#include "platform/MsgBox.h"
+#include "platform/System.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace {
+// The documents the windows hold on screen now.
+QSet<QString>& heldDocuments()
+{
+    static QSet<QString> held;
+    return held;
+}
+
+QString lowerFirst(QString s)
+{
+    if (!s.isEmpty())
+        s[0] = s[0].toLower();
+    return s;
+}
+
+// A key that only moves the focus or the cursor, or reads.
+bool movesOnly(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool modifierOnly(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr;
+}
+
+// A widget whose value an arrow key or the wheel changes (a pick box, a
+// spin box, a date, a tick box or option).
+bool arrowsChange(const QObject* w)
+{
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || (qobject_cast<const QAbstractButton*>(w) && static_cast<const QAbstractButton*>(w)->isCheckable());
+}
+
+// A widget a click only puts the focus in (a box, a grid), not one that
+// does something (a button, a tick box, a pick box).
+bool clickOnlyFocuses(const QObject* w)
+{
+    return !qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QComboBox*>(w)
+        && !qobject_cast<const QAbstractSpinBox*>(w);
+}
+} // namespace
+
+PendingSave::PendingSave(QWidget* window) : QObject(window), m_window(window) {}
+
+PendingSave::~PendingSave()
+{
+    if (isHeld())
+        heldDocuments().remove(m_held.document);
+    if (m_filtering && qApp)
+        qApp->removeEventFilter(this);
+}
+
+void PendingSave::allow(QWidget* button) { m_allowed << button; }
+
+void PendingSave::allowKey(int key, Qt::KeyboardModifiers modifiers) { m_allowedKeys << qMakePair(key, modifiers); }
+
+void PendingSave::hold(const UnitOfWork& work)
+{
+    if (isHeld())
+        heldDocuments().remove(m_held.document);
+    m_held = work.sent();
+    if (m_held.document.isEmpty())
+        m_held.document = work.document();
+    heldDocuments().insert(m_held.document);
+    m_refusingTyping = false;
+    // Every key and click on the window passes here first while it lasts.
+    if (!m_filtering) {
+        qApp->installEventFilter(this);
+        m_filtering = true;
+    }
+}
+
+void PendingSave::release()
+{
+    heldDocuments().remove(m_held.document);
+    m_held = {};
+    m_refusingTyping = false;
+    if (m_filtering) {
+        qApp->removeEventFilter(this);
+        m_filtering = false;
+    }
+}
+
+bool PendingSave::heldOnScreen(const QString& document) { return heldDocuments().contains(document); }
+
+PendingSave::Outcome PendingSave::lookUp()
+{
+    if (!isHeld())
+        return Outcome::NotStored;
+    const UnsettledSave held = m_held;
+    Database::Found found = Database::Found::NotStored;
+    try {
+        if (held.countSql.isEmpty())
+            throw DbError(QStringLiteral("It has no look-up."));
+        found = db().lookUp(held);
+    } catch (const DbError& why) {
+        sys::beep();
+        msgBox(QStringLiteral("It is still not known whether %1 was stored: the database server cannot be asked now. "
+                              "%2 stays on screen as it was sent; once the server can be reached, %3. It is never "
+                              "stored twice. (%4)")
+                   .arg(lowerFirst(held.title()), documentTitle(held.document), m_how, why.message()),
+               MbIcon::Exclamation);
+        return Outcome::Unknown;
+    }
+    if (found == Database::Found::NotStored || found == Database::Found::NumberTaken) {
+        // Not stored: the command goes on with the screen as it is, which is
+        // the document as it was sent.
+        db().settle(held, false);
+        release();
+        return Outcome::NotStored;
+    }
+    release();
+    // The record stays on the computer until the user has read the box: a
+    // program killed before then tells it at its next start.
+    msgBox(Database::foundText(held, found),
+           Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
+    db().settle(held, true);
+    return Outcome::Stored;
+}
+
+void PendingSave::windowClosing()
+{
+    if (!isHeld())
+        return;
+    const UnsettledSave held = m_held;
+    Database::Found found = Database::Found::NotStored;
+    try {
+        if (held.countSql.isEmpty())
+            throw DbError(QStringLiteral("It has no look-up."));
+        found = db().lookUp(held);
+    } catch (const DbError& why) {
+        release();
+        msgBox(QStringLiteral("It is still not known whether %1 was stored: the database server cannot be asked now. "
+                              "It stays on this computer's record: it is looked up when a window of its kind next "
+                              "opens, or when the program next starts. Do not enter it again until then. (%2)")
+                   .arg(lowerFirst(held.title()), why.message()),
+               MbIcon::Exclamation);
+        return;
+    }
+    release();
+    msgBox(Database::foundText(held, found),
+           Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
+    db().settle(held, true);
+}
+
+void PendingSave::tellEarlier(const QStringList& kinds)
+{
+    const QList<UnsettledSave> earlier = db().unsettledSaves();
+    for (const UnsettledSave& e : earlier) {
+        bool ofKind = false;
+        for (const QString& k : kinds)
+            ofKind = ofKind || e.kind().compare(k, Qt::CaseInsensitive) == 0;
+        if (!ofKind || heldOnScreen(e.document))
+            continue;
+        Database::Found found = Database::Found::NotStored;
+        try {
+            found = db().lookUp(e);
+        } catch (const DbError&) {
+            // Left for the window's first save, which asks first.
+            return;
+        }
+        msgBox(Database::foundText(e, found), Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
+        db().settle(e, true);
+    }
+}
+
+bool PendingSave::onWindow(const QObject* o) const
+{
+    const auto* w = qobject_cast<const QWidget*>(o);
+    if (!w || !m_window)
+        return false;
+    // A pick list or editor that pops up from the window counts as on it.
+    const QWidget* top = w->window();
+    return w == m_window || m_window->isAncestorOf(w) || (top != w && m_window->isAncestorOf(top))
+        || (w->isWindow() && w->parentWidget() && m_window->isAncestorOf(w->parentWidget()));
+}
+
+bool PendingSave::allowedWidget(const QObject* o) const
+{
+    for (const QPointer<QWidget>& a : m_allowed)
+        if (a && (a == o || a->isAncestorOf(qobject_cast<const QWidget*>(o))))
+            return true;
+    return false;
+}
+
+void PendingSave::refuse(bool typing, bool endOfTyping)
+{
+    // A text typed or scanned is refused once, with all its keys.
+    if ((typing || endOfTyping) && m_refusingTyping) {
+        m_refusingTyping = !endOfTyping;
+        return;
+    }
+    m_refusingTyping = typing;
+    sys::beep();
+    msgBox(QStringLiteral("%1 may already be stored: the database server was told to store it, but its answer did not "
+                          "come back. It stays on screen as it was sent, and nothing on it can be changed, nor "
+                          "another started, until it is looked up: %2.")
+               .arg(documentTitle(m_held.document), m_how),
+           MbIcon::Information);
+}
+
+bool PendingSave::eventFilter(QObject* watched, QEvent* e)
+{
+    if (!isHeld() || !onWindow(watched))
+        return false;
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int key = k->key();
+        if (modifierOnly(key))
+            return false;
+        for (const auto& allowed : std::as_const(m_allowedKeys))
+            if (allowed.first == key && allowed.second == (k->modifiers() & ~Qt::KeypadModifier))
+                return false;
+        const bool plain = (k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+        if (plain && movesOnly(key) && !arrowsChange(watched))
+            return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Taken as a plain key, so that no other command runs; its key
+            // press is refused below. A mnemonic of an allowed button
+            // (Alt and its letter) goes on to that button.
+            if (k->modifiers() & Qt::AltModifier)
+                return false;
+            e->accept();
+            return true;
+        }
+        const QString text = k->text();
+        const bool typing = !text.isEmpty() && text.at(0).isPrint();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        refuse(typing, enter);
+        return true;
+    }
+    case QEvent::Shortcut:
+        // A button's mnemonic: only the allowed buttons take theirs.
+        if (allowedWidget(watched))
+            return false;
+        refuse(false, false);
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (allowedWidget(watched))
+            return false;
+        if (e->type() == QEvent::MouseButtonPress && clickOnlyFocuses(watched))
+            return false;
+        refuse(false, false);
+        return true;
+    case QEvent::MouseButtonRelease:
+        return !allowedWidget(watched) && !clickOnlyFocuses(watched);
+    case QEvent::Wheel:
+        return arrowsChange(watched);
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+// A document on a window whose save's outcome is not known yet: the database
+// server was told to store it, but its answer did not come back and the
+// server could not be asked.
+//
+// Until its outcome is known the window keeps the document exactly as it
+// was sent. Every key and click that would change it or start another
+// (typing in a box, Enter, a line added, taken back or deleted, a pick
+// list, a button) is refused with one message naming the document and
+// saying what to press; moving the focus (Tab, the arrows in a box or a
+// grid, a click into a box) and reading pass, and so do the window's own
+// look-up commands (the buttons and keys given to allow()).
+//
+// Those commands look it up first (lookUp): found stored, one box names it
+// by its number and what it holds and the window goes on as after its own
+// save; found not stored, it is let go and the command goes on (Save stores
+// it, Cancel clears it as ever); while the server still cannot be asked the
+// user is told so and the document stays held. A window closed while it is
+// still not known leaves it on the computer's record: a window of its kind
+// opened later, or the program's next start, looks it up and tells it once
+// (tellEarlier).
+#include "platform/SaveJournal.h"
+
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+class QWidget;
+class UnitOfWork;
+
+class PendingSave : public QObject {
+public:
+    // `window`: the window whose keys and clicks are watched while a
+    // document is held (it and every widget on it).
+    explicit PendingSave(QWidget* window);
+    ~PendingSave() override;
+
+    // Buttons that still work while a document is held: they look it up.
+    void allow(QWidget* button);
+    // Keys that do (with exactly these modifiers).
+    void allowKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // What the refusal tells the user to press ("press Save (F7) to look it
+    // up and store it if it was not, or Cancel to look it up and clear it").
+    void setHowToSettle(const QString& text) { m_how = text; }
+
+    // After a save whose outcome is not known (the unit of work threw
+    // OutcomeUnknown): holds the document it sent. The failure's own message
+    // is the window's to show.
+    void hold(const UnitOfWork& work);
+    bool isHeld() const { return !m_held.document.isEmpty(); }
+    const UnsettledSave& held() const { return m_held; }
+
+    enum class Outcome {
+        // Found stored (or nothing held for a save: see lookUp): the user
+        // was told; the window goes on as after its own save.
+        Stored,
+        // Found not stored, or nothing was held: the command goes on.
+        NotStored,
+        // Still not known: the user was told; the document stays held.
+        Unknown,
+    };
+    // Looks the document held up (NotStored when none is held). The box
+    // for a stored document names it and what it holds ("Purchase 3 of
+    // TILL1 (supplier 2, invoice 41) was stored at 10:41; ..."), and says
+    // when it was changed or deleted since.
+    Outcome lookUp();
+    // The window closes: a document held is looked up when the server can
+    // be asked (the user told what became of it); while it cannot, the user
+    // is told that it stays on the computer's record, to be looked up when
+    // a window of its kind next opens or the program next starts. The
+    // window closes either way.
+    void windowClosing();
+
+    // When a window opens: documents of these kinds whose outcome is not
+    // known and that no window holds (a window closed since, an earlier run
+    // of the program) are looked up and told, once each; a document that
+    // cannot be looked up now is left for the window's first save, which
+    // asks again before it stores anything.
+    static void tellEarlier(const QStringList& kinds);
+
+    // A document some window holds on screen (a save of another document
+    // of its kind leaves it to that window).
+    static bool heldOnScreen(const QString& document);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void release();
+    void refuse(bool typing, bool endOfTyping);
+    bool allowedWidget(const QObject* w) const;
+    bool onWindow(const QObject* w) const;
+    QPointer<QWidget> m_window;
+    QList<QPointer<QWidget>> m_allowed;
+    QList<QPair<int, Qt::KeyboardModifiers>> m_allowedKeys;
+    QString m_how;
+    UnsettledSave m_held;
+    bool m_refusingTyping = false;
+    bool m_filtering = false;
+};
