@@ -81,7 +81,7 @@ void reportUnsettledSaves()
             continue;
         }
         msgBox(Database::foundText(e, found),
-               found == Database::Found::Stored ? MbIcon::Information : MbIcon::Exclamation);
+               Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
         db().settle(e, true);
     }
 }

@@ -1613,9 +1613,11 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         if (PendingSave::heldOnScreen(e.document))
             continue;
         // The document on screen is the one this run sent when it has its
-        // name and details; one an earlier run left is always another,
-        // whatever number it had.
-        const bool same = !e.earlier && e.document == m_document && e.details == m_details;
+        // name and details; one an earlier run left, or a window closed
+        // before its outcome was known, is always another, whatever number
+        // it had.
+        const bool same = !e.earlier && !PendingSave::letGo(e.document) && e.document == m_document
+            && e.details == m_details;
         Database::Found found = Database::Found::NotStored;
         try {
             found = d.lookUp(e);

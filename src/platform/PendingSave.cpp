@@ -21,6 +21,13 @@ QSet<QString>& heldDocuments()
     return held;
 }
 
+// The documents let go by a window closed before their outcome was known.
+QSet<QString>& letGoDocuments()
+{
+    static QSet<QString> letGo;
+    return letGo;
+}
+
 QString lowerFirst(QString s)
 {
     if (!s.isEmpty())
@@ -93,6 +100,7 @@ void PendingSave::hold(const UnitOfWork& work)
     if (m_held.document.isEmpty())
         m_held.document = work.document();
     heldDocuments().insert(m_held.document);
+    letGoDocuments().remove(m_held.document);
     m_refusingTyping = false;
     // Every key and click on the window passes here first while it lasts.
     if (!m_filtering) {
@@ -113,6 +121,8 @@ void PendingSave::release()
 }
 
 bool PendingSave::heldOnScreen(const QString& document) { return heldDocuments().contains(document); }
+
+bool PendingSave::letGo(const QString& document) { return letGoDocuments().contains(document); }
 
 PendingSave::Outcome PendingSave::lookUp()
 {
@@ -161,6 +171,7 @@ void PendingSave::windowClosing()
         found = db().lookUp(held);
     } catch (const DbError& why) {
         release();
+        letGoDocuments().insert(held.document);
         msgBox(QStringLiteral("It is still not known whether %1 was stored: the database server cannot be asked now. "
                               "It stays on this computer's record: it is looked up when a window of its kind next "
                               "opens, or when the program next starts. Do not enter it again until then. (%2)")

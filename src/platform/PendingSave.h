@@ -83,6 +83,9 @@ public:
     // A document some window holds on screen (a save of another document
     // of its kind leaves it to that window).
     static bool heldOnScreen(const QString& document);
+    // A document whose window closed while its outcome was still not known:
+    // never the document a window shows now, whatever that shows.
+    static bool letGo(const QString& document);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
