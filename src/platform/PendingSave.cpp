@@ -256,6 +256,10 @@ bool PendingSave::eventFilter(QObject* watched, QEvent* e)
             if (allowed.first == key && allowed.second == (k->modifiers() & ~Qt::KeypadModifier))
                 return false;
         const bool plain = (k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+        // Enter or Space on a look-up button presses it.
+        const bool presses = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (presses && allowedWidget(watched))
+            return false;
         if (plain && movesOnly(key) && !arrowsChange(watched))
             return false;
         if (e->type() == QEvent::ShortcutOverride) {
