@@ -96,6 +96,49 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 4);
     }
 
+    // A saved record is found by what its save gave it and no edit changes
+    // (its number, till and ledger account), whatever its name is now; a
+    // record deleted since is known by the ledger account its save made,
+    // which a delete leaves; its number taken by another record since is
+    // not this one.
+    void savedRecordIsFoundByWhatNoEditChanges_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("found");
+        QTest::newRow("as sent") << "insert into Rec values(7, 'TILL1', 40, 'Audit One'); insert into Acc values(40);"
+                                 << int(Database::Found::Stored);
+        QTest::newRow("renamed since") << "insert into Rec values(7, 'TILL1', 40, 'Audit One Ltd'); insert into Acc values(40);"
+                                       << int(Database::Found::StoredChanged);
+        QTest::newRow("deleted since") << "insert into Acc values(40);" << int(Database::Found::StoredDeleted);
+        QTest::newRow("deleted, its number taken since")
+            << "insert into Rec values(7, 'TILL2', 41, 'Audit One'); insert into Acc values(40), (41);"
+            << int(Database::Found::StoredDeleted);
+        QTest::newRow("its number another's") << "insert into Rec values(7, 'TILL2', 41, 'Audit One'); insert into Acc values(41);"
+                                              << int(Database::Found::NumberTaken);
+        QTest::newRow("not stored") << "" << int(Database::Found::NotStored);
+    }
+    void savedRecordIsFoundByWhatNoEditChanges()
+    {
+        QFETCH(QString, rows);
+        QFETCH(int, found);
+        db().exec(QStringLiteral("create table Rec(code int, till text, ledger int, name text)"));
+        db().exec(QStringLiteral("create table Acc(ledger int)"));
+        for (const QString& statement : rows.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!statement.trimmed().isEmpty())
+                db().exec(statement);
+        const DocumentLookup lookup = DocumentLookup(QStringLiteral("Rec"))
+                                          .number(QStringLiteral("code"), 7)
+                                          .same(QStringLiteral("till"), QStringLiteral("TILL1"))
+                                          .same(QStringLiteral("ledger"), 40)
+                                          .asSent(QStringLiteral("name"), QStringLiteral("Audit One"))
+                                          .trace(QStringLiteral("Acc"), QStringLiteral("ledger = ?"), {40});
+        UnsettledSave save;
+        save.document = QStringLiteral("customer 7");
+        save.countSql = lookup.sql();
+        save.params = lookup.params();
+        QCOMPARE(int(db().lookUp(save)), found);
+    }
+
     void textComparesWithoutCase()
     {
         QCOMPARE(db().scalar(QStringLiteral("select k from T where name = ?"), {QStringLiteral("ALPHA")}).toInt(), 1);
