@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -55,12 +57,6 @@ bool movesOnly(int key)
     }
 }
 
-bool modifierOnly(int key)
-{
-    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta
-        || key == Qt::Key_AltGr;
-}
-
 // A widget whose value an arrow key or the wheel changes (a pick box, a
 // spin box, a date, a tick box or option).
 bool arrowsChange(const QObject* w)
@@ -70,13 +66,36 @@ bool arrowsChange(const QObject* w)
 }
 
 // A widget a click only puts the focus in (a box, a grid), not one that
-// does something (a button, a tick box, a pick box).
+// does something (a button, a tick box, a pick box, a menu).
 bool clickOnlyFocuses(const QObject* w)
 {
     return !qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QComboBox*>(w)
-        && !qobject_cast<const QAbstractSpinBox*>(w);
+        && !qobject_cast<const QAbstractSpinBox*>(w) && !qobject_cast<const QMenuBar*>(w)
+        && !qobject_cast<const QMenu*>(w);
 }
 } // namespace
+
+bool TypingRefusal::tell(bool typing, bool endOfTyping)
+{
+    if ((typing || endOfTyping) && m_refusing) {
+        m_refusing = !endOfTyping;
+        return false;
+    }
+    m_refusing = typing;
+    return true;
+}
+
+bool TypingRefusal::tell(const QKeyEvent* k)
+{
+    const QString text = k->text();
+    return tell(!text.isEmpty() && text.at(0).isPrint(), k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter);
+}
+
+bool TypingRefusal::modifierOnly(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr;
+}
 
 PendingSave::PendingSave(QWidget* window) : QObject(window), m_window(window) {}
 
@@ -101,7 +120,7 @@ void PendingSave::hold(const UnitOfWork& work)
         m_held.document = work.document();
     heldDocuments().insert(m_held.document);
     letGoDocuments().remove(m_held.document);
-    m_refusingTyping = false;
+    m_typing.reset();
     // Every key and click on the window passes here first while it lasts.
     if (!m_filtering) {
         qApp->installEventFilter(this);
@@ -113,7 +132,7 @@ void PendingSave::release()
 {
     heldDocuments().remove(m_held.document);
     m_held = {};
-    m_refusingTyping = false;
+    m_typing.reset();
     if (m_filtering) {
         qApp->removeEventFilter(this);
         m_filtering = false;
@@ -124,7 +143,11 @@ bool PendingSave::heldOnScreen(const QString& document) { return heldDocuments()
 
 bool PendingSave::letGo(const QString& document) { return letGoDocuments().contains(document); }
 
-PendingSave::Outcome PendingSave::lookUp()
+PendingSave::Outcome PendingSave::lookUp() { return settle(false); }
+
+void PendingSave::windowClosing() { settle(true); }
+
+PendingSave::Outcome PendingSave::settle(bool closing)
 {
     if (!isHeld())
         return Outcome::NotStored;
@@ -136,40 +159,16 @@ PendingSave::Outcome PendingSave::lookUp()
         found = db().lookUp(held);
     } catch (const DbError& why) {
         sys::beep();
-        msgBox(QStringLiteral("It is still not known whether %1 was stored: the database server cannot be asked now. "
-                              "%2 stays on screen as it was sent; once the server can be reached, %3. It is never "
-                              "stored twice. (%4)")
-                   .arg(lowerFirst(held.title()), documentTitle(held.document), m_how, why.message()),
-               MbIcon::Exclamation);
-        return Outcome::Unknown;
-    }
-    if (found == Database::Found::NotStored || found == Database::Found::NumberTaken) {
-        // Not stored: the command goes on with the screen as it is, which is
-        // the document as it was sent.
-        db().settle(held, false);
-        release();
-        return Outcome::NotStored;
-    }
-    release();
-    // The record stays on the computer until the user has read the box: a
-    // program killed before then tells it at its next start.
-    msgBox(Database::foundText(held, found),
-           Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
-    db().settle(held, true);
-    return Outcome::Stored;
-}
-
-void PendingSave::windowClosing()
-{
-    if (!isHeld())
-        return;
-    const UnsettledSave held = m_held;
-    Database::Found found = Database::Found::NotStored;
-    try {
-        if (held.countSql.isEmpty())
-            throw DbError(QStringLiteral("It has no look-up."));
-        found = db().lookUp(held);
-    } catch (const DbError& why) {
+        if (!closing) {
+            msgBox(QStringLiteral("It is still not known whether %1 was stored: the database server cannot be asked "
+                                  "now. %2 stays on screen as it was sent; once the server can be reached, %3. It is "
+                                  "never stored twice. (%4)")
+                       .arg(lowerFirst(held.title()), documentTitle(held.document), m_how, why.message()),
+                   MbIcon::Exclamation);
+            return Outcome::Unknown;
+        }
+        // The window closes: the document stays on the record, never taken
+        // for what a window shows later.
         release();
         letGoDocuments().insert(held.document);
         msgBox(QStringLiteral("It is still not known whether %1 was stored: the database server cannot be asked now. "
@@ -177,12 +176,20 @@ void PendingSave::windowClosing()
                               "opens, or when the program next starts. Do not enter it again until then. (%2)")
                    .arg(lowerFirst(held.title()), why.message()),
                MbIcon::Exclamation);
-        return;
+        return Outcome::Unknown;
     }
     release();
-    msgBox(Database::foundText(held, found),
-           Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
+    if (!closing && (found == Database::Found::NotStored || found == Database::Found::NumberTaken)) {
+        // Not stored: the command goes on with the screen as it is, which is
+        // the document as it was sent.
+        db().settle(held, false);
+        return Outcome::NotStored;
+    }
+    // The record stays on the computer until the user has read the box: a
+    // program killed before then tells it at its next start.
+    msgBox(Database::foundText(held, found), Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
     db().settle(held, true);
+    return Database::isStored(found) || found == Database::Found::CannotTell ? Outcome::Stored : Outcome::NotStored;
 }
 
 void PendingSave::tellEarlier(const QStringList& kinds)
@@ -225,14 +232,10 @@ bool PendingSave::allowedWidget(const QObject* o) const
     return false;
 }
 
-void PendingSave::refuse(bool typing, bool endOfTyping)
+void PendingSave::refuse(bool tell)
 {
-    // A text typed or scanned is refused once, with all its keys.
-    if ((typing || endOfTyping) && m_refusingTyping) {
-        m_refusingTyping = !endOfTyping;
+    if (!tell)
         return;
-    }
-    m_refusingTyping = typing;
     sys::beep();
     msgBox(QStringLiteral("%1 may already be stored: the database server was told to store it, but its answer did not "
                           "come back. It stays on screen as it was sent, and nothing on it can be changed, nor "
@@ -250,7 +253,7 @@ bool PendingSave::eventFilter(QObject* watched, QEvent* e)
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         const int key = k->key();
-        if (modifierOnly(key))
+        if (TypingRefusal::modifierOnly(key))
             return false;
         for (const auto& allowed : std::as_const(m_allowedKeys))
             if (allowed.first == key && allowed.second == (k->modifiers() & ~Qt::KeypadModifier))
@@ -271,17 +274,14 @@ bool PendingSave::eventFilter(QObject* watched, QEvent* e)
             e->accept();
             return true;
         }
-        const QString text = k->text();
-        const bool typing = !text.isEmpty() && text.at(0).isPrint();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        refuse(typing, enter);
+        refuse(m_typing.tell(k));
         return true;
     }
     case QEvent::Shortcut:
         // A button's mnemonic: only the allowed buttons take theirs.
         if (allowedWidget(watched))
             return false;
-        refuse(false, false);
+        refuse(m_typing.tell(false, false));
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -289,7 +289,7 @@ bool PendingSave::eventFilter(QObject* watched, QEvent* e)
             return false;
         if (e->type() == QEvent::MouseButtonPress && clickOnlyFocuses(watched))
             return false;
-        refuse(false, false);
+        refuse(m_typing.tell(false, false));
         return true;
     case QEvent::MouseButtonRelease:
         return !allowedWidget(watched) && !clickOnlyFocuses(watched);

@@ -27,8 +27,26 @@
 #include <QSet>
 #include <QStringList>
 
+class QKeyEvent;
 class QWidget;
 class UnitOfWork;
+
+// Keys over a document that cannot change now are refused with a message,
+// once for a whole text typed or scanned (its keys and its Enter).
+class TypingRefusal {
+public:
+    // True when the key is to be told (the first of a text, or any other
+    // key); false for the further keys of a text already refused.
+    bool tell(bool typing, bool endOfTyping);
+    // The same for a key pressed: a printable key is typing, Enter ends it.
+    bool tell(const QKeyEvent* key);
+    void reset() { m_refusing = false; }
+    // A key that is only a modifier (Ctrl, Shift, Alt, ...).
+    static bool modifierOnly(int key);
+
+private:
+    bool m_refusing = false;
+};
 
 class PendingSave : public QObject {
 public:
@@ -91,8 +109,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Looks the document up; a window closing lets it go whatever is found.
+    Outcome settle(bool closing);
     void release();
-    void refuse(bool typing, bool endOfTyping);
+    // Tells the user (unless a text already refused goes on).
+    void refuse(bool tell);
     bool allowedWidget(const QObject* w) const;
     bool onWindow(const QObject* w) const;
     QPointer<QWidget> m_window;
@@ -100,6 +121,6 @@ private:
     QList<QPair<int, Qt::KeyboardModifiers>> m_allowedKeys;
     QString m_how;
     UnsettledSave m_held;
-    bool m_refusingTyping = false;
+    TypingRefusal m_typing;
     bool m_filtering = false;
 };

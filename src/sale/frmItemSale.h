@@ -12,6 +12,7 @@
 //   frmItemSale_tender.cpp  Tender, Re Print, Pay Mode, receipt printing;
 //   frmItemSale_hold.cpp    Hold/Recall, Cancel and Delete Row with their
 //                           confirmations.
+#include "platform/PendingSave.h"
 #include "platform/StartData.h"
 #include "sale/SaleWindowParts.h"
 #include "sale/frmSearchHold.h"
@@ -381,8 +382,10 @@ private:
 
     // The document whose outcome is not known, and whether it is a held bill.
     void setUnsettled(const QString& document, bool held);
-    // Refuses a key or click that would change the unsettled document.
-    void refuseWhileUnsettled(bool typing, bool endOfTyping);
+    // Says why a key or click that would change the unsettled document is
+    // refused (a code typed or scanned is refused once, with all its keys:
+    // see m_refusedTyping).
+    void refuseWhileUnsettled();
     // Looks up a held bill whose outcome is not known: held, or held now.
     void settleHeldBill();
     // The stored bill with this sale id, header and lines, on screen (as
@@ -426,7 +429,7 @@ private:
 
     // A code refused while typed: its further keys and its Enter are
     // refused without another message.
-    bool m_refusingTyping = false;
+    TypingRefusal m_refusedTyping;
 
     // Says once per run that the QR folder cannot be written.
     void warnQrFolder(const QString& path);

@@ -286,7 +286,7 @@ void frmItemSale::setUnsettled(const QString& document, bool held)
     const bool was = !m_unsettled.isEmpty();
     m_unsettled = document;
     m_unsettledHeld = held && !document.isEmpty();
-    m_refusingTyping = false;
+    m_refusedTyping.reset();
     // Every key and click on the window passes here first while it lasts.
     if (!was && !document.isEmpty())
         qApp->installEventFilter(this);
@@ -294,14 +294,8 @@ void frmItemSale::setUnsettled(const QString& document, bool held)
         qApp->removeEventFilter(this);
 }
 
-void frmItemSale::refuseWhileUnsettled(bool typing, bool endOfTyping)
+void frmItemSale::refuseWhileUnsettled()
 {
-    // A code typed or scanned is refused once, with all its keys.
-    if ((typing || endOfTyping) && m_refusingTyping) {
-        m_refusingTyping = !endOfTyping;
-        return;
-    }
-    m_refusingTyping = typing;
     sys::beep();
     if (m_unsettledHeld) {
         msgBox(QStringLiteral("%1 may already be stored: the database server was told to hold it, but its answer did "
@@ -336,27 +330,23 @@ bool frmItemSale::eventFilter(QObject* watched, QEvent* e)
             || (m_unsettledHeld && key == Qt::Key_F1 && k->modifiers() == Qt::ControlModifier);
         if (lookUp)
             return false;
-        const bool modifierOnly = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt
-            || key == Qt::Key_Meta || key == Qt::Key_AltGr;
+        const bool modifierOnly = TypingRefusal::modifierOnly(key);
         if (e->type() == QEvent::ShortcutOverride) {
             // Taken as a plain key, so that no other command runs.
             if (!modifierOnly)
                 e->accept();
             return !modifierOnly;
         }
-        if (!modifierOnly) {
-            const QString text = k->text();
-            const bool typing = !text.isEmpty() && text.at(0).isPrint();
-            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-            refuseWhileUnsettled(typing, enter);
-        }
+        if (!modifierOnly && m_refusedTyping.tell(k))
+            refuseWhileUnsettled();
         return true;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (w == cmdSave || (m_unsettledHeld && w == cmdholdrecall))
             return false;
-        refuseWhileUnsettled(false, false);
+        if (m_refusedTyping.tell(false, false))
+            refuseWhileUnsettled();
         return true;
     case QEvent::MouseButtonRelease:
     case QEvent::Wheel:
