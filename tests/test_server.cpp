@@ -1538,6 +1538,37 @@ private slots:
         nextShiftIsOrdinary(ours ? number + 1 : number, 2);
     }
 
+    // Two lost answers in a row: the opening not stored by the first Change
+    // is sent again by the next, whose answer is lost too; Close, once the
+    // server answers, finds it stored, and the till opens with it, once.
+    void tillOpeningLostTwiceIsOpenedOnce()
+    {
+        connectTill(2);
+        logInAs(2, QStringLiteral("cashier"));
+        tenderWithItsAnswerLost(false);
+        typeOpening(QStringLiteral("500"));
+        auto& opening = form<frmdroppayout>();
+        server().resume();
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        QTest::mouseClick(opening.cmdchange, Qt::LeftButton);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether till opening 6 was stored")),
+                 qPrintable(Messages::last()));
+        QVERIFY(formLoaded<frmdroppayout>());
+        server().resume();
+        server().setScript(nullptr);
+        Messages::clear();
+        QTest::mouseClick(opening.cmdCancel, Qt::LeftButton);
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("Till opening 6 of TILL1 (opening amount 500.00) was stored at 09:05; the "
+                                            "till is open.")});
+        QTRY_VERIFY(!formLoaded<frmdroppayout>());
+        QVERIFY(formLoaded<frmItemSale>());
+        QCOMPARE(stored(QStringLiteral("select EntryID, DropAmount, Closed from POS_OpeningCash where EntryID > 5")),
+                 QStringLiteral("6|500|0"));
+    }
+
     // A till closing whose answer was lost stays as it was sent. Change or
     // Close look it up first: found stored, one box names it and the window
     // goes on to the exit question; found not stored, Change stores it (the
@@ -1732,6 +1763,9 @@ private slots:
         QTest::newRow("not stored, F2 while down, then again") << false << int(Qt::Key_F2) << true << false;
         QTest::newRow("not stored, F4") << false << int(Qt::Key_F4) << false << false;
         QTest::newRow("not stored, another till's return 1 since, F2") << false << int(Qt::Key_F2) << false << true;
+        QTest::newRow("stored, F9 while down, window closed, opened again") << true << int(Qt::Key_F9) << true << false;
+        QTest::newRow("not stored, F9 while down, window closed, opened again") << false << int(Qt::Key_F9) << true
+                                                                                 << false;
     }
     void unsettledReturnIsStoredOnceAsSent()
     {
@@ -1790,6 +1824,32 @@ private slots:
                                                                 "sent;")),
                      qPrintable(Messages::last()));
             QCOMPARE(r.FlxItemDetailes->Rows(), 2);
+        }
+        if (key == Qt::Key_F9) {
+            // Logout while it cannot be looked up keeps the window; closing
+            // it leaves the return on the computer's record, and the window
+            // opened again tells it before anything is typed.
+            Messages::clear();
+            r.close();
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().contains(QStringLiteral("It stays on this computer's record")),
+                     qPrintable(Messages::last()));
+            QTRY_VERIFY(!formLoaded<frmSalesreturn>());
+            server().resume();
+            server().setScript(nullptr);
+            Messages::clear();
+            openWindow(QStringLiteral("frmSalesreturn"));
+            auto& again = form<frmSalesreturn>();
+            again.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&again));
+            QCOMPARE(Messages::texts(),
+                     QStringList{sentTitle + (commitRuns ? QStringLiteral(" was stored at 09:05; it is in the return "
+                                                                          "list.")
+                                                         : QStringLiteral(" was not stored: enter the return again."))});
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesReturn")), QLatin1String(commitRuns ? "1" : "0"));
+            QCOMPARE(again.TxtSalesId->text(), QLatin1String(commitRuns ? "2" : "1"));
+            QVERIFY(!onTheComputersRecord(QStringLiteral("Return 1")));
+            return;
         }
         server().resume();
         server().setScript(nullptr);
