@@ -1569,6 +1569,46 @@ private slots:
                  QStringLiteral("6|500|0"));
     }
 
+    // An opening found stored whose shift was closed since (the cashier
+    // closed the till elsewhere) stands for no new opening: the box says so,
+    // and the window is ready for the new shift's opening, which is stored.
+    void tillOpeningFoundStoredButClosedSince()
+    {
+        connectTill(2);
+        logInAs(2, QStringLiteral("cashier"));
+        tenderWithItsAnswerLost(true);
+        typeOpening(QStringLiteral("500"));
+        auto& opening = form<frmdroppayout>();
+        server().resume();
+        server().setScript(nullptr);
+        runSql(QStringLiteral("UPDATE POS_OpeningCash SET Closed = 1;"));
+        Messages::clear();
+        QTest::mouseClick(opening.cmdchange, Qt::LeftButton);
+        QCOMPARE(Messages::texts(),
+                 (QStringList{QStringLiteral("Till opening 6 of TILL1 (opening amount 500.00) was stored at 09:05; "
+                                             "the till is open."),
+                              QStringLiteral("Till opening 6 has been closed since: it does not open the till. Type "
+                                             "the opening of the new shift.")}));
+        QVERIFY(formLoaded<frmdroppayout>());
+        QCOMPARE(opening.txtopenid->text(), QStringLiteral("7"));
+        QCOMPARE(opening.txtdropamount->text(), QString());
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+        Messages::clear();
+        typeKeys(QStringLiteral("300"));
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
+        typeKeys(QStringLiteral("0"));
+        typeKey(Qt::Key_Return);
+        typeKeys(QStringLiteral("300"));
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        typeKey(Qt::Key_Return);
+        QCOMPARE(Messages::texts(), QStringList());
+        QTRY_VERIFY(!formLoaded<frmdroppayout>());
+        QCOMPARE(stored(QStringLiteral("select EntryID, DropAmount, Closed from POS_OpeningCash where EntryID > 5")),
+                 QStringLiteral("6|500|1\n7|300|0"));
+    }
+
     // A till closing whose answer was lost stays as it was sent. Change or
     // Close look it up first: found stored, one box names it and the window
     // goes on to the exit question; found not stored, Change stores it (the

@@ -171,10 +171,11 @@ void frmclosedroppayout::cmdchange_click()
     if (!readTally(amounts))
         return;
 
-    if (!confirmed && msgBox(QStringLiteral("Are you Sure the Amounts you entered in the tally is currect?; Do you want to save "
-                              "this closing Amount?"),
-               MbIcon::Critical, MbButtons::YesNo)
-        != MbResult::Yes) {
+    if (!confirmed
+        && msgBox(QStringLiteral("Are you Sure the Amounts you entered in the tally is currect?; Do you want to save "
+                                 "this closing Amount?"),
+                  MbIcon::Critical, MbButtons::YesNo)
+               != MbResult::Yes) {
         FlxItemDetailes->setFocus();
         return;
     }

@@ -198,8 +198,10 @@ void frmdroppayout::foundStored()
                     .EOF_();
     } catch (const DbError& e) {
         // Whether its shift is still open cannot be read: the till is not
-        // opened on a guess; the window is left for a new opening.
+        // opened on a guess; Change opens it once it can be read.
         msgBox(e.message(), MbIcon::Critical);
+        m_stored = QStringLiteral("till opening %1").arg(id);
+        return;
     }
     if (open) {
         m_stored = QStringLiteral("till opening %1").arg(id);
@@ -210,6 +212,10 @@ void frmdroppayout::foundStored()
     }
     // Its shift was closed since: it stands for no new opening. The window
     // is ready for one, under the next number.
+    msgBox(QStringLiteral("Till opening %1 has been closed since: it does not open the till. Type the opening of the "
+                          "new shift.")
+               .arg(id),
+           MbIcon::Information);
     try {
         txtopenid->setText(
             QString::number(db().peekNextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"))));
