@@ -1341,45 +1341,373 @@ private slots:
         QCOMPARE(listed(), QStringList());
     }
 
-    // A till opening whose answer was lost; once the server is back the
-    // cashier types another amount and presses Change: the opening the first
-    // Change stored stands and the till opens with it, never a second one.
+    // The till closing's question before it stores, and after.
+    QString tallyRight()
+    {
+        return QStringLiteral("Are you Sure the Amounts you entered in the tally is currect?; Do you want to save "
+                              "this closing Amount?");
+    }
+    QString exitQuestion() { return QStringLiteral("Would you like to exit Quennor"); }
+
+    // The cashier opens the till with this amount in the drawer (payout 0,
+    // balance the same), all by keyboard, up to Change.
+    void typeOpening(const QString& amount)
+    {
+        auto& opening = form<frmdroppayout>();
+        opening.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&opening));
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+        typeKeys(amount);
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
+        typeKeys(QStringLiteral("0"));
+        typeKey(Qt::Key_Return);
+        typeKeys(amount);
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        typeKey(Qt::Key_Return);
+    }
+
+    // The till closing opened as the sale window's Close Tally opens it;
+    // Change, the tally confirmed, the program not left. The messages shown.
+    QStringList closeTheTill()
+    {
+        openWindow(QStringLiteral("frmclosedroppayout"));
+        auto& c = form<frmclosedroppayout>();
+        c.activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(&c)); }();
+        Messages::clear();
+        Messages::answer(MbResult::Yes); // the amounts are right
+        Messages::answer(MbResult::No);  // the program goes on
+        QTest::mouseClick(c.cmdchange, Qt::LeftButton);
+        [&] { QTRY_VERIFY(!formLoaded<frmclosedroppayout>()); }();
+        return Messages::texts();
+    }
+
+    // The next shift: opening 300, a bill, its closing. Nothing of an
+    // earlier opening or closing is remembered: the opening is an ordinary
+    // one, the bill carries its shift, and its closing closes it.
+    void nextShiftIsOrdinary(int opening, int closing)
+    {
+        Messages::clear();
+        typeOpening(QStringLiteral("300"));
+        QCOMPARE(Messages::texts(), QStringList());
+        QTRY_VERIFY(!formLoaded<frmdroppayout>());
+        QCOMPARE(stored(QStringLiteral("select EntryID, DropAmount, Closed from POS_OpeningCash where EntryID = %1")
+                            .arg(opening)),
+                 QStringLiteral("%1|300|0").arg(opening));
+        ringUpTwoLines();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(stored(QStringLiteral("select ShiftEntryID from POS_ItemSale")), QString::number(opening));
+        QCOMPARE(closeTheTill(), (QStringList{tallyRight(), exitQuestion()}));
+        QCOMPARE(stored(QStringLiteral("select entryID, OpenEntryID from POS_ClosingCash where entryID = %1")
+                            .arg(closing)),
+                 QStringLiteral("%1|%2").arg(closing).arg(opening));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_OpeningCash where Closed = 0 and TillID = 'TILL1'")),
+                 QStringLiteral("0"));
+    }
+
+    // A till opening whose answer was lost stays on screen as it was sent:
+    // typing over it is refused. Change, Cancel (Close) or closing the
+    // window look it up first: found stored, one box names it and the till
+    // opens with it; found not stored, Change stores it and Close leaves
+    // it; the server still down, the cashier is told and it stays. Nothing
+    // of it is remembered after: the next shift's opening of 300 is
+    // ordinary, its bill carries its shift, and its closing works.
+    void tillOpeningWithItsAnswerLostIsOpenedOnce_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<QString>("command"); // change, cancel, close (the window), reopened
+        QTest::addColumn<bool>("firstWhileDown");
+        QTest::addColumn<bool>("otherTillBetween");
+        QTest::newRow("stored, Close") << true << "cancel" << false << false;
+        QTest::newRow("stored, Close while down, then again") << true << "cancel" << true << false;
+        QTest::newRow("stored, Change again") << true << "change" << false << false;
+        QTest::newRow("stored, Change while down, then again") << true << "change" << true << false;
+        QTest::newRow("stored, window closed while down and opened again") << true << "reopened" << true << false;
+        QTest::newRow("stored, window closed") << true << "close" << false << false;
+        QTest::newRow("not stored, Change again") << false << "change" << false << false;
+        QTest::newRow("not stored, Close") << false << "cancel" << false << false;
+        QTest::newRow("not stored, window closed while down and opened again") << false << "reopened" << true << false;
+        QTest::newRow("not stored, another till's opening 6 since, Change") << false << "change" << false << true;
+    }
     void tillOpeningWithItsAnswerLostIsOpenedOnce()
     {
+        QFETCH(bool, commitRuns);
+        QFETCH(QString, command);
+        QFETCH(bool, firstWhileDown);
+        QFETCH(bool, otherTillBetween);
+        const QString sentTitle = QStringLiteral("Till opening 6 of TILL1 (opening amount 500.00)");
+        const QString storedBox = sentTitle + QStringLiteral(" was stored at 09:05; the till is open.");
+        const QString notStoredBox = sentTitle + QStringLiteral(" was not stored: open the till again.");
         connectTill(2);
         logInAs(2, QStringLiteral("cashier"));
-        tenderWithItsAnswerLost(true);
+        tenderWithItsAnswerLost(commitRuns);
         Messages::clear();
-        openTill();
+        typeOpening(QStringLiteral("500"));
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether till opening 6 was stored")),
                  qPrintable(Messages::last()));
         auto& opening = form<frmdroppayout>();
         QVERIFY(opening.isVisible());
-        server().resume();
-        server().setScript(nullptr);
 
-        // Back to the opening amount, as the keys go.
+        // The opening stays as it was sent: typing over it is refused, once,
+        // with what to press.
         QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
         for (int i = 0; i < 3 && focusedName() != QLatin1String("txtdropamount"); ++i)
             typeKey(Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(focusedName(), QStringLiteral("txtdropamount"));
-        typeKey(Qt::Key_A, Qt::ControlModifier);
-        typeKeys(QStringLiteral("650"));
-        typeKey(Qt::Key_Return);
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
-        typeKey(Qt::Key_Return);
-        typeKey(Qt::Key_Return);
-        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
         Messages::clear();
-        typeKey(Qt::Key_Return);
+        typeKeys(QStringLiteral("300"));
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("Till opening 6 may already be stored: the database server was told to "
+                                            "store it, but its answer did not come back. It stays on screen as it "
+                                            "was sent, and nothing on it can be changed, nor another started, until "
+                                            "it is looked up: press Change to look it up and store it if it was "
+                                            "not, or Close to look it up and leave it.")});
+        QCOMPARE(opening.txtdropamount->text(), QStringLiteral("500.00"));
+
+        const auto give = [&] {
+            Messages::clear();
+            if (command == QLatin1String("change"))
+                QTest::mouseClick(opening.cmdchange, Qt::LeftButton);
+            else if (command == QLatin1String("cancel"))
+                QTest::mouseClick(opening.cmdCancel, Qt::LeftButton);
+            else
+                opening.close();
+        };
+        if (firstWhileDown) {
+            give();
+            QCOMPARE(Messages::shown().size(), 1);
+            if (command == QLatin1String("change") || command == QLatin1String("cancel")) {
+                QVERIFY2(Messages::last().startsWith(
+                             QStringLiteral("It is still not known whether ") + sentTitle.at(0).toLower()
+                             + sentTitle.mid(1)
+                             + QStringLiteral(" was stored: the database server cannot be asked now. Till opening 6 "
+                                              "stays on screen as it was sent; once the server can be reached, press "
+                                              "Change to look it up and store it if it was not, or Close to look it "
+                                              "up and leave it. It is never stored twice. (")),
+                         qPrintable(Messages::last()));
+                QVERIFY(formLoaded<frmdroppayout>());
+                QCOMPARE(opening.txtdropamount->text(), QStringLiteral("500.00"));
+            } else {
+                QVERIFY2(Messages::last().contains(QStringLiteral("It stays on this computer's record")),
+                         qPrintable(Messages::last()));
+                QTRY_VERIFY(!formLoaded<frmdroppayout>());
+            }
+        }
+        server().resume();
+        server().setScript(nullptr);
+        if (otherTillBetween)
+            runSql(QStringLiteral("INSERT INTO POS_OpeningCash VALUES (6, 'TILL2', 3, '2026-12-05', '09:00:00', 200, "
+                                  "0, 200, 0, 1);"));
+        if (command == QLatin1String("reopened")) {
+            // The next opening window tells it as it opens, before anything
+            // is typed, and never again.
+            Messages::clear();
+            auto& again = form<frmdroppayout>();
+            again.Show();
+            QVERIFY(QTest::qWaitForWindowActive(&again));
+            QCOMPARE(Messages::texts(), QStringList{commitRuns ? storedBox : notStoredBox});
+            QCOMPARE(again.txtopenid->text(), QLatin1String(commitRuns ? "7" : "6"));
+            again.close();
+            QTRY_VERIFY(!formLoaded<frmdroppayout>());
+        } else {
+            give();
+            if (commitRuns)
+                QCOMPARE(Messages::texts(), QStringList{storedBox});
+            else
+                QCOMPARE(Messages::texts(), QStringList());
+            QTRY_VERIFY(!formLoaded<frmdroppayout>());
+        }
+        QVERIFY(formLoaded<frmItemSale>());
+        const bool ours = commitRuns || command == QLatin1String("change");
+        const int number = otherTillBetween ? 7 : 6;
+        QCOMPARE(stored(QStringLiteral("select EntryID, DropAmount, Closed from POS_OpeningCash where EntryID > 5 "
+                                       "and TillID = 'TILL1'")),
+                 ours ? QStringLiteral("%1|500|0").arg(number) : QString());
+        QVERIFY(!onTheComputersRecord(QStringLiteral("Till opening 6")));
+
+        // At the end of the shift the till is closed: every open shift of
+        // the cashier; then the next shift is an ordinary one.
+        QCOMPARE(closeTheTill(), (QStringList{tallyRight(), exitQuestion()}));
+        QCOMPARE(stored(QStringLiteral("select entryID, OpenEntryID from POS_ClosingCash")), QStringLiteral("1|5"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_OpeningCash where Closed = 0 and TillID = 'TILL1'")),
+                 QStringLiteral("0"));
+        nextShiftIsOrdinary(ours ? number + 1 : number, 2);
+    }
+
+    // Two lost answers in a row: the opening not stored by the first Change
+    // is sent again by the next, whose answer is lost too; Close, once the
+    // server answers, finds it stored, and the till opens with it, once.
+    void tillOpeningLostTwiceIsOpenedOnce()
+    {
+        connectTill(2);
+        logInAs(2, QStringLiteral("cashier"));
+        tenderWithItsAnswerLost(false);
+        typeOpening(QStringLiteral("500"));
+        auto& opening = form<frmdroppayout>();
+        server().resume();
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        QTest::mouseClick(opening.cmdchange, Qt::LeftButton);
         QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("Till opening 6 was stored at ")), qPrintable(Messages::last()));
-        QVERIFY2(Messages::last().contains(QStringLiteral("(650.00) was not stored")), qPrintable(Messages::last()));
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether till opening 6 was stored")),
+                 qPrintable(Messages::last()));
+        QVERIFY(formLoaded<frmdroppayout>());
+        server().resume();
+        server().setScript(nullptr);
+        Messages::clear();
+        QTest::mouseClick(opening.cmdCancel, Qt::LeftButton);
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("Till opening 6 of TILL1 (opening amount 500.00) was stored at 09:05; the "
+                                            "till is open.")});
         QTRY_VERIFY(!formLoaded<frmdroppayout>());
         QVERIFY(formLoaded<frmItemSale>());
         QCOMPARE(stored(QStringLiteral("select EntryID, DropAmount, Closed from POS_OpeningCash where EntryID > 5")),
                  QStringLiteral("6|500|0"));
+    }
+
+    // An opening found stored whose shift was closed since (the cashier
+    // closed the till elsewhere) stands for no new opening: the box says so,
+    // and the window is ready for the new shift's opening, which is stored.
+    void tillOpeningFoundStoredButClosedSince()
+    {
+        connectTill(2);
+        logInAs(2, QStringLiteral("cashier"));
+        tenderWithItsAnswerLost(true);
+        typeOpening(QStringLiteral("500"));
+        auto& opening = form<frmdroppayout>();
+        server().resume();
+        server().setScript(nullptr);
+        runSql(QStringLiteral("UPDATE POS_OpeningCash SET Closed = 1;"));
+        Messages::clear();
+        QTest::mouseClick(opening.cmdchange, Qt::LeftButton);
+        QCOMPARE(Messages::texts(),
+                 (QStringList{QStringLiteral("Till opening 6 of TILL1 (opening amount 500.00) was stored at 09:05; "
+                                             "the till is open."),
+                              QStringLiteral("Till opening 6 has been closed since: it does not open the till. Type "
+                                             "the opening of the new shift.")}));
+        QVERIFY(formLoaded<frmdroppayout>());
+        QCOMPARE(opening.txtopenid->text(), QStringLiteral("7"));
+        QCOMPARE(opening.txtdropamount->text(), QString());
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+        Messages::clear();
+        typeKeys(QStringLiteral("300"));
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
+        typeKeys(QStringLiteral("0"));
+        typeKey(Qt::Key_Return);
+        typeKeys(QStringLiteral("300"));
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        typeKey(Qt::Key_Return);
+        QCOMPARE(Messages::texts(), QStringList());
+        QTRY_VERIFY(!formLoaded<frmdroppayout>());
+        QCOMPARE(stored(QStringLiteral("select EntryID, DropAmount, Closed from POS_OpeningCash where EntryID > 5")),
+                 QStringLiteral("6|500|1\n7|300|0"));
+    }
+
+    // A till closing whose answer was lost stays as it was sent. Change or
+    // Close look it up first: found stored, one box names it and the window
+    // goes on to the exit question; found not stored, Change stores it (the
+    // tally was confirmed when it was sent) and Close leaves it. The next
+    // shift's closing is an ordinary one, without a word of the earlier.
+    void tillClosingWithItsAnswerLostIsClosedOnce_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<QString>("command"); // change, cancel, close (the window), reopened
+        QTest::addColumn<bool>("firstWhileDown");
+        QTest::newRow("stored, Close") << true << "cancel" << false;
+        QTest::newRow("stored, Close while down, then again") << true << "cancel" << true;
+        QTest::newRow("stored, Change again") << true << "change" << false;
+        QTest::newRow("stored, window closed while down and opened again") << true << "reopened" << true;
+        QTest::newRow("not stored, Change again") << false << "change" << false;
+        QTest::newRow("not stored, Close") << false << "cancel" << false;
+        QTest::newRow("not stored, Close while down, then again") << false << "cancel" << true;
+    }
+    void tillClosingWithItsAnswerLostIsClosedOnce()
+    {
+        QFETCH(bool, commitRuns);
+        QFETCH(QString, command);
+        QFETCH(bool, firstWhileDown);
+        const QString sentTitle = QStringLiteral("Till closing 1 of TILL1 (shift 5)");
+        const QString storedBox = sentTitle + QStringLiteral(" was stored at 09:05; the till is closed.");
+        const QString notStoredBox = sentTitle + QStringLiteral(" was not stored: close the till again.");
+        connectTill(2);
+        logInAs(2, QStringLiteral("cashier"));
+        openSale();
+        openWindow(QStringLiteral("frmclosedroppayout"));
+        auto& c = form<frmclosedroppayout>();
+        c.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        Messages::answer(MbResult::Yes); // the amounts are right
+        QTest::mouseClick(c.cmdchange, Qt::LeftButton);
+        QCOMPARE(Messages::shown().size(), 2);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether till closing 1 was stored")),
+                 qPrintable(Messages::last()));
+        QVERIFY(formLoaded<frmclosedroppayout>());
+
+        const auto give = [&] {
+            Messages::clear();
+            Messages::answer(MbResult::No); // the program goes on
+            if (command == QLatin1String("change"))
+                QTest::mouseClick(c.cmdchange, Qt::LeftButton);
+            else if (command == QLatin1String("cancel"))
+                QTest::mouseClick(c.cmdCancel, Qt::LeftButton);
+            else
+                c.close();
+        };
+        if (firstWhileDown) {
+            give();
+            QCOMPARE(Messages::shown().size(), 1);
+            if (command == QLatin1String("reopened")) {
+                QVERIFY2(Messages::last().contains(QStringLiteral("It stays on this computer's record")),
+                         qPrintable(Messages::last()));
+                QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
+            } else {
+                QVERIFY2(Messages::last().startsWith(QStringLiteral("It is still not known whether till closing 1 of "
+                                                                    "TILL1 (shift 5) was stored")),
+                         qPrintable(Messages::last()));
+                QVERIFY(formLoaded<frmclosedroppayout>());
+            }
+        }
+        server().resume();
+        server().setScript(nullptr);
+        if (command == QLatin1String("reopened")) {
+            Messages::clear();
+            openWindow(QStringLiteral("frmclosedroppayout"));
+            auto& again = form<frmclosedroppayout>();
+            again.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&again));
+            QCOMPARE(Messages::texts(), QStringList{commitRuns ? storedBox : notStoredBox});
+            QTest::mouseClick(again.cmdCancel, Qt::LeftButton);
+        } else {
+            give();
+            if (commitRuns)
+                QCOMPARE(Messages::texts(), (QStringList{storedBox, exitQuestion()}));
+            else if (command == QLatin1String("change"))
+                QCOMPARE(Messages::texts(), QStringList{exitQuestion()});
+            else
+                QCOMPARE(Messages::texts(), QStringList());
+        }
+        QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
+        const bool closed = commitRuns || command == QLatin1String("change");
+        QCOMPARE(stored(QStringLiteral("select entryID, OpenEntryID from POS_ClosingCash")),
+                 closed ? QStringLiteral("1|5") : QString());
+        QCOMPARE(stored(QStringLiteral("select Closed from POS_OpeningCash where EntryID = 5")),
+                 QLatin1String(closed ? "1" : "0"));
+        QVERIFY(!onTheComputersRecord(QStringLiteral("Till closing 1")));
+
+        // A closing left open is made now; then the next shift is ordinary.
+        if (!closed) {
+            QCOMPARE(closeTheTill(), (QStringList{tallyRight(), exitQuestion()}));
+            QCOMPARE(stored(QStringLiteral("select entryID, OpenEntryID from POS_ClosingCash")), QStringLiteral("1|5"));
+        }
+        nextShiftIsOrdinary(6, 2);
     }
 
     // A purchase whose answer was lost was not stored; the clerk closes its
@@ -1454,11 +1782,39 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select PurchaseId, InvNo from Item_Purchase")), QStringLiteral("1|41\n2|42"));
     }
 
-    // A return whose answer was lost, saved again once the server is back:
-    // the return is stored once, the user is told it was stored by the
-    // first save, and the ticket printed is that of the return as stored.
+    // A return whose answer was lost stays on screen as it was sent: a key
+    // that would change it is refused with what to press. Return (F2) or
+    // Cancel (F4) look it up first: found stored, one box names it, and the
+    // window goes on as after its own save, the ticket printed from the
+    // return as stored; found not stored, F2 stores it once and F4 clears
+    // it; the server still down, the cashier is told and it stays. Another
+    // till's return given its number in between is not taken for it.
+    void unsettledReturnIsStoredOnceAsSent_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("firstWhileDown");
+        QTest::addColumn<bool>("otherTillBetween");
+        QTest::newRow("stored, F2") << true << int(Qt::Key_F2) << false << false;
+        QTest::newRow("stored, F2 while down, then again") << true << int(Qt::Key_F2) << true << false;
+        QTest::newRow("stored, F4") << true << int(Qt::Key_F4) << false << false;
+        QTest::newRow("stored, F4 while down, then again") << true << int(Qt::Key_F4) << true << false;
+        QTest::newRow("not stored, F2") << false << int(Qt::Key_F2) << false << false;
+        QTest::newRow("not stored, F2 while down, then again") << false << int(Qt::Key_F2) << true << false;
+        QTest::newRow("not stored, F4") << false << int(Qt::Key_F4) << false << false;
+        QTest::newRow("not stored, another till's return 1 since, F2") << false << int(Qt::Key_F2) << false << true;
+        QTest::newRow("stored, F9 while down, window closed, opened again") << true << int(Qt::Key_F9) << true << false;
+        QTest::newRow("not stored, F9 while down, window closed, opened again") << false << int(Qt::Key_F9) << true
+                                                                                 << false;
+    }
     void unsettledReturnIsStoredOnceAsSent()
     {
+        QFETCH(bool, commitRuns);
+        QFETCH(int, key);
+        QFETCH(bool, firstWhileDown);
+        QFETCH(bool, otherTillBetween);
+        const QString sentTitle = QStringLiteral("Return 1 of TILL1 (sold bill 1)");
+        const QString savedText = QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!");
         connectTill(2);
         ringUpTwoLines();
         typeKey(Qt::Key_F2);
@@ -1477,31 +1833,105 @@ private slots:
             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
         };
         tick(1); // milk
-        tenderWithItsAnswerLost(true);
+        tenderWithItsAnswerLost(commitRuns);
         Messages::clear();
         press(&r, Qt::Key_F2);
+        QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether return 1 was stored")),
                  qPrintable(Messages::last()));
+        QCOMPARE(r.FlxItemDetailes->Rows(), 2);
+
+        // The return as sent stays: a line ticked, or another bill's
+        // number typed, is refused, once, with what to press.
+        Messages::clear();
+        tick(1);
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("Return 1 may already be stored: the database server was told to store "
+                                            "it, but its answer did not come back. It stays on screen as it was "
+                                            "sent, and nothing on it can be changed, nor another started, until it "
+                                            "is looked up: press Return (F2) to look it up and store it if it was "
+                                            "not, or Cancel (F4) to look it up and clear it.")});
+        QCOMPARE(r.FlxItemDetailes->Rows(), 2);
+        QCOMPARE(r.FlxItemDetailes->TextMatrix(1, frmSalesreturn::colCheck), QStringLiteral("1"));
+
+        if (firstWhileDown) {
+            Messages::clear();
+            press(&r, Qt::Key(key));
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(QStringLiteral("It is still not known whether return 1 of TILL1 "
+                                                                "(sold bill 1) was stored: the database server cannot "
+                                                                "be asked now. Return 1 stays on screen as it was "
+                                                                "sent;")),
+                     qPrintable(Messages::last()));
+            QCOMPARE(r.FlxItemDetailes->Rows(), 2);
+        }
+        if (key == Qt::Key_F9) {
+            // Logout while it cannot be looked up keeps the window; closing
+            // it leaves the return on the computer's record, and the window
+            // opened again tells it before anything is typed.
+            Messages::clear();
+            r.close();
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().contains(QStringLiteral("It stays on this computer's record")),
+                     qPrintable(Messages::last()));
+            QTRY_VERIFY(!formLoaded<frmSalesreturn>());
+            server().resume();
+            server().setScript(nullptr);
+            Messages::clear();
+            openWindow(QStringLiteral("frmSalesreturn"));
+            auto& again = form<frmSalesreturn>();
+            again.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&again));
+            QCOMPARE(Messages::texts(),
+                     QStringList{sentTitle + (commitRuns ? QStringLiteral(" was stored at 09:05; it is in the return "
+                                                                          "list.")
+                                                         : QStringLiteral(" was not stored: enter the return again."))});
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesReturn")), QLatin1String(commitRuns ? "1" : "0"));
+            QCOMPARE(again.TxtSalesId->text(), QLatin1String(commitRuns ? "2" : "1"));
+            QVERIFY(!onTheComputersRecord(QStringLiteral("Return 1")));
+            return;
+        }
         server().resume();
         server().setScript(nullptr);
+        if (otherTillBetween)
+            runSql(QStringLiteral("INSERT INTO POS_SalesReturn VALUES (1, 1, '2026-12-05', 'TILL2', 3, '1', 1, 1, "
+                                  "3.5, 0.46, 3.5, 0, 3.5, 0, 0, 'x', '09:00:00', 0, 1, 1);"));
 
         Messages::clear();
         printer().clearDocuments();
-        press(&r, Qt::Key_F2);
-        QCOMPARE(Messages::texts(),
-                 (QStringList{QStringLiteral("Return 1 was already stored by the earlier save whose answer had been "
-                                             "lost, as it stood then; anything changed on screen since was not "
-                                             "stored."),
-                              QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!")}));
-        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesReturn")), QStringLiteral("1"));
-        QCOMPARE(stored(QStringLiteral("select ItemId, SalesQty from POS_SalesReturnsDetails")), QStringLiteral("1|1"));
+        press(&r, Qt::Key(key));
+        const bool printed = commitRuns || key == Qt::Key_F2;
+        if (commitRuns)
+            QCOMPARE(Messages::texts(),
+                     (QStringList{sentTitle + QStringLiteral(" was stored at 09:05; it is in the return list."),
+                                  savedText}));
+        else if (key == Qt::Key_F2)
+            QCOMPARE(Messages::texts(), QStringList{savedText});
+        else
+            QCOMPARE(Messages::texts(), QStringList());
+        const QString ours = QLatin1String(otherTillBetween ? "2" : "1");
+        QCOMPARE(stored(QStringLiteral("select ReturnId, TillID from POS_SalesReturn where TillID = 'TILL1'")),
+                 printed ? ours + QStringLiteral("|TILL1") : QString());
+        QCOMPARE(stored(QStringLiteral("select ReturnId, ItemId, SalesQty from POS_SalesReturnsDetails")),
+                 printed ? ours + QStringLiteral("|1|1") : QString());
         QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
-                 QStringLiteral("120\n99"));
-        const QString ticket = printer().lastDocument().plainLines().join(QLatin1Char('\n'));
-        QVERIFY2(ticket.contains(QStringLiteral("Fresh Milk 1L")) || ticket.contains(QStringLiteral("MLK001")),
-                 qPrintable(ticket));
-        QVERIFY2(!ticket.contains(QStringLiteral("Arabic Bread")) && !ticket.contains(QStringLiteral("BRD001")),
-                 qPrintable(ticket));
+                 printed ? QStringLiteral("120\n99") : QStringLiteral("119\n99"));
+        if (printed) {
+            const QString ticket = printer().lastDocument().plainLines().join(QLatin1Char('\n'));
+            QVERIFY2(ticket.contains(QStringLiteral("Fresh Milk 1L")) || ticket.contains(QStringLiteral("MLK001")),
+                     qPrintable(ticket));
+            QVERIFY2(!ticket.contains(QStringLiteral("Arabic Bread")) && !ticket.contains(QStringLiteral("BRD001")),
+                     qPrintable(ticket));
+        }
+        // The next return is an ordinary one: its keys are taken.
+        QCOMPARE(r.FlxItemDetailes->Rows(), 1);
+        QVERIFY(!onTheComputersRecord(QStringLiteral("Return 1")));
+        Messages::clear();
+        clickInto(r.TxtInVoiceNo);
+        typeKeys(QStringLiteral("1"));
+        typeKey(Qt::Key_Return);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Press Enter Key to Print Bill!")});
+        QCOMPARE(r.FlxItemDetailes->Rows(), printed ? 2 : 3);
     }
 
     // An item group whose save's answer was lost (it is stored); the user

@@ -63,6 +63,22 @@ void frmclosedroppayout::Form_Load()
         FlxItemDetailes->setRow(1);
     FlxItemDetailes->setCol(ColAmount);
     FlxItemDetailes->setFocus();
+
+    m_pending.allow(cmdchange);
+    m_pending.allow(cmdCancel);
+    // Enter presses the button it is on.
+    m_pending.allowKey(Qt::Key_Return);
+    m_pending.allowKey(Qt::Key_Enter);
+    m_pending.setHowToSettle(QStringLiteral("press Change to look it up and store it if it was not, or Close to look "
+                                            "it up and leave it"));
+    PendingSave::tellEarlier({QStringLiteral("till closing")});
+}
+
+bool frmclosedroppayout::Form_QueryUnload()
+{
+    if (m_pending.isHeld())
+        m_pending.windowClosing();
+    return true;
 }
 
 void frmclosedroppayout::configuegrid()
@@ -135,16 +151,31 @@ bool frmclosedroppayout::readTally(QList<double>& amounts)
 
 void frmclosedroppayout::cmdchange_click()
 {
+    // A closing whose answer was lost is looked up first: found stored, the
+    // window goes on as after its own save; not stored, the tally as it was
+    // sent (and confirmed) is stored now.
+    const bool confirmed = m_pending.isHeld();
+    switch (m_pending.lookUp()) {
+    case PendingSave::Outcome::Stored:
+        Unload();
+        exitAppli();
+        return;
+    case PendingSave::Outcome::Unknown:
+        return;
+    case PendingSave::Outcome::NotStored:
+        break;
+    }
     // Every amount is checked before the question, so nothing can stop the
     // save half-way for a typing mistake.
     QList<double> amounts;
     if (!readTally(amounts))
         return;
 
-    if (msgBox(QStringLiteral("Are you Sure the Amounts you entered in the tally is currect?; Do you want to save "
-                              "this closing Amount?"),
-               MbIcon::Critical, MbButtons::YesNo)
-        != MbResult::Yes) {
+    if (!confirmed
+        && msgBox(QStringLiteral("Are you Sure the Amounts you entered in the tally is currect?; Do you want to save "
+                                 "this closing Amount?"),
+                  MbIcon::Critical, MbButtons::YesNo)
+               != MbResult::Yes) {
         FlxItemDetailes->setFocus();
         return;
     }
@@ -153,14 +184,13 @@ void frmclosedroppayout::cmdchange_click()
     const QString till = txttill->text().trimmed();
 
     bool noShift = false;
-    bool storedBefore = false;
     UnitOfWork work(QStringLiteral("till closing ") + txtopenid->text().trimmed());
     work.tell(QStringLiteral("the till is closed"), QStringLiteral("close the till again"));
     work.describe(QStringLiteral("shift %1").arg(txtopencode->text().trimmed()));
     try {
         // The closing, its details and the close-down of the shift are one
         // unit of work: all written or none.
-        storedBefore = work.run([&] {
+        work.run([&] {
             // The shift closed is read inside the unit of work, as it stands
             // now: the one the load showed may have been closed, or a shift
             // opened, since. The closing records the shift the tills' bills
@@ -192,10 +222,13 @@ void frmclosedroppayout::cmdchange_click()
             db().exec(QStringLiteral("update POS_OpeningCash set Closed = 1 where UserID = ? and TillID=? and "
                                      "Closed=0"),
                       {currentUserId, till});
-        }) == UnitOfWork::StoredBefore;
+        });
     } catch (const DbError& e) {
-        // Nothing of the closing was kept (or its outcome is not known);
-        // the tally stays on screen.
+        // Nothing of the closing was kept; the tally stays on screen. When
+        // the outcome is not known, it stays as it was sent, under its
+        // number, until it is looked up.
+        if (e.kind() == DbError::OutcomeUnknown)
+            m_pending.hold(work);
         if (e.kind() == DbError::Failed)
             showDbError(e.message());
         else
@@ -208,9 +241,6 @@ void frmclosedroppayout::cmdchange_click()
                MbIcon::Information);
         return;
     }
-    if (storedBefore)
-        msgBox(work.storedBeforeNote(), MbIcon::Information);
-
     Unload();
     exitAppli();
 }
@@ -229,4 +259,17 @@ void frmclosedroppayout::insertToClosingCashDetails(qint64 closingId, const QLis
 
 bool frmclosedroppayout::exitAppli() { return ::exitAppli(); }
 
-void frmclosedroppayout::cmdCancel_click() { Unload(); }
+void frmclosedroppayout::cmdCancel_click()
+{
+    switch (m_pending.lookUp()) {
+    case PendingSave::Outcome::Stored:
+        Unload();
+        exitAppli();
+        return;
+    case PendingSave::Outcome::Unknown:
+        return;
+    case PendingSave::Outcome::NotStored:
+        break;
+    }
+    Unload();
+}

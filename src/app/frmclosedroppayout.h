@@ -1,5 +1,6 @@
 #pragma once
 #include "app/TillWindow.h"
+#include "platform/PendingSave.h"
 
 class EditGrid;
 
@@ -22,6 +23,9 @@ public:
 
 protected:
     void Form_Load() override;
+    // Closing the window with a closing whose answer was lost looks it up
+    // (or leaves it on the computer's record); the window closes.
+    bool Form_QueryUnload() override;
 
 private:
     void cmdchange_click() override;
@@ -34,4 +38,7 @@ private:
     bool readTally(QList<double>& amounts);
     void insertToClosingCashDetails(qint64 closingId, const QList<double>& amounts);
     bool exitAppli();
+    // A closing whose answer was lost, held as it was sent until it is
+    // looked up.
+    PendingSave m_pending{this};
 };

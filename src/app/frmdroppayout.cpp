@@ -76,6 +76,15 @@ void frmdroppayout::Form_Load()
     printer().endDoc();
 
     txtdropamount->setFocus();
+
+    m_pending.allow(cmdchange);
+    m_pending.allow(cmdCancel);
+    // Enter presses the button it is on (and only moves on in a box).
+    m_pending.allowKey(Qt::Key_Return);
+    m_pending.allowKey(Qt::Key_Enter);
+    m_pending.setHowToSettle(QStringLiteral("press Change to look it up and store it if it was not, or Close to look "
+                                            "it up and leave it"));
+    PendingSave::tellEarlier({QStringLiteral("till opening")});
 }
 
 void frmdroppayout::amountLostFocus(TextBox* b)
@@ -109,6 +118,17 @@ void frmdroppayout::cmdchange_click()
         openSaleWindow();
         return;
     }
+    // An opening whose answer was lost is looked up first: found stored, the
+    // till opens with it; not stored, it is stored now, as it was sent.
+    switch (m_pending.lookUp()) {
+    case PendingSave::Outcome::Stored:
+        foundStored();
+        return;
+    case PendingSave::Outcome::Unknown:
+        return;
+    case PendingSave::Outcome::NotStored:
+        break;
+    }
     double drop = 0, payout = 0, balance = 0;
     if (!amountOf(txtdropamount, QStringLiteral("Opening amount"), drop)
         || !amountOf(txtpayoutamount, QStringLiteral("Payout amount"), payout)
@@ -132,15 +152,11 @@ void frmdroppayout::cmdchange_click()
 
     showNow();
 
-    UnitOfWork::Outcome outcome = UnitOfWork::Stored;
     UnitOfWork work(QStringLiteral("till opening ") + txtopenid->text().trimmed());
     work.tell(QStringLiteral("the till is open"), QStringLiteral("open the till again"));
     work.describe(QStringLiteral("opening amount %1").arg(format00(drop)));
-    // An earlier Change whose answer was lost and that turns out stored has
-    // opened the till: that opening stands, whatever amount is typed since.
-    work.finishesEarlier();
     try {
-        outcome = work.run([&] {
+        work.run([&] {
             const qint64 id = db().nextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"));
             const QString till = txttill->text().trimmed();
             const qint64 user = currentUserId;
@@ -156,42 +172,67 @@ void frmdroppayout::cmdchange_click()
                       {id, till, currentUserId, DtpopenDate->date(), dtpopentime->time(), drop, payout, balance});
         });
     } catch (const DbError& e) {
-        // Nothing was written (or, when the outcome is not known, the
-        // opening keeps its number); the typed amounts stay for another try.
+        // Nothing was written: the typed amounts stay for another try. When
+        // the outcome is not known, the opening stays on screen as it was
+        // sent, under its number, until it is looked up.
+        if (e.kind() == DbError::OutcomeUnknown)
+            m_pending.hold(work);
         if (e.kind() == DbError::Failed)
             showDbError(e.message());
         else
             msgBox(e.message(), MbIcon::Critical);
         return;
     }
-    m_stored = outcome == UnitOfWork::EarlierStored ? work.earlier().document : work.document();
+    m_stored = work.document();
     for (TextBox* b : {txtdropamount, txtpayoutamount, txtBalanceAmount})
         b->setReadOnly(true);
-    if (outcome == UnitOfWork::StoredBefore) {
-        msgBox(work.storedBeforeNote(), MbIcon::Information);
-    } else if (outcome == UnitOfWork::EarlierStored) {
-        // The window shows the opening that stands, not the amounts typed
-        // since, which were not stored.
-        const QString typed = format00(drop);
-        txtopenid->setText(documentNumber(m_stored));
-        try {
-            Recordset rs = db().query(QStringLiteral("select * from POS_OpeningCash where EntryID = ?"),
-                                      {qint64(val(txtopenid->text()))});
-            if (!rs.EOF_() && rs.fieldCount() >= 8) {
-                txtdropamount->setText(format00(rs.number(5)));
-                txtpayoutamount->setText(format00(rs.number(6)));
-                txtBalanceAmount->setText(format00(rs.number(7)));
-            }
-        } catch (const DbError&) {
-            // The amounts stay as typed; the message says which one stands.
-        }
-        msgBox(work.earlierStoredText(QStringLiteral("the till is open with it. The opening amount typed since (%1) "
-                                                     "was not stored; a till has one opening for its cashier")
-                                          .arg(typed)),
-               MbIcon::Information);
-    }
-
     openSaleWindow();
+}
+
+void frmdroppayout::foundStored()
+{
+    const qint64 id = qint64(val(txtopenid->text()));
+    bool open = false;
+    try {
+        open = !db().query(QStringLiteral("select EntryID from POS_OpeningCash where EntryID = ? and Closed = 0"), {id})
+                    .EOF_();
+    } catch (const DbError& e) {
+        // Whether its shift is still open cannot be read: the till is not
+        // opened on a guess; Change opens it once it can be read.
+        msgBox(e.message(), MbIcon::Critical);
+        m_stored = QStringLiteral("till opening %1").arg(id);
+        return;
+    }
+    if (open) {
+        m_stored = QStringLiteral("till opening %1").arg(id);
+        for (TextBox* b : {txtdropamount, txtpayoutamount, txtBalanceAmount})
+            b->setReadOnly(true);
+        openSaleWindow();
+        return;
+    }
+    // Its shift was closed since: it stands for no new opening. The window
+    // is ready for one, under the next number.
+    msgBox(QStringLiteral("Till opening %1 has been closed since: it does not open the till. Type the opening of the "
+                          "new shift.")
+               .arg(id),
+           MbIcon::Information);
+    try {
+        txtopenid->setText(
+            QString::number(db().peekNextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"))));
+    } catch (const DbError&) {
+        // The number is taken when the opening is stored.
+    }
+    for (TextBox* b : {txtdropamount, txtpayoutamount, txtBalanceAmount})
+        b->clear();
+    showNow();
+    txtdropamount->setFocus();
+}
+
+bool frmdroppayout::Form_QueryUnload()
+{
+    if (m_pending.isHeld())
+        m_pending.windowClosing();
+    return true;
 }
 
 void frmdroppayout::openSaleWindow()
@@ -211,6 +252,15 @@ void frmdroppayout::openSaleWindow()
 
 void frmdroppayout::cmdCancel_click()
 {
+    switch (m_pending.lookUp()) {
+    case PendingSave::Outcome::Stored:
+        foundStored();
+        return;
+    case PendingSave::Outcome::Unknown:
+        return;
+    case PendingSave::Outcome::NotStored:
+        break;
+    }
     Unload();
     exitAppli();
 }

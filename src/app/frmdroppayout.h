@@ -1,5 +1,6 @@
 #pragma once
 #include "app/TillWindow.h"
+#include "platform/PendingSave.h"
 
 class QLabel;
 
@@ -23,6 +24,9 @@ public:
 
 protected:
     void Form_Load() override;
+    // Closing the window with an opening whose answer was lost looks it up
+    // (or leaves it on the computer's record); the window closes.
+    bool Form_QueryUnload() override;
 
 private:
     void cmdchange_click() override;
@@ -35,7 +39,14 @@ private:
     // Goes on to the sale window, this window closing; when the sale window
     // cannot open, this window stays with the opening it stored.
     void openSaleWindow();
+    // The opening held on screen was found stored: the till opens with it,
+    // unless its shift has been closed since, when the window is ready for
+    // a new opening.
+    void foundStored();
     // The opening this window stored ("" until then): it is never stored
     // again, and Change opens the sale window.
     QString m_stored;
+    // An opening whose answer was lost, held as it was sent until it is
+    // looked up.
+    PendingSave m_pending{this};
 };

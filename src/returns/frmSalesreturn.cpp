@@ -14,9 +14,11 @@
 #include "sale/frmItemSale.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -228,6 +230,35 @@ void frmSalesreturn::Form_Load()
     txttillno->setText(sys::tillId());
     // The cashier starts by typing the sold bill's number.
     TxtInVoiceNo->setFocus();
+
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdSave, cmdCancel, cmdClose})
+        m_pending.allow(w);
+    for (int key : {Qt::Key_F2, Qt::Key_F4, Qt::Key_F9})
+        m_pending.allowKey(key);
+    m_pending.setHowToSettle(QStringLiteral("press Return (F2) to look it up and store it if it was not, or Cancel "
+                                            "(F4) to look it up and clear it"));
+    PendingSave::tellEarlier({QStringLiteral("return")});
+}
+
+bool frmSalesreturn::Form_QueryUnload()
+{
+    if (m_pending.isHeld())
+        m_pending.windowClosing();
+    return true;
+}
+
+bool frmSalesreturn::settledBeforeCommand()
+{
+    switch (m_pending.lookUp()) {
+    case PendingSave::Outcome::Stored:
+        finishStoredReturn();
+        return false;
+    case PendingSave::Outcome::Unknown:
+        return false;
+    case PendingSave::Outcome::NotStored:
+        break;
+    }
+    return true;
 }
 
 void frmSalesreturn::Form_Unload()
@@ -541,6 +572,14 @@ void frmSalesreturn::FlxItemDetailes_Click()
     getTotQtyAmount();
     if (g->Col() != colCheck || g->Row() < 1)
         return;
+    if (m_pending.isHeld()) {
+        // A click that would tick or untick a line of a return held as it
+        // was sent is refused as a key that changes the line is, with the
+        // same message.
+        QKeyEvent change(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(g, &change);
+        return;
+    }
     const int r = g->Row();
     setCell(r, colCheck, val(cell(r, colCheck)) == 1 ? QStringLiteral("0") : QStringLiteral("1"));
     getTotQtyAmount();
@@ -654,6 +693,8 @@ void frmSalesreturn::DtpInvDate_KeyDown(int keyCode) { enterToTab(keyCode); }
 
 void frmSalesreturn::cmdCancel_Click()
 {
+    if (!settledBeforeCommand())
+        return;
     clearfields();
     enable();
     hideBanner();
@@ -666,6 +707,13 @@ void frmSalesreturn::cmdCancel_Click()
 
 void frmSalesreturn::cmdClose_Click()
 {
+    // A return found stored is finished first, and the window closes; one
+    // still not known keeps the window.
+    if (m_pending.isHeld()) {
+        settledBeforeCommand();
+        if (m_pending.isHeld())
+            return;
+    }
     if (FlxItemDetailes->Rows() >= 3) {
         msgBox(QStringLiteral("please clear the items or make bill for logout!"), MbIcon::Information);
         FlxItemDetailes->setFocus();

@@ -11,6 +11,7 @@
 //                            totals, Cancel, Close and the enquiry buttons;
 //   frmSalesreturn_save.cpp  the save with its stock change, the tickets
 //                            and the reprint.
+#include "platform/PendingSave.h"
 #include "platform/StartData.h"
 #include "sale/SaleWindowParts.h"
 
@@ -179,9 +180,19 @@ public:
 
 protected:
     void Form_Load() override;
+    // Closing the window with a return whose answer was lost looks it up
+    // (or leaves it on the computer's record); the window closes.
+    bool Form_QueryUnload() override;
     void Form_Unload() override;
 
 private:
+    // A return held after a lost answer was found stored: its ticket is
+    // printed from the return as stored, and the next return begins.
+    void finishStoredReturn();
+    // Looks a held return up before Cancel or closing: false when the
+    // command stops there (found stored and finished, or still not known).
+    bool settledBeforeCommand();
+    PendingSave m_pending{this};
     void buildLayout();
     void wireEvents();
 

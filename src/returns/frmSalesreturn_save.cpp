@@ -169,6 +169,18 @@ void frmSalesreturn::removeUncheckedRow()
 void frmSalesreturn::cmdSave_Click()
 {
     EditGrid* g = FlxItemDetailes;
+    // A return whose answer was lost is looked up first: found stored, the
+    // window goes on as after its own save, with the return as stored; not
+    // stored, the screen, which is the return as it was sent, is stored now.
+    switch (m_pending.lookUp()) {
+    case PendingSave::Outcome::Stored:
+        finishStoredReturn();
+        return;
+    case PendingSave::Outcome::Unknown:
+        return;
+    case PendingSave::Outcome::NotStored:
+        break;
+    }
     if (g->Rows() == 2 && cell(std::max(g->Row(), 1), colItemId).isEmpty()) {
         msgBox(QStringLiteral("please Enter at least one item to Save it"), MbIcon::Information);
         g->setFocus();
@@ -223,9 +235,8 @@ void frmSalesreturn::cmdSave_Click()
     UnitOfWork work(QStringLiteral("return ") + TxtSalesId->text().trimmed());
     work.tell(QStringLiteral("it is in the return list"), QStringLiteral("enter the return again"));
     work.describe(QStringLiteral("sold bill %1").arg(TxtInVoiceNo->text().trimmed()));
-    bool storedBefore = false;
     try {
-        storedBefore = work.run([&] {
+        work.run([&] {
             const QVariant invNo = numberParam(TxtInVoiceNo->text());
             for (int r = 1; r < g->Rows(); ++r) {
                 if (val(cell(r, colCheck)) != 1)
@@ -263,13 +274,15 @@ void frmSalesreturn::cmdSave_Click()
                        numberParam(txtopencode->text())});
             insertToSalesDetails();
             takeStock();
-        }) == UnitOfWork::StoredBefore;
+        });
     } catch (const SaveRefused& r) {
         refusal = r.message;
     } catch (const DbError& e) {
-        // A return whose outcome is not known keeps the number it was sent
-        // with, by which the next save looks it up.
+        // A return whose outcome is not known stays on screen as it was
+        // sent, under its number, until it is looked up.
         unknown = e.kind() == DbError::OutcomeUnknown;
+        if (unknown)
+            m_pending.hold(work);
         refusal = e.saveFailure(QStringLiteral("The return could not be saved; nothing of it was stored and it "
                                                "stays on screen. Please press Return again."));
     }
@@ -284,28 +297,36 @@ void frmSalesreturn::cmdSave_Click()
         return;
     }
 
-    if (storedBefore) {
-        // The ticket is that of the return as stored, read back.
-        msgBox(work.storedBeforeNote(), MbIcon::Information);
-        try {
-            Recordset head = db().query(QStringLiteral("select * from POS_SalesReturn where ReturnId = ?"),
-                                        {numberParam(TxtSalesId->text())});
-            if (head.EOF_())
-                throw DbError(QStringLiteral("It cannot be found by its number %1.").arg(TxtSalesId->text()));
-            showStoredReturn(head);
-            for (int r = 1; r < g->Rows(); ++r)
-                setCell(r, colCheck, QStringLiteral("1"));
-        } catch (const DbError& e) {
-            msgBox(QStringLiteral("The return is stored, but it could not be read back for its ticket; print it "
-                                  "with Re Print.\n\n%1")
-                       .arg(e.message()),
-                   MbIcon::Critical);
-            clearfields();
-            enable();
-            cmdNew_Click();
-            focusGridAtItemId();
-            return;
-        }
+    msgBoxUntitled(QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!"), MbIcon::Information);
+    cristalprint();
+    clearfields();
+    enable();
+    cmdNew_Click();
+    focusGridAtItemId();
+}
+
+void frmSalesreturn::finishStoredReturn()
+{
+    // The ticket is that of the return as stored, read back.
+    EditGrid* g = FlxItemDetailes;
+    try {
+        Recordset head = db().query(QStringLiteral("select * from POS_SalesReturn where ReturnId = ?"),
+                                    {numberParam(TxtSalesId->text())});
+        if (head.EOF_())
+            throw DbError(QStringLiteral("It cannot be found by its number %1.").arg(TxtSalesId->text()));
+        showStoredReturn(head);
+        for (int r = 1; r < g->Rows(); ++r)
+            setCell(r, colCheck, QStringLiteral("1"));
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("The return is stored, but it could not be read back for its ticket; print it "
+                              "with Re Print.\n\n%1")
+                   .arg(e.message()),
+               MbIcon::Critical);
+        clearfields();
+        enable();
+        cmdNew_Click();
+        focusGridAtItemId();
+        return;
     }
     msgBoxUntitled(QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!"), MbIcon::Information);
     cristalprint();
