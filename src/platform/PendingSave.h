@@ -70,6 +70,10 @@ public:
     bool isHeld() const { return !m_held.document.isEmpty(); }
     const UnsettledSave& held() const { return m_held; }
 
+    // Refuses a change the window itself meets while a document is held (a
+    // click whose meaning only the window knows), with the one message.
+    void refuseChange() { refuse(m_typing.tell(false, false)); }
+
     enum class Outcome {
         // Found stored (or nothing held for a save: see lookUp): the user
         // was told; the window goes on as after its own save.

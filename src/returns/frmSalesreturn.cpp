@@ -574,10 +574,8 @@ void frmSalesreturn::FlxItemDetailes_Click()
         return;
     if (m_pending.isHeld()) {
         // A click that would tick or untick a line of a return held as it
-        // was sent is refused as a key that changes the line is, with the
-        // same message.
-        QKeyEvent change(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QCoreApplication::sendEvent(g, &change);
+        // was sent is refused as a key that changes the line is.
+        m_pending.refuseChange();
         return;
     }
     const int r = g->Row();
