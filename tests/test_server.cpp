@@ -1312,8 +1312,9 @@ private slots:
     }
 
     // The same clerk goes on after a customer whose answer was lost (stored):
-    // Cancel looks it up and says it is stored; Find/Edit changes it; the
-    // next customer is stored at its own Save, with no word of the first.
+    // Cancel looks it up and says it is stored; Find/Edit changes it (that
+    // change's answer lost too, and found stored by Save); the next customer
+    // is stored at its own Save, with no word of the first.
     // The window closed while the server cannot be asked tells it once, when
     // it next opens.
     void customerFoundStoredIsChangedByFindEdit_data()
@@ -1379,8 +1380,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w));
         clickInto(w->txtCustomerName);
         retypeFocused(QStringLiteral("Audit One Ltd"));
+        // That change's answer lost too: it is held, and Save looks it up.
+        tenderWithItsAnswerLost(true);
         click(w->cmdSave);
-        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Record Updated.")});
+        QCOMPARE(Messages::texts().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to customer 4 was "
+                                                            "stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        click(w->cmdSave);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("The change to customer 4 of TILL1 (Audit One Ltd) was "
+                                                               "stored at 09:05; it is in the customer list.")});
+        QCOMPARE(w->editMode, qint16(0));
 
         // The next customer, stored at its own Save.
         Messages::clear();
@@ -1559,6 +1572,73 @@ private slots:
         QCOMPARE(stored(kites), QStringLiteral("0"));
         QCOMPARE(listed(), QStringList());
 
+    }
+
+    // A new item saved by a Save whose answer was lost stays listed as it
+    // was sent: nothing typed goes in. Save pressed again looks the batch
+    // up: found stored, one box names it and the list empties; not stored,
+    // it is stored then, once. Either way there is one such item.
+    void itemBatchAfterItsAnswerLost_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::newRow("stored") << true;
+        QTest::newRow("not stored") << false;
+    }
+    void itemBatchAfterItsAnswerLost()
+    {
+        QFETCH(bool, commitRuns);
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::mouseClick(menu.lblcmditems, Qt::LeftButton);
+        auto& w = form<frmItemMaster>();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QString kites = QStringLiteral("select count(*), max(itemid), printf('%.2f', SalesRate) from Item_Master "
+                                             "where itemname = 'Kite'");
+        const QString next = stored(QStringLiteral("select max(itemid) + 1 from Item_Master"));
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
+        for (const QString& field : {QStringLiteral("2000000000050"), QStringLiteral("Toys"), QStringLiteral("Kite"),
+                                     QString(), QString(), QStringLiteral("1"), QStringLiteral("2")}) {
+            typeText(field);
+            pressKey(Qt::Key_Return);
+        }
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether item batch %1 was stored")
+                                                 .arg(next)),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        click(w.txtBarcode_No);
+        Messages::clear();
+        typeText(QStringLiteral("123"));
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("Item batch %1 may already be stored: the database server was told to "
+                                            "store it, but its answer did not come back. It stays on screen as it was "
+                                            "sent, and nothing on it can be changed, nor another started, until it is "
+                                            "looked up: press Save or Delete to look it up and store it if it was "
+                                            "not, or Cancel to look it up and clear it.")
+                                 .arg(next)});
+        QVERIFY(w.txtBarcode_No->text().isEmpty());
+
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::shown().size(), 1);
+        if (commitRuns)
+            QCOMPARE(Messages::last(), QStringLiteral("Item batch %1 of TILL1 (Kite) was stored at 09:05; its items are "
+                                                      "in the item list.")
+                                           .arg(next));
+        else
+            QVERIFY2(Messages::last().startsWith(QString::fromLatin1(frmItemMaster::kSaved)),
+                     qPrintable(Messages::last()));
+        QCOMPARE(stored(kites), QStringLiteral("1|%1|2.00").arg(next));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 1);
     }
 
     // A till opening whose answer was lost; once the server is back the
