@@ -1177,6 +1177,11 @@ private slots:
             row("deleted") << true
                            << QStringList{title + QStringLiteral(" was stored at 09:05 and has been deleted since.")}
                            << QString() << QStringLiteral("1|500");
+            // Deleted at another station by other means: its ledger
+            // account kept.
+            row("deleted, its ledger kept")
+                << true << QStringList{title + QStringLiteral(" was stored at 09:05 and has been deleted since.")}
+                << QString() << QStringLiteral("1|500");
             // The code a delete freed, taken at once by another till's
             // record: the lost one is still found deleted, not "not stored".
             row("deleted, its code taken") << true
@@ -1288,7 +1293,8 @@ private slots:
             // As the customer master deletes: the record and its ledger
             // account; its opening voucher stays in the accounts.
             QCOMPARE(db().exec(QStringLiteral("delete from %1 where %2 = ?").arg(table, codeColumn), {code}), 1);
-            QCOMPARE(db().exec(QStringLiteral("delete from AC_SubGroups where Ledgerid = 20")), 1);
+            if (!meanwhile.endsWith(QLatin1String("kept")))
+                QCOMPARE(db().exec(QStringLiteral("delete from AC_SubGroups where Ledgerid = 20")), 1);
             if (meanwhile.endsWith(QLatin1String("taken")))
                 otherTill(code, 21, 2);
         } else if (meanwhile == QLatin1String("next code taken")) {

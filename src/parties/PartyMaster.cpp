@@ -267,9 +267,11 @@ bool PartyMaster::runSavedNew(const NewRecord& record, const QString& shownCode,
             const Taken t = statements();
             // Its code, ledger and transaction number are what no edit
             // changes; its name and phone may be edited since. A
-            // delete takes the record and its ledger account and leaves
-            // its opening voucher; a code a delete freed may be taken by
-            // another record at once, never its ledger or transaction.
+            // delete takes the record (and its ledger account) and leaves
+            // its opening voucher: that voucher with no record of its
+            // ledger is a record deleted since. A code a delete freed may
+            // be taken by another record at once, never its ledger or
+            // transaction.
             work.identify(QStringLiteral("%1 %2").arg(record.kind).arg(t.code),
                           DocumentLookup(record.table)
                               .number(record.codeColumn, t.code)
@@ -279,7 +281,8 @@ bool PartyMaster::runSavedNew(const NewRecord& record, const QString& shownCode,
                               .asSent(record.phoneColumn, t.phone)
                               .trace(QStringLiteral("AC_Voucher"),
                                      QStringLiteral("TransNo = ? and (ByAspect = ? or ToAspect = ?) and not exists "
-                                                    "(select 1 from AC_SubGroups where Ledgerid = ?)"),
+                                                    "(select 1 from %1 where ledgerid = ?)")
+                                         .arg(record.table),
                                      {t.transNo, t.ledger, t.ledger, t.ledger}));
         },
         m_pending);
