@@ -3602,6 +3602,48 @@ private slots:
                  QStringLiteral("1"));
     }
 
+    // A group renamed by a Save whose answer was lost (stored) stays as it
+    // was sent: nothing typed goes in; Save looks the change up and says it
+    // is stored, once, and the window moves on.
+    void itemGroupChangeAfterItsAnswerLost()
+    {
+        connectTill(2);
+        auto& w = openItemGroups();
+        click(w.cmdEdit);
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtFind));
+        typeText(QStringLiteral("Dates"));
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtItemCode->text(), QStringLiteral("7"));
+        clickInto(w.txtItemName);
+        retypeFocused(QStringLiteral("Dates and Nuts"));
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item group 7 "
+                                                            "was stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        clickInto(w.txtDescription);
+        Messages::clear();
+        typeText(QStringLiteral("Nuts"));
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("The change to item group 7 may already be stored: ")),
+                 qPrintable(Messages::last()));
+
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("The change to item group 7 of TILL1 (Dates and Nuts) "
+                                                               "was stored at 09:05; it is in the group list.")});
+        QCOMPARE(stored(QStringLiteral("select MerchandizeCategory, description from Item_MerchandizeCategory where "
+                                       "MCID = 7")),
+                 QStringLiteral("Dates and Nuts|Dates"));
+        QCOMPARE(w.editMode, qint16(0));
+    }
+
     // An item group whose commit's answer was lost (it is stored) is stored
     // once: another sub-department (so another code) cannot be picked for it
     // meanwhile, and the next Save finds it stored; or Cancel finds it, and
