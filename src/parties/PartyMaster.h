@@ -106,7 +106,6 @@ protected:
     // New, Close), which still work meanwhile. Called once the window is
     // built.
     void holdWith(std::initializer_list<QWidget*> buttons);
-    PendingSave* pending() const { return m_pending; }
     // A command that must first know what became of a record held (Save,
     // Cancel, New): Stored, the user was told and the window went on as
     // after its own save (`afterSave`); Unknown, the user was told and the
@@ -120,9 +119,10 @@ protected:
     void tellEarlierRecords(const QString& kind);
 
     // Runs the statements of a record's change (`document`: "the change to
-    // customer 4") as one unit of work, looked up by `lookup` made inside
-    // (from what the statements took); false (after saying so) when the
-    // database refused or its outcome is not known (the record then held).
+    // customer 4") as one unit of work; the statements give it its look-up
+    // (work.identify) from what they wrote. False (after saying so) when the
+    // database refused, or when its outcome is not known (the record is then
+    // held).
     bool runSavedChange(const QString& document, const QString& details, const QString& whereFound,
                         const std::function<void(UnitOfWork&)>& statements);
     // Runs the statements of a delete as one unit of work; false (after
