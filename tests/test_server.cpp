@@ -1130,155 +1130,371 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
     }
 
-    // A new customer or supplier, or a change to a purchase, whose save's
-    // answer was lost (it was stored); another name (another invoice number)
-    // is typed over it and saved. One box says that the earlier one was
-    // stored; the next that nothing of the one on screen was, naming it by
-    // what it holds (the number on screen is the one the stored one took),
-    // and that the next save stores it. That save stores it, once.
+    // A new customer or supplier (opening balance 500) whose save's answer
+    // was lost stays on screen as it was sent: a key typed into it is
+    // refused and says why, and Save says while the server cannot be asked
+    // that it is still not known. Once the server answers, Save looks it up
+    // by what its own save made (its code, ledger and transaction number),
+    // whatever became of it meanwhile at another station, and says so in
+    // one box; it is never stored twice, nor told "not stored" when it was.
     void typedOverOneFoundStoredIsStoredNext_data()
     {
         QTest::addColumn<QString>("window");
+        // What happens at other stations before Save is pressed again.
+        QTest::addColumn<QString>("meanwhile");
+        // Whether the lost commit ran.
+        QTest::addColumn<bool>("commitRuns");
         QTest::addColumn<QStringList>("told");
-        QTest::addColumn<QStringList>("saved");
-        QTest::addColumn<QString>("storedSql");
         QTest::addColumn<QString>("rows");
-        // What a save says while the server cannot be asked.
-        QTest::addColumn<QString>("whileDown");
-        QTest::newRow("customer")
-            << "customer"
-            << QStringList{QStringLiteral("Customer 4 of TILL1 (Party 41) was stored at 09:05; it is in the customer "
-                                          "list."),
-                           QStringLiteral("Nothing of the customer on screen (Party 42) was stored. Check that it is "
-                                          "not customer 4 of TILL1 (Party 41) entered again; the next save stores "
-                                          "it.")}
-            << QStringList{QStringLiteral("Record Saved.")}
-            << QStringLiteral("select custcode, custname from POS_CustomerMaster where custcode > 3 order by custcode")
-            << QStringLiteral("4|Party 41\n5|Party 42")
-            << QStringLiteral(" Nothing of the customer on screen (Party 42) was stored; it stays on screen.");
-        QTest::newRow("supplier")
-            << "supplier"
-            << QStringList{QStringLiteral("Supplier 3 of TILL1 (Party 41) was stored at 09:05; it is in the supplier "
-                                          "list."),
-                           QStringLiteral("Nothing of the supplier on screen (Party 42) was stored. Check that it is "
-                                          "not supplier 3 of TILL1 (Party 41) entered again; the next save stores "
-                                          "it.")}
-            << QStringList{QStringLiteral("Record saved")}
-            << QStringLiteral("select supcode, supname from Item_SupplierMaster where supcode > 2 order by supcode")
-            << QStringLiteral("3|Party 41\n4|Party 42")
-            << QStringLiteral(" Nothing of the supplier on screen (Party 42) was stored; it stays on screen.");
-        // The purchase's stock raised once, and one voucher for it.
-        QTest::newRow("purchase edit")
-            << "purchase"
-            << QStringList{QStringLiteral("The change to purchase 1 of TILL1 (supplier 1, invoice 41, total 9.20, 1 "
-                                          "lines) was stored at 09:05; it is in the purchase list."),
-                           QStringLiteral("Nothing of the change on screen (supplier 1, invoice 43, total 9.20, 1 "
-                                          "lines) was stored. Check that it is not the change to purchase 1 of TILL1 "
-                                          "(supplier 1, invoice 41, total 9.20, 1 lines) entered again; the next "
-                                          "save stores it.")}
-            << QStringList{QStringLiteral("Record Updated; Do you want to print this invoice?")}
-            << QStringLiteral("select p.PurchaseId, p.InvNo, m.StockIn, (select count(*) from AC_Voucher where vType "
-                              "= 'PURCHASE') from Item_Purchase p, Item_Master m where m.itemid = 9")
-            << QStringLiteral("1|43|105|1")
-            << QStringLiteral("The user's rights could not be read; nothing was saved.");
+        // The opening vouchers: how many, their sum.
+        QTest::addColumn<QString>("vouchers");
+
+        struct Party {
+            const char* window;
+            const char* title;
+            const char* list;
+            const char* saved;
+            int code;
+        };
+        const Party parties[] = {
+            {"customer", "Customer 4 of TILL1 (Audit One)", "it is in the customer list", "Record Saved.", 4},
+            {"supplier", "Supplier 3 of TILL1 (Audit One)", "it is in the supplier list", "Record saved", 3},
+        };
+        for (const Party& p : parties) {
+            const QString title = QString::fromLatin1(p.title);
+            const QString list = QString::fromLatin1(p.list);
+            const auto row = [&](const char* road) -> QTestData& {
+                return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(p.window), QLatin1String(road))))
+                    << QString::fromLatin1(p.window) << QString::fromLatin1(road);
+            };
+            const QString code = QString::number(p.code), next = QString::number(p.code + 1);
+            row("nothing") << true << QStringList{title + QStringLiteral(" was stored at 09:05; ") + list + '.'}
+                           << code + QStringLiteral("|Audit One|20|1") << QStringLiteral("1|500");
+            row("renamed") << true
+                           << QStringList{title + QStringLiteral(" was stored at 09:05 and has been changed since; ")
+                                          + list + '.'}
+                           << code + QStringLiteral("|Audit One Ltd|20|1") << QStringLiteral("1|500");
+            row("deleted") << true
+                           << QStringList{title + QStringLiteral(" was stored at 09:05 and has been deleted since.")}
+                           << QString() << QStringLiteral("1|500");
+            // Deleted at another station by other means: its ledger
+            // account kept.
+            row("deleted, its ledger kept")
+                << true << QStringList{title + QStringLiteral(" was stored at 09:05 and has been deleted since.")}
+                << QString() << QStringLiteral("1|500");
+            // The code a delete freed, taken at once by another till's
+            // record: the lost one is still found deleted, not "not stored".
+            row("deleted, its code taken") << true
+                                           << QStringList{title
+                                                          + QStringLiteral(" was stored at 09:05 and has been "
+                                                                           "deleted since.")}
+                                           << code + QStringLiteral("|Other Till|21|2") << QStringLiteral("1|500");
+            // Another till's record takes the next code.
+            row("next code taken") << true << QStringList{title + QStringLiteral(" was stored at 09:05; ") + list + '.'}
+                                   << code + QStringLiteral("|Audit One|20|1\n") + next
+                                          + QStringLiteral("|Other Till|21|2")
+                                   << QStringLiteral("1|500");
+            // Not stored: Save stores it in the same press, with no box
+            // saying it was not.
+            row("not stored") << false << QStringList{QString::fromLatin1(p.saved)}
+                              << code + QStringLiteral("|Audit One|20|1") << QStringLiteral("1|500");
+        }
     }
     void typedOverOneFoundStoredIsStoredNext()
     {
         QFETCH(QString, window);
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, commitRuns);
         QFETCH(QStringList, told);
-        QFETCH(QStringList, saved);
-        QFETCH(QString, storedSql);
         QFETCH(QString, rows);
-        QFETCH(QString, whileDown);
+        QFETCH(QString, vouchers);
         connectTill(2);
         auto& menu = adminMenu();
+        const bool customer = window == QLatin1String("customer");
+        const QString table = customer ? QStringLiteral("POS_CustomerMaster") : QStringLiteral("Item_SupplierMaster");
+        const QString codeColumn = customer ? QStringLiteral("custcode") : QStringLiteral("supcode");
+        const QString nameColumn = customer ? QStringLiteral("custname") : QStringLiteral("supname");
+        const int code = customer ? 4 : 3;
+        const QString document = customer ? QStringLiteral("Customer 4") : QStringLiteral("Supplier 3");
 
-        // The window's first document typed, the second typed over it, and
-        // its save.
-        std::function<void()> first, second, save;
-        if (window == QLatin1String("customer")) {
+        // New, the name, an opening balance of 500 (the window's own side).
+        QPushButton* save = nullptr;
+        TextBox* name = nullptr;
+        if (customer) {
             auto& w = form<frmCustomerMaster>();
-            first = [&] {
-                fromTheMenu(menu.lblcmdcustomers, w);
-                click(w.cmdNew);
-                typeAndEnter(QStringLiteral("Party 41"));
-            };
-            second = [&] {
-                clickInto(w.txtCustomerName);
-                retypeFocused(QStringLiteral("Party 42"));
-            };
-            save = [&] { click(w.cmdSave); };
-        } else if (window == QLatin1String("supplier")) {
-            auto& w = form<frmSupplierMaster>();
-            first = [&] {
-                fromTheMenu(menu.lblcmdsuppliers, w);
-                click(w.cmdNew);
-                typeNewSupplier(QStringLiteral("Party 41"));
-            };
-            second = [&] {
-                clickInto(w.txtSupName);
-                retypeFocused(QStringLiteral("Party 42"));
-            };
-            save = [&] { click(w.cmdSave); };
+            fromTheMenu(menu.lblcmdcustomers, w);
+            click(w.cmdNew);
+            typeAndEnter(QStringLiteral("Audit One"));
+            clickInto(w.txtopeningBal);
+            typeText(QStringLiteral("500"));
+            save = w.cmdSave;
+            name = w.txtCustomerName;
         } else {
-            // Purchase 1 saved, then loaded by Find/Edit for a change.
-            first = [&] {
-                auto& w = enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
-                typeKey(Qt::Key_F7);
-                QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), QStringLiteral("1"));
-                QTest::mouseClick(w.cmdEdit, Qt::LeftButton);
-                frmFindPurchase* f = nullptr;
-                QTRY_VERIFY((f = qobject_cast<frmFindPurchase*>(QApplication::activeWindow())));
-                QTest::mouseClick(f->optPurID, Qt::LeftButton, {}, QPoint(6, f->optPurID->height() / 2));
-                pressKey(Qt::Key_Return);
-                QTRY_COMPARE(focused(), static_cast<QWidget*>(f->txtPurchaseId));
-                typeText(QStringLiteral("1"));
-                pressKey(Qt::Key_Return);
-                QTRY_COMPARE(w.loadedPurchase, qint64(1));
-                QVERIFY(QTest::qWaitForWindowActive(&w));
-            };
-            second = [&] {
-                auto& w = form<frmItemPurchase>();
-                clickInto(w.TxtInVoiceNo);
-                retypeFocused(QStringLiteral("43"));
-                pressKey(Qt::Key_Return);
-            };
-            save = [] { typeKey(Qt::Key_F7); };
+            auto& w = form<frmSupplierMaster>();
+            fromTheMenu(menu.lblcmdsuppliers, w);
+            click(w.cmdNew);
+            typeNewSupplier(QStringLiteral("Audit One"));
+            clickInto(w.txtOpeningBal);
+            typeText(QStringLiteral("500"));
+            save = w.cmdSave;
+            name = w.txtSupName;
+        }
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        click(save);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether %1 was stored")
+                                                 .arg(document.toLower())),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+
+        // Held as it was sent: a name typed over it is refused, once for
+        // all its keys, and stays unchanged.
+        clickInto(name);
+        Messages::clear();
+        typeText(QStringLiteral("Audit Two"));
+        QCOMPARE(Messages::texts(),
+                 QStringList{document
+                             + QStringLiteral(" may already be stored: the database server was told to store it, but "
+                                              "its answer did not come back. It stays on screen as it was sent, and "
+                                              "nothing on it can be changed, nor another started, until it is looked "
+                                              "up: press Save to look it up and store it if it was not, or Cancel to "
+                                              "look it up and clear it.")});
+        QCOMPARE(name->text(), QStringLiteral("Audit One"));
+
+        // Saved while the server still cannot be asked: still not known.
+        Messages::clear();
+        click(save);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is still not known whether %1 of TILL1 (Audit One) "
+                                                            "was stored: the database server cannot be asked now. %2 "
+                                                            "stays on screen as it was sent; once the server can be "
+                                                            "reached, press Save to look it up and store it if it was "
+                                                            "not, or Cancel to look it up and clear it. It is never "
+                                                            "stored twice. (")
+                                                 .arg(document.toLower(), document)),
+                 qPrintable(Messages::last()));
+        server().resume();
+
+        // Other stations meanwhile (code, ledger and transaction as their
+        // own saves would take them).
+        const auto otherTill = [&](int otherCode, int ledger, int transNo) {
+            QCOMPARE(db().exec(QStringLiteral("insert into %1 (%2, %3, ledgerid, transno) values (?, 'Other Till', ?, ?)")
+                                   .arg(table, codeColumn, nameColumn),
+                               {otherCode, ledger, transNo}),
+                     1);
+        };
+        if (meanwhile == QLatin1String("renamed")) {
+            QCOMPARE(db().exec(QStringLiteral("update %1 set %2 = 'Audit One Ltd' where %3 = ?")
+                                   .arg(table, nameColumn, codeColumn),
+                               {code}),
+                     1);
+        } else if (meanwhile.startsWith(QLatin1String("deleted"))) {
+            // As the customer master deletes: the record and its ledger
+            // account; its opening voucher stays in the accounts.
+            QCOMPARE(db().exec(QStringLiteral("delete from %1 where %2 = ?").arg(table, codeColumn), {code}), 1);
+            if (!meanwhile.endsWith(QLatin1String("kept")))
+                QCOMPARE(db().exec(QStringLiteral("delete from AC_SubGroups where Ledgerid = 20")), 1);
+            if (meanwhile.endsWith(QLatin1String("taken")))
+                otherTill(code, 21, 2);
+        } else if (meanwhile == QLatin1String("next code taken")) {
+            otherTill(code + 1, 21, 2);
         }
 
-        first();
+        Messages::clear();
+        click(save);
+        QCOMPARE(Messages::texts(), told);
+        QCOMPARE(stored(QStringLiteral("select %1, %2, ledgerid, transno from %3 where %1 >= %4 order by %1")
+                            .arg(codeColumn, nameColumn, table)
+                            .arg(code)),
+                 rows);
+        QCOMPARE(stored(QStringLiteral("select count(*), sum(Amount) from AC_Voucher")), vouchers);
+        // The window goes on as after its own save: idle, nothing held.
+        QCOMPARE(customer ? form<frmCustomerMaster>().editMode : form<frmSupplierMaster>().editMode, qint16(0));
+        QVERIFY(name->text().isEmpty());
+        Messages::clear();
+        click(customer ? form<frmCustomerMaster>().cmdNew : form<frmSupplierMaster>().cmdNew);
+        QCOMPARE(Messages::texts(), QStringList());
+    }
+
+    // The same clerk goes on after a customer whose answer was lost (stored):
+    // Cancel looks it up and says it is stored; Find/Edit changes it (that
+    // change's answer lost too, and found stored by Save); the next customer
+    // is stored at its own Save, with no word of the first.
+    // The window closed while the server cannot be asked tells it once, when
+    // it next opens.
+    void customerFoundStoredIsChangedByFindEdit_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("window closed and opened again") << true;
+    }
+    void customerFoundStoredIsChangedByFindEdit()
+    {
+        QFETCH(bool, closed);
+        connectTill(2);
+        auto& menu = adminMenu();
+        auto* w = &form<frmCustomerMaster>();
+        fromTheMenu(menu.lblcmdcustomers, *w);
+        click(w->cmdNew);
+        typeAndEnter(QStringLiteral("Audit One"));
+        clickInto(w->txtopeningBal);
+        typeText(QStringLiteral("500"));
+        tenderWithItsAnswerLost(true);
+        click(w->cmdSave);
+        server().setScript(nullptr);
+        const QString found = QStringLiteral("Customer 4 of TILL1 (Audit One) was stored at 09:05; it is in the "
+                                             "customer list.");
+        Messages::clear();
+        if (closed) {
+            click(w->cmdClose);
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(QStringLiteral(
+                         "It is still not known whether customer 4 of TILL1 (Audit One) was stored: the database "
+                         "server cannot be asked now. It stays on this computer's record: it is looked up when a "
+                         "window of its kind next opens, or when the program next starts. Do not enter it again "
+                         "until then. (")),
+                     qPrintable(Messages::last()));
+            QTRY_VERIFY(!formLoaded<frmCustomerMaster>());
+            server().resume();
+            Messages::clear();
+            w = &form<frmCustomerMaster>();
+            fromTheMenu(menu.lblcmdcustomers, *w);
+            QCOMPARE(Messages::texts(), QStringList{found});
+            click(w->cmdClose);
+            QTRY_VERIFY(!formLoaded<frmCustomerMaster>());
+            Messages::clear();
+            w = &form<frmCustomerMaster>();
+            fromTheMenu(menu.lblcmdcustomers, *w);
+            QCOMPARE(Messages::texts(), QStringList());
+        } else {
+            server().resume();
+            click(w->cmdCancel);
+            QCOMPARE(Messages::texts(), QStringList{found});
+            QCOMPARE(w->editMode, qint16(0));
+        }
+
+        // Find/Edit brings it in and renames it.
+        Messages::clear();
+        click(w->cmdEdit);
+        // The customer finder, its search box taking the keys.
+        QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow() != w);
+        typeText(QStringLiteral("Audit"));
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(w->txtCustomerCode->text(), QStringLiteral("4"));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        clickInto(w->txtCustomerName);
+        retypeFocused(QStringLiteral("Audit One Ltd"));
+        // That change's answer lost too: it is held, and Save looks it up.
+        tenderWithItsAnswerLost(true);
+        click(w->cmdSave);
+        QCOMPARE(Messages::texts().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to customer 4 was "
+                                                            "stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        click(w->cmdSave);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("The change to customer 4 of TILL1 (Audit One Ltd) was "
+                                                               "stored at 09:05; it is in the customer list.")});
+        QCOMPARE(w->editMode, qint16(0));
+
+        // The next customer, stored at its own Save.
+        Messages::clear();
+        click(w->cmdNew);
+        typeAndEnter(QStringLiteral("Audit Two"));
+        click(w->cmdSave);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Record Saved.")});
+        QCOMPARE(stored(QStringLiteral("select custcode, custname, ledgerid, transno from POS_CustomerMaster where "
+                                       "custcode > 3 order by custcode")),
+                 QStringLiteral("4|Audit One Ltd|20|1\n5|Audit Two|21|2"));
+        QCOMPARE(stored(QStringLiteral("select TransNo, printf('%.2f', Amount) from AC_Voucher order by TransNo")),
+                 QStringLiteral("1|500.00\n2|0.00"));
+        QCOMPARE(stored(QStringLiteral("select Ledgerid, subgroupname from AC_SubGroups where Ledgerid >= 20")),
+                 QStringLiteral("20|Audit One Ltd\n21|Audit Two"));
+    }
+
+    // A change to a purchase whose save's answer was lost (it was stored);
+    // another invoice number is typed over it and saved. One box says that
+    // the change was stored; the next that nothing of the one on screen was,
+    // naming it by what it holds, and that the next save stores it. That
+    // save stores it, once.
+    void purchaseChangeTypedOverOneFoundStoredIsStoredNext()
+    {
+        connectTill(2);
+        adminMenu();
+        // Purchase 1 saved, then loaded by Find/Edit for a change.
+        auto& w = enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
+        typeKey(Qt::Key_F7);
+        QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), QStringLiteral("1"));
+        QTest::mouseClick(w.cmdEdit, Qt::LeftButton);
+        frmFindPurchase* f = nullptr;
+        QTRY_VERIFY((f = qobject_cast<frmFindPurchase*>(QApplication::activeWindow())));
+        QTest::mouseClick(f->optPurID, Qt::LeftButton, {}, QPoint(6, f->optPurID->height() / 2));
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(f->txtPurchaseId));
+        typeText(QStringLiteral("1"));
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(w.loadedPurchase, qint64(1));
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto typeOver = [&] {
+            clickInto(w.TxtInVoiceNo);
+            retypeFocused(QStringLiteral("43"));
+            pressKey(Qt::Key_Return);
+        };
+
         tenderWithItsAnswerLost(true);
         Messages::clear();
-        save();
+        typeKey(Qt::Key_F7);
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known")), qPrintable(Messages::last()));
         server().setScript(nullptr);
 
-        // Saved while the server still cannot be asked: the screen is named
-        // by what it holds, not by the number the lost save took. (A change
-        // to a purchase reads the user's rights first, and stops there.)
-        second();
+        // Saved while the server still cannot be asked: a change to a
+        // purchase reads the user's rights first, and stops there.
+        typeOver();
         Messages::clear();
-        save();
+        typeKey(Qt::Key_F7);
         QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().contains(whileDown), qPrintable(Messages::last()));
+        QVERIFY2(Messages::last().contains(QStringLiteral("The user's rights could not be read; nothing was saved.")),
+                 qPrintable(Messages::last()));
 
         server().resume();
         Messages::clear();
-        save();
-        QCOMPARE(Messages::texts(), told);
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::texts(),
+                 (QStringList{QStringLiteral("The change to purchase 1 of TILL1 (supplier 1, invoice 41, total 9.20, 1 "
+                                             "lines) was stored at 09:05; it is in the purchase list."),
+                              QStringLiteral("Nothing of the change on screen (supplier 1, invoice 43, total 9.20, 1 "
+                                             "lines) was stored. Check that it is not the change to purchase 1 of "
+                                             "TILL1 (supplier 1, invoice 41, total 9.20, 1 lines) entered again; the "
+                                             "next save stores it.")}));
 
         Messages::clear();
-        save();
-        QCOMPARE(Messages::texts(), saved);
-        QCOMPARE(stored(storedSql), rows);
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Record Updated; Do you want to print this invoice?")});
+        // The purchase's stock raised once, and one voucher for it.
+        QCOMPARE(stored(QStringLiteral("select p.PurchaseId, p.InvNo, m.StockIn, (select count(*) from AC_Voucher "
+                                       "where vType = 'PURCHASE') from Item_Purchase p, Item_Master m where m.itemid "
+                                       "= 9")),
+                 QStringLiteral("1|43|105|1"));
     }
 
-    // An item listed for deletion is deleted by a Delete whose answer was
-    // lost; Delete pressed again finds it gone and says so (it is not among
-    // the items kept).
+    // An item listed for deletion by a Delete whose answer was lost stays
+    // listed as it was sent: a barcode typed is refused. Delete pressed
+    // again looks the deletion up: found stored, one box says so and the
+    // list empties; not stored, the item is deleted then, once.
+    void itemDeletedAgainAfterItsAnswerLost_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::newRow("deletion stored") << true;
+        QTest::newRow("deletion not stored") << false;
+    }
     void itemDeletedAgainAfterItsAnswerLost()
     {
+        QFETCH(bool, commitRuns);
         connectTill(2);
         logInAs(1, QStringLiteral("admin"));
         auto& menu = form<frmDashboard>();
@@ -1298,6 +1514,15 @@ private slots:
                     names << w.FlxItemDetailes->TextMatrix(r, frmItemMaster::colName);
             return names;
         };
+        const auto listKite = [&] {
+            click(w.txtBarcode_No);
+            typeText(barcode);
+            pressKey(Qt::Key_Return);
+            QCOMPARE(w.txtitemName->text(), QStringLiteral("Kite"));
+            click(w.txtsalesrate);
+            pressKey(Qt::Key_Return);
+            QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
+        };
 
         // A new item, saved.
         QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
@@ -1311,34 +1536,115 @@ private slots:
         click(w.cmdSave);
         QVERIFY2(Messages::last().startsWith(QString::fromLatin1(frmItemMaster::kSaved)), qPrintable(Messages::last()));
         QCOMPARE(stored(kites), QStringLiteral("1"));
+        const QString kite = stored(QStringLiteral("select itemid from Item_Master where itemname = 'Kite'"));
 
         // Listed for deletion by its barcode.
         click(w.Chkdeleteitems);
         QVERIFY(w.Chkdeleteitems->isChecked());
-        click(w.txtBarcode_No);
-        typeText(barcode);
-        pressKey(Qt::Key_Return);
-        QCOMPARE(w.txtitemName->text(), QStringLiteral("Kite"));
-        click(w.txtsalesrate);
-        pressKey(Qt::Key_Return);
-        QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
+        listKite();
 
-        tenderWithItsAnswerLost(true);
+        tenderWithItsAnswerLost(commitRuns);
         Messages::clear();
         click(w.CmdDelete);
         QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known")), qPrintable(Messages::last()));
-        QCOMPARE(stored(kites), QStringLiteral("0"));
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether item deletion %1 was stored")
+                                                 .arg(kite)),
+                 qPrintable(Messages::last()));
+        QCOMPARE(stored(kites), commitRuns ? QStringLiteral("0") : QStringLiteral("1"));
         QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
         server().setScript(nullptr);
         server().resume();
 
+        // Held as sent: nothing typed goes in.
+        click(w.txtBarcode_No);
+        Messages::clear();
+        typeText(barcode);
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("Item deletion %1 may already be stored: the database server was told to "
+                                            "store it, but its answer did not come back. It stays on screen as it was "
+                                            "sent, and nothing on it can be changed, nor another started, until it is "
+                                            "looked up: press Save or Delete to look it up and store it if it was "
+                                            "not, or Cancel to look it up and clear it.")
+                                 .arg(kite)});
+        QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
+
         Messages::clear();
         click(w.CmdDelete);
-        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("These items are not stored (deleted already, or never "
-                                                               "saved); there was nothing to delete:\nKite")});
+        QCOMPARE(Messages::texts(),
+                 QStringList{commitRuns ? QStringLiteral("Item deletion %1 of TILL1 (Kite) was stored at 09:05; its "
+                                                         "items are no longer in the item list.")
+                                              .arg(kite)
+                                        : QString::fromLatin1(frmItemMaster::kDeleted)});
         QCOMPARE(stored(kites), QStringLiteral("0"));
         QCOMPARE(listed(), QStringList());
+
+    }
+
+    // A new item saved by a Save whose answer was lost stays listed as it
+    // was sent: nothing typed goes in. Save pressed again looks the batch
+    // up: found stored, one box names it and the list empties; not stored,
+    // it is stored then, once. Either way there is one such item.
+    void itemBatchAfterItsAnswerLost_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::newRow("stored") << true;
+        QTest::newRow("not stored") << false;
+    }
+    void itemBatchAfterItsAnswerLost()
+    {
+        QFETCH(bool, commitRuns);
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::mouseClick(menu.lblcmditems, Qt::LeftButton);
+        auto& w = form<frmItemMaster>();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QString kites = QStringLiteral("select count(*), max(itemid), printf('%.2f', SalesRate) from Item_Master "
+                                             "where itemname = 'Kite'");
+        const QString next = stored(QStringLiteral("select max(itemid) + 1 from Item_Master"));
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
+        for (const QString& field : {QStringLiteral("2000000000050"), QStringLiteral("Toys"), QStringLiteral("Kite"),
+                                     QString(), QString(), QStringLiteral("1"), QStringLiteral("2")}) {
+            typeText(field);
+            pressKey(Qt::Key_Return);
+        }
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether item batch %1 was stored")
+                                                 .arg(next)),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        click(w.txtBarcode_No);
+        Messages::clear();
+        typeText(QStringLiteral("123"));
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("Item batch %1 may already be stored: the database server was told to "
+                                            "store it, but its answer did not come back. It stays on screen as it was "
+                                            "sent, and nothing on it can be changed, nor another started, until it is "
+                                            "looked up: press Save or Delete to look it up and store it if it was "
+                                            "not, or Cancel to look it up and clear it.")
+                                 .arg(next)});
+        QVERIFY(w.txtBarcode_No->text().isEmpty());
+
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::shown().size(), 1);
+        if (commitRuns)
+            QCOMPARE(Messages::last(), QStringLiteral("Item batch %1 of TILL1 (Kite) was stored at 09:05; its items are "
+                                                      "in the item list.")
+                                           .arg(next));
+        else
+            QVERIFY2(Messages::last().startsWith(QString::fromLatin1(frmItemMaster::kSaved)),
+                     qPrintable(Messages::last()));
+        QCOMPARE(stored(kites), QStringLiteral("1|%1|2.00").arg(next));
+        QCOMPARE(w.FlxItemDetailes->Rows(), 1);
     }
 
     // The till closing's question before it stores, and after.
@@ -1934,11 +2240,10 @@ private slots:
         QCOMPARE(r.FlxItemDetailes->Rows(), printed ? 2 : 3);
     }
 
-    // An item group whose save's answer was lost (it is stored); the user
-    // presses Cancel and New and types the same group again, which takes
-    // the next code. That Save stores nothing: the user is told the group
-    // is stored and asked to check the one on screen, which stays. A Save
-    // after the check stores it as typed.
+    // An item group whose save's answer was lost (it is stored) stays on
+    // screen as it was sent: its name cannot be typed over. Cancel looks it
+    // up and says it is stored; the same group typed again after New is an
+    // ordinary group, stored at the first Save under the next code.
     void itemGroupTypedAgainAfterCancelIsChecked()
     {
         connectTill(2);
@@ -1953,21 +2258,27 @@ private slots:
         server().resume();
         QCOMPARE(stored(groups), QStringLiteral("12|1-1-2-1010|Group 41"));
 
+        clickInto(w.txtItemName);
+        Messages::clear();
+        typeText(QStringLiteral(" and more"));
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("Item group 12 may already be stored: the database server was told to "
+                                            "store it, but its answer did not come back. It stays on screen as it was "
+                                            "sent, and nothing on it can be changed, nor another started, until it is "
+                                            "looked up: press Save to look it up and store it if it was not, or Cancel "
+                                            "to look it up and clear it.")});
+        QCOMPARE(w.txtItemName->text(), QStringLiteral("Group 41"));
+
+        Messages::clear();
         click(w.cmdCancel);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Item group 12 of TILL1 (MC. Code 1-1-2-1010, Group 41) "
+                                                               "was stored at 09:05; it is in the group list.")});
+        QCOMPARE(w.editMode, qint16(0));
+        QVERIFY(w.txtItemName->text().isEmpty());
+
         click(w.cmdNew);
         typeText(QStringLiteral("Group 41"));
-        Messages::clear();
-        click(w.cmdSave);
-        QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("Item group 12 was stored at "))
-                     && Messages::last().endsWith(QStringLiteral("check that it is not item group 12 entered again "
-                                                                 "before saving it.")),
-                 qPrintable(Messages::last()));
-        QCOMPARE(stored(groups), QStringLiteral("12|1-1-2-1010|Group 41"));
-        QCOMPARE(w.editMode, qint16(1));
-        QCOMPARE(w.txtItemName->text(), QStringLiteral("Group 41"));
         QCOMPARE(w.txtBatchNo->text(), QStringLiteral("1-1-2-1011"));
-
         Messages::clear();
         click(w.cmdSave);
         QCOMPARE(Messages::texts(), QStringList{QString::fromLatin1(frmItemMCMaster::kSaved)});
@@ -3168,9 +3479,8 @@ private slots:
         QTest::newRow("item group: its commit's answer lost")
             << "item group" << "answer lost"
             << QStringList{QStringLiteral("It is not known yet whether item group 12 was stored")}
-            << QStringList{QStringLiteral("Item group 12 was already stored by the earlier save whose answer had been "
-                                          "lost, as it stood then; anything changed on screen since was not stored."),
-                           QString::fromLatin1(frmItemMCMaster::kSaved)}
+            << QStringList{QStringLiteral("Item group 12 of TILL1 (MC. Code 1-1-2-1010, Group 41) was stored at "
+                                          "09:05; it is in the group list.")}
             << groups << QStringLiteral("12|1-1-2-1010|2|Group 41");
         const QString customers = QStringLiteral(
             "select custcode, custname, UserID, Salespointid, ledgerid from POS_CustomerMaster where custcode > 3");
@@ -3181,9 +3491,8 @@ private slots:
         QTest::newRow("customer: its commit's answer lost")
             << "customer" << "answer lost"
             << QStringList{QStringLiteral("It is not known yet whether customer 4 was stored")}
-            << QStringList{QStringLiteral("Customer 4 was already stored by the earlier save whose answer had been "
-                                          "lost, as it stood then; anything changed on screen since was not stored."),
-                           QStringLiteral("Record Saved.")}
+            << QStringList{QStringLiteral("Customer 4 of TILL1 (Party 41) was stored at 09:05; it is in the customer "
+                                          "list.")}
             << customers << QStringLiteral("4|Party 41|1|1|20");
         const QString suppliers = QStringLiteral(
             "select supcode, supname, locname, ledgerid from Item_SupplierMaster where supcode > 2");
@@ -3194,9 +3503,8 @@ private slots:
         QTest::newRow("supplier: its commit's answer lost")
             << "supplier" << "answer lost"
             << QStringList{QStringLiteral("It is not known yet whether supplier 3 was stored")}
-            << QStringList{QStringLiteral("Supplier 3 was already stored by the earlier save whose answer had been "
-                                          "lost, as it stood then; anything changed on screen since was not stored."),
-                           QStringLiteral("Record saved")}
+            << QStringList{QStringLiteral("Supplier 3 of TILL1 (Party 41) was stored at 09:05; it is in the supplier "
+                                          "list.")}
             << suppliers << QStringLiteral("3|Party 41|Jeddah|20");
     }
     void backOfficeAfterASilence()
@@ -3724,27 +4032,66 @@ private slots:
                  QStringLiteral("1"));
     }
 
+    // A group renamed by a Save whose answer was lost (stored) stays as it
+    // was sent: nothing typed goes in; Save looks the change up and says it
+    // is stored, once, and the window moves on.
+    void itemGroupChangeAfterItsAnswerLost()
+    {
+        connectTill(2);
+        auto& w = openItemGroups();
+        click(w.cmdEdit);
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtFind));
+        typeText(QStringLiteral("Dates"));
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtItemCode->text(), QStringLiteral("7"));
+        clickInto(w.txtItemName);
+        retypeFocused(QStringLiteral("Dates and Nuts"));
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item group 7 "
+                                                            "was stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        clickInto(w.txtDescription);
+        Messages::clear();
+        typeText(QStringLiteral("Nuts"));
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("The change to item group 7 may already be stored: ")),
+                 qPrintable(Messages::last()));
+
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::texts(), QStringList{QStringLiteral("The change to item group 7 of TILL1 (Dates and Nuts) "
+                                                               "was stored at 09:05; it is in the group list.")});
+        QCOMPARE(stored(QStringLiteral("select MerchandizeCategory, description from Item_MerchandizeCategory where "
+                                       "MCID = 7")),
+                 QStringLiteral("Dates and Nuts|Dates"));
+        QCOMPARE(w.editMode, qint16(0));
+    }
+
     // An item group whose commit's answer was lost (it is stored) is stored
-    // once: the next Save finds it, also with another sub-department (so
-    // another code) picked since; a group started by New after Cancel is
-    // saved beside it. Either way the window moves on, and New starts the
-    // next group, saved at the first press.
+    // once: another sub-department (so another code) cannot be picked for it
+    // meanwhile, and the next Save finds it stored; or Cancel finds it, and
+    // a group started by New since is saved beside it at its first Save.
+    // Either way the window moves on, and New starts the next group, saved
+    // at the first press.
     void itemGroupAfterItsAnswerLost_data()
     {
         QTest::addColumn<QString>("then");
-        // What the Save after the lost one says, each message by its beginning.
+        // What the Save after the lost one says.
         QTest::addColumn<QStringList>("told");
         QTest::addColumn<QString>("rows");
-        const QString saved = QString::fromLatin1(frmItemMCMaster::kSaved);
-        QTest::newRow("Save, another code picked")
-            << "another code"
-            << QStringList{QStringLiteral("Item group 12 was already stored by the earlier save whose answer had "
-                                          "been lost, as it stood then"),
-                           saved}
-            << QStringLiteral("12|1-1-2-1010|2|Group 41");
+        const QString found = QStringLiteral("Item group 12 of TILL1 (MC. Code 1-1-2-1010, Group 41) was stored at "
+                                             "09:05; it is in the group list.");
+        QTest::newRow("another code picked, Save")
+            << "another code" << QStringList{found} << QStringLiteral("12|1-1-2-1010|2|Group 41");
         QTest::newRow("Cancel, New")
-            << "cancel"
-            << QStringList{QStringLiteral("Item group 12 was stored at "), saved}
+            << "cancel" << QStringList{QString::fromLatin1(frmItemMCMaster::kSaved)}
             << QStringLiteral("12|1-1-2-1010|2|Group 41\n13|1-1-2-1011|2|Group 42");
     }
     void itemGroupAfterItsAnswerLost()
@@ -3773,18 +4120,20 @@ private slots:
         if (then == QLatin1String("another code")) {
             click(w.cmbmainCategoryName->lineEdit());
             pressKey(Qt::Key_Down);
-            QVERIFY(!w.txtBatchNo->text().isEmpty());
-            QVERIFY(w.txtBatchNo->text() != QStringLiteral("1-1-2-1010"));
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(QStringLiteral("Item group 12 may already be stored: ")),
+                     qPrintable(Messages::last()));
+            QCOMPARE(w.txtBatchNo->text(), QStringLiteral("1-1-2-1010"));
         } else {
             click(w.cmdCancel);
+            QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Item group 12 of TILL1 (MC. Code 1-1-2-1010, Group "
+                                                                   "41) was stored at 09:05; it is in the group list.")});
             click(w.cmdNew);
             typeText(QStringLiteral("Group 42"));
         }
+        Messages::clear();
         click(w.cmdSave);
-        const QStringList texts = Messages::texts();
-        QCOMPARE(texts.size(), told.size());
-        for (int i = 0; i < told.size(); ++i)
-            QVERIFY2(texts[i].startsWith(told[i]), qPrintable(texts[i]));
+        QCOMPARE(Messages::texts(), told);
         QCOMPARE(stored(groups), rows);
         QCOMPARE(w.editMode, qint16(0));
         QVERIFY(w.cmdNew->isEnabled());

@@ -213,8 +213,8 @@ private slots:
 
         QCOMPARE(Messages::texts(), QStringList{"Record saved"});
         // Were the answer to the commit lost, the supplier would be found
-        // stored; one of its code under another name is another.
-        QCOMPARE(record.check(QStringLiteral("update Item_SupplierMaster set supname = 'Other' where supcode = 22")),
+        // stored; one of its code under another transaction is another.
+        QCOMPARE(record.check(QStringLiteral("update Item_SupplierMaster set transno = -9 where supcode = 22")),
                  QStringLiteral("Supplier 22 of TILL1 (Gulf [Dates] O'Brien, phone 0112223333)"));
         QCOMPARE(supplierRow(22), QStringLiteral("22|300999|Gulf (Dates) O'Brien|تمور الخليج|3|Dammam|"
                                                  "Industrial Area\nDammam|0112223333|Dates|20|1|1|1"));

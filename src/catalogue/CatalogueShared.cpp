@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/MsgBox.h"
+#include "platform/PendingSave.h"
 
 #include <QPalette>
 
@@ -51,6 +52,20 @@ bool runWhole(const QString& failure, const std::function<void()>& work)
     } catch (const DbError& e) {
         msgBox(e.kind() == DbError::Failed ? failure + QLatin1Char('\n') + e.message() : e.message(),
                MbIcon::Critical);
+        return false;
+    }
+}
+
+bool runLookedUp(const QString& failure, UnitOfWork& unit, const std::function<void()>& work, PendingSave* pending)
+{
+    try {
+        unit.run(work);
+        return true;
+    } catch (const DbError& e) {
+        msgBox(e.kind() == DbError::Failed ? failure + QLatin1Char('\n') + e.message() : e.message(),
+               MbIcon::Critical);
+        if (e.kind() == DbError::OutcomeUnknown && pending && !unit.sent().countSql.isEmpty())
+            pending->hold(unit);
         return false;
     }
 }

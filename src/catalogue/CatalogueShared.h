@@ -7,7 +7,9 @@
 #include <functional>
 
 class FlexGrid;
+class PendingSave;
 class QWidget;
+class UnitOfWork;
 
 namespace catalogue {
 
@@ -30,6 +32,10 @@ bool listShowsRow(const FlexGrid* list);
 // back and shows `failure` followed by the database's message; the answer
 // is then false and the caller leaves its screen as it was.
 bool runWhole(const QString& failure, const std::function<void()>& work);
+// The same for a unit of work that names and looks up its document (it
+// calls identify() inside): when its outcome is not known, `pending` holds
+// the document as it was sent, and the answer is false.
+bool runLookedUp(const QString& failure, UnitOfWork& unit, const std::function<void()>& work, PendingSave* pending);
 
 // An item group as the item master uses it: its id and its sub-department.
 struct GroupRef {

@@ -8,6 +8,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/OptionButton.h"
+#include "platform/PendingSave.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
 
@@ -137,6 +138,13 @@ frmItemMCMaster::frmItemMCMaster()
     connect(cmdItemsList, &QPushButton::clicked, this, [this] { cmdItemsList_Click(); });
     connect(cmdItemList, &QPushButton::clicked, this, [this] { cmdItemList_Click(); });
     connect(cmdGo, &QPushButton::clicked, this, [this] { cmdGo_Click(); });
+    // While a group whose save's answer was lost is held, these look it up.
+    m_pending = new PendingSave(this);
+    for (QWidget* b : {cmdNew, cmdSave, cmdCancel, cmdClose})
+        m_pending->allow(b);
+    m_pending->allowKey(Qt::Key_Escape);
+    m_pending->setHowToSettle(QStringLiteral("press Save to look it up and store it if it was not, or Cancel to look "
+                                             "it up and clear it"));
     connect(cmbmainCategoryName, &QComboBox::activated, this, [this] { cmbmainCategoryName_Click(); });
     connect(txtlobid, &QLineEdit::textChanged, this, [this] {
         // A pick works the number out itself, before it writes the box.
@@ -199,6 +207,7 @@ void frmItemMCMaster::Form_Load()
     flxItemDetails->setColWidth(colDesc, 0);
     maincategory();
     enable();
+    PendingSave::tellEarlier({QStringLiteral("item group"), QStringLiteral("the change to item group")});
 }
 
 void frmItemMCMaster::maincategory()
@@ -220,10 +229,8 @@ void frmItemMCMaster::readSubDepts()
 void frmItemMCMaster::enable()
 {
     editMode = 0;
-    // No new group is started any more; one whose save's answer was lost
-    // is looked up by the next save of any group.
+    // No new group is started any more.
     m_newGroup.forget();
-    m_sent = {};
     cmdNew->setEnabled(true);
     cmdSave->setEnabled(false);
     cmdEdit->setEnabled(true);
@@ -248,6 +255,9 @@ void frmItemMCMaster::clearfields() { clearTextBoxes(this); }
 
 void frmItemMCMaster::cmdNew_Click()
 {
+    // A group whose save's answer was lost is looked up first.
+    if (lookUpHeld() == PendingSave::Outcome::Unknown)
+        return;
     // A new group is made under a sub-department of the list.
     if (!m_subDepts.ready())
         return;
@@ -336,6 +346,11 @@ void frmItemMCMaster::getmcid()
 
 void frmItemMCMaster::cmdSave_Click()
 {
+    // A group whose save's answer was lost is looked up first: found
+    // stored, the window goes on as after its save; not stored, the group
+    // on screen (as it was sent) is stored now.
+    if (lookUpHeld() != PendingSave::Outcome::NotStored)
+        return;
     // What New could not read for the new group is read first: the checks
     // below never take a failed read for a sub-department not chosen.
     if (!m_newGroup.ready())
@@ -370,125 +385,117 @@ void frmItemMCMaster::cmdSave_Click()
             return;
         msgBox(QString::fromLatin1(kSaved));
     } else if (editMode == 2) {
-        const bool ok = catalogue::runWhole(QStringLiteral("The item group could not be saved."), [&] {
-            db().exec(QStringLiteral("update Item_MerchandizeCategory set MerchandizeCategory = ?,description = ? "
-                                     "where MCID = ?"),
-                      {name, description, numberParam(txtItemCode->text())});
-        });
-        if (!ok)
+        if (!storeChangedGroup(name, description))
             return;
         msgBox(QString::fromLatin1(kUpdated));
     } else {
         return;
     }
+    afterSave();
+}
+
+void frmItemMCMaster::afterSave()
+{
     clearfields();
     enable();
     cmdNew->setFocus();
 }
 
-bool frmItemMCMaster::storeNewGroup(const QString& code, const QString& name, const QString& description)
+PendingSave::Outcome frmItemMCMaster::lookUpHeld()
 {
-    const QString details = QStringLiteral("MC. Code %1, %2").arg(code, name);
-    // A save of the group on screen whose answer was lost first looks it
-    // up; an earlier group of this run found stored is finished, and the
-    // group on screen (started by New since) is then saved in the same press.
-    for (;;) {
-        const bool sentBefore = !m_sent.document.isEmpty();
-        UnitOfWork work(sentBefore ? m_sent.document
-                                   : QStringLiteral("item group ") + plainNumber(val(txtItemCode->text())));
-        work.tell(QStringLiteral("it is in the group list"), QStringLiteral("enter it again"));
-        // The group whose answer was lost is still the one on screen, also
-        // when its sub-department or name was changed since: it is stored
-        // once, as that save sent it.
-        work.describe(sentBefore ? m_sent.details : details);
-        if (!sentBefore)
-            work.finishesEarlier();
-        bool duplicate = false;
-        QString foundName;
-        qint64 mcid = 0;
-        UnitOfWork::Outcome outcome = UnitOfWork::Stored;
-        try {
-            outcome = work.run([&] {
-                Recordset found = db().query(
-                    QStringLiteral("select MerchandizeCategory from Item_MerchandizeCategory where MC_Code = ?"),
-                    {exactText(code)});
-                if (!found.EOF_()) {
-                    duplicate = true;
-                    foundName = found.text(0);
-                    return;
-                }
-                mcid = db().nextKey(QStringLiteral("Item_MerchandizeCategory"), QStringLiteral("MCID"));
-                // Looked up by its id, and told from a group given the same
-                // id since (by any station) by its code and name.
-                work.identify(QStringLiteral("item group %1").arg(mcid),
-                              DocumentLookup(QStringLiteral("Item_MerchandizeCategory"))
-                                  .number(QStringLiteral("MCID"), mcid)
-                                  .same(QStringLiteral("MC_Code"), code)
-                                  .same(QStringLiteral("MerchandizeCategory"), name));
-                db().exec(QStringLiteral("insert into Item_MerchandizeCategory values(?,?,?,?,?,1)"),
-                          {mcid, code, numberParam(txttempsubCategoryCode->text()), name, description});
-            });
-        } catch (const DbError& e) {
-            // The group stays on screen; one whose outcome is not known is
-            // looked up by the next Save.
-            if (e.kind() == DbError::OutcomeUnknown && mcid != 0)
-                m_sent = {work.document(), sentBefore ? m_sent.details : details, mcid};
-            msgBox(e.kind() == DbError::Failed
-                       ? QStringLiteral("The item group could not be saved.\n") + e.message()
-                       : e.message(),
-                   MbIcon::Critical);
-            return false;
-        }
-        // The outcome of the group sent before is known now.
-        const Sent sent = m_sent;
-        m_sent = {};
-        if (outcome == UnitOfWork::EarlierStored) {
-            // After Cancel and New the group typed again takes the next
-            // code: one that bears the stored group's name may be that group
-            // entered again, and is not stored beside it until the user has
-            // checked (the next Save stores it).
-            if (storedUnderName(documentNumber(work.earlier().document), name)) {
-                msgBox(work.earlierStoredText(
-                           QStringLiteral("the group on screen now bears its name, so nothing of it was stored: check "
-                                          "that it is not %1 entered again before saving it")
-                               .arg(work.earlier().document)),
-                       MbIcon::Information);
-                txtItemName->setFocus();
-                return false;
-            }
-            msgBox(work.earlierStoredText(QStringLiteral("the group on screen now is saved on its own")),
-                   MbIcon::Information);
-            continue;
-        }
-        if (outcome == UnitOfWork::StoredBefore) {
-            msgBox(work.storedBeforeNote(), MbIcon::Information);
-            txtItemCode->setText(QString::number(sent.mcid));
-            return true;
-        }
-        if (duplicate) {
-            msgBox(QStringLiteral("The MC. Code: '") + code + QStringLiteral("' is already exists for the item '")
-                   + foundName + QStringLiteral("'. ") + QStringLiteral("Please enter a New Category Code"));
-            txtBatchNo->setFocus();
-            txtBatchNo->selectAll();
-            return false;
-        }
-        txtItemCode->setText(QString::number(mcid));
-        return true;
-    }
+    if (!m_pending->isHeld())
+        return PendingSave::Outcome::NotStored;
+    const PendingSave::Outcome found = m_pending->lookUp();
+    if (found == PendingSave::Outcome::Stored)
+        afterSave();
+    return found;
 }
 
-bool frmItemMCMaster::storedUnderName(const QString& mcid, const QString& name)
+bool frmItemMCMaster::Form_QueryUnload()
 {
+    m_pending->windowClosing();
+    return true;
+}
+
+bool frmItemMCMaster::storeNewGroup(const QString& code, const QString& name, const QString& description)
+{
+    UnitOfWork work(QStringLiteral("item group ") + plainNumber(val(txtItemCode->text())));
+    work.tell(QStringLiteral("it is in the group list"), QStringLiteral("enter it again"));
+    work.describe(QStringLiteral("MC. Code %1, %2").arg(code, name));
+    bool duplicate = false;
+    QString foundName;
+    qint64 mcid = 0;
     try {
-        return db().scalar(QStringLiteral("select count(*) from Item_MerchandizeCategory where MCID = ? and "
-                                          "MerchandizeCategory = ?"),
-                           {numberParam(mcid), name})
-                   .toInt()
-            > 0;
-    } catch (const DbError&) {
-        // Not known: the user checks before the group is stored.
-        return true;
+        work.run([&] {
+            Recordset found = db().query(
+                QStringLiteral("select MerchandizeCategory from Item_MerchandizeCategory where MC_Code = ?"),
+                {exactText(code)});
+            if (!found.EOF_()) {
+                duplicate = true;
+                foundName = found.text(0);
+                return;
+            }
+            mcid = db().nextKey(QStringLiteral("Item_MerchandizeCategory"), QStringLiteral("MCID"));
+            const QVariant subDept = numberParam(txttempsubCategoryCode->text());
+            // Looked up by its id with its code and sub-department, which no
+            // change alters; its name and description may be changed since.
+            work.identify(QStringLiteral("item group %1").arg(mcid),
+                          DocumentLookup(QStringLiteral("Item_MerchandizeCategory"))
+                              .number(QStringLiteral("MCID"), mcid)
+                              .same(QStringLiteral("MC_Code"), code)
+                              .same(QStringLiteral("SubDept_ID"), subDept)
+                              .asSent(QStringLiteral("MerchandizeCategory"), name)
+                              .asSent(QStringLiteral("description"), description));
+            db().exec(QStringLiteral("insert into Item_MerchandizeCategory values(?,?,?,?,?,1)"),
+                      {mcid, code, subDept, name, description});
+        });
+    } catch (const DbError& e) {
+        // The group stays on screen; one whose outcome is not known is held
+        // as it was sent until it is looked up.
+        msgBox(e.kind() == DbError::Failed ? QStringLiteral("The item group could not be saved.\n") + e.message()
+                                           : e.message(),
+               MbIcon::Critical);
+        if (e.kind() == DbError::OutcomeUnknown && !work.sent().countSql.isEmpty())
+            m_pending->hold(work);
+        return false;
     }
+    if (duplicate) {
+        msgBox(QStringLiteral("The MC. Code: '") + code + QStringLiteral("' is already exists for the item '")
+               + foundName + QStringLiteral("'. ") + QStringLiteral("Please enter a New Category Code"));
+        txtBatchNo->setFocus();
+        txtBatchNo->selectAll();
+        return false;
+    }
+    txtItemCode->setText(QString::number(mcid));
+    return true;
+}
+
+bool frmItemMCMaster::storeChangedGroup(const QString& name, const QString& description)
+{
+    const QVariant mcid = numberParam(txtItemCode->text());
+    UnitOfWork work(QStringLiteral("the change to item group ") + plainNumber(val(txtItemCode->text())));
+    work.tell(QStringLiteral("it is in the group list"), QStringLiteral("save it again"));
+    work.describe(name);
+    try {
+        work.run([&] {
+            // Stored when the group bears the name and description sent.
+            work.identify(work.document(), DocumentLookup(QStringLiteral("Item_MerchandizeCategory"))
+                                               .number(QStringLiteral("MCID"), mcid)
+                                               .same(QStringLiteral("MerchandizeCategory"), name)
+                                               .same(QStringLiteral("description"), description));
+            db().exec(QStringLiteral("update Item_MerchandizeCategory set MerchandizeCategory = ?,description = ? "
+                                     "where MCID = ?"),
+                      {name, description, mcid});
+        });
+    } catch (const DbError& e) {
+        msgBox(e.kind() == DbError::Failed ? QStringLiteral("The item group could not be saved.\n") + e.message()
+                                           : e.message(),
+               MbIcon::Critical);
+        if (e.kind() == DbError::OutcomeUnknown && !work.sent().countSql.isEmpty())
+            m_pending->hold(work);
+        return false;
+    }
+    return true;
 }
 
 void frmItemMCMaster::appendRows(Recordset& rs)
@@ -602,6 +609,9 @@ void frmItemMCMaster::loadCurrentRow()
 
 void frmItemMCMaster::cmdCancel_Click()
 {
+    // A group whose save's answer was lost is looked up first.
+    if (lookUpHeld() != PendingSave::Outcome::NotStored)
+        return;
     enable();
     clearfields();
     cmdNew->setFocus();

@@ -5,6 +5,7 @@
 // id, code or name and renames them; runs the group list and the item list
 // of a group.
 #include "platform/Form.h"
+#include "platform/PendingSave.h"
 #include "platform/StartData.h"
 
 #include <QString>
@@ -86,6 +87,7 @@ public:
 protected:
     void Form_Load() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool Form_QueryUnload() override;
 
 private:
     // The sub-department list, read (again) from the server; throws DbError.
@@ -100,12 +102,16 @@ private:
     // sub-department picked; throws DbError.
     void startNewGroup();
     // Stores the new group on screen as one unit of work, its code checked
-    // first; true when it is stored (also by an earlier save whose answer
-    // was lost). Says why not otherwise.
+    // first; true when it is stored. Says why not otherwise.
     bool storeNewGroup(const QString& code, const QString& name, const QString& description);
-    // The stored group of that id bears the name (or the server could not
-    // tell).
-    bool storedUnderName(const QString& mcid, const QString& name);
+    // Stores the name and description of the group found; the same.
+    bool storeChangedGroup(const QString& name, const QString& description);
+    // After a save (or a group found stored by its look-up): idle, the
+    // fields empty, New next.
+    void afterSave();
+    // A group held is looked up first (Stored: the user told and the window
+    // moved on as after its save; Unknown: the user told, the group stays).
+    PendingSave::Outcome lookUpHeld();
     void appendRows(class Recordset& rs);
     void optionClick();
     void runReport(const QString& file, const QString& formula);
@@ -121,12 +127,7 @@ private:
     // by the next action that needs it.
     StartData m_subDepts{QStringLiteral("The item group window")};
     StartData m_newGroup{QStringLiteral("The new item group")};
-    // The new group whose save's answer was lost, while the window still
-    // shows it: its name as that save sent it ("item group 12") and what it
-    // was sent as. Its next Save looks it up and never stores it twice.
-    struct Sent {
-        QString document;
-        QString details;
-        qint64 mcid = 0;
-    } m_sent;
+    // The group whose save's answer was lost, held as it was sent until it
+    // is looked up (Save, Cancel, New, closing the window).
+    PendingSave* m_pending = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/PendingSave.h"
 #include "platform/System.h"
 
 #include <QAction>
@@ -246,9 +247,22 @@ void frmItemMaster::wireEvents()
                                          QKeySequence(Qt::CTRL | Qt::Key_F1));
     mnudot = addMenuItem("mnudot", QStringLiteral("."), QKeySequence());
 
-    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] {
+        // A batch whose save's answer was lost is looked up first.
+        if (lookUpHeld() != PendingSave::Outcome::Unknown)
+            cmdNew_Click();
+    });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(CmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_click(); });
+    // While a batch or deletion whose answer was lost is held, these look
+    // it up: Save, Delete (F8), New, Cancel, Close (F9).
+    m_pending = new PendingSave(this);
+    for (QWidget* b : {cmdNew, cmdSave, CmdDelete, cmdCancel, cmdClose})
+        m_pending->allow(b);
+    for (int key : {int(Qt::Key_F8), int(Qt::Key_F9), int(Qt::Key_Escape)})
+        m_pending->allowKey(key);
+    m_pending->setHowToSettle(QStringLiteral("press Save or Delete to look it up and store it if it was not, or "
+                                             "Cancel to look it up and clear it"));
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
@@ -325,6 +339,28 @@ void frmItemMaster::Form_Load()
     cmdNew_Click();
     // The date picker is disabled, so the barcode box is the first stop.
     txtBarcode_No->setFocus();
+    PendingSave::tellEarlier({QStringLiteral("item batch"), QStringLiteral("item deletion")});
+}
+
+PendingSave::Outcome frmItemMaster::lookUpHeld()
+{
+    if (!m_pending->isHeld())
+        return PendingSave::Outcome::NotStored;
+    const bool deletion = m_pending->held().kind() == QLatin1String("item deletion");
+    const PendingSave::Outcome found = m_pending->lookUp();
+    if (found == PendingSave::Outcome::Stored) {
+        if (deletion)
+            afterDelete({}, {}, -1);
+        else
+            afterSave();
+    }
+    return found;
+}
+
+bool frmItemMaster::Form_QueryUnload()
+{
+    m_pending->windowClosing();
+    return true;
 }
 
 void frmItemMaster::enable()
@@ -381,6 +417,9 @@ void frmItemMaster::cmdNew_Click()
 
 void frmItemMaster::cmdCancel_Click()
 {
+    // A batch or deletion whose answer was lost is looked up first.
+    if (lookUpHeld() != PendingSave::Outcome::NotStored)
+        return;
     entryMode = 1;
     flxitemgroup->setVisible(false);
     flxitemlist->setVisible(false);
@@ -400,6 +439,9 @@ void frmItemMaster::cmdCancel_Click()
 
 void frmItemMaster::cmdClose_Click()
 {
+    // A batch or deletion whose answer was lost is looked up first.
+    if (lookUpHeld() == PendingSave::Outcome::Unknown)
+        return;
     if (FlxItemDetailes->Rows() > 1) {
         msgBox(QString::fromLatin1(kCloseRefused), MbIcon::Information);
         return;
@@ -542,6 +584,11 @@ void frmItemMaster::removeBlankGridRow()
 
 void frmItemMaster::cmdSave_Click()
 {
+    // A batch or deletion whose answer was lost is looked up first: found
+    // stored, the window goes on as after it; not stored, the batch on
+    // screen (as it was sent) is stored now.
+    if (lookUpHeld() != PendingSave::Outcome::NotStored)
+        return;
     if (entryMode != 1)
         return;
     FlexGrid* g = FlxItemDetailes;
@@ -568,9 +615,14 @@ void frmItemMaster::cmdSave_Click()
     if (!insertToitemDetails())
         return;
     msgBox(QString::fromLatin1(kSaved));
+    afterSave();
+}
+
+void frmItemMaster::afterSave()
+{
     enable();
     cmdNew_Click();
-    g->setRows(1);
+    FlxItemDetailes->setRows(1);
     sys::beep();
     txtBarcode_No->setFocus();
 }
@@ -581,9 +633,19 @@ bool frmItemMaster::insertToitemDetails()
     const int rows = g->Rows();
     const QVariant userId = numberParam(txtuserid->text());
     const QDate created = DtpInvDate->date();
-    return catalogue::runWhole(QStringLiteral("The items could not be saved; nothing was stored."), [&] {
+    QStringList names;
+    for (int r = 1; r < rows; ++r)
+        names << g->TextMatrix(r, colName).trimmed();
+    UnitOfWork work(QStringLiteral("item batch ") + plainNumber(val(txtitemid->text()) + 1));
+    work.tell(QStringLiteral("its items are in the item list"), QStringLiteral("enter them again"));
+    work.describe(names.join(QStringLiteral(", ")));
+    return catalogue::runLookedUp(QStringLiteral("The items could not be saved; nothing was stored."), work, [&] {
         // Groups this save makes: their items take sub-department 1.
         QSet<qint64> made;
+        // Each item as the save wrote it: its id, name, group and rates.
+        QStringList written;
+        QVariantList writtenParams;
+        qint64 firstId = 0;
         for (int r = 1; r < rows; ++r) {
             const QString name = sqlValue(g->TextMatrix(r, colName));
             // The row's group by its name, made once when it is missing.
@@ -594,6 +656,7 @@ bool frmItemMaster::insertToitemDetails()
                 group.subDeptId = 1;
             Recordset found = db().query(QStringLiteral("select itemid from Item_Master where itemname=?"),
                                          {exactText(name)});
+            qint64 itemId = 0;
             if (found.EOF_()) {
                 const qint64 id = db().nextKey(QStringLiteral("Item_Master"), QStringLiteral("itemid"));
                 QString barcode = g->TextMatrix(r, colBarcode).trimmed();
@@ -604,18 +667,38 @@ bool frmItemMaster::insertToitemDetails()
                            group.subDeptId, group.mcid, numberParam(g->TextMatrix(r, colCost)),
                            numberParam(g->TextMatrix(r, colSales)), numberParam(g->TextMatrix(r, colUnitId)),
                            userId, created, barcode});
+                itemId = id;
             } else {
+                itemId = qint64(found.number(0));
                 db().exec(QStringLiteral("update Item_Master set MCId = ?,CostRate = ?, SalesRate = ? "
                                          "WHERE itemname=?"),
                           {group.mcid, numberParam(g->TextMatrix(r, colCost)),
                            numberParam(g->TextMatrix(r, colSales)), exactText(name)});
             }
+            if (firstId == 0)
+                firstId = itemId;
+            written << QStringLiteral("exists (select 1 from Item_Master where itemid = ? and itemname = ? and MCId = ? "
+                                      "and abs(coalesce(CostRate, 0) - ?) < 0.005 and abs(coalesce(SalesRate, 0) - ?) "
+                                      "< 0.005)");
+            writtenParams << itemId << exactText(name) << group.mcid << val(g->TextMatrix(r, colCost))
+                          << val(g->TextMatrix(r, colSales));
         }
-    });
+        // Looked up by its first item's id, with every item as written.
+        if (firstId != 0)
+            work.identify(QStringLiteral("item batch %1").arg(firstId),
+                          DocumentLookup(QStringLiteral("Item_Master"))
+                              .number(QStringLiteral("itemid"), firstId)
+                              .also(written.join(QStringLiteral(" and ")), writtenParams));
+    }, m_pending);
 }
 
 void frmItemMaster::cmdDelete_click()
 {
+    // A batch or deletion whose answer was lost is looked up first: found
+    // stored, the window goes on as after it; not stored, the items listed
+    // (as they were sent) are deleted now.
+    if (lookUpHeld() != PendingSave::Outcome::NotStored)
+        return;
     FlexGrid* g = FlxItemDetailes;
     if (g->Rows() != 2)
         removeBlankGridRow();
@@ -644,10 +727,14 @@ void frmItemMaster::cmdDelete_click()
     };
     QStringList notFound, inUse;
     int deleted = 0;
-    const bool ok = catalogue::runWhole(QStringLiteral("The items could not be deleted; nothing was changed."), [&] {
+    UnitOfWork work(QStringLiteral("item deletion"));
+    work.tell(QStringLiteral("its items are no longer in the item list"), QStringLiteral("press Delete again"));
+    work.describe(names.join(QStringLiteral(", ")));
+    const bool ok = catalogue::runLookedUp(QStringLiteral("The items could not be deleted; nothing was changed."), work, [&] {
         notFound.clear();
         inUse.clear();
         deleted = 0;
+        QStringList ids;
         for (const QString& shown : names) {
             const QString name = exactText(sqlValue(shown));
             Recordset items = db().query(QStringLiteral("select itemid from Item_Master where itemname=?"), {name});
@@ -656,26 +743,45 @@ void frmItemMaster::cmdDelete_click()
                 continue;
             }
             bool used = false;
-            for (; !items.EOF_() && !used; items.MoveNext())
+            QStringList itemIds;
+            for (; !items.EOF_() && !used; items.MoveNext()) {
+                itemIds << QString::number(qint64(items.number(0)));
                 for (const char* sql : kUses)
                     if (db().scalar(QString::fromLatin1(sql), {items.field(0)}).toLongLong() > 0) {
                         used = true;
                         break;
                     }
+            }
             if (used) {
                 inUse << shown;
                 continue;
             }
+            ids << itemIds;
             deleted += db().exec(QStringLiteral("delete from Item_Master WHERE itemname=?"), {name});
         }
-    });
+        // Stored when none of the items it deleted is left: looked up by
+        // the first of them.
+        if (!ids.isEmpty())
+            work.identify(QStringLiteral("item deletion %1").arg(ids.first()),
+                          DocumentLookup(QStringLiteral("(select count(*) as leftover from Item_Master where itemid in (%1)) d")
+                                             .arg(ids.join(QLatin1Char(','))))
+                              .number(QStringLiteral("leftover"), 0));
+    }, m_pending);
     if (!ok)
         return;
+    afterDelete(notFound, inUse, deleted);
+}
+
+void frmItemMaster::afterDelete(const QStringList& notFound, const QStringList& inUse, int deleted)
+{
+    FlexGrid* g = FlxItemDetailes;
     if (g->Rows() > 1) {
         g->setRows(1);
         g->setRows(2);
     }
-    if (notFound.isEmpty() && inUse.isEmpty()) {
+    if (deleted < 0) {
+        // Found stored by its look-up: the user was told.
+    } else if (notFound.isEmpty() && inUse.isEmpty()) {
         msgBox(QString::fromLatin1(kDeleted));
     } else {
         // An item not found is not among those kept: it is gone already

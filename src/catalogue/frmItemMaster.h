@@ -8,6 +8,7 @@
 // existing item of that name at once or appends the entry to the batch grid.
 // Three pick lists drop down under the group, name/code and unit fields.
 #include "platform/Form.h"
+#include "platform/PendingSave.h"
 
 #include <QString>
 #include <QStringList>
@@ -151,6 +152,7 @@ public:
 
 protected:
     void Form_Load() override;
+    bool Form_QueryUnload() override;
 
 private:
     void buildLayout();
@@ -161,6 +163,20 @@ private:
 
     // Rows of the batch written at save: inserted and updated items.
     bool insertToitemDetails();
+    // After a batch is stored (or found stored by its look-up): the grid
+    // empty, the next batch started.
+    void afterSave();
+    // After a deletion: the grid emptied and the user told what was
+    // deleted, kept or not found (`deleted` below 0: found stored by its
+    // look-up, already told).
+    void afterDelete(const QStringList& notFound, const QStringList& inUse, int deleted);
+    // A batch or deletion held is looked up first (Stored: the user told
+    // and the window moved on as after it; Unknown: the user told, it
+    // stays).
+    PendingSave::Outcome lookUpHeld();
+    // The batch or deletion whose answer was lost, held as it was sent
+    // until it is looked up.
+    PendingSave* m_pending = nullptr;
     void fillItemList(const QString& whereTail, const QString& typed, const QString& orderBy);
     void provisionalId(const QString& column, const QString& value);
     void exactGroupLookup();

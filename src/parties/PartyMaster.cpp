@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/MultiLineTextBox.h"
+#include "platform/PendingSave.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -177,30 +178,73 @@ void PartyMaster::forgetRecord()
 }
 
 namespace {
-// Runs a save's unit of work and says why it failed: false then.
-bool runUnit(UnitOfWork& work, const std::function<void()>& statements, UnitOfWork::Outcome* outcome = nullptr)
+// Runs a save's unit of work and says why it failed: false then. A save
+// whose outcome is not known is held on screen as it was sent.
+bool runUnit(UnitOfWork& work, const std::function<void()>& statements, PendingSave* pending)
 {
     try {
-        const UnitOfWork::Outcome done = work.run(statements);
-        if (outcome)
-            *outcome = done;
+        work.run(statements);
     } catch (const DbError& e) {
         if (e.kind() == DbError::Failed)
             parties::showSaveFailure(e);
         else
             msgBox(e.message(), MbIcon::Critical);
+        if (e.kind() == DbError::OutcomeUnknown && pending && !work.sent().countSql.isEmpty())
+            pending->hold(work);
         return false;
     }
     return true;
 }
 } // namespace
 
+void PartyMaster::holdWith(std::initializer_list<QWidget*> buttons)
+{
+    m_pending = new PendingSave(this);
+    for (QWidget* b : buttons)
+        m_pending->allow(b);
+    // Escape is Cancel (or Close).
+    m_pending->allowKey(Qt::Key_Escape);
+    m_pending->setHowToSettle(QStringLiteral("press Save to look it up and store it if it was not, or Cancel to look "
+                                             "it up and clear it"));
+}
+
+PendingSave::Outcome PartyMaster::lookUpHeld(const std::function<void()>& afterSave)
+{
+    if (!m_pending || !m_pending->isHeld())
+        return PendingSave::Outcome::NotStored;
+    const PendingSave::Outcome found = m_pending->lookUp();
+    if (found == PendingSave::Outcome::Stored)
+        afterSave();
+    return found;
+}
+
+bool PartyMaster::Form_QueryUnload()
+{
+    if (m_pending)
+        m_pending->windowClosing();
+    return true;
+}
+
+void PartyMaster::tellEarlierRecords(const QString& kind)
+{
+    PendingSave::tellEarlier({kind, QStringLiteral("the change to ") + kind});
+}
+
 bool PartyMaster::runSaved(const std::function<void()>& statements)
 {
-    // A customer's or supplier's record is saved with its ledger and
-    // vouchers; when its outcome is not known the user is told so.
+    // A delete has nothing left to look up by: when its outcome is not known
+    // the user is told so, and Delete pressed again finds it gone.
     UnitOfWork work(QStringLiteral("the record"));
-    return runUnit(work, statements);
+    return runUnit(work, statements, nullptr);
+}
+
+bool PartyMaster::runSavedChange(const QString& document, const QString& details, const QString& whereFound,
+                                 const std::function<void(UnitOfWork&)>& statements)
+{
+    UnitOfWork work(document);
+    work.tell(whereFound, QStringLiteral("save it again"));
+    work.describe(details);
+    return runUnit(work, [&] { statements(work); }, m_pending);
 }
 
 QString PartyMaster::recordDetails(const QString& name, const QString& phone)
@@ -217,22 +261,31 @@ bool PartyMaster::runSavedNew(const NewRecord& record, const QString& shownCode,
     UnitOfWork work(QStringLiteral("%1 %2").arg(record.kind, shownCode.trimmed()));
     work.tell(record.whereFound, QStringLiteral("enter it again"));
     work.describe(details);
-    UnitOfWork::Outcome outcome = UnitOfWork::Stored;
-    const bool saved = runUnit(
+    return runUnit(
         work,
         [&] {
             const Taken t = statements();
+            // Its code, ledger and transaction number are what no edit
+            // changes; its name and phone may be edited since. A
+            // delete takes the record (and its ledger account) and leaves
+            // its opening voucher: that voucher with no record of its
+            // ledger is a record deleted since. A code a delete freed may
+            // be taken by another record at once, never its ledger or
+            // transaction.
             work.identify(QStringLiteral("%1 %2").arg(record.kind).arg(t.code),
                           DocumentLookup(record.table)
                               .number(record.codeColumn, t.code)
-                              .same(record.nameColumn, t.name)
                               .same(QStringLiteral("ledgerid"), t.ledger)
-                              .same(QStringLiteral("transno"), t.transNo));
+                              .same(QStringLiteral("transno"), t.transNo)
+                              .asSent(record.nameColumn, t.name)
+                              .asSent(record.phoneColumn, t.phone)
+                              .trace(QStringLiteral("AC_Voucher"),
+                                     QStringLiteral("TransNo = ? and (ByAspect = ? or ToAspect = ?) and not exists "
+                                                    "(select 1 from %1 where ledgerid = ?)")
+                                         .arg(record.table),
+                                     {t.transNo, t.ledger, t.ledger, t.ledger}));
         },
-        &outcome);
-    if (saved && outcome == UnitOfWork::StoredBefore)
-        msgBox(work.storedBeforeNote(), MbIcon::Information);
-    return saved;
+        m_pending);
 }
 
 void PartyMaster::refuseIdleSave(const QString& what)

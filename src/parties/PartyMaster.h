@@ -3,12 +3,13 @@
 // band across the top, the record frame, the button bar), the ways their
 // controls are made, the mode, the record that Save (edit) and Delete may act
 // on, what New reads for a new record (the provisional numbers shown), and a
-// save that is one unit of work or nothing: a new record whose commit's
-// answer was lost is looked up before anything is said, and never stored
-// twice.
+// save that is one unit of work or nothing. A record whose save's answer was
+// lost stays on screen as it was sent until it is looked up (Save, Cancel,
+// New, closing the window): it is never stored twice.
 //
 // editMode: 0 idle, 1 new (New), 2 edit (Find/Edit).
 #include "platform/Form.h"
+#include "platform/PendingSave.h"
 #include "platform/StartData.h"
 
 #include <QColor>
@@ -18,6 +19,7 @@
 
 class FlexGrid;
 class MultiLineTextBox;
+class UnitOfWork;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -99,8 +101,32 @@ protected:
     // loaded, nothing owed.
     void forgetRecord();
 
-    // Runs the statements of a save or delete as one unit of work; false
-    // (after saying so) when the database refused.
+    // The record on screen whose save's answer was lost, held until it is
+    // looked up; `buttons` are the window's look-up buttons (Save, Cancel,
+    // New, Close), which still work meanwhile. Called once the window is
+    // built.
+    void holdWith(std::initializer_list<QWidget*> buttons);
+    // A command that must first know what became of a record held (Save,
+    // Cancel, New): Stored, the user was told and the window went on as
+    // after its own save (`afterSave`); Unknown, the user was told and the
+    // record stays; NotStored (or nothing held), the command goes on.
+    PendingSave::Outcome lookUpHeld(const std::function<void()>& afterSave);
+    // The window closes: a record held is looked up when the server can be
+    // asked, else left on the computer's record.
+    bool Form_QueryUnload() override;
+    // The kinds of records this master saves, as the look-up names them:
+    // earlier ones left unknown are told when the window opens.
+    void tellEarlierRecords(const QString& kind);
+
+    // Runs the statements of a record's change (`document`: "the change to
+    // customer 4") as one unit of work; the statements give it its look-up
+    // (work.identify) from what they wrote. False (after saying so) when the
+    // database refused, or when its outcome is not known (the record is then
+    // held).
+    bool runSavedChange(const QString& document, const QString& details, const QString& whereFound,
+                        const std::function<void(UnitOfWork&)>& statements);
+    // Runs the statements of a delete as one unit of work; false (after
+    // saying so) when the database refused.
     bool runSaved(const std::function<void()>& statements);
 
     // A new record of one master, as its save names it and looks it up.
@@ -110,6 +136,7 @@ protected:
         QString codeColumn; // the column of its code
         QString nameColumn; // the column of its name
         QString whereFound; // where the user finds it stored ("it is in the customer list")
+        QString phoneColumn; // the column of its phone
     };
     // What the statements of a new record's save took and wrote: by these it
     // is told from a record given the same code since (by any station).
@@ -118,14 +145,15 @@ protected:
         QString name;
         qint64 ledger = 0;
         qint64 transNo = 0;
+        QString phone;
     };
-    // Runs a new record's save as one unit of work (runSaved) that names
-    // the record by the code it takes. When its commit's answer is lost,
-    // the record is looked up (by its code, name, ledger and transaction
-    // number) before the user is told anything; while the server cannot be
-    // asked, the next save of it (`shownCode` the code the lost save took,
-    // `details` what the user typed, as before) looks it up first and does
-    // not store it again. Says that an earlier save had stored it.
+    // Runs a new record's save as one unit of work that names the record by
+    // the code it takes. When its commit's answer is lost, the record is
+    // looked up by what its save made and no edit changes (its code, ledger
+    // and transaction number; its name and phone as sent tell a
+    // record changed since, and its opening voucher left in the accounts a
+    // record deleted since) before the user is told anything; while the
+    // server cannot be asked, the record is held on screen as it was sent.
     bool runSavedNew(const NewRecord& record, const QString& shownCode, const QString& details,
                      const std::function<Taken()>& statements);
     // What lets the user know a record again, as typed: its name, and its
@@ -138,5 +166,6 @@ protected:
 
 private:
     int m_labelWidth;
+    PendingSave* m_pending = nullptr;
     StartData m_newRecord{QString()};
 };

@@ -161,6 +161,7 @@ void frmCustomerMaster::buildLayout()
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(CommandButton1, &QPushButton::clicked, this, [this] { CommandButton1_Click(); });
+    holdWith({cmdNew, cmdSave, cmdCancel, cmdClose});
 }
 
 PartyMaster::CodeSource frmCustomerMaster::customerCodes()
@@ -174,6 +175,7 @@ void frmCustomerMaster::Form_Load()
     move(0, tw(10));
     enable();
     readUser();
+    tellEarlierRecords(QStringLiteral("customer"));
 }
 
 void frmCustomerMaster::readUser()
@@ -238,8 +240,19 @@ void frmCustomerMaster::openForEntry()
     cmdEdit->setEnabled(false);
 }
 
+void frmCustomerMaster::afterSave()
+{
+    clearfields();
+    enable();
+    cmdNew->setEnabled(true);
+    cmdNew->setFocus();
+}
+
 void frmCustomerMaster::cmdNew_Click()
 {
+    // A customer whose save's answer was lost is looked up first.
+    if (lookUpHeld([this] { afterSave(); }) == PendingSave::Outcome::Unknown)
+        return;
     editMode = 1;
     openForEntry();
     getwarehouse();
@@ -330,6 +343,11 @@ bool frmCustomerMaster::loadedCustomerShown() const
 
 void frmCustomerMaster::cmdSave_Click()
 {
+    // A customer whose save's answer was lost is looked up first: found
+    // stored, the window goes on as after its save; not stored, the customer
+    // on screen (as it was sent) is stored now.
+    if (lookUpHeld([this] { afterSave(); }) != PendingSave::Outcome::NotStored)
+        return;
     // What New could not read (the user, the numbers) is read first.
     if (!newRecordReady())
         return;
@@ -363,17 +381,17 @@ void frmCustomerMaster::cmdSave_Click()
     const bool debit = side == DebitSide;
     const bool saved = editMode == 1
         ? runSavedNew({QStringLiteral("customer"), QStringLiteral("POS_CustomerMaster"), QStringLiteral("custcode"),
-                       QStringLiteral("custname"), QStringLiteral("it is in the customer list")},
+                       QStringLiteral("custname"), QStringLiteral("it is in the customer list"),
+                       QStringLiteral("phone")},
                       txtCustomerCode->text(), recordDetails(txtCustomerName->text(), txtPhone->text()),
                       [&] { return saveNew(debit); })
-        : runSaved([&] { saveEdit(debit); });
+        : runSavedChange(QStringLiteral("the change to customer %1").arg(m_loaded.code),
+                         recordDetails(txtCustomerName->text(), txtPhone->text()),
+                         QStringLiteral("it is in the customer list"), [&](UnitOfWork& work) { saveEdit(debit, work); });
     if (!saved)
         return;
     msgBox(editMode == 1 ? QStringLiteral("Record Saved.") : QStringLiteral("Record Updated."), MbIcon::Information);
-    clearfields();
-    enable();
-    cmdNew->setEnabled(true);
-    cmdNew->setFocus();
+    afterSave();
 }
 
 PartyMaster::Taken frmCustomerMaster::saveNew(bool debit)
@@ -397,10 +415,10 @@ PartyMaster::Taken frmCustomerMaster::saveNew(bool debit)
     parties::insertOpeningDetail(ledger, opening, debit, wid, today.addDays(-100), vno);
     txtCustomerCode->setText(QString::number(code));
     txtACCode->setText(QString::number(ledger));
-    return {code, name, ledger, transNo};
+    return {code, name, ledger, transNo, sqlValue(txtPhone->text())};
 }
 
-void frmCustomerMaster::saveEdit(bool debit)
+void frmCustomerMaster::saveEdit(bool debit, UnitOfWork& work)
 {
     const QDate today = sys::now().date();
     const qint32 wid = qint32(val(txtspcode->text()));
@@ -430,6 +448,15 @@ void frmCustomerMaster::saveEdit(bool debit)
     db().exec(QStringLiteral("delete from ac_Voucher where transno = ?"), {m_loaded.transNo});
     const qint64 vno = parties::postOpeningVoucher(today, qint32(ledger), debit, opening, m_loaded.transNo, wid);
     parties::insertOpeningDetail(qint32(ledger), opening, debit, wid, today.addDays(-100), vno);
+    // The change is told by the opening voucher it posted again.
+    work.identify(QStringLiteral("the change to customer %1").arg(m_loaded.code),
+                  DocumentLookup(QStringLiteral("POS_CustomerMaster"))
+                      .number(QStringLiteral("custcode"), m_loaded.code)
+                      .same(QStringLiteral("ledgerid"), m_loaded.ledger)
+                      .also(QStringLiteral("exists (select 1 from AC_Voucher where Vno = ? and TransNo = ?)"),
+                            {vno, m_loaded.transNo})
+                      .asSent(QStringLiteral("custname"), name)
+                      .asSent(QStringLiteral("phone"), sqlValue(txtPhone->text())));
 }
 
 void frmCustomerMaster::cmdDelete_Click()
@@ -464,6 +491,9 @@ void frmCustomerMaster::cmdDelete_Click()
 
 void frmCustomerMaster::cmdCancel_Click()
 {
+    // A customer whose save's answer was lost is looked up first.
+    if (lookUpHeld([this] { afterSave(); }) != PendingSave::Outcome::NotStored)
+        return;
     clearfields();
     enable();
     cmdNew->setFocus();

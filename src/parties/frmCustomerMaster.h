@@ -89,7 +89,10 @@ private:
     // New, Find/Edit and the list report open the fields for entry.
     void openForEntry();
     Taken saveNew(bool debit);
-    void saveEdit(bool debit);
+    void saveEdit(bool debit, UnitOfWork& work);
+    // After a save (or a record found stored by its look-up): idle, the
+    // fields empty, New next.
+    void afterSave();
 
     parties::PickList* m_salesPoints = nullptr;
 };

@@ -145,6 +145,7 @@ void frmSupplierMaster::buildLayout()
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(CommandButton1, &QPushButton::clicked, this, [this] { CommandButton1_Click(); });
     connect(CmdSupplierFolio, &QPushButton::clicked, this, [this] { CmdSupplierFolio_Click(); });
+    holdWith({cmdNew, cmdSave, cmdCancel, cmdClose});
 }
 
 void frmSupplierMaster::Form_Load()
@@ -152,6 +153,7 @@ void frmSupplierMaster::Form_Load()
     move(0, tw(10));
     enable();
     m_locations->close();
+    tellEarlierRecords(QStringLiteral("supplier"));
 }
 
 void frmSupplierMaster::enable()
@@ -173,8 +175,18 @@ void frmSupplierMaster::clearfields()
     forgetRecord();
 }
 
+void frmSupplierMaster::afterSave()
+{
+    clearfields();
+    enable();
+    cmdNew->setFocus();
+}
+
 void frmSupplierMaster::cmdNew_Click()
 {
+    // A supplier whose save's answer was lost is looked up first.
+    if (lookUpHeld([this] { afterSave(); }) == PendingSave::Outcome::Unknown)
+        return;
     editMode = 1;
     cmdNew->setEnabled(false);
     cmdEdit->setEnabled(false);
@@ -286,6 +298,11 @@ bool frmSupplierMaster::loadedSupplierShown() const
 
 void frmSupplierMaster::cmdSave_Click()
 {
+    // A supplier whose save's answer was lost is looked up first: found
+    // stored, the window goes on as after its save; not stored, the supplier
+    // on screen (as it was sent) is stored now.
+    if (lookUpHeld([this] { afterSave(); }) != PendingSave::Outcome::NotStored)
+        return;
     // What New could not read (the numbers) is read first: a code box left
     // empty by the server is never taken for one the user must fill.
     if (!newRecordReady())
@@ -328,16 +345,18 @@ void frmSupplierMaster::cmdSave_Click()
     const bool debit = side == DebitSide;
     const bool saved = editMode == 1
         ? runSavedNew({QStringLiteral("supplier"), QStringLiteral("Item_SupplierMaster"), QStringLiteral("supcode"),
-                       QStringLiteral("supname"), QStringLiteral("it is in the supplier list")},
+                       QStringLiteral("supname"), QStringLiteral("it is in the supplier list"),
+                       QStringLiteral("phone")},
                       cmbSupCode->text(), recordDetails(txtSupName->text(), txtPhone->text()),
                       [&] { return saveNew(debit, opening); })
-        : runSaved([&] { saveEdit(debit, opening); });
+        : runSavedChange(QStringLiteral("the change to supplier %1").arg(m_loaded.code),
+                         recordDetails(txtSupName->text(), txtPhone->text()),
+                         QStringLiteral("it is in the supplier list"),
+                         [&](UnitOfWork& work) { saveEdit(debit, opening, work); });
     if (!saved)
         return;
     msgBox(editMode == 1 ? QStringLiteral("Record saved") : QStringLiteral("Record Updated"), MbIcon::Information);
-    clearfields();
-    enable();
-    cmdNew->setFocus();
+    afterSave();
 }
 
 PartyMaster::CodeSource frmSupplierMaster::supplierCodes()
@@ -364,17 +383,17 @@ PartyMaster::Taken frmSupplierMaster::saveNew(bool debit, double opening)
     parties::postOpeningVoucher(today.addDays(-100), ledger, debit, opening, transNo, 1);
     cmbSupCode->setText(QString::number(code));
     txtACCode->setText(QString::number(ledger));
-    return {code, name, ledger, transNo};
+    return {code, name, ledger, transNo, sqlValue(txtPhone->text())};
 }
 
-void frmSupplierMaster::updateVoucher(bool debit, double opening)
+qint64 frmSupplierMaster::updateVoucher(bool debit, double opening)
 {
     db().exec(QStringLiteral("delete from AC_voucher where transno = ?"), {m_loaded.transNo});
-    parties::postOpeningVoucher(sys::now().date().addDays(-100), qint32(m_loaded.ledger), debit, opening,
-                                m_loaded.transNo, 1);
+    return parties::postOpeningVoucher(sys::now().date().addDays(-100), qint32(m_loaded.ledger), debit, opening,
+                                       m_loaded.transNo, 1);
 }
 
-void frmSupplierMaster::saveEdit(bool debit, double opening)
+void frmSupplierMaster::saveEdit(bool debit, double opening, UnitOfWork& work)
 {
     const QDate openDate = sys::now().date().addDays(-100);
     const QString name = sqlValue(txtSupName->text());
@@ -385,7 +404,16 @@ void frmSupplierMaster::saveEdit(bool debit, double opening)
               {numberParam(txtlocid->text()), sqlValue(txtlocation->text()), name, sqlValue(txtsupnamearabic->text()),
                sqlValue(txtAddress->text()), sqlValue(txtsccode->text()), sqlValue(txtPhone->text()),
                sqlValue(txtDescription->text()), debit ? 1 : 0, m_loaded.code});
-    updateVoucher(debit, opening);
+    const qint64 vno = updateVoucher(debit, opening);
+    // The change is told by the opening voucher it posted again.
+    work.identify(QStringLiteral("the change to supplier %1").arg(m_loaded.code),
+                  DocumentLookup(QStringLiteral("Item_SupplierMaster"))
+                      .number(QStringLiteral("supcode"), m_loaded.code)
+                      .same(QStringLiteral("ledgerid"), m_loaded.ledger)
+                      .also(QStringLiteral("exists (select 1 from AC_Voucher where Vno = ? and TransNo = ?)"),
+                            {vno, m_loaded.transNo})
+                      .asSent(QStringLiteral("supname"), name)
+                      .asSent(QStringLiteral("phone"), sqlValue(txtPhone->text())));
     db().exec(QStringLiteral("update ac_SubGroups set opening=?, currentbalance=? WHERE ledgerid=?"),
               {boundNumber(opening), boundNumber(opening), ledger});
     db().exec(QStringLiteral("update ac_SubGroups set subgroupname = ? where ledgerid = ?"), {name, ledger});
@@ -399,6 +427,9 @@ void frmSupplierMaster::saveEdit(bool debit, double opening)
 
 void frmSupplierMaster::cmdCancel_Click()
 {
+    // A supplier whose save's answer was lost is looked up first.
+    if (lookUpHeld([this] { afterSave(); }) != PendingSave::Outcome::NotStored)
+        return;
     clearfields();
     enable();
     cmdNew->setFocus();

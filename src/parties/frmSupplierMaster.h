@@ -55,7 +55,8 @@ public:
     void CommandButton1_Click();
     void CmdSupplierFolio_Click() {}
     void cmbSupCode_KeyPress(int& keyAscii);
-    void updateVoucher(bool debit, double opening);
+    // The opening voucher posted again; its number.
+    qint64 updateVoucher(bool debit, double opening);
     void enable();
     void clearfields();
 
@@ -78,7 +79,10 @@ private:
     // Find/Edit and the list report open the fields for entry.
     void openForEntry();
     Taken saveNew(bool debit, double opening);
-    void saveEdit(bool debit, double opening);
+    void saveEdit(bool debit, double opening, UnitOfWork& work);
+    // After a save (or a record found stored by its look-up): idle, the
+    // fields empty, New next.
+    void afterSave();
 
     parties::PickList* m_locations = nullptr;
 };
