@@ -1555,6 +1555,14 @@ private slots:
                  qPrintable(Messages::last()));
         server().setScript(nullptr);
         server().resume();
+        // Held as sent: its invoice cannot be typed over.
+        Messages::clear();
+        clickInto(w.TxtInVoiceNo);
+        typeText(QStringLiteral("9"));
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("Purchase 1 may already be stored")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(w.TxtInVoiceNo->text(), invoice);
 
         if (then == QLatin1String("twice")) {
             // Not stored: this save stores it, and its answer is lost too.
