@@ -515,8 +515,9 @@ private slots:
         Purchase::key(Qt::Key_F7);
 
         // Were the answer to the commit lost, the purchase would be found
-        // stored; one of its numbers with another supplier invoice is another.
-        QCOMPARE(record.check(QStringLiteral("update Item_Purchase set InvNo = 124 where PurchaseId = 1")),
+        // stored; one of its number stored by another till is another (its
+        // supplier invoice, which Find/Edit may change, does not tell).
+        QCOMPARE(record.check(QStringLiteral("update Item_Purchase set TillID = 'TILL2' where PurchaseId = 1")),
                  QStringLiteral("Purchase 1 of TILL1 (supplier 1, invoice 123)"));
         QCOMPARE(rowFields(QStringLiteral("select * from Item_Purchase")),
                  (QList<QStringList>{{"1", "123", "2026-12-03", "10:15:00", "TILL1", "1", "1", kSupplier1, "Cr", "18",

@@ -2017,11 +2017,11 @@ private slots:
     }
 
     // A purchase whose answer was lost was not stored; the clerk closes its
-    // window and enters the next supplier invoice. Its save first names the
-    // purchase that was not stored, by its supplier and invoice, then
-    // stores the new one; a restart says nothing more of it.
-    // The user may take longer over that message than the server's limit:
-    // the time the message is on screen does not count, and the save goes on.
+    // window while the server still cannot be asked: it stays on the
+    // computer's record. The window opened again once the server answers
+    // says, at once and once, that it was not stored; the next purchase is
+    // then saved at the first press, and a restart says nothing more of it.
+    // The user may take longer over that message than the server's limit.
     void purchaseFoundNotStoredBeforeTheNext_data()
     {
         QTest::addColumn<int>("readMs");
@@ -2036,14 +2036,23 @@ private slots:
         enterPurchase();
         tenderWithItsAnswerLost(false);
         typeKey(Qt::Key_F7);
-        server().resume();
         server().setScript(nullptr);
+        Messages::clear();
         typeKey(Qt::Key_F9);
         QTRY_VERIFY(!formLoaded<frmItemPurchase>());
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral(
+                     "It is still not known whether purchase 1 of TILL1 (supplier 2, invoice 41) was stored: the "
+                     "database server cannot be asked now. It stays on this computer's record: it is looked up when "
+                     "a window of its kind next opens, or when the program next starts. Do not enter it again until "
+                     "then. (")),
+                 qPrintable(Messages::last()));
+        QVERIFY(onTheComputersRecord(QStringLiteral("Purchase 1")));
+        server().resume();
 
-        enterPurchase(QStringLiteral("42"));
         Messages::clear();
         Messages::readEachFor(readMs);
+        enterPurchase(QStringLiteral("42"));
         typeKey(Qt::Key_F7);
         QCOMPARE(Messages::texts(),
                  (QStringList{QStringLiteral("Purchase 1 of TILL1 (supplier 2, invoice 41) was not stored: enter it "
@@ -2059,33 +2068,199 @@ private slots:
         QCOMPARE(Messages::texts(), QStringList());
     }
 
-    // The same purchase stored: the window opened again cannot tell its
-    // lines from that purchase entered again, so they stay, and the clerk is
-    // asked to check them; nothing is stored until F7 again.
+    // The same purchase stored, its window closed (F9) while the server is
+    // down or once it answers. Closed while it answers, F9 looks it up and
+    // says so; closed while down, the window opened again says it when it
+    // opens, once. The next purchase holds its own line alone.
+    void purchaseFoundStoredInAWindowOpenedSince_data()
+    {
+        QTest::addColumn<bool>("closedWhileDown");
+        QTest::newRow("closed while the server is down") << true;
+        QTest::newRow("closed once the server answers") << false;
+    }
     void purchaseFoundStoredInAWindowOpenedSince()
     {
+        QFETCH(bool, closedWhileDown);
+        const QString found = QStringLiteral(
+            "Purchase 1 of TILL1 (supplier 2, invoice 41) was stored at 09:05; it is in the purchase list.");
         connectTill(2);
         enterPurchase();
         tenderWithItsAnswerLost(true);
         typeKey(Qt::Key_F7);
-        server().resume();
         server().setScript(nullptr);
+        if (!closedWhileDown)
+            server().resume();
+        Messages::clear();
         typeKey(Qt::Key_F9);
         QTRY_VERIFY(!formLoaded<frmItemPurchase>());
-
-        enterPurchase(QStringLiteral("42"));
-        Messages::clear();
-        typeKey(Qt::Key_F7);
         QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("Purchase 1 was stored at ")), qPrintable(Messages::last()));
-        QVERIFY2(Messages::last().endsWith(QStringLiteral("check that they are not purchase 1 entered again before "
-                                                          "saving them.")),
-                 qPrintable(Messages::last()));
-        QCOMPARE(stored(QStringLiteral("select PurchaseId, InvNo from Item_Purchase")), QStringLiteral("1|41"));
+        if (closedWhileDown) {
+            QVERIFY2(Messages::last().startsWith(QStringLiteral("It is still not known whether purchase 1 of TILL1")),
+                     qPrintable(Messages::last()));
+            server().resume();
+        } else {
+            QCOMPARE(Messages::last(), found);
+        }
+
+        Messages::clear();
+        auto& w = enterPurchase(QStringLiteral("42"));
+        QCOMPARE(Messages::texts(), closedWhileDown ? QStringList{found} : QStringList{});
         Messages::clear();
         typeKey(Qt::Key_F7);
         QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
-        QCOMPARE(stored(QStringLiteral("select PurchaseId, InvNo from Item_Purchase")), QStringLiteral("1|41\n2|42"));
+        QCOMPARE(stored(QStringLiteral("select PurchaseId, InvNo from Item_Purchase order by 1")),
+                 QStringLiteral("1|41\n2|42"));
+        QCOMPARE(stored(QStringLiteral("select purchaseId, ItemId from Item_PurchaseDetails order by 1")),
+                 QStringLiteral("1|9\n2|9"));
+        QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("110"));
+
+        // Told once: the window opened again says nothing of it.
+        Messages::clear();
+        w.cmdClose->click();
+        QTRY_VERIFY(!formLoaded<frmItemPurchase>());
+        openWindow(QStringLiteral("frmItemPurchase"));
+        QCOMPARE(Messages::texts(), QStringList{});
+        QVERIFY(!onTheComputersRecord(QStringLiteral("Purchase 1")));
+    }
+
+    // A purchase whose commit's answer was lost is looked up by what its
+    // save made and no edit changes: its number with its till and the
+    // transaction number of its voucher; never by its supplier and invoice,
+    // nor by the number alone. What is typed after it is known is an
+    // ordinary purchase, whatever its supplier and invoice.
+    void purchaseLostIsLookedUpByWhatItsSaveMade_data()
+    {
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("invoice");
+        QTest::addColumn<bool>("commitRuns");
+        // "again": the same screen saved again; "twice": that save's answer
+        // lost too; "other till": another till's purchase given its number
+        // meanwhile; "changed": its invoice changed by another till's edit.
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QStringList>("told");
+        // Stored then: PurchaseId, TillID, SupCode, InvNo.
+        QTest::addColumn<QString>("headers");
+        // The invoice of a purchase typed next with the same supplier ("":
+        // none), and the headers then.
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("headersNext");
+        const QString found = QStringLiteral(
+            "Purchase 1 of TILL1 (supplier 1, invoice 41) was stored at 09:05; it is in the purchase list.");
+        QTest::newRow("stored, the same screen saved again")
+            << "1" << "41" << true << "again" << QStringList{found, kPurchaseSaved} << "1|TILL1|1|41" << "" << "";
+        QTest::newRow("not stored, the same screen saved again")
+            << "1" << "41" << false << "again" << QStringList{kPurchaseSaved} << "1|TILL1|1|41" << "" << "";
+        QTest::newRow("two lost answers in a row")
+            << "1" << "41" << false << "twice" << QStringList{found, kPurchaseSaved} << "1|TILL1|1|41" << "" << "";
+        QTest::newRow("another till's purchase given its number")
+            << "1" << "41" << false << "other till" << QStringList{kPurchaseSaved} << "1|TILL2|1|41\n2|TILL1|1|41"
+            << "" << "";
+        QTest::newRow("stored, its invoice changed since")
+            << "1" << "41" << true << "changed"
+            << QStringList{QStringLiteral("Purchase 1 of TILL1 (supplier 1, invoice 41) was stored at 09:05 and has "
+                                          "been changed since; it is in the purchase list."),
+                           kPurchaseSaved}
+            << "1|TILL1|1|45" << "" << "";
+        QTest::newRow("walk-in, receipt 5, then another on receipt 5")
+            << "0" << "5" << true << "again"
+            << QStringList{QStringLiteral("Purchase 1 of TILL1 (supplier 0, invoice 5) was stored at 09:05; it is in "
+                                          "the purchase list."),
+                           kPurchaseSaved}
+            << "1|TILL1|0|5" << "5" << "1|TILL1|0|5\n2|TILL1|0|5";
+    }
+    void purchaseLostIsLookedUpByWhatItsSaveMade()
+    {
+        QFETCH(QString, supplier);
+        QFETCH(QString, invoice);
+        QFETCH(bool, commitRuns);
+        QFETCH(QString, then);
+        QFETCH(QStringList, told);
+        QFETCH(QString, headers);
+        QFETCH(QString, next);
+        QFETCH(QString, headersNext);
+        const QString headersSql =
+            QStringLiteral("select PurchaseId, TillID, SupCode, InvNo from Item_Purchase order by 1");
+        connectTill(2);
+        auto& w = enterPurchase(invoice, supplier);
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether purchase 1 was stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+        // Held as sent: its invoice cannot be typed over.
+        Messages::clear();
+        clickInto(w.TxtInVoiceNo);
+        typeText(QStringLiteral("9"));
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("Purchase 1 may already be stored")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(w.TxtInVoiceNo->text(), invoice);
+
+        if (then == QLatin1String("twice")) {
+            // Not stored: this save stores it, and its answer is lost too.
+            tenderWithItsAnswerLost(true);
+            Messages::clear();
+            typeKey(Qt::Key_F7);
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether purchase 1 was stored")),
+                     qPrintable(Messages::last()));
+            server().setScript(nullptr);
+            server().resume();
+        } else if (then == QLatin1String("other till")) {
+            // Till 2 stores its own purchase under the same number, with the
+            // same supplier, invoice, total and transaction number, and its
+            // voucher.
+            const qint64 transNo = w.txtTransNo->text().toLongLong();
+            QCOMPARE(db().exec(QStringLiteral("insert into Item_Purchase values(1, 41, '2026-12-05', '09:00:00', "
+                                              "'TILL2', 1, 1, 'Al Wadi Dairy Supplies', 'Dr', 18, '', 2, 1, 5, 8, "
+                                              "1.2, 0, 9.2, '', 0, ?, 1, 1)"),
+                               {transNo}),
+                     1);
+            QCOMPARE(db().exec(QStringLiteral("insert into AC_Voucher(Vno, VDate, ByAspect, ToAspect, Amount, "
+                                              "Narration, vType, TransNo, UVNo, wid, wid1) values (?, '2026-12-05', 3, "
+                                              "18, 9.2, 'Invoice No : 41 Al Wadi Dairy Supplies', 'PURCHASE', ?, "
+                                              "'@', 1, 1)"),
+                               {stored(QStringLiteral("select coalesce(max(Vno), 0) + 1 from AC_Voucher")).toLongLong(),
+                                transNo}),
+                     1);
+        } else if (then == QLatin1String("changed")) {
+            QCOMPARE(db().exec(QStringLiteral("update Item_Purchase set InvNo = 45 where PurchaseId = 1")), 1);
+        }
+
+        Messages::clear();
+        w.activateWindow();
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), told);
+        QCOMPARE(stored(headersSql), headers);
+        QCOMPARE(stored(QStringLiteral("select count(*) from Item_PurchaseDetails where purchaseId in (select PurchaseId "
+                                       "from Item_Purchase where TillID = 'TILL1')")),
+                 QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
+        const QString vouchers = QStringLiteral("select count(*), printf('%.2f', coalesce(sum(Amount), 0)) from "
+                                                "AC_Voucher where vType = 'PURCHASE'");
+        QCOMPARE(stored(vouchers), then == QLatin1String("other till") ? QStringLiteral("2|18.40")
+                                                                        : QStringLiteral("1|9.20"));
+        if (next.isEmpty())
+            return;
+
+        // The same supplier and invoice typed again: an ordinary purchase.
+        const auto typeInto = [](QWidget* box, const QString& text) {
+            clickInto(box);
+            retypeFocused(text);
+            pressKey(Qt::Key_Return);
+        };
+        typeInto(w.txtSupcode, supplier);
+        typeInto(w.TxtInVoiceNo, next);
+        addStockLine(QStringLiteral("Bre"), QStringLiteral("Arab"), QStringLiteral("5"), QStringLiteral("1.6"),
+                     QStringLiteral("2.3"));
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
+        QCOMPARE(stored(headersSql), headersNext);
+        QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("110"));
+        QCOMPARE(stored(vouchers), QStringLiteral("2|18.40"));
     }
 
     // A return whose answer was lost stays on screen as it was sent: a key
@@ -3613,237 +3788,252 @@ private slots:
         QCOMPARE(stored(storedSql), rows);
     }
 
-    // A document whose commit's answer was lost (it was stored) stays on
-    // screen; the user types the next one over it (the next number, one
-    // more line) and saves. That save finishes the stored document: its
-    // line leaves the screen, one message says so, and nothing is stored.
-    // The next save stores the new line alone: each item's stock is raised
-    // once, and the supplier is credited once for each purchase.
+    // A purchase or opening-stock entry (Arabic bread 5, Samoli bread 3)
+    // whose commit's answer was lost stays on screen as it was sent: typing
+    // the next number over it, typing a quantity or taking a line back is
+    // refused with one message naming it and what to press, and changes
+    // nothing; Tab still moves on. Save looks it up: while the server still
+    // cannot be asked it says so and keeps it; found stored, one box names
+    // it and the window goes on as after its own save. What is typed next
+    // is an ordinary document, stored once; the first never twice.
     void typedOverADocumentFoundStored_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("document");
+        // The server is still down at the first Save after the lost one.
+        QTest::addColumn<bool>("stillDown");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("stillUnknown");
+        QTest::addColumn<QString>("found");
         QTest::addColumn<QString>("headers");
         QTest::addColumn<QString>("lines");
-        QTest::newRow("opening stock") << "opening stock" << "Opening stock entry 1"
-                                       << "select entryId, Open_NO from Item_OpeningStock order by entryId"
-                                       << "select entryId, ItemId from Item_OpeningStockDetails order by entryId";
-        QTest::newRow("purchase") << "purchase" << "Purchase 1"
-                                  << "select PurchaseId, InvNo from Item_Purchase order by PurchaseId"
-                                  << "select purchaseId, ItemId from Item_PurchaseDetails order by purchaseId";
+        const QString purchaseRefused = QStringLiteral(
+            "Purchase 1 may already be stored: the database server was told to store it, but its answer did not "
+            "come back. It stays on screen as it was sent, and nothing on it can be changed, nor another started, "
+            "until it is looked up: press Save (F7) to look it up and store it if it was not, or Cancel to look it "
+            "up and clear it.");
+        const QString openingRefused = QStringLiteral(
+            "Opening stock entry 1 may already be stored: the database server was told to store it, but its answer "
+            "did not come back. It stays on screen as it was sent, and nothing on it can be changed, nor another "
+            "started, until it is looked up: press Save to look it up and store it if it was not, or Cancel to look "
+            "it up and clear it.");
+        const QString purchaseStillUnknown = QStringLiteral(
+            "It is still not known whether purchase 1 of TILL1 (supplier 1, invoice 41) was stored: the database "
+            "server cannot be asked now. Purchase 1 stays on screen as it was sent; once the server can be reached, "
+            "press Save (F7) to look it up and store it if it was not, or Cancel to look it up and clear it. It is "
+            "never stored twice. (");
+        const QString openingStillUnknown = QStringLiteral(
+            "It is still not known whether opening stock entry 1 of TILL1 (total 15.20, 2 lines) was stored: the "
+            "database server cannot be asked now. Opening stock entry 1 stays on screen as it was sent; once the "
+            "server can be reached, press Save to look it up and store it if it was not, or Cancel to look it up "
+            "and clear it. It is never stored twice. (");
+        const QString purchaseFound = QStringLiteral(
+            "Purchase 1 of TILL1 (supplier 1, invoice 41) was stored at 09:05; it is in the purchase list.");
+        const QString openingFound = QStringLiteral(
+            "Opening stock entry 1 of TILL1 (total 15.20, 2 lines) was stored at 09:05; its stock is counted.");
+        for (bool down : {false, true}) {
+            const char* when = down ? ", the server still down at the next Save" : "";
+            QTest::newRow(qPrintable(QStringLiteral("opening stock") + QLatin1String(when)))
+                << "opening stock" << down << openingRefused << openingStillUnknown << openingFound
+                << "select entryId, Open_NO from Item_OpeningStock order by 1"
+                << "select entryId, ItemId from Item_OpeningStockDetails order by 1, 2";
+            QTest::newRow(qPrintable(QStringLiteral("purchase") + QLatin1String(when)))
+                << "purchase" << down << purchaseRefused << purchaseStillUnknown << purchaseFound
+                << "select PurchaseId, InvNo from Item_Purchase order by 1"
+                << "select purchaseId, ItemId from Item_PurchaseDetails order by 1, 2";
+        }
     }
     void typedOverADocumentFoundStored()
     {
         QFETCH(QString, window);
-        QFETCH(QString, document);
+        QFETCH(bool, stillDown);
+        QFETCH(QString, refused);
+        QFETCH(QString, stillUnknown);
+        QFETCH(QString, found);
         QFETCH(QString, headers);
         QFETCH(QString, lines);
         connectTill(2);
         logInAs(1, QStringLiteral("admin"));
         const bool purchase = window == QLatin1String("purchase");
-        // 5 Arabic bread (item 9, stock in 100): the purchase's from the
-        // supplier on credit, ledger 18.
         Form* w = nullptr;
         TextBox* number = nullptr;
+        TextBox* qty = nullptr;
         FlexGrid* grid = nullptr;
         std::function<void()> save;
+        std::function<void(const QString&)> typeHeader;
         if (purchase) {
             auto& p = enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
             w = &p;
             number = p.TxtInVoiceNo;
+            qty = p.txtpurchaseqty;
             grid = p.FlxItemDetailes;
             save = [] { typeKey(Qt::Key_F7); };
+            typeHeader = [&p](const QString& n) {
+                clickInto(p.txtSupcode);
+                retypeFocused(QStringLiteral("1"));
+                pressKey(Qt::Key_Return);
+                clickInto(p.TxtInVoiceNo);
+                retypeFocused(n);
+                pressKey(Qt::Key_Return);
+            };
         } else {
             auto& o = enterOpeningStock(QStringLiteral("41"));
             w = &o;
             number = o.TxtInVoiceNo;
+            qty = o.txtpurchaseqty;
             grid = o.FlxItemDetailes;
             addStockLine(QStringLiteral("Bre"), QStringLiteral("Arab"), QStringLiteral("5"), QStringLiteral("1.6"),
                          QStringLiteral("2.3"));
-            save = [&o] { QTest::mouseClick(o.cmdSave, Qt::LeftButton, {}, QPoint(4, o.cmdSave->height() / 2)); };
+            save = [&o] { click(o.cmdSave); };
+            typeHeader = [&o](const QString& n) {
+                clickInto(o.txtsalespoint);
+                retypeFocused(QStringLiteral("Ma"));
+                pressKey(Qt::Key_Down);
+                pressKey(Qt::Key_Return);
+                retypeFocused(n);
+                pressKey(Qt::Key_Return);
+                pressKey(Qt::Key_Return);
+            };
         }
-        QCOMPARE(grid->Rows(), 2);
+        addStockLine(QStringLiteral("Bre"), QStringLiteral("Samoli"), QStringLiteral("3"), QStringLiteral("2.4"),
+                     QStringLiteral("3.45"));
+        QCOMPARE(grid->Rows(), 3);
         tenderWithItsAnswerLost(true);
         Messages::clear();
         save();
         QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether ")), qPrintable(Messages::last()));
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether %1 1 was stored")
+                                                 .arg(purchase ? QStringLiteral("purchase")
+                                                               : QStringLiteral("opening stock entry"))),
+                 qPrintable(Messages::last()));
         server().setScript(nullptr);
-        server().resume();
+        const auto screenAsSent = [&] {
+            QCOMPARE(number->text(), QStringLiteral("41"));
+            QCOMPARE(grid->Rows(), 3);
+            QCOMPARE(grid->TextMatrix(1, 3), QStringLiteral("Samoli Bread 6 Pieces"));
+            QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("3"));
+            QCOMPARE(grid->TextMatrix(2, 3), QStringLiteral("Arabic Bread"));
+            QCOMPARE(qty->text(), QString());
+        };
 
-        // The next document typed over it: its number, and 3 Samoli bread
-        // (item 10, stock in 70).
+        // The next number typed over it is refused, once for all its keys;
+        // so is a quantity typed and a line taken back. Tab moves on.
+        Messages::clear();
         clickInto(number);
-        retypeFocused(QStringLiteral("42"));
+        typeText(QStringLiteral("42"));
         pressKey(Qt::Key_Return);
-        if (!purchase)
-            pressKey(Qt::Key_Return);
-        addStockLine(QStringLiteral("Bre"), QStringLiteral("Samoli"), QStringLiteral("3"), QStringLiteral("2.4"),
-                     QStringLiteral("3.45"));
-        QCOMPARE(grid->Rows(), 3);
+        QCOMPARE(Messages::texts(), QStringList{refused});
+        Messages::clear();
+        clickInto(qty);
+        typeText(QStringLiteral("7"));
+        QCOMPARE(Messages::texts(), QStringList{refused});
+        QWidget* before = focused();
+        pressKey(Qt::Key_Tab);
+        QVERIFY(focused() != before);
+        Messages::clear();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 3)).center());
+        QCOMPARE(Messages::texts(), QStringList{refused});
+        screenAsSent();
 
-        // The record of the save on the computer stays until the user has
-        // read what became of it (a program killed meanwhile tells it at
-        // its next start).
-        const auto onRecord = [&] { return onTheComputersRecord(document); };
-        QVERIFY(onRecord());
-        bool recordedWhileShown = false;
-        Messages::whileShown(QStringLiteral(" was stored at "), [&] { recordedWhileShown = onRecord(); });
+        if (stillDown) {
+            // Still unknown: said, and kept as sent.
+            Messages::clear();
+            save();
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(stillUnknown), qPrintable(Messages::last()));
+            screenAsSent();
+            Messages::clear();
+            clickInto(number);
+            typeText(QStringLiteral("42"));
+            QCOMPARE(Messages::texts(), QStringList{refused});
+            screenAsSent();
+        }
+        server().resume();
+        QVERIFY(onTheComputersRecord(purchase ? QStringLiteral("Purchase 1") : QStringLiteral("Opening stock entry 1")));
+
+        // Found stored: one box, then the window goes on as after its save.
         Messages::clear();
         w->activateWindow();
         save();
-        QVERIFY(recordedWhileShown);
-        QVERIFY(!onRecord());
-        QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(document + QStringLiteral(" was stored at "))
-                     && Messages::last().contains(QStringLiteral("; its line Arabic Bread 5 left the screen. Nothing "
-                                                                 "of the "))
-                     && Messages::last().endsWith(QStringLiteral(" was stored: the line typed since stays on screen: "
-                                                                 "press Save to store it.")),
-                 qPrintable(Messages::last()));
-        QCOMPARE(stored(headers).count(QLatin1Char('\n')), 0);
-        QCOMPARE(grid->Rows(), 2);
-        QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("10"));
-        QCOMPARE(grid->TextMatrix(1, 1), QStringLiteral("1"));
+        QCOMPARE(Messages::texts(), (QStringList{found, kPurchaseSaved}));
+        QVERIFY(!onTheComputersRecord(purchase ? QStringLiteral("Purchase 1") : QStringLiteral("Opening stock entry 1")));
+        QCOMPARE(number->text(), QString());
+        QVERIFY(grid->Rows() == 1 || (grid->Rows() == 2 && grid->TextMatrix(1, 3).isEmpty()));
+        QCOMPARE(stored(headers), QStringLiteral("1|41"));
 
+        // The next number typed is an ordinary new document.
         Messages::clear();
+        typeHeader(QStringLiteral("42"));
+        addStockLine(QStringLiteral("Bre"), QStringLiteral("Samoli"), QStringLiteral("3"), QStringLiteral("2.4"),
+                     QStringLiteral("3.45"));
         save();
         QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
         QCOMPARE(stored(headers), QStringLiteral("1|41\n2|42"));
-        QCOMPARE(stored(lines), QStringLiteral("1|9\n2|10"));
+        QCOMPARE(stored(lines), QStringLiteral("1|9\n1|10\n2|10"));
         QCOMPARE(stored(QStringLiteral("select itemid, StockIn from Item_Master where itemid in (9, 10) order by itemid")),
-                 QStringLiteral("9|105\n10|73"));
+                 QStringLiteral("9|105\n10|76"));
         if (purchase) {
             // One voucher for each purchase, its net credited to the supplier.
             QCOMPARE(stored(QStringLiteral("select p.PurchaseId, v.ToAspect, printf('%.2f', v.Amount) from "
                                            "AC_Voucher v join Item_Purchase p on p.TransNo = v.TransNo where "
                                            "v.vType = 'PURCHASE' order by p.PurchaseId")),
-                     QStringLiteral("1|18|9.20\n2|18|8.28"));
-            QCOMPARE(stored(QStringLiteral("select count(*) from AC_Voucher where vType = 'PURCHASE'")),
-                     QStringLiteral("2"));
+                     QStringLiteral("1|18|17.48\n2|18|8.28"));
         }
     }
 
-    // A purchase or opening-stock entry whose commit's answer was lost (it
-    // was stored) stays on screen; the clerk goes on typing. The next save
-    // finds it stored and tells what is on screen from it: a header that
-    // names it is that document (nothing more is stored, now or at a later
-    // save); any other header is another document, stored as typed, whose
-    // lines are the ones typed since Cancel or since the send, even where a
-    // line equals one sent; a line still on screen unchanged since the send
-    // is the stored document's. Stock and the supplier's ledger move by
-    // exactly what is stored.
+    // Cancel pressed on a purchase or opening-stock entry whose commit's
+    // answer was lost looks it up first. Stored: one box and the next
+    // document, no question. Not stored: Cancel's question as for any
+    // other (Yes clears the screen; No keeps its lines, and the next Save
+    // stores them once, with a line added). Still unknown: said, and kept.
+    // Whatever came of it, the next document (42, 2 butter croissants)
+    // holds only its own line: each item's stock, and the supplier's
+    // credit, counted once.
     void typedAfterALostSaveIsStoredAsTyped_data()
     {
         QTest::addColumn<QString>("window");
-        // Lines of the lost document, then of what is typed after it, then
-        // before the save after that: A is 5 Arabic bread, S 3 Samoli
-        // bread and S4 4 of them.
-        QTest::addColumn<QString>("sent");
-        // "cancel": Cancel (Yes to its question), then the header typed;
-        // "over": the header typed over the screen; "edit": the Samoli line
-        // taken back by a double click and given 4; "discount": a discount
-        // of 1 typed.
-        QTest::addColumn<QString>("road");
-        QTest::addColumn<QString>("supplier");
-        QTest::addColumn<QString>("number");
-        QTest::addColumn<QString>("typed");
-        // What the save says (each message holds its part), and what is
-        // stored then: headers, lines, stock of items 9 and 10.
+        QTest::addColumn<bool>("commitRuns");
+        // The server is still down at the first Cancel, back at the second.
+        QTest::addColumn<bool>("downAtCancel");
+        // The answer to Cancel's question ("" when none is asked).
+        QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("told");
         QTest::addColumn<QString>("headers");
         QTest::addColumn<QString>("lines");
         QTest::addColumn<QString>("stock");
-        // Lines typed before one more save, what it says and stores.
-        QTest::addColumn<QString>("more");
-        QTest::addColumn<QStringList>("toldNext");
-        QTest::addColumn<QString>("headersNext");
-
-        QTest::newRow("purchase, Cancel, the same line")
-            << "purchase" << "A" << "cancel" << "1" << "42" << "A"
-            << QStringList{QStringLiteral("Purchase 1 was stored at "),
-                           QStringLiteral("as it stood then (supplier 1, invoice 41); the purchase on screen (supplier "
-                                          "1, Al Wadi Dairy Supplies, invoice 42) is another purchase, saved next as typed."),
-                           kPurchaseSaved}
-            << "1|1|41\n2|1|42" << "1|9\n2|9" << "9|110\n10|70" << "" << QStringList{} << "";
-        QTest::newRow("purchase, Cancel, another line and the same")
-            << "purchase" << "A" << "cancel" << "1" << "42" << "SA"
-            << QStringList{QStringLiteral("Purchase 1 was stored at "), kPurchaseSaved}
-            << "1|1|41\n2|1|42" << "1|9\n2|9\n2|10" << "9|110\n10|73" << "" << QStringList{} << "";
-        QTest::newRow("opening stock, Cancel, the same line")
-            << "opening stock" << "A" << "cancel" << "" << "42" << "A"
-            << QStringList{QStringLiteral("Opening stock entry 1 was stored at "),
-                           QStringLiteral("; the entry on screen (opening No 42) is another opening stock entry, saved next "
-                                          "as typed."),
-                           kPurchaseSaved}
-            << "1|41\n2|42" << "1|9\n2|9" << "9|110\n10|70" << "" << QStringList{} << "";
-        QTest::newRow("purchase, the header typed over, the line kept")
-            << "purchase" << "A" << "over" << "2" << "55" << ""
-            << QStringList{QStringLiteral("Purchase 1 was stored at "),
-                           QStringLiteral("(supplier 1, invoice 41); its line Arabic Bread 5 left the screen. Nothing "
-                                          "of the purchase on screen (supplier 2, Najd Foods Trading, invoice 55) was "
-                                          "stored: add its lines and press Save to store it.")}
-            << "1|1|41" << "1|9" << "9|105\n10|70" << "S" << QStringList{kPurchaseSaved} << "1|1|41\n2|2|55";
-        QTest::newRow("purchase, the same invoice again, a line corrected")
-            << "purchase" << "AS" << "cancel" << "1" << "41" << "AS4"
-            << QStringList{QStringLiteral("Purchase 1 was stored at "),
-                           QStringLiteral("(supplier 1, invoice 41); it holds Arabic Bread 5, Samoli Bread 6 Pieces 3. "
-                                          "The screen names that purchase, so nothing more was stored for it: what the "
-                                          "screen shows otherwise was not stored (Samoli Bread 6 Pieces 4 at 2.40, "
-                                          "sold at 3.45, stored as 3 at 2.40, sold at 3.45). To change the stored "
-                                          "purchase, use Find/Edit.")}
-            << "1|1|41" << "1|9\n1|10" << "9|105\n10|73" << ""
-            << QStringList{QStringLiteral("Nothing was stored: purchase 1 (supplier 1, invoice 41) is stored already, "
-                                          "as the save whose answer had been lost sent it. To change the stored "
-                                          "purchase, use Find/Edit.")}
-            << "1|1|41";
-        QTest::newRow("purchase, a line corrected on screen")
-            << "purchase" << "AS" << "edit" << "" << "" << ""
-            << QStringList{QStringLiteral("Purchase 1 was stored at "),
-                           QStringLiteral("(supplier 1, invoice 41); it holds Arabic Bread 5, Samoli Bread 6 Pieces 3. "
-                                          "The screen names that purchase, so nothing more was stored for it: what the "
-                                          "screen shows otherwise was not stored (Samoli Bread 6 Pieces 4 at 2.40, "
-                                          "sold at 3.45, stored as 3 at 2.40, sold at 3.45).")}
-            << "1|1|41" << "1|9\n1|10" << "9|105\n10|73" << ""
-            << QStringList{QStringLiteral("Nothing was stored: purchase 1 (supplier 1, invoice 41) is stored already")}
-            << "1|1|41";
-        // The purchase on screen keeps its number: the save finds it is
-        // the very purchase sent, stored.
-        QTest::newRow("purchase, its discount changed on screen")
-            << "purchase" << "AS" << "discount" << "" << "" << ""
-            << QStringList{QStringLiteral("Purchase 1 was stored at "),
-                           QStringLiteral("(supplier 1, invoice 41); it holds Arabic Bread 5, Samoli Bread 6 Pieces 3. "
-                                          "The screen names that purchase, so nothing more was stored for it: what the "
-                                          "screen shows otherwise was not stored (discount 1.00, stored as 0.00). To "
-                                          "change the stored purchase, use Find/Edit.")}
-            << "1|1|41" << "1|9\n1|10" << "9|105\n10|73" << ""
-            << QStringList{QStringLiteral("Nothing was stored: purchase 1 (supplier 1, invoice 41) is stored already")}
-            << "1|1|41";
-        QTest::newRow("opening stock, the same number again, a line corrected")
-            << "opening stock" << "AS" << "cancel" << "" << "41" << "AS4"
-            << QStringList{QStringLiteral("Opening stock entry 1 was stored at "),
-                           QStringLiteral("The screen names that opening stock entry, so nothing more was stored for "
-                                          "it")}
-            << "1|41" << "1|9\n1|10" << "9|105\n10|73" << ""
-            << QStringList{QStringLiteral("Nothing was stored: opening stock entry 1 (opening No 41) is stored "
-                                          "already")}
-            << "1|41";
+        const QString question = QStringLiteral("The Items you entered will be canceled. do you want to continue?");
+        const QString purchaseFound = QStringLiteral(
+            "Purchase 1 of TILL1 (supplier 1, invoice 41) was stored at 09:05; it is in the purchase list.");
+        const QString openingFound = QStringLiteral(
+            "Opening stock entry 1 of TILL1 (total 15.20, 2 lines) was stored at 09:05; its stock is counted.");
+        const QString both = QStringLiteral("9|105\n10|73\n11|62");
+        const QString croissantOnly = QStringLiteral("9|100\n10|70\n11|62");
+        for (const QString& window : {QStringLiteral("purchase"), QStringLiteral("opening stock")}) {
+            const bool p = window == QLatin1String("purchase");
+            const QString found = p ? purchaseFound : openingFound;
+            const QString headers = p ? QStringLiteral("1|1|41\n2|1|42") : QStringLiteral("1|41\n2|42");
+            const QString lines = QStringLiteral("1|9\n1|10\n2|11");
+            QTest::newRow(qPrintable(window + QStringLiteral(", stored")))
+                << window << true << false << "" << QStringList{found} << headers << lines << both;
+            QTest::newRow(qPrintable(window + QStringLiteral(", not stored, Yes")))
+                << window << false << false << "yes" << QStringList{question}
+                << (p ? QStringLiteral("1|1|42") : QStringLiteral("1|42")) << QStringLiteral("1|11") << croissantOnly;
+            QTest::newRow(qPrintable(window + QStringLiteral(", not stored, No")))
+                << window << false << false << "no" << QStringList{question} << headers
+                << QStringLiteral("1|9\n1|10\n1|11\n2|11") << QStringLiteral("9|105\n10|73\n11|64");
+            QTest::newRow(qPrintable(window + QStringLiteral(", unknown, then stored")))
+                << window << true << true << "" << QStringList{found} << headers << lines << both;
+        }
     }
     void typedAfterALostSaveIsStoredAsTyped()
     {
         QFETCH(QString, window);
-        QFETCH(QString, sent);
-        QFETCH(QString, road);
-        QFETCH(QString, supplier);
-        QFETCH(QString, number);
-        QFETCH(QString, typed);
+        QFETCH(bool, commitRuns);
+        QFETCH(bool, downAtCancel);
+        QFETCH(QString, answer);
         QFETCH(QStringList, told);
         QFETCH(QString, headers);
         QFETCH(QString, lines);
         QFETCH(QString, stock);
-        QFETCH(QString, more);
-        QFETCH(QStringList, toldNext);
-        QFETCH(QString, headersNext);
         connectTill(2);
         logInAs(1, QStringLiteral("admin"));
         const bool purchase = window == QLatin1String("purchase");
@@ -3854,107 +4044,94 @@ private slots:
             ? QStringLiteral("select purchaseId, ItemId from Item_PurchaseDetails order by 1, 2")
             : QStringLiteral("select entryId, ItemId from Item_OpeningStockDetails order by 1, 2");
         const QString stockSql =
-            QStringLiteral("select itemid, StockIn from Item_Master where itemid in (9, 10) order by itemid");
-        const auto typeLines = [](const QString& which) {
-            for (int i = 0; i < which.size(); ++i) {
-                if (which[i] == QLatin1Char('A')) {
-                    addStockLine(QStringLiteral("Bre"), QStringLiteral("Arab"), QStringLiteral("5"),
-                                 QStringLiteral("1.6"), QStringLiteral("2.3"));
-                } else if (which[i] == QLatin1Char('S')) {
-                    const bool four = which.mid(i + 1, 1) == QLatin1String("4");
-                    addStockLine(QStringLiteral("Bre"), QStringLiteral("Samoli"),
-                                 four ? QStringLiteral("4") : QStringLiteral("3"), QStringLiteral("2.4"),
-                                 QStringLiteral("3.45"));
-                }
-            }
-        };
+            QStringLiteral("select itemid, StockIn from Item_Master where itemid in (9, 10, 11) order by itemid");
 
         Form* w = nullptr;
-        TextBox* numberBox = nullptr;
+        FlexGrid* grid = nullptr;
         QPushButton* cancel = nullptr;
         std::function<void()> save;
-        std::function<void()> typeHeader;
-        const auto typeInto = [](QWidget* box, const QString& text) {
-            clickInto(box);
-            retypeFocused(text);
-            pressKey(Qt::Key_Return);
-        };
+        std::function<void(const QString&)> typeHeader;
         if (purchase) {
             auto& p = enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
-            typeLines(sent.mid(1));
             w = &p;
-            numberBox = p.TxtInVoiceNo;
+            grid = p.FlxItemDetailes;
             cancel = p.cmdCancel;
             save = [] { typeKey(Qt::Key_F7); };
-            typeHeader = [&, box = p.txtSupcode] {
-                typeInto(box, supplier);
-                typeInto(numberBox, number);
+            typeHeader = [&p](const QString& n) {
+                clickInto(p.txtSupcode);
+                retypeFocused(QStringLiteral("1"));
+                pressKey(Qt::Key_Return);
+                clickInto(p.TxtInVoiceNo);
+                retypeFocused(n);
+                pressKey(Qt::Key_Return);
             };
         } else {
             auto& o = enterOpeningStock(QStringLiteral("41"));
             w = &o;
-            numberBox = o.TxtInVoiceNo;
+            grid = o.FlxItemDetailes;
             cancel = o.cmdCancel;
-            typeLines(sent);
-            save = [&o] { QTest::mouseClick(o.cmdSave, Qt::LeftButton, {}, QPoint(4, o.cmdSave->height() / 2)); };
-            typeHeader = [&] {
-                typeInto(numberBox, number);
+            addStockLine(QStringLiteral("Bre"), QStringLiteral("Arab"), QStringLiteral("5"), QStringLiteral("1.6"),
+                         QStringLiteral("2.3"));
+            save = [&o] { click(o.cmdSave); };
+            typeHeader = [&o](const QString& n) {
+                clickInto(o.txtsalespoint);
+                retypeFocused(QStringLiteral("Ma"));
+                pressKey(Qt::Key_Down);
+                pressKey(Qt::Key_Return);
+                retypeFocused(n);
+                pressKey(Qt::Key_Return);
                 pressKey(Qt::Key_Return);
             };
         }
-        tenderWithItsAnswerLost(true);
+        addStockLine(QStringLiteral("Bre"), QStringLiteral("Samoli"), QStringLiteral("3"), QStringLiteral("2.4"),
+                     QStringLiteral("3.45"));
+        tenderWithItsAnswerLost(commitRuns);
         Messages::clear();
         save();
         QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether ")), qPrintable(Messages::last()));
         server().setScript(nullptr);
-        server().resume();
-        QCOMPARE(stored(headersSql), purchase ? QStringLiteral("1|1|41") : QStringLiteral("1|41"));
 
-        if (road == QLatin1String("edit")) {
-            auto& p = form<frmItemPurchase>();
-            FlexGrid* g = p.FlxItemDetailes;
-            QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("Samoli Bread 6 Pieces"));
-            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 3)).center());
-            QTRY_COMPARE(p.txtpurchaseqty->text(), QStringLiteral("3"));
-            clickInto(p.txtpurchaseqty);
-            retypeFocused(QStringLiteral("4"));
-            for (int i = 0; i < 4; ++i)
-                pressKey(Qt::Key_Return);
-            QCOMPARE(g->Rows(), 3);
-        } else if (road == QLatin1String("discount")) {
-            auto& p = form<frmItemPurchase>();
-            clickInto(p.txtdiscountamount);
-            retypeFocused(QStringLiteral("1"));
-            QCOMPARE(p.txtpurchaseid->text(), QStringLiteral("1"));
+        if (downAtCancel) {
+            Messages::clear();
+            click(cancel);
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(QStringLiteral("It is still not known whether ")), qPrintable(Messages::last()));
+            QCOMPARE(grid->Rows(), 3);
+            QCOMPARE(stored(headersSql), purchase ? QStringLiteral("1|1|41") : QStringLiteral("1|41"));
+        }
+        server().resume();
+
+        Messages::clear();
+        if (!answer.isEmpty())
+            Messages::answer(answer == QLatin1String("yes") ? MbResult::Yes : MbResult::No);
+        w->activateWindow();
+        click(cancel);
+        QCOMPARE(Messages::texts(), told);
+        if (answer == QLatin1String("no")) {
+            QCOMPARE(grid->Rows(), 3);
         } else {
-            if (road == QLatin1String("cancel")) {
-                if (sent.size() > 1)
-                    Messages::answer(MbResult::Yes); // the lines entered are cancelled
-                QTest::mouseClick(cancel, Qt::LeftButton, {}, QPoint(4, cancel->height() / 2));
-            }
-            typeHeader();
-            typeLines(typed);
+            QVERIFY(grid->Rows() == 1 || (grid->Rows() == 2 && grid->TextMatrix(1, 3).isEmpty()));
+        }
+        if (answer == QLatin1String("no")) {
+            // The lines kept are saved under their number typed again, once,
+            // with a line added (which works the totals Cancel emptied out
+            // again).
+            Messages::clear();
+            typeHeader(QStringLiteral("41"));
+            addStockLine(QStringLiteral("Bre"), QStringLiteral("Butter C"), QStringLiteral("2"), QStringLiteral("1.7"),
+                         QStringLiteral("2.3"));
+            save();
+            QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
         }
 
-        // The stored document stays on the computer's record until the
-        // clerk has read what became of it (a program killed before tells
-        // it at its next start).
-        const QString document = told[0].left(told[0].indexOf(QStringLiteral(" was stored")));
-        bool recordedWhileShown = false;
-        Messages::whileShown(QStringLiteral(" was stored at "),
-                             [&] { recordedWhileShown = onTheComputersRecord(document); });
+        // The next document holds its own line alone.
         Messages::clear();
-        w->activateWindow();
+        typeHeader(QStringLiteral("42"));
+        addStockLine(QStringLiteral("Bre"), QStringLiteral("Butter C"), QStringLiteral("2"), QStringLiteral("1.7"),
+                     QStringLiteral("2.3"));
+        QCOMPARE(grid->Rows(), 2);
         save();
-        QVERIFY(recordedWhileShown);
-        QVERIFY(!onTheComputersRecord(document));
-        const QStringList texts = Messages::texts();
-        // One message of the stored document, and the question of the
-        // document on screen when it was stored.
-        QCOMPARE(texts.size(), told.contains(kPurchaseSaved) ? 2 : 1);
-        for (const QString& part : told)
-            QVERIFY2(std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(part); }),
-                     qPrintable(part + QStringLiteral("\n---\n") + texts.join(QLatin1Char('\n'))));
+        QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
         QCOMPARE(stored(headersSql), headers);
         QCOMPARE(stored(linesSql), lines);
         QCOMPARE(stored(stockSql), stock);
@@ -3965,30 +4142,14 @@ private slots:
                      stored(QStringLiteral("select count(*), printf('%.2f', coalesce(sum(NetAmount), 0)) from "
                                            "Item_Purchase")));
         }
-        if (toldNext.isEmpty())
-            return;
-
-        // What stays on screen is saved at the next press, or refused.
-        typeLines(more);
-        Messages::clear();
-        w->activateWindow();
-        save();
-        const QStringList next = Messages::texts();
-        QCOMPARE(next.size(), toldNext.size());
-        for (int i = 0; i < toldNext.size(); ++i)
-            QVERIFY2(next[i].startsWith(toldNext[i]), qPrintable(next[i]));
-        QCOMPARE(stored(headersSql), headersNext);
-        if (purchase)
-            QCOMPARE(stored(QStringLiteral("select count(*), printf('%.2f', coalesce(sum(Amount), 0)) from AC_Voucher "
-                                           "where vType = 'PURCHASE'")),
-                     stored(QStringLiteral("select count(*), printf('%.2f', coalesce(sum(NetAmount), 0)) from "
-                                           "Item_Purchase")));
     }
 
     // An older purchase without a transaction number of its own is edited;
-    // the answer to the change's commit is lost (it was stored), and the
-    // change is saved again. Its voucher stands under the one number the
-    // change gave the purchase: the supplier is credited once.
+    // the answer to the change's commit is lost (it was stored). The change
+    // stays on screen as sent (typing over it is refused); Save looks it up,
+    // finds it stored, and goes on as after the change's own save. Its
+    // voucher stands under the one number the change gave the purchase: the
+    // supplier is credited once.
     void purchaseEditAnswerLostPostsOneVoucher()
     {
         connectTill(2);
@@ -4020,16 +4181,33 @@ private slots:
         server().setScript(nullptr);
         server().resume();
 
+        // Another invoice number typed over the change is refused.
+        Messages::clear();
+        clickInto(w.TxtInVoiceNo);
+        typeText(QStringLiteral("43"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral(
+                     "The change to purchase 1 may already be stored: the database server was told to store it, but "
+                     "its answer did not come back. It stays on screen as it was sent, and nothing on it can be "
+                     "changed, nor another started, until it is looked up: press Save (F7) to look it up and store "
+                     "it if it was not, or Cancel to look it up and clear it.")});
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("41"));
+
         Messages::clear();
         typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::texts(),
+                 (QStringList{QStringLiteral("The change to purchase 1 of TILL1 (supplier 1, invoice 41, total 9.20, 1 "
+                                             "lines) was stored at 09:05; it is in the purchase list."),
+                              QStringLiteral("Record Updated; Do you want to print this invoice?")}));
         QCOMPARE(stored(QStringLiteral("select count(*), count(distinct TransNo) from AC_Voucher where vType = "
                                        "'PURCHASE'")),
                  QStringLiteral("1|1"));
-        QVERIFY2(Messages::texts().value(0).startsWith(QStringLiteral("The change to purchase 1 was already stored")),
-                 qPrintable(Messages::texts().join(QLatin1Char('|'))));
         QCOMPARE(stored(QStringLiteral("select count(*) from AC_Voucher v join Item_Purchase p on p.TransNo = "
                                        "v.TransNo where v.vType = 'PURCHASE' and p.TransNo > 0")),
                  QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
+        QCOMPARE(w.loadedPurchase, qint64(0));
     }
 
     // A group renamed by a Save whose answer was lost (stored) stays as it

@@ -66,7 +66,6 @@
 // entry) is no line: it carries no number and is not counted.
 #include "platform/StartData.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -79,7 +78,6 @@ class QCheckBox;
 class Recordset;
 class QWidget;
 class TextBox;
-class UnitOfWork;
 
 namespace stockentry {
 
@@ -366,73 +364,6 @@ public:
     // as a change of the gross does (after the VAT percentage was read).
     void workOutVat();
 
-    // A save whose answer was lost leaves its document on screen, where the
-    // user may go on typing: correct it, or clear it (Cancel) and type the
-    // next one. What it sent is kept under the document's name: the header
-    // that names it (a supplier and invoice, an opening number), its lines
-    // and its discount. The lines on screen then are marked as that
-    // document's own; a line keeps that mark only while it stays on screen
-    // unchanged, and loses it when it is taken back, removed or emptied, or
-    // when the user clears the screen (endClaims). A line typed again, even
-    // equal to one sent, is never marked.
-    void keepSentLines(const QString& document, const QString& header);
-    // Cancel: what is on screen from now on is the next document's own.
-    // What was sent stays known until the document's outcome is.
-    void endClaims();
-    void forgetSentLines();
-
-    // What became of the screen once a document this window sent turned
-    // out stored.
-    struct Finished {
-        enum Kind {
-            // The screen holds that document as it was sent, and nothing
-            // else: the window goes on as after a save.
-            AsSent,
-            // The header on screen names that document, but the screen shows
-            // it otherwise: nothing more is stored for it, the screen stays.
-            Named,
-            // The screen holds another document. The lines still marked as
-            // the stored document's left it; when none did (and its discount
-            // did not either) and lines are left, that document is stored
-            // now as typed (storeScreen), else it stays on screen.
-            Other,
-            // Opened since the document was sent: the lines stay, and the
-            // user is asked to check they are not that document again.
-            NotKnown,
-        };
-        Kind kind = NotKnown;
-        bool storeScreen = false;
-        // What became of the screen, for the message.
-        QString text;
-    };
-    // `header` names the document on screen (as given to keepSentLines),
-    // `screenName` is how the user knows it ("the purchase on screen
-    // (supplier 2, invoice 55)"), `changeStored` what the user can do to
-    // change a stored document of this kind. The stored document's header is
-    // remembered: the window never stores it again (storedAlready).
-    Finished finishStored(const QString& document, const QString& header, const QString& screenName,
-                          const QString& changeStored);
-    // A document that turned out stored in this window and whose header the
-    // screen names again: why nothing is stored (empty when none).
-    QString storedAlready(const QString& header, const QString& changeStored) const;
-
-    // A save of a new entry found, instead of storing the screen, that an
-    // earlier save of the window (StoredBefore: this very entry) was stored
-    // by a save whose answer had been lost. The screen is told from that
-    // document (finishStored) and the user told what became of it:
-    //   Saved      the entry on screen is that document as sent: the window
-    //              goes on as after its own save (the note was told);
-    //   Finished   the screen held the window's earlier document as sent:
-    //              it is emptied as after a save, then `earlierText` told;
-    //   StoreScreen the screen holds another entry, untouched: told, the
-    //              next number taken (nextNumber), it is to be saved now;
-    //   Kept       nothing of the screen was stored: it stays, with the
-    //              next number unless it names the stored document.
-    enum class AfterFound { Saved, Finished, StoreScreen, Kept };
-    // `outcome` is what the save's UnitOfWork::run gave.
-    AfterFound afterFound(const UnitOfWork& work, int outcome, const QString& header, const QString& screenName,
-                          const QString& changeStored, QString* earlierText, const std::function<void()>& nextNumber);
-
 private:
     void wire(QWidget* window);
     void groupChanged();
@@ -455,28 +386,6 @@ private:
     StockEntryOptions o;
     QWidget* m_window;
     bool m_quietTotals = false;
-    // A line as a save sent it.
-    struct SentLine {
-        QString itemId, name, qty, purRate, salesRate, total;
-        bool operator==(const SentLine& o) const;
-    };
-    SentLine sentLine(int r) const;
-    // "Samoli Bread 3", or in full "Samoli Bread 3 at 2.40, sold at 3.45".
-    static QString lineText(const SentLine& line, bool full);
-    // "3 at 2.40, sold at 3.45".
-    static QString lineValues(const SentLine& line);
-    // The lines on screen still marked as the sent document's own.
-    bool isClaimed(int r) const;
-    struct Sent {
-        QString document, header;
-        QList<SentLine> lines;
-        // Each marked line's mark (its row data) and what it was sent as.
-        QHash<QString, SentLine> marks;
-        QString discount;
-        bool discountClaimed = false;
-    } m_sent;
-    // Documents found stored, by their header.
-    QHash<QString, QString> m_storedHeaders;
 };
 
 // The start of a new entry in a stock-taking window: the user's id and the

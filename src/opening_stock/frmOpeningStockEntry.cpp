@@ -11,6 +11,7 @@
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/PendingSave.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
 
@@ -62,6 +63,18 @@ frmOpeningStockEntry::frmOpeningStockEntry()
     // A login name with no row keeps the logged-in id.
     m_start->loginIdWithoutRow = true;
     m_start->isNew = [this] { return check == 1; };
+
+    // After a save whose answer was lost, the entry stays on screen as it
+    // was sent: only Save, Cancel, New and closing the window (each of
+    // which looks it up first) work until its outcome is known.
+    m_pending = new PendingSave(this);
+    for (QWidget* b : {static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(cmdCancel),
+                       static_cast<QWidget*>(cmdNew), static_cast<QWidget*>(cmdClose)})
+        m_pending->allow(b);
+    m_pending->allowKey(Qt::Key_F9);
+    m_pending->allowKey(Qt::Key_Escape);
+    m_pending->setHowToSettle(QStringLiteral("press Save to look it up and store it if it was not, or Cancel to "
+                                             "look it up and clear it"));
 
     wireEvents();
     setTabOrder();
@@ -311,7 +324,10 @@ void frmOpeningStockEntry::buildMenu()
 
 void frmOpeningStockEntry::wireEvents()
 {
-    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] {
+        if (lookUpHeld(false))
+            cmdNew_Click();
+    });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_click(); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_click(); });
     connect(CmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_click(); });
@@ -396,6 +412,15 @@ void frmOpeningStockEntry::Form_Load()
 
     cmdNew_Click();
     txtsalespoint->setFocus();
+    // Entries left unknown by a window closed since, or by an earlier run,
+    // are told before anything is typed.
+    PendingSave::tellEarlier({QStringLiteral("opening stock entry")});
+}
+
+bool frmOpeningStockEntry::Form_QueryUnload()
+{
+    m_pending->windowClosing();
+    return true;
 }
 
 void frmOpeningStockEntry::enable()
@@ -456,9 +481,11 @@ void frmOpeningStockEntry::emptyTotals()
 
 void frmOpeningStockEntry::cmdCancel_Click()
 {
-    // What is typed from now on is the next entry's own, never taken for
-    // one whose save's answer was lost.
-    row->endClaims();
+    // An entry whose save's answer was lost is looked up first: found
+    // stored, the window goes on to the next entry (no question); found not
+    // stored, it is cancelled as any other.
+    if (!lookUpHeld(false))
+        return;
     row->emptyEntryBoxes();
     txtBarcode_No->clear();
     txtremarkdesc->clear();
@@ -495,6 +522,11 @@ void frmOpeningStockEntry::cmdCancel_Click()
 
 void frmOpeningStockEntry::cmdClose_click()
 {
+    // An entry held on screen is looked up as the window closes.
+    if (m_pending->isHeld()) {
+        Unload();
+        return;
+    }
     const FlexGrid* g = FlxItemDetailes;
     if (const int r = row->currentLine(); g->Rows() > 2 && r >= 1 && !g->TextMatrix(r, colItemId).isEmpty()) {
         msgBox(QString::fromLatin1(kCloseRefused), MbIcon::Information);
@@ -587,117 +619,98 @@ bool frmOpeningStockEntry::saveChecks()
     return true;
 }
 
-QString frmOpeningStockEntry::openingHeader() const
+bool frmOpeningStockEntry::writeEntry()
 {
-    return QStringLiteral("opening No %1").arg(plainNumber(val(TxtInVoiceNo->text())));
+    FlexGrid* g = FlxItemDetailes;
+    UnitOfWork work(QStringLiteral("opening stock entry ") + txtpurchaseid->text().trimmed());
+    work.tell(QStringLiteral("its stock is counted"), QStringLiteral("enter it again"));
+    work.describe(QStringLiteral("total %1, %2 lines").arg(format00(val(txtNetAmount->text()))).arg(g->Rows() - 1));
+    qint64 savedId = qint64(val(txtpurchaseid->text()));
+    try {
+        // The entry, its lines and the stock are one unit of work, and its
+        // numbers are taken inside it: two stations never share an entry id,
+        // and a failure leaves nothing behind.
+        work.run([&] {
+            const qint64 transNo = nextTransNo();
+            txtTransNo->setText(QString::number(transNo));
+            const qint64 entryId = db().nextKey(QStringLiteral("Item_OpeningStock"), QStringLiteral("entryId"));
+            // Looked up by what this save gives it: its id with the till and
+            // its transaction number (another station's entry given the same
+            // id since has its own), and its total.
+            work.identify(QStringLiteral("opening stock entry %1").arg(entryId),
+                          DocumentLookup(QStringLiteral("Item_OpeningStock"))
+                              .number(QStringLiteral("entryId"), entryId)
+                              .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
+                              .same(QStringLiteral("TransNo"), transNo)
+                              .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
+            savedId = entryId;
+            lblamountinwords->setText(amountInWords(val(txtNetAmount->text())));
+
+            db().exec(QStringLiteral("insert into Item_OpeningStock values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                      {entryId, documentNumberParam(TxtInVoiceNo->text()), DtpInvDate->date(), sqlValue(txttillno->text()),
+                       numberParam(txtuserid->text()), sqlValue(txtremarkdesc->text()),
+                       numberParam(txtpaymentcode->text()), numberParam(txttotitems->text()),
+                       numberParam(txttotqty->text()), numberParam(txtgrossamount->text()),
+                       numberParam(txtVATtotal->text()), numberParam(txtdiscountamount->text()),
+                       numberParam(txtNetAmount->text()), lblamountinwords->text().trimmed(),
+                       numberParam(txtopencode->text()), transNo});
+            // The entry's sales point, by the column's name wherever a shop's
+            // table keeps it.
+            db().exec(QStringLiteral("update Item_OpeningStock set Wid = ? where entryId = ?"),
+                      {numberParam(txtspcode->text()), entryId});
+
+            for (int r = 1; r < g->Rows(); ++r)
+                db().exec(QStringLiteral("insert into Item_OpeningStockDetails values(?,?,?,?,?,?,?,?,?,1,1)"),
+                          {entryId, numberParam(g->TextMatrix(r, colItemId)), numberParam(g->TextMatrix(r, colSlNo)),
+                           sqlValue(g->TextMatrix(r, colGroup)), sqlValue(g->TextMatrix(r, colItemName)),
+                           numberParam(g->TextMatrix(r, colPurRate)), numberParam(g->TextMatrix(r, colQty)),
+                           numberParam(g->TextMatrix(r, colSalesRate)), numberParam(g->TextMatrix(r, colTotal))});
+
+            // Each item's stock and cost as they stand inside this unit of work.
+            row->takeStock();
+        });
+    } catch (const DbError& e) {
+        // Nothing was written; the entry stays on screen to be saved again.
+        // An entry whose outcome is not known keeps its number and stays on
+        // screen as it was sent until it is looked up.
+        if (e.kind() == DbError::Failed) {
+            showDbError(e.message());
+        } else {
+            if (e.kind() == DbError::OutcomeUnknown) {
+                txtpurchaseid->setText(QString::number(savedId));
+                m_pending->hold(work);
+            }
+            // The layer's words are whole (also those of a save that
+            // stopped for the user to check something).
+            msgBox(e.message(), MbIcon::Critical);
+        }
+        return false;
+    }
+    txtpurchaseid->setText(QString::number(savedId));
+    return true;
 }
 
-frmOpeningStockEntry::Written frmOpeningStockEntry::writeEntry(QString* earlierText)
+bool frmOpeningStockEntry::lookUpHeld(bool askToPrint)
 {
-    // An entry this window found stored after a lost answer is never stored
-    // a second time because its opening number was typed again.
-    const QString header = openingHeader();
-    if (const QString stored = row->storedAlready(header, QString::fromLatin1(kChangeStored)); !stored.isEmpty()) {
-        msgBox(stored, MbIcon::Information);
-        return Written::Nothing;
+    switch (m_pending->lookUp()) {
+    case PendingSave::Outcome::NotStored:
+        return true;
+    case PendingSave::Outcome::Unknown:
+        return false;
+    case PendingSave::Outcome::Stored:
+        break;
     }
-    FlexGrid* g = FlxItemDetailes;
-    // The second round stores the entry on screen once an earlier one of
-    // this window was found stored and nothing of the screen belonged to it.
-    for (int round = 0; round < 2; ++round) {
-        UnitOfWork::Outcome outcome = UnitOfWork::Stored;
-        UnitOfWork work(QStringLiteral("opening stock entry ") + txtpurchaseid->text().trimmed());
-        work.tell(QStringLiteral("its stock is counted"), QStringLiteral("enter it again"));
-        work.describe(QStringLiteral("total %1, %2 lines").arg(format00(val(txtNetAmount->text()))).arg(g->Rows() - 1));
-        // An earlier entry of this window whose answer was lost, found stored
-        // meanwhile, is finished here rather than stored again.
-        work.finishesEarlier();
-        qint64 savedId = qint64(val(txtpurchaseid->text()));
-        try {
-            // The entry, its lines and the stock are one unit of work, and its
-            // numbers are taken inside it: two stations never share an entry id,
-            // and a failure leaves nothing behind.
-            outcome = work.run([&] {
-                const qint64 transNo = nextTransNo();
-                txtTransNo->setText(QString::number(transNo));
-                const qint64 entryId = db().nextKey(QStringLiteral("Item_OpeningStock"), QStringLiteral("entryId"));
-                // Looked up by its id, and told from another entry given the
-                // same id since (by any station) by its till, transaction
-                // number and total.
-                work.identify(QStringLiteral("opening stock entry %1").arg(entryId),
-                              DocumentLookup(QStringLiteral("Item_OpeningStock"))
-                                  .number(QStringLiteral("entryId"), entryId)
-                                  .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
-                                  .same(QStringLiteral("TransNo"), transNo)
-                                  .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
-                savedId = entryId;
-                lblamountinwords->setText(amountInWords(val(txtNetAmount->text())));
-
-                db().exec(QStringLiteral("insert into Item_OpeningStock values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                          {entryId, documentNumberParam(TxtInVoiceNo->text()), DtpInvDate->date(), sqlValue(txttillno->text()),
-                           numberParam(txtuserid->text()), sqlValue(txtremarkdesc->text()),
-                           numberParam(txtpaymentcode->text()), numberParam(txttotitems->text()),
-                           numberParam(txttotqty->text()), numberParam(txtgrossamount->text()),
-                           numberParam(txtVATtotal->text()), numberParam(txtdiscountamount->text()),
-                           numberParam(txtNetAmount->text()), lblamountinwords->text().trimmed(),
-                           numberParam(txtopencode->text()), transNo});
-                // The entry's sales point, by the column's name wherever a shop's
-                // table keeps it.
-                db().exec(QStringLiteral("update Item_OpeningStock set Wid = ? where entryId = ?"),
-                          {numberParam(txtspcode->text()), entryId});
-
-                for (int r = 1; r < g->Rows(); ++r)
-                    db().exec(QStringLiteral("insert into Item_OpeningStockDetails values(?,?,?,?,?,?,?,?,?,1,1)"),
-                              {entryId, numberParam(g->TextMatrix(r, colItemId)), numberParam(g->TextMatrix(r, colSlNo)),
-                               sqlValue(g->TextMatrix(r, colGroup)), sqlValue(g->TextMatrix(r, colItemName)),
-                               numberParam(g->TextMatrix(r, colPurRate)), numberParam(g->TextMatrix(r, colQty)),
-                               numberParam(g->TextMatrix(r, colSalesRate)), numberParam(g->TextMatrix(r, colTotal))});
-
-                // Each item's stock and cost as they stand inside this unit of work.
-                row->takeStock();
-            });
-        } catch (const DbError& e) {
-            // Nothing was written; the entry stays on screen to be saved again.
-            // An entry whose outcome is not known keeps its number, and what it
-            // sent is kept: found stored later, it is told from what the clerk
-            // has typed since.
-            if (e.kind() == DbError::Failed) {
-                showDbError(e.message());
-            } else {
-                if (e.kind() == DbError::OutcomeUnknown) {
-                    txtpurchaseid->setText(QString::number(savedId));
-                    row->keepSentLines(work.document(), header);
-                }
-                // The layer's words are whole (also those of a save that
-                // stopped for the user to check something).
-                msgBox(e.message(), MbIcon::Critical);
-            }
-            return Written::Nothing;
-        }
-        if (outcome == UnitOfWork::Stored) {
-            row->forgetSentLines();
-            txtpurchaseid->setText(QString::number(savedId));
-            return Written::Entry;
-        }
-        // An earlier save of this window turned out stored (the work did not
-        // run): what the screen holds now is told from it.
-        switch (row->afterFound(work, outcome, header,
-                                QStringLiteral("the entry on screen (opening No %1)").arg(TxtInVoiceNo->text().trimmed()),
-                                QString::fromLatin1(kChangeStored), earlierText, [this] {
-                                    cmdNew_Click();
-                                    row->renumberLines();
-                                })) {
-        case StockEntryRow::AfterFound::Saved: return Written::Entry;
-        case StockEntryRow::AfterFound::Finished: return Written::Earlier;
-        case StockEntryRow::AfterFound::StoreScreen: continue;
-        case StockEntryRow::AfterFound::Kept: return Written::Nothing;
-        }
-    }
-    return Written::Nothing;
+    finishSaved(askToPrint);
+    return false;
 }
 
 void frmOpeningStockEntry::cmdSave_click()
 {
+    // An entry whose save's answer was lost is looked up first: found
+    // stored, the window goes on as after that save; found not stored, the
+    // screen (the entry as it was sent) is stored now.
+    if (!lookUpHeld(true))
+        return;
     // The entry is stamped with its user: what its start could not read is
     // read first.
     if (!m_start->ready())
@@ -716,12 +729,13 @@ void frmOpeningStockEntry::cmdSave_click()
     }
     row->removeBlankRow();
     row->prepareLinesForSave();
-    QString earlierText;
-    const Written written = writeEntry(&earlierText);
-    if (written == Written::Nothing)
-        return;
+    if (writeEntry())
+        finishSaved(true);
+}
 
-    if (written == Written::Entry
+void frmOpeningStockEntry::finishSaved(bool askToPrint)
+{
+    if (askToPrint
         && msgBox(QString::fromLatin1(kSavedQuestion), MbIcon::Information, MbButtons::YesNo) == MbResult::Yes)
         cristalprint();
 
@@ -733,8 +747,6 @@ void frmOpeningStockEntry::cmdSave_click()
     FlxItemDetailes->setRows(1);
     sys::beep();
     cmdCancel_Click();
-    if (written == Written::Earlier)
-        msgBox(earlierText, MbIcon::Information);
 }
 
 void frmOpeningStockEntry::cristalprint()

@@ -13,6 +13,7 @@
 #include <QString>
 
 class FlexGrid;
+class PendingSave;
 class QAction;
 class QCheckBox;
 class QDateEdit;
@@ -35,9 +36,6 @@ public:
     frmOpeningStockEntry();
 
     static constexpr const char* kSavedQuestion = "Record Saved; Do you want to print this invoice?";
-    // What the clerk can do about an entry stored already.
-    static constexpr const char* kChangeStored =
-        "A stored entry is not changed here: enter what it lacks as a new entry under another opening number";
     static constexpr const char* kCancelQuestion =
         "The Items you entered will be canceled. do you want to continue?";
     static constexpr const char* kCloseRefused = "please clear the items or make bill for logout!";
@@ -130,6 +128,8 @@ public:
     // What a new entry reads at its start (user, number), read again by the
     // save when the server could not answer.
     StockEntryStart* m_start;
+    // The entry whose save's answer was lost, held as it was sent.
+    PendingSave* m_pending = nullptr;
 
     // ------------------------------------------------------------ procedures
     void cmdNew_Click();
@@ -150,6 +150,8 @@ public:
 
 protected:
     void Form_Load() override;
+    // An entry held on screen is looked up as the window closes.
+    bool Form_QueryUnload() override;
 
 private:
     void buildLayout();
@@ -160,14 +162,19 @@ private:
     QLabel* addCaption(QWidget* parent, const QString& text, int left, int top, int width, int height);
     // The save's checks; false when one refused (it has said why, or not).
     bool saveChecks();
-    // The opening number that names a new entry ("opening No 41").
-    QString openingHeader() const;
-    // Header, lines and stock in one transaction: the entry on screen
-    // stored, or nothing of it (it has said why and what stays on screen),
-    // or an earlier entry of the window whose answer had been lost found
-    // stored and the screen held it as sent: `earlierText` is what the user
-    // is told once the screen is ready for the next.
-    enum class Written { Nothing, Entry, Earlier };
-    Written writeEntry(QString* earlierText);
+    // Header, lines and stock in one transaction: true when the entry on
+    // screen is stored; false when nothing of it was stored (it has said
+    // why and what stays on screen) or its outcome is not known (it is held
+    // on screen as it was sent).
+    bool writeEntry();
+    // The screen once the entry is stored: the print question when
+    // `askToPrint`, then ready for the next entry.
+    void finishSaved(bool askToPrint);
+    // An entry held on screen since its save's answer was lost is looked up
+    // first by Save, Cancel and New: found stored, the window goes on as
+    // after that save (the print question when `askToPrint`) and the command
+    // ends; still not known, the command ends (the user was told). True when
+    // the command goes on: none held, or the one held found not stored.
+    bool lookUpHeld(bool askToPrint);
     void emptyTotals();
 };

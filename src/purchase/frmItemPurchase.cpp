@@ -9,6 +9,7 @@
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/PendingSave.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
 #include "purchase/frmFindPurchase.h"
@@ -67,6 +68,18 @@ frmItemPurchase::frmItemPurchase()
     buildLayout();
     wireEvents();
     wireEntryRow();
+    // After a save whose answer was lost, the purchase stays on screen as it
+    // was sent: only Save, Cancel, New and closing the window (each of
+    // which looks it up first) work until its outcome is known.
+    m_pending = new PendingSave(this);
+    for (QWidget* b : {static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(cmdCancel),
+                       static_cast<QWidget*>(cmdNew), static_cast<QWidget*>(cmdClose)})
+        m_pending->allow(b);
+    m_pending->allowKey(Qt::Key_F7);
+    m_pending->allowKey(Qt::Key_F9);
+    m_pending->allowKey(Qt::Key_Escape);
+    m_pending->setHowToSettle(QStringLiteral("press Save (F7) to look it up and store it if it was not, or Cancel "
+                                             "to look it up and clear it"));
 }
 
 frmItemPurchase::~frmItemPurchase() = default;
@@ -298,7 +311,10 @@ void frmItemPurchase::buildLayout()
 
 void frmItemPurchase::wireEvents()
 {
-    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] {
+        if (lookUpHeld(false))
+            cmdNew_Click();
+    });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
     connect(CmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_click(); });
@@ -371,6 +387,15 @@ void frmItemPurchase::Form_Load()
     cmdNew_Click();
     txttillno->setText(sys::tillId());
     DtpInvDate->setFocus();
+    // Purchases and changes left unknown by a window closed since, or by an
+    // earlier run, are told before anything is typed.
+    PendingSave::tellEarlier({QStringLiteral("purchase"), QStringLiteral("the change to purchase")});
+}
+
+bool frmItemPurchase::Form_QueryUnload()
+{
+    m_pending->windowClosing();
+    return true;
 }
 
 QString frmItemPurchase::cell(int r, int c) const { return FlxItemDetailes->TextMatrix(r, c); }
@@ -448,9 +473,11 @@ void frmItemPurchase::clearfields()
 
 void frmItemPurchase::cmdCancel_Click()
 {
-    // What is typed from now on is the next purchase's own, never taken for
-    // one whose save's answer was lost.
-    row->endClaims();
+    // A purchase whose save's answer was lost is looked up first: found
+    // stored, the window goes on to the next (no question); found not
+    // stored, it is cancelled as any other.
+    if (!lookUpHeld(false))
+        return;
     for (TextBox* b : {txtitemgroup, txtItemName, txtpurchaseqty, txttotamount, txtpurrate, txtsalesrate,
                        txtstockinhand, txtpcscost, txtavgcost, txtremarkdesc, TxtInVoiceNo})
         b->clear();
@@ -497,6 +524,11 @@ void frmItemPurchase::cmdCancel_Click()
 
 void frmItemPurchase::cmdClose_Click()
 {
+    // A purchase held on screen is looked up as the window closes.
+    if (m_pending->isHeld()) {
+        Unload();
+        return;
+    }
     FlexGrid* g = FlxItemDetailes;
     if (const int r = row->currentLine(); r >= 1 && !cell(r, colId).isEmpty() && g->Rows() > 2) {
         msgBox(QStringLiteral("please clear the items or make bill for logout!"));

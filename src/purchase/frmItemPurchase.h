@@ -23,6 +23,7 @@
 class ClickLabel;
 class DocumentLookup;
 class FlexGrid;
+class PendingSave;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
@@ -180,6 +181,8 @@ public:
 
 protected:
     void Form_Load() override;
+    // A purchase held on screen is looked up as the window closes.
+    bool Form_QueryUnload() override;
 
 private:
     void buildLayout();
@@ -212,16 +215,25 @@ private:
     // purchase, read there; throws a refusal when there is none.
     void creditLedgerCheck();
     void showRefusal(const QString& message, QWidget* focus);
-    // True when the purchase on screen is done with: stored, or an earlier
-    // purchase of the window whose answer had been lost found stored
-    // instead with no line typed since left on screen (`earlierText` then
-    // says so). False when nothing was stored, or when lines typed since
-    // stay on screen for the next purchase (the user has been told).
     // The supplier and invoice that name a new purchase ("supplier 2,
     // invoice 41").
     QString purchaseHeader() const;
-    bool saveNew(QString* earlierText);
+    // True when the purchase on screen (or the change to it) is stored and
+    // the screen is ready for the next; false when nothing was stored, or
+    // its outcome is not known (it is held as sent).
+    bool saveNew();
     bool saveEdit();
+    // The screen once a new purchase, or a change, is stored: the print
+    // question when `askToPrint`, then ready for the next.
+    void finishNew(bool askToPrint);
+    void finishEdit(bool askToPrint);
+    // A purchase (or change) held on screen since its save's answer was
+    // lost is looked up first by Save, Cancel and New: found stored, the
+    // window goes on as after that save (the print question when
+    // `askToPrint`) and the command ends; still not known, the command ends
+    // (the user was told). True when the command goes on: none held, or the
+    // one held found not stored.
+    bool lookUpHeld(bool askToPrint);
     // How a change to a saved purchase is looked up when its answer was
     // lost: the purchase under the transaction number the change gave it,
     // holding the header figures and lines (their count, items, quantities
@@ -248,4 +260,8 @@ private:
     // What a new purchase reads at its start (user, number, tax rate), read
     // again by the save when the server could not answer.
     StockEntryStart* m_start = nullptr;
+    // The purchase whose save's answer was lost, held as it was sent.
+    PendingSave* m_pending = nullptr;
+    // What is held is a change to a stored purchase (else a new purchase).
+    bool m_heldEdit = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/PendingSave.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
 
@@ -29,9 +30,6 @@ struct Refusal {
     QString message;
     QWidget* focus = nullptr; // the box the user is sent back to
 };
-
-// What the clerk can do to change a purchase stored already.
-const char* const kChangeStored = "To change the stored purchase, use Find/Edit";
 
 const char* const kCreditLedgerMessage =
     "A credit purchase needs a supplier with a ledger account: look the supplier up by its code or pick it from "
@@ -128,15 +126,19 @@ void frmItemPurchase::showRefusal(const QString& message, QWidget* focus)
 
 void frmItemPurchase::cmdSave_Click()
 {
+    // A purchase whose save's answer was lost is looked up first: found
+    // stored, the window goes on as after that save; found not stored, the
+    // screen (the purchase as it was sent) is stored now.
+    if (!lookUpHeld(true))
+        return;
     // What the purchase's start could not read is read first: the checks
     // below never take a failed read for a missing user or tax row.
     if (!m_start->ready())
         return;
     if (!saveChecks())
         return;
-    QString earlierText;
     if (check == 1) {
-        if (!saveNew(&earlierText))
+        if (!saveNew())
             return;
     } else if (check == 2) {
         if (loadedPurchase <= 0) {
@@ -150,10 +152,27 @@ void frmItemPurchase::cmdSave_Click()
         return;
     }
     afterSave();
-    // An earlier purchase found stored and finished: told once the screen
-    // is ready for the next.
-    if (!earlierText.isEmpty())
-        msgBox(earlierText, MbIcon::Information);
+}
+
+bool frmItemPurchase::lookUpHeld(bool askToPrint)
+{
+    if (!m_pending->isHeld())
+        return true;
+    const bool edit = m_heldEdit;
+    switch (m_pending->lookUp()) {
+    case PendingSave::Outcome::NotStored:
+        return true;
+    case PendingSave::Outcome::Unknown:
+        return false;
+    case PendingSave::Outcome::Stored:
+        break;
+    }
+    if (edit)
+        finishEdit(askToPrint);
+    else
+        finishNew(askToPrint);
+    afterSave();
+    return false;
 }
 
 QString frmItemPurchase::purchaseHeader() const
@@ -162,7 +181,7 @@ QString frmItemPurchase::purchaseHeader() const
         .arg(plainNumber(val(txtSupcode->text())), plainNumber(val(TxtInVoiceNo->text())));
 }
 
-bool frmItemPurchase::saveNew(QString* earlierText)
+bool frmItemPurchase::saveNew()
 {
     txtopencode->setText(QStringLiteral("0"));
     if (txttillno->text().isEmpty()) {
@@ -173,108 +192,83 @@ bool frmItemPurchase::saveNew(QString* earlierText)
             return false;
         }
     }
-    // A purchase this window found stored after a lost answer is never
-    // stored a second time because its supplier and invoice were typed again.
-    const QString header = purchaseHeader();
-    if (const QString stored = row->storedAlready(header, QString::fromLatin1(kChangeStored)); !stored.isEmpty()) {
-        msgBox(stored, MbIcon::Information);
-        return false;
-    }
     row->prepareLinesForSave();
-    // The second round stores the purchase on screen once an earlier one of
-    // this window was found stored and nothing of the screen belonged to it.
-    for (int round = 0; round < 2; ++round) {
-        const QString oldId = txtpurchaseid->text();
-        const QString oldTrans = txtTransNo->text();
-        const QString oldLedger = txtSupaccode->text();
-        const double net = val(txtNetAmount->text());
-        UnitOfWork::Outcome outcome = UnitOfWork::Stored;
-        UnitOfWork work(QStringLiteral("purchase ") + txtpurchaseid->text().trimmed());
-        work.tell(QStringLiteral("it is in the purchase list"), QStringLiteral("enter it again"));
-        work.describe(header);
-        // An earlier purchase of this window whose answer was lost, found
-        // stored meanwhile, is finished here rather than stored again.
-        work.finishesEarlier();
-        try {
-            outcome = work.run([&] {
-                creditLedgerCheck();
-                const qint64 trNo = nextTransNo();
-                const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
-                // Looked up by its numbers, and told from another purchase
-                // given the same numbers since (by any station) by its till,
-                // supplier, supplier invoice and total.
-                work.identify(QStringLiteral("purchase %1").arg(purchaseId),
-                              DocumentLookup(QStringLiteral("Item_Purchase"))
-                                  .number(QStringLiteral("PurchaseId"), purchaseId)
-                                  .number(QStringLiteral("TransNo"), trNo)
-                                  .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
-                                  .same(QStringLiteral("SupCode"), numberParam(txtSupcode->text()))
-                                  .same(QStringLiteral("InvNo"), invoiceNumberParam())
-                                  .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
-                txtTransNo->setText(QString::number(trNo));
-                txtpurchaseid->setText(QString::number(purchaseId));
-                lblamountinwords->setText(amountInWords(net));
-                db().exec(QStringLiteral("insert into Item_Purchase values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
-                          {purchaseId, invoiceNumberParam(), DtpInvDate->date(), dtpinvtime->time(),
-                           sqlValue(txttillno->text()), numberParam(txtuserid->text()), numberParam(txtSupcode->text()),
-                           sqlValue(txtSoldTo->text()), sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()),
-                           sqlValue(txtremarkdesc->text()), numberParam(txtpaymentcode->text()),
-                           numberParam(txttotitems->text()), numberParam(txttotqty->text()),
-                           numberParam(txtgrossamount->text()), numberParam(txtVATtotal->text()),
-                           numberParam(txtdiscountamount->text()), numberParam(txtNetAmount->text()),
-                           lblamountinwords->text().trimmed(), 0, trNo});
-                insertToSalesDetails(purchaseId);
-                takeStock();
-                voucherTrans(trNo);
-            });
-        } catch (const Refusal& r) {
+    const QString oldId = txtpurchaseid->text();
+    const QString oldTrans = txtTransNo->text();
+    const QString oldLedger = txtSupaccode->text();
+    const double net = val(txtNetAmount->text());
+    UnitOfWork work(QStringLiteral("purchase ") + txtpurchaseid->text().trimmed());
+    work.tell(QStringLiteral("it is in the purchase list"), QStringLiteral("enter it again"));
+    work.describe(purchaseHeader());
+    try {
+        work.run([&] {
+            creditLedgerCheck();
+            const qint64 trNo = nextTransNo();
+            const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
+            // Looked up by what this save gives it and no edit changes: its
+            // number with the till and the transaction number of its
+            // vouchers (another station's purchase given the same number
+            // since has its own). Its supplier, invoice and total may be
+            // changed by Find/Edit since: found without them it was stored
+            // and changed since.
+            work.identify(QStringLiteral("purchase %1").arg(purchaseId),
+                          DocumentLookup(QStringLiteral("Item_Purchase"))
+                              .number(QStringLiteral("PurchaseId"), purchaseId)
+                              .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
+                              .same(QStringLiteral("TransNo"), trNo)
+                              .asSent(QStringLiteral("SupCode"), numberParam(txtSupcode->text()))
+                              .asSent(QStringLiteral("InvNo"), invoiceNumberParam())
+                              .asSent(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
+            txtTransNo->setText(QString::number(trNo));
+            txtpurchaseid->setText(QString::number(purchaseId));
+            lblamountinwords->setText(amountInWords(net));
+            db().exec(QStringLiteral("insert into Item_Purchase values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"),
+                      {purchaseId, invoiceNumberParam(), DtpInvDate->date(), dtpinvtime->time(),
+                       sqlValue(txttillno->text()), numberParam(txtuserid->text()), numberParam(txtSupcode->text()),
+                       sqlValue(txtSoldTo->text()), sqlValue(txtcustometype->text()), numberParam(txtSupaccode->text()),
+                       sqlValue(txtremarkdesc->text()), numberParam(txtpaymentcode->text()),
+                       numberParam(txttotitems->text()), numberParam(txttotqty->text()),
+                       numberParam(txtgrossamount->text()), numberParam(txtVATtotal->text()),
+                       numberParam(txtdiscountamount->text()), numberParam(txtNetAmount->text()),
+                       lblamountinwords->text().trimmed(), 0, trNo});
+            insertToSalesDetails(purchaseId);
+            takeStock();
+            voucherTrans(trNo);
+        });
+    } catch (const Refusal& r) {
+        txtpurchaseid->setText(oldId);
+        txtTransNo->setText(oldTrans);
+        txtSupaccode->setText(oldLedger);
+        showRefusal(r.message, r.focus);
+        return false;
+    } catch (const DbError& e) {
+        // A purchase whose outcome is not known stays on screen as it was
+        // sent, with the numbers it was sent with, until it is looked up.
+        if (e.kind() == DbError::OutcomeUnknown) {
+            m_pending->hold(work);
+            m_heldEdit = false;
+        } else {
             txtpurchaseid->setText(oldId);
             txtTransNo->setText(oldTrans);
             txtSupaccode->setText(oldLedger);
-            showRefusal(r.message, r.focus);
-            return false;
-        } catch (const DbError& e) {
-            // A purchase whose outcome is not known keeps the numbers it was
-            // sent with, by which the next save looks it up, and what it
-            // sent: found stored later, it is told from what the clerk has
-            // typed since.
-            if (e.kind() != DbError::OutcomeUnknown) {
-                txtpurchaseid->setText(oldId);
-                txtTransNo->setText(oldTrans);
-                txtSupaccode->setText(oldLedger);
-            } else {
-                row->keepSentLines(work.document(), header);
-            }
-            msgBox(e.saveFailure(QStringLiteral("The purchase could not be saved; nothing of it was stored and it "
-                                                "stays on screen. Please save it again.")),
-                   MbIcon::Critical);
-            return false;
         }
-
-        if (outcome == UnitOfWork::Stored) {
-            row->forgetSentLines();
-        } else {
-            // An earlier save of this window turned out stored (the work did
-            // not run): what the screen holds now is told from it.
-            switch (row->afterFound(work, outcome, header,
-                                    QStringLiteral("the purchase on screen (supplier %1, %2, invoice %3)")
-                                        .arg(plainNumber(val(txtSupcode->text())), txtSoldTo->text().trimmed(),
-                                             TxtInVoiceNo->text().trimmed()),
-                                    QString::fromLatin1(kChangeStored), earlierText, [this] { m_start->start(); })) {
-            case StockEntryRow::AfterFound::Saved: outcome = UnitOfWork::Stored; break;
-            case StockEntryRow::AfterFound::Finished: break;
-            case StockEntryRow::AfterFound::StoreScreen: continue;
-            case StockEntryRow::AfterFound::Kept: return false;
-            }
-        }
-        // The invoice printed is read from the purchase as stored.
-        if (outcome == UnitOfWork::Stored
-            && msgBox(QStringLiteral("Record Saved; Do you want to print this invoice?"), MbIcon::Information,
-                      MbButtons::YesNo)
-                == MbResult::Yes)
-            cristalprint();
-        break;
+        msgBox(e.saveFailure(QStringLiteral("The purchase could not be saved; nothing of it was stored and it "
+                                            "stays on screen. Please save it again.")),
+               MbIcon::Critical);
+        return false;
     }
+    finishNew(true);
+    return true;
+}
+
+void frmItemPurchase::finishNew(bool askToPrint)
+{
+    // The invoice printed is read from the purchase as stored.
+    if (askToPrint
+        && msgBox(QStringLiteral("Record Saved; Do you want to print this invoice?"), MbIcon::Information,
+                  MbButtons::YesNo)
+            == MbResult::Yes)
+        cristalprint();
     enable();
     txtgrossamount->clear();
     txtdiscountamount->clear();
@@ -283,7 +277,6 @@ bool frmItemPurchase::saveNew(QString* earlierText)
     cmdNew_Click();
     FlxItemDetailes->setFocus();
     FlxItemDetailes->setRows(1);
-    return true;
 }
 
 bool frmItemPurchase::saveEdit()
@@ -308,17 +301,16 @@ bool frmItemPurchase::saveEdit()
     const QString oldLedger = txtSupaccode->text();
     const double net = val(txtNetAmount->text());
     // An edit writes the purchase as it stands on screen. One whose answer
-    // did not come back is looked up by what it wrote before the change on
-    // screen is saved again: found stored, it is not run twice.
+    // did not come back stays on screen as it was sent until it is looked
+    // up (editLookup): found stored, it is not run twice.
     const QString change = QStringLiteral("the change to purchase %1").arg(purchaseId);
     UnitOfWork work(change);
     work.tell(QStringLiteral("it is in the purchase list"), QStringLiteral("save it again"));
     work.describe(QStringLiteral("supplier %1, invoice %2, total %3, %4 lines")
                       .arg(txtSupcode->text().trimmed(), TxtInVoiceNo->text().trimmed(), format00(net))
                       .arg(row->lineCount()));
-    UnitOfWork::Outcome outcome = UnitOfWork::Stored;
     try {
-        outcome = work.run([&] {
+        work.run([&] {
             creditLedgerCheck();
             const Recordset header =
                 db().query(QStringLiteral("select TransNo from Item_Purchase where PurchaseId=?"), {purchaseId});
@@ -368,21 +360,32 @@ bool frmItemPurchase::saveEdit()
         showRefusal(r.message, r.focus);
         return false;
     } catch (const DbError& e) {
-        txtTransNo->setText(oldTrans);
-        txtSupaccode->setText(oldLedger);
+        // A change whose outcome is not known stays on screen as it was
+        // sent until it is looked up.
+        if (e.kind() == DbError::OutcomeUnknown) {
+            m_pending->hold(work);
+            m_heldEdit = true;
+        } else {
+            txtTransNo->setText(oldTrans);
+            txtSupaccode->setText(oldLedger);
+        }
         msgBox(e.saveFailure(QStringLiteral("The purchase could not be updated; nothing of the change was stored "
                                             "and it stays on screen. Please save it again.")),
                MbIcon::Critical);
         return false;
     }
+    finishEdit(true);
+    return true;
+}
 
+void frmItemPurchase::finishEdit(bool askToPrint)
+{
     // The bill prints the purchase just stored.
-    txtpurchaseid->setText(QString::number(purchaseId));
-    if (outcome == UnitOfWork::StoredBefore)
-        msgBox(work.storedBeforeNote(), MbIcon::Information);
-    if (msgBox(QStringLiteral("Record Updated; Do you want to print this invoice?"), MbIcon::Information,
-               MbButtons::YesNo)
-        == MbResult::Yes) {
+    txtpurchaseid->setText(QString::number(loadedPurchase));
+    if (askToPrint
+        && msgBox(QStringLiteral("Record Updated; Do you want to print this invoice?"), MbIcon::Information,
+                  MbButtons::YesNo)
+            == MbResult::Yes) {
         msgBoxUntitled(QStringLiteral("Record Updated; Press Enter Key to Print Bill!"), MbIcon::Information);
         cristalprint();
         txtgrossamount->clear();
@@ -392,11 +395,13 @@ bool frmItemPurchase::saveEdit()
     }
     enable();
     FlxItemDetailes->setRows(1);
-    return true;
 }
 
 DocumentLookup frmItemPurchase::editLookup(qint64 purchaseId, qint64 trNo) const
 {
+    // The purchase by its number and the transaction number of its vouchers
+    // (which an edit keeps), and the change by what it wrote: the purchase
+    // holding other values was not changed by it.
     // The purchase with what its lines add up to (n lines, q the items by
     // their quantities, c and s their cost and sales values), each read from
     // its own lines: columns of a derived table, which the server lets a sum
