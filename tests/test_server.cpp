@@ -1122,9 +1122,8 @@ private slots:
         Messages::clear();
         press(&purchase, Qt::Key_F7);
         QCOMPARE(Messages::texts(),
-                 (QStringList{QStringLiteral("Purchase 1 was already stored by the earlier save whose answer had "
-                                             "been lost, as it stood then; anything changed on screen since was not "
-                                             "stored."),
+                 (QStringList{QStringLiteral("Purchase 1 of TILL1 (supplier 2, invoice 41) was stored at 09:05; it is "
+                                             "in the purchase list."),
                               kPurchaseSaved}));
         QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), QStringLiteral("1"));
         QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
@@ -1416,11 +1415,12 @@ private slots:
                  QStringLiteral("20|Audit One Ltd\n21|Audit Two"));
     }
 
-    // A change to a purchase whose save's answer was lost (it was stored);
-    // another invoice number is typed over it and saved. One box says that
-    // the change was stored; the next that nothing of the one on screen was,
-    // naming it by what it holds, and that the next save stores it. That
-    // save stores it, once.
+    // A change to a purchase whose save's answer was lost (it was stored)
+    // stays on screen as it was sent: another invoice number typed over it
+    // is refused and says why. F7 looks it up: while the server cannot be
+    // asked it says so; once it can, one box says that the change was
+    // stored and the window goes on as after its own update. Then the next
+    // change is an ordinary one, stored once.
     void purchaseChangeTypedOverOneFoundStoredIsStoredNext()
     {
         connectTill(2);
@@ -1452,26 +1452,43 @@ private slots:
         QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known")), qPrintable(Messages::last()));
         server().setScript(nullptr);
 
-        // Saved while the server still cannot be asked: a change to a
-        // purchase reads the user's rights first, and stops there.
+        const QString held = QStringLiteral("The change to purchase 1 of TILL1 (supplier 1, invoice 41, total 9.20, 1 "
+                                            "lines)");
+        Messages::clear();
         typeOver();
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("The change to purchase 1 may already be stored: the database server was "
+                                            "told to store it, but its answer did not come back. It stays on screen "
+                                            "as it was sent, and nothing on it can be changed, nor another started, "
+                                            "until it is looked up: press Save (F7) to look it up and store it if it "
+                                            "was not, or Cancel to look it up and clear it.")});
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("41"));
+
+        // Saved while the server still cannot be asked: said, and kept.
         Messages::clear();
         typeKey(Qt::Key_F7);
         QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().contains(QStringLiteral("The user's rights could not be read; nothing was saved.")),
-                 qPrintable(Messages::last()));
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is still not known whether ")), qPrintable(Messages::last()));
+        QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("41"));
 
         server().resume();
         Messages::clear();
         typeKey(Qt::Key_F7);
         QCOMPARE(Messages::texts(),
-                 (QStringList{QStringLiteral("The change to purchase 1 of TILL1 (supplier 1, invoice 41, total 9.20, 1 "
-                                             "lines) was stored at 09:05; it is in the purchase list."),
-                              QStringLiteral("Nothing of the change on screen (supplier 1, invoice 43, total 9.20, 1 "
-                                             "lines) was stored. Check that it is not the change to purchase 1 of "
-                                             "TILL1 (supplier 1, invoice 41, total 9.20, 1 lines) entered again; the "
-                                             "next save stores it.")}));
+                 (QStringList{held + QStringLiteral(" was stored at 09:05; it is in the purchase list."),
+                              QStringLiteral("Record Updated; Do you want to print this invoice?")}));
 
+        // The next change is an ordinary one.
+        QTest::mouseClick(w.cmdEdit, Qt::LeftButton);
+        QTRY_VERIFY((f = qobject_cast<frmFindPurchase*>(QApplication::activeWindow())));
+        QTest::mouseClick(f->optPurID, Qt::LeftButton, {}, QPoint(6, f->optPurID->height() / 2));
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(f->txtPurchaseId));
+        typeText(QStringLiteral("1"));
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(w.loadedPurchase, qint64(1));
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        typeOver();
         Messages::clear();
         typeKey(Qt::Key_F7);
         QCOMPARE(Messages::texts(), QStringList{QStringLiteral("Record Updated; Do you want to print this invoice?")});

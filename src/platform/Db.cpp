@@ -1593,13 +1593,6 @@ void UnitOfWork::tell(QString whereFound, QString ifNotStored)
     m_ifNotStored = std::move(ifNotStored);
 }
 
-QString UnitOfWork::storedBeforeNote() const
-{
-    return QStringLiteral("%1 was already stored by the earlier save whose answer had been lost, as it stood then; "
-                          "anything changed on screen since was not stored.")
-        .arg(documentTitle(m_document));
-}
-
 UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
 {
     Database& d = Database::instance();
@@ -1632,22 +1625,14 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
                           why.sql(), DbError::Unreachable);
         }
         if (same) {
-            // Found stored, the window tells it (and may keep the screen):
-            // it stays on the record until the user has read that.
+            // Found stored, the window tells it: it stays on the record
+            // until the user has read that.
             if (Database::isStored(found)) {
-                m_earlier = e;
                 d.settleOnceTold(e);
                 return ThisStored;
             }
             d.settle(e, false);
             continue;
-        }
-        // This window's own earlier save, sent as another document than the
-        // one on screen now and found stored: the window finishes it.
-        if (!e.earlier && m_finishesEarlier && Database::isStored(found)) {
-            m_earlier = e;
-            d.settleOnceTold(e);
-            return EarlierFound;
         }
         // Another document: the user is told what became of it, once. It
         // stays on the record until the message has been read (a program
@@ -1668,13 +1653,6 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         }
     }
     return NoneOfThis;
-}
-
-QString UnitOfWork::earlierStoredText(const QString& screenNow) const
-{
-    return QStringLiteral("%1 was stored at %2 by the save whose answer had been lost, as it stood then (%3); %4.")
-        .arg(documentTitle(m_earlier.document), m_earlier.sent.time().toString(QStringLiteral("HH:mm")),
-             m_earlier.details, screenNow);
 }
 
 namespace {
@@ -1728,7 +1706,7 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
     };
     try {
         const Outcome outcome = runUnit(work, resource);
-        noteStored(outcome == EarlierStored ? m_earlier.document : m_document);
+        noteStored(m_document);
         tellProblems();
         return outcome;
     } catch (...) {
@@ -1746,8 +1724,6 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     switch (settleEarlierSaves()) {
     case ThisStored:
         return StoredBefore;
-    case EarlierFound:
-        return EarlierStored;
     case NoneOfThis:
         break;
     }

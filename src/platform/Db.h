@@ -372,7 +372,7 @@ private:
 
 class UnitOfWork {
 public:
-    enum Outcome { Stored, StoredBefore, EarlierStored };
+    enum Outcome { Stored, StoredBefore };
     // `document` is how the user knows it ("bill 17"); `stored` reads,
     // outside any transaction, whether the document is in the database.
     explicit UnitOfWork(QString document, std::function<bool()> stored = {});
@@ -403,30 +403,6 @@ public:
     // the connection usable again), Unreachable, or OutcomeUnknown. On a
     // shop's server it ends within one limit (see ServerLimit).
     Outcome run(const std::function<void()>& work, const QString& resource = QString::fromLatin1(Transaction::kSaves));
-    // What the user is told after StoredBefore: the document is stored as
-    // the earlier save sent it, not as the window may show it now.
-    QString storedBeforeNote() const;
-
-    // A window whose screen stays open to typing after a save whose outcome
-    // was not known (the user may clear it, type the next document's number,
-    // add lines) finishes that earlier document of its own itself once it
-    // turns out stored. Called before run(): an earlier save of this run of
-    // the same kind, sent as other than the document on screen now, that
-    // turns out stored makes run() return EarlierStored; the work did not
-    // run, nothing of the screen was stored, and `earlier()` is the stored
-    // document. The window then lets go of that document as after its own
-    // save (its lines and amounts off the screen, the next number), tells
-    // the user with earlierStoredText(), and the next press stores what is
-    // left on screen. Without it such a save stops for the user to check.
-    void finishesEarlier() { m_finishesEarlier = true; }
-    // The earlier save found stored: after EarlierStored the window's own
-    // earlier document, after StoredBefore this very document as it was
-    // sent (earlierStoredText words either).
-    const UnsettledSave& earlier() const { return m_earlier; }
-    // "Opening stock entry 1 was stored at 10:02 by the save whose answer had
-    // been lost, as it stood then; <what became of the screen>."
-    QString earlierStoredText(const QString& screenNow) const;
-
     // The user's command underway (a key, a click, a window closed) while
     // it lives; the outermost one begins a new command.
     class Command {
@@ -446,10 +422,8 @@ public:
 
 private:
     // Earlier saves of this kind of document whose outcome was not known are
-    // asked about first: this very document turns out stored, or the
-    // window's own earlier one it finishes itself (finishesEarlier), or
-    // neither.
-    enum Earlier { NoneOfThis, ThisStored, EarlierFound };
+    // asked about first: this very document turns out stored, or not.
+    enum Earlier { NoneOfThis, ThisStored };
     Earlier settleEarlierSaves();
     QString m_document;
     std::function<bool()> m_stored;
@@ -459,7 +433,5 @@ private:
     QString m_details;
     QString m_whereFound = QStringLiteral("it is in the database");
     QString m_ifNotStored = QStringLiteral("enter it again");
-    bool m_finishesEarlier = false;
-    UnsettledSave m_earlier;
     UnsettledSave m_sent;
 };
