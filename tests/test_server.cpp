@@ -1664,6 +1664,72 @@ private slots:
         QCOMPARE(w.FlxItemDetailes->Rows(), 1);
     }
 
+    // The change of one item (its price typed over, Enter) whose answer was
+    // lost stays on screen as it was sent: a key typed is refused. Save
+    // looks it up: found stored, one box names it and the entry empties;
+    // not stored, the change is made then, once.
+    void itemChangeAfterItsAnswerLost_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::newRow("stored") << true;
+        QTest::newRow("not stored") << false;
+    }
+    void itemChangeAfterItsAnswerLost()
+    {
+        QFETCH(bool, commitRuns);
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::mouseClick(menu.lblcmditems, Qt::LeftButton);
+        auto& w = form<frmItemMaster>();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
+        typeText(kMilk);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtitemName->text(), QStringLiteral("Fresh Milk 1L"));
+        for (int i = 0; i < 8 && focusedName() != QLatin1String("txtsalesrate"); ++i)
+            pressKey(Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("6.25"));
+
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        pressKey(Qt::Key_Return);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item 1 was "
+                                                            "stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        Messages::clear();
+        typeText(QStringLiteral("9"));
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("The change to item 1 may already be stored: the database server was "
+                                            "told to store it, but its answer did not come back. It stays on screen "
+                                            "as it was sent, and nothing on it can be changed, nor another started, "
+                                            "until it is looked up: press Save or Delete to look it up and store it "
+                                            "if it was not, or Cancel to look it up and clear it.")});
+        QCOMPARE(w.txtsalesrate->text(), QStringLiteral("6.25"));
+
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::texts(),
+                 QStringList{commitRuns ? QStringLiteral("The change to item 1 of TILL1 (Fresh Milk 1L) was stored at "
+                                                         "09:05; it is in the item list.")
+                                        : QStringLiteral("The BARCODE NO, MCId, Arabic Item Name, UOM, COST AND Sales "
+                                                         "rate for the item Fresh Milk 1L has been updated")});
+        QCOMPARE(stored(QStringLiteral("select count(*), printf('%.2f', SalesRate) from Item_Master where itemname = "
+                                       "'Fresh Milk 1L'")),
+                 QStringLiteral("1|6.25"));
+        QVERIFY(w.txtitemName->text().isEmpty());
+        QCOMPARE(focusedName(), QStringLiteral("txtBarcode_No"));
+    }
+
     // The till closing's question before it stores, and after.
     QString tallyRight()
     {

@@ -42,20 +42,6 @@ bool listShowsRow(const FlexGrid* list)
     return list->isVisible() && list->Rows() > 1;
 }
 
-bool runWhole(const QString& failure, const std::function<void()>& work)
-{
-    try {
-        // A change of the master data has no number to look it up by: when
-        // its outcome is not known the user is told so.
-        UnitOfWork(QStringLiteral("the change")).run(work);
-        return true;
-    } catch (const DbError& e) {
-        msgBox(e.kind() == DbError::Failed ? failure + QLatin1Char('\n') + e.message() : e.message(),
-               MbIcon::Critical);
-        return false;
-    }
-}
-
 bool runLookedUp(const QString& failure, UnitOfWork& unit, const std::function<void()>& work, PendingSave* pending)
 {
     try {

@@ -28,13 +28,11 @@ FlexGrid* addListGrid(QWidget* parent, const char* name, int left, int top, int 
 // True when a pick list is visible and holds a row under its header.
 bool listShowsRow(const FlexGrid* list);
 
-// Runs one write as a single transaction. A database failure rolls it all
+// Runs one write as a single unit of work that names and looks up its
+// document (it calls identify() inside). A database failure rolls it all
 // back and shows `failure` followed by the database's message; the answer
-// is then false and the caller leaves its screen as it was.
-bool runWhole(const QString& failure, const std::function<void()>& work);
-// The same for a unit of work that names and looks up its document (it
-// calls identify() inside): when its outcome is not known, `pending` holds
-// the document as it was sent, and the answer is false.
+// is then false and the caller leaves its screen as it was. When its
+// outcome is not known, `pending` holds the document as it was sent.
 bool runLookedUp(const QString& failure, UnitOfWork& unit, const std::function<void()>& work, PendingSave* pending);
 
 // An item group as the item master uses it: its id and its sub-department.

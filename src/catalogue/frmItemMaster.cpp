@@ -254,8 +254,9 @@ void frmItemMaster::wireEvents()
     });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(CmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_click(); });
-    // While a batch or deletion whose answer was lost is held, these look
-    // it up: Save, Delete (F8), New, Cancel, Close (F9).
+    // While a batch, a deletion or the change of an item whose answer was
+    // lost is held, these look it up: Save, Delete (F8), New, Cancel,
+    // Close (F9).
     m_pending = new PendingSave(this);
     for (QWidget* b : {cmdNew, cmdSave, CmdDelete, cmdCancel, cmdClose})
         m_pending->allow(b);
@@ -339,20 +340,30 @@ void frmItemMaster::Form_Load()
     cmdNew_Click();
     // The date picker is disabled, so the barcode box is the first stop.
     txtBarcode_No->setFocus();
-    PendingSave::tellEarlier({QStringLiteral("item batch"), QStringLiteral("item deletion")});
+    PendingSave::tellEarlier(
+        {QStringLiteral("item batch"), QStringLiteral("item deletion"), QStringLiteral("the change to item")});
 }
 
-PendingSave::Outcome frmItemMaster::lookUpHeld()
+PendingSave::Outcome frmItemMaster::lookUpHeld(bool save)
 {
     if (!m_pending->isHeld())
         return PendingSave::Outcome::NotStored;
-    const bool deletion = m_pending->held().kind() == QLatin1String("item deletion");
+    const QString kind = m_pending->held().kind();
+    const bool deletion = kind == QLatin1String("item deletion");
+    const bool update = kind == QLatin1String("the change to item");
     const PendingSave::Outcome found = m_pending->lookUp();
     if (found == PendingSave::Outcome::Stored) {
         if (deletion)
             afterDelete({}, {}, -1);
+        else if (update)
+            afterUpdate();
         else
             afterSave();
+    } else if (found == PendingSave::Outcome::NotStored && update && save) {
+        // The change of one item on screen, as it was sent, is made now;
+        // the batch grid has nothing of it.
+        updateExistingItem();
+        return PendingSave::Outcome::Stored;
     }
     return found;
 }
@@ -587,7 +598,7 @@ void frmItemMaster::cmdSave_Click()
     // A batch or deletion whose answer was lost is looked up first: found
     // stored, the window goes on as after it; not stored, the batch on
     // screen (as it was sent) is stored now.
-    if (lookUpHeld() != PendingSave::Outcome::NotStored)
+    if (lookUpHeld(true) != PendingSave::Outcome::NotStored)
         return;
     if (entryMode != 1)
         return;
@@ -1191,18 +1202,39 @@ void frmItemMaster::updateExistingItem()
         return;
     }
     const QString name = txtitemName->text();
-    const bool ok = catalogue::runWhole(QStringLiteral("The item could not be updated; nothing was changed."), [&] {
+    UnitOfWork work(QStringLiteral("the change to item"));
+    work.tell(QStringLiteral("it is in the item list"), QStringLiteral("save it again"));
+    work.describe(name.trimmed());
+    const bool ok = catalogue::runLookedUp(QStringLiteral("The item could not be updated; nothing was changed."), work, [&] {
         const catalogue::GroupRef g = catalogue::groupByNameOrNew(group);
+        const QString barcode = txtBarcode_No->text().trimmed();
+        const QString arabic = txtitemNameArabic->text();
         db().exec(QStringLiteral("update Item_Master set MCId = ?,CostRate = ?,UOMCode=?, EAN_Code=?,"
                                  "itemnameArabic=?,SalesRate = ? WHERE itemname=?"),
-                  {g.mcid, numberParam(txtcostrate->text()), numberParam(txtUnitID->text()),
-                   txtBarcode_No->text().trimmed(), txtitemNameArabic->text(), numberParam(txtsalesrate->text()),
-                   exactText(name)});
-    });
+                  {g.mcid, numberParam(txtcostrate->text()), numberParam(txtUnitID->text()), barcode, arabic,
+                   numberParam(txtsalesrate->text()), exactText(name)});
+        // Looked up by the item's id, holding what the change wrote.
+        const QVariant id = db().scalar(QStringLiteral("select min(itemid) from Item_Master where itemname=?"),
+                                        {exactText(name)});
+        if (!id.isNull())
+            work.identify(QStringLiteral("the change to item %1").arg(id.toLongLong()),
+                          DocumentLookup(QStringLiteral("Item_Master"))
+                              .number(QStringLiteral("itemid"), id)
+                              .same(QStringLiteral("MCId"), g.mcid)
+                              .same(QStringLiteral("EAN_Code"), barcode)
+                              .same(QStringLiteral("itemnameArabic"), arabic)
+                              .amount(QStringLiteral("CostRate"), val(txtcostrate->text()))
+                              .amount(QStringLiteral("SalesRate"), val(txtsalesrate->text())));
+    }, m_pending);
     if (!ok)
         return;
     msgBox(QStringLiteral("The BARCODE NO, MCId, Arabic Item Name, UOM, COST AND Sales rate for the item ") + name
            + QStringLiteral(" has been updated"));
+    afterUpdate();
+}
+
+void frmItemMaster::afterUpdate()
+{
     clearEntryAfterUpdate();
     focusSelected(txtBarcode_No);
 }

@@ -170,10 +170,11 @@ private:
     // deleted, kept or not found (`deleted` below 0: found stored by its
     // look-up, already told).
     void afterDelete(const QStringList& notFound, const QStringList& inUse, int deleted);
-    // A batch or deletion held is looked up first (Stored: the user told
-    // and the window moved on as after it; Unknown: the user told, it
-    // stays).
-    PendingSave::Outcome lookUpHeld();
+    // A batch, deletion or change of an item held is looked up first
+    // (Stored: the user told and the window moved on as after it; Unknown:
+    // the user told, it stays). `save`: Save pressed, which stores a change
+    // of one item found not stored.
+    PendingSave::Outcome lookUpHeld(bool save = false);
     // The batch or deletion whose answer was lost, held as it was sent
     // until it is looked up.
     PendingSave* m_pending = nullptr;
@@ -185,6 +186,8 @@ private:
     void pickUnit();
     void updateExistingItem();
     void clearEntryAfterUpdate();
+    // The window after the change of one item is stored.
+    void afterUpdate();
     void focusSelected(TextBox* box);
 
     // Key handlers of the entry row.

@@ -1454,10 +1454,10 @@ namespace {
 QString outcomeUnknownText(const QString& document, const QString& detail)
 {
     return QStringLiteral("It is not known yet whether %1 was stored: the database server was told to store it, "
-                          "but its answer did not come back, and the server cannot be asked now. %1 stays on "
+                          "but its answer did not come back, and the server cannot be asked now. %3 stays on "
                           "screen; once the server can be reached, saving it first looks %1 up and never stores "
                           "it twice. (%2)")
-        .arg(document, detail);
+        .arg(document, detail, documentTitle(document));
 }
 // The server cannot be reached (`unreachable` says so, with the driver's
 // words): nothing of the document was stored.
@@ -1657,6 +1657,7 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
 
 namespace {
 int g_commandDepth = 0;
+quint64 g_commandSerial = 0;
 QStringList g_storedInCommand;
 
 void noteStored(const QString& document)
@@ -1670,6 +1671,7 @@ UnitOfWork::Command::Command()
 {
     if (g_commandDepth++ == 0) {
         m_outermost = true;
+        ++g_commandSerial;
         g_storedInCommand.clear();
     }
 }
@@ -1695,6 +1697,8 @@ void Database::settleOnceTold(const UnsettledSave& save)
 }
 
 QStringList UnitOfWork::storedInCommand() { return g_storedInCommand; }
+
+quint64 UnitOfWork::Command::current() { return g_commandDepth > 0 ? g_commandSerial : 0; }
 
 UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QString& resource)
 {

@@ -411,6 +411,8 @@ public:
         ~Command();
         Command(const Command&) = delete;
         Command& operator=(const Command&) = delete;
+        // The command underway, told from every other (0 when none).
+        static quint64 current();
     private:
         bool m_outermost = false;
     };

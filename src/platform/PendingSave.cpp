@@ -121,6 +121,7 @@ void PendingSave::hold(const UnitOfWork& work)
     heldDocuments().insert(m_held.document);
     letGoDocuments().remove(m_held.document);
     m_typing.reset();
+    m_heldInCommand = UnitOfWork::Command::current();
     // Every key and click on the window passes here first while it lasts.
     if (!m_filtering) {
         qApp->installEventFilter(this);
@@ -247,6 +248,8 @@ void PendingSave::refuse(bool tell)
 bool PendingSave::eventFilter(QObject* watched, QEvent* e)
 {
     if (!isHeld() || !onWindow(watched))
+        return false;
+    if (m_heldInCommand != 0 && UnitOfWork::Command::current() == m_heldInCommand)
         return false;
     switch (e->type()) {
     case QEvent::ShortcutOverride:

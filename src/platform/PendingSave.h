@@ -126,5 +126,8 @@ private:
     QString m_how;
     UnsettledSave m_held;
     TypingRefusal m_typing;
+    // The user's command during which the document was taken to hold: the
+    // rest of that key or click (its way up to the window) is not refused.
+    quint64 m_heldInCommand = 0;
     bool m_filtering = false;
 };
