@@ -155,16 +155,8 @@ void frmclosedroppayout::cmdchange_click()
     // window goes on as after its own save; not stored, the tally as it was
     // sent (and confirmed) is stored now.
     const bool confirmed = m_pending.isHeld();
-    switch (m_pending.lookUp()) {
-    case PendingSave::Outcome::Stored:
-        Unload();
-        exitAppli();
+    if (!m_pending.goesOn([this] { closedAndExit(); }))
         return;
-    case PendingSave::Outcome::Unknown:
-        return;
-    case PendingSave::Outcome::NotStored:
-        break;
-    }
     // Every amount is checked before the question, so nothing can stop the
     // save half-way for a typing mistake.
     QList<double> amounts;
@@ -261,15 +253,12 @@ bool frmclosedroppayout::exitAppli() { return ::exitAppli(); }
 
 void frmclosedroppayout::cmdCancel_click()
 {
-    switch (m_pending.lookUp()) {
-    case PendingSave::Outcome::Stored:
+    if (m_pending.goesOn([this] { closedAndExit(); }))
         Unload();
-        exitAppli();
-        return;
-    case PendingSave::Outcome::Unknown:
-        return;
-    case PendingSave::Outcome::NotStored:
-        break;
-    }
+}
+
+void frmclosedroppayout::closedAndExit()
+{
     Unload();
+    exitAppli();
 }

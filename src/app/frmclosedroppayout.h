@@ -38,6 +38,8 @@ private:
     bool readTally(QList<double>& amounts);
     void insertToClosingCashDetails(qint64 closingId, const QList<double>& amounts);
     bool exitAppli();
+    // A closing found stored: the window goes, then the exit question.
+    void closedAndExit();
     // A closing whose answer was lost, held as it was sent until it is
     // looked up.
     PendingSave m_pending{this};

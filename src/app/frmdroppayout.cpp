@@ -120,15 +120,8 @@ void frmdroppayout::cmdchange_click()
     }
     // An opening whose answer was lost is looked up first: found stored, the
     // till opens with it; not stored, it is stored now, as it was sent.
-    switch (m_pending.lookUp()) {
-    case PendingSave::Outcome::Stored:
-        foundStored();
+    if (!m_pending.goesOn([this] { foundStored(); }))
         return;
-    case PendingSave::Outcome::Unknown:
-        return;
-    case PendingSave::Outcome::NotStored:
-        break;
-    }
     double drop = 0, payout = 0, balance = 0;
     if (!amountOf(txtdropamount, QStringLiteral("Opening amount"), drop)
         || !amountOf(txtpayoutamount, QStringLiteral("Payout amount"), payout)
@@ -252,15 +245,8 @@ void frmdroppayout::openSaleWindow()
 
 void frmdroppayout::cmdCancel_click()
 {
-    switch (m_pending.lookUp()) {
-    case PendingSave::Outcome::Stored:
-        foundStored();
+    if (!m_pending.goesOn([this] { foundStored(); }))
         return;
-    case PendingSave::Outcome::Unknown:
-        return;
-    case PendingSave::Outcome::NotStored:
-        break;
-    }
     Unload();
     exitAppli();
 }

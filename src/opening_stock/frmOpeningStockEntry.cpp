@@ -692,16 +692,7 @@ bool frmOpeningStockEntry::writeEntry()
 
 bool frmOpeningStockEntry::lookUpHeld(bool askToPrint)
 {
-    switch (m_pending->lookUp()) {
-    case PendingSave::Outcome::NotStored:
-        return true;
-    case PendingSave::Outcome::Unknown:
-        return false;
-    case PendingSave::Outcome::Stored:
-        break;
-    }
-    finishSaved(askToPrint);
-    return false;
+    return m_pending->goesOn([&] { finishSaved(askToPrint); });
 }
 
 void frmOpeningStockEntry::cmdSave_click()

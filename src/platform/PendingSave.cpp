@@ -148,6 +148,21 @@ PendingSave::Outcome PendingSave::lookUp() { return settle(false); }
 
 void PendingSave::windowClosing() { settle(true); }
 
+bool PendingSave::goesOn(const std::function<void()>& afterStored)
+{
+    switch (lookUp()) {
+    case Outcome::NotStored:
+        return true;
+    case Outcome::Stored:
+        if (afterStored)
+            afterStored();
+        return false;
+    case Outcome::Unknown:
+        break;
+    }
+    return false;
+}
+
 PendingSave::Outcome PendingSave::settle(bool closing)
 {
     if (!isHeld())

@@ -27,6 +27,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 class QKeyEvent;
 class QWidget;
 class UnitOfWork;
@@ -88,6 +90,11 @@ public:
     // TILL1 (supplier 2, invoice 41) was stored at 10:41; ..."), and says
     // when it was changed or deleted since.
     Outcome lookUp();
+    // The same before a command of the window: true when the command goes
+    // on (nothing held, or found not stored); found stored, `afterStored`
+    // runs (the window goes on as after its own save) and the answer is
+    // false; still not known, false.
+    bool goesOn(const std::function<void()>& afterStored);
     // The window closes: a document held is looked up when the server can
     // be asked (the user told what became of it); while it cannot, the user
     // is told that it stays on the computer's record, to be looked up when

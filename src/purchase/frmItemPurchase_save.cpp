@@ -159,20 +159,13 @@ bool frmItemPurchase::lookUpHeld(bool askToPrint)
     if (!m_pending->isHeld())
         return true;
     const bool edit = m_heldEdit;
-    switch (m_pending->lookUp()) {
-    case PendingSave::Outcome::NotStored:
-        return true;
-    case PendingSave::Outcome::Unknown:
-        return false;
-    case PendingSave::Outcome::Stored:
-        break;
-    }
-    if (edit)
-        finishEdit(askToPrint);
-    else
-        finishNew(askToPrint);
-    afterSave();
-    return false;
+    return m_pending->goesOn([&] {
+        if (edit)
+            finishEdit(askToPrint);
+        else
+            finishNew(askToPrint);
+        afterSave();
+    });
 }
 
 QString frmItemPurchase::purchaseHeader() const

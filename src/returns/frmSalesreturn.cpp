@@ -249,16 +249,7 @@ bool frmSalesreturn::Form_QueryUnload()
 
 bool frmSalesreturn::settledBeforeCommand()
 {
-    switch (m_pending.lookUp()) {
-    case PendingSave::Outcome::Stored:
-        finishStoredReturn();
-        return false;
-    case PendingSave::Outcome::Unknown:
-        return false;
-    case PendingSave::Outcome::NotStored:
-        break;
-    }
-    return true;
+    return m_pending.goesOn([this] { finishStoredReturn(); });
 }
 
 void frmSalesreturn::Form_Unload()

@@ -172,15 +172,8 @@ void frmSalesreturn::cmdSave_Click()
     // A return whose answer was lost is looked up first: found stored, the
     // window goes on as after its own save, with the return as stored; not
     // stored, the screen, which is the return as it was sent, is stored now.
-    switch (m_pending.lookUp()) {
-    case PendingSave::Outcome::Stored:
-        finishStoredReturn();
+    if (!m_pending.goesOn([this] { finishStoredReturn(); }))
         return;
-    case PendingSave::Outcome::Unknown:
-        return;
-    case PendingSave::Outcome::NotStored:
-        break;
-    }
     if (g->Rows() == 2 && cell(std::max(g->Row(), 1), colItemId).isEmpty()) {
         msgBox(QStringLiteral("please Enter at least one item to Save it"), MbIcon::Information);
         g->setFocus();
