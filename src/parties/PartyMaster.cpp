@@ -238,6 +238,17 @@ bool PartyMaster::runSaved(const std::function<void()>& statements)
     return runUnit(work, statements, nullptr);
 }
 
+DocumentLookup PartyMaster::changeLookup(const QString& table, const QString& codeColumn, const QString& nameColumn,
+                                         qint64 vno, const QString& name, const QString& phone) const
+{
+    return DocumentLookup(table)
+        .number(codeColumn, m_loaded.code)
+        .same(QStringLiteral("ledgerid"), m_loaded.ledger)
+        .also(QStringLiteral("exists (select 1 from AC_Voucher where Vno = ? and TransNo = ?)"), {vno, m_loaded.transNo})
+        .asSent(nameColumn, name)
+        .asSent(QStringLiteral("phone"), phone);
+}
+
 bool PartyMaster::runSavedChange(const QString& document, const QString& details, const QString& whereFound,
                                  const std::function<void(UnitOfWork&)>& statements)
 {

@@ -8,6 +8,7 @@
 // New, closing the window): it is never stored twice.
 //
 // editMode: 0 idle, 1 new (New), 2 edit (Find/Edit).
+#include "platform/Db.h"
 #include "platform/Form.h"
 #include "platform/PendingSave.h"
 #include "platform/StartData.h"
@@ -125,6 +126,11 @@ protected:
     // held).
     bool runSavedChange(const QString& document, const QString& details, const QString& whereFound,
                         const std::function<void(UnitOfWork&)>& statements);
+    // The look-up of a change to the loaded record: by its code and ledger
+    // and the opening voucher the change posted again (number `vno`, under
+    // the record's transaction number); its name and phone as sent.
+    DocumentLookup changeLookup(const QString& table, const QString& codeColumn, const QString& nameColumn,
+                                qint64 vno, const QString& name, const QString& phone) const;
     // Runs the statements of a delete as one unit of work; false (after
     // saying so) when the database refused.
     bool runSaved(const std::function<void()>& statements);

@@ -450,13 +450,8 @@ void frmCustomerMaster::saveEdit(bool debit, UnitOfWork& work)
     parties::insertOpeningDetail(qint32(ledger), opening, debit, wid, today.addDays(-100), vno);
     // The change is told by the opening voucher it posted again.
     work.identify(QStringLiteral("the change to customer %1").arg(m_loaded.code),
-                  DocumentLookup(QStringLiteral("POS_CustomerMaster"))
-                      .number(QStringLiteral("custcode"), m_loaded.code)
-                      .same(QStringLiteral("ledgerid"), m_loaded.ledger)
-                      .also(QStringLiteral("exists (select 1 from AC_Voucher where Vno = ? and TransNo = ?)"),
-                            {vno, m_loaded.transNo})
-                      .asSent(QStringLiteral("custname"), name)
-                      .asSent(QStringLiteral("phone"), sqlValue(txtPhone->text())));
+                  changeLookup(QStringLiteral("POS_CustomerMaster"), QStringLiteral("custcode"),
+                               QStringLiteral("custname"), vno, name, sqlValue(txtPhone->text())));
 }
 
 void frmCustomerMaster::cmdDelete_Click()

@@ -407,13 +407,8 @@ void frmSupplierMaster::saveEdit(bool debit, double opening, UnitOfWork& work)
     const qint64 vno = updateVoucher(debit, opening);
     // The change is told by the opening voucher it posted again.
     work.identify(QStringLiteral("the change to supplier %1").arg(m_loaded.code),
-                  DocumentLookup(QStringLiteral("Item_SupplierMaster"))
-                      .number(QStringLiteral("supcode"), m_loaded.code)
-                      .same(QStringLiteral("ledgerid"), m_loaded.ledger)
-                      .also(QStringLiteral("exists (select 1 from AC_Voucher where Vno = ? and TransNo = ?)"),
-                            {vno, m_loaded.transNo})
-                      .asSent(QStringLiteral("supname"), name)
-                      .asSent(QStringLiteral("phone"), sqlValue(txtPhone->text())));
+                  changeLookup(QStringLiteral("Item_SupplierMaster"), QStringLiteral("supcode"),
+                               QStringLiteral("supname"), vno, name, sqlValue(txtPhone->text())));
     db().exec(QStringLiteral("update ac_SubGroups set opening=?, currentbalance=? WHERE ledgerid=?"),
               {boundNumber(opening), boundNumber(opening), ledger});
     db().exec(QStringLiteral("update ac_SubGroups set subgroupname = ? where ledgerid = ?"), {name, ledger});
