@@ -42,6 +42,7 @@
 #include <QDateEdit>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -1715,6 +1716,17 @@ private slots:
                                             "until it is looked up: press Save or Delete to look it up and store it "
                                             "if it was not, or Cancel to look it up and clear it.")});
         QCOMPARE(w.txtsalesrate->text(), QStringLiteral("6.25"));
+        // A message over the window is still the user's to answer.
+        Messages::clear();
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Quennor"), QStringLiteral("A message"),
+                        QMessageBox::Ok, &w);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::keyClick(&box, Qt::Key_Return);
+        QVERIFY(!box.isVisible());
+        QCOMPARE(Messages::texts(), QStringList());
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
 
         Messages::clear();
         click(w.cmdSave);

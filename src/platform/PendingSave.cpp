@@ -234,10 +234,14 @@ bool PendingSave::onWindow(const QObject* o) const
     const auto* w = qobject_cast<const QWidget*>(o);
     if (!w || !m_window)
         return false;
-    // A pick list or editor that pops up from the window counts as on it.
     const QWidget* top = w->window();
-    return w == m_window || m_window->isAncestorOf(w) || (top != w && m_window->isAncestorOf(top))
-        || (w->isWindow() && w->parentWidget() && m_window->isAncestorOf(w->parentWidget()));
+    if (top == m_window->window())
+        return true;
+    // A menu or list that pops up from the window counts as on it; a
+    // message or dialog over it (the user's to answer) does not.
+    if (top->windowType() == Qt::Popup && top->parentWidget())
+        return onWindow(top->parentWidget());
+    return false;
 }
 
 bool PendingSave::allowedWidget(const QObject* o) const
