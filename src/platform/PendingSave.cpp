@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 #include <QWidget>
 
 namespace {
@@ -264,9 +265,34 @@ void PendingSave::refuse(bool tell)
            MbIcon::Information);
 }
 
+bool PendingSave::keyAllowed(int key, Qt::KeyboardModifiers modifiers) const
+{
+    for (const auto& allowed : m_allowedKeys)
+        if (allowed.first == key && allowed.second == (modifiers & ~Qt::KeypadModifier))
+            return true;
+    return false;
+}
+
 bool PendingSave::eventFilter(QObject* watched, QEvent* e)
 {
-    if (!isHeld() || !onWindow(watched))
+    if (!isHeld())
+        return false;
+    // A menu item's or the window's own shortcut (Alt and a letter gets
+    // this far): only the look-up keys go on.
+    if (e->type() == QEvent::Shortcut && !watched->isWidgetType()) {
+        QObject* owner = watched->parent();
+        while (owner && !owner->isWidgetType())
+            owner = owner->parent();
+        if (!owner || !onWindow(owner)
+            || (m_heldInCommand != 0 && UnitOfWork::Command::current() == m_heldInCommand))
+            return false;
+        const QKeySequence sequence = static_cast<QShortcutEvent*>(e)->key();
+        if (sequence.count() == 1 && keyAllowed(sequence[0].key(), sequence[0].keyboardModifiers()))
+            return false;
+        refuse(m_typing.tell(false, false));
+        return true;
+    }
+    if (!onWindow(watched))
         return false;
     if (m_heldInCommand != 0 && UnitOfWork::Command::current() == m_heldInCommand)
         return false;
@@ -277,9 +303,8 @@ bool PendingSave::eventFilter(QObject* watched, QEvent* e)
         const int key = k->key();
         if (TypingRefusal::modifierOnly(key))
             return false;
-        for (const auto& allowed : std::as_const(m_allowedKeys))
-            if (allowed.first == key && allowed.second == (k->modifiers() & ~Qt::KeypadModifier))
-                return false;
+        if (keyAllowed(key, k->modifiers()))
+            return false;
         const bool plain = (k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
         // Enter or Space on a look-up button presses it.
         const bool presses = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;

@@ -126,6 +126,7 @@ private:
     // Tells the user (unless a text already refused goes on).
     void refuse(bool tell);
     bool allowedWidget(const QObject* w) const;
+    bool keyAllowed(int key, Qt::KeyboardModifiers modifiers) const;
     bool onWindow(const QObject* w) const;
     QPointer<QWidget> m_window;
     QList<QPointer<QWidget>> m_allowed;
