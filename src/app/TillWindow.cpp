@@ -93,3 +93,18 @@ bool TillWindow::eventFilter(QObject* watched, QEvent* event)
         cmdCancel->setStyleSheet(QStringLiteral("color: red;"));
     return Form::eventFilter(watched, event);
 }
+
+void TillWindow::holdsUntilLookedUp(const QString& kind)
+{
+    // Enter presses the button it is on (and only moves on in a box).
+    m_pending.lookUpBy({cmdchange, cmdCancel}, {Qt::Key_Return, Qt::Key_Enter},
+                       QStringLiteral("press Change to look it up and store it if it was not, or Close to look it up "
+                                      "and leave it"));
+    PendingSave::tellEarlier({kind});
+}
+
+bool TillWindow::Form_QueryUnload()
+{
+    m_pending.windowClosing();
+    return true;
+}

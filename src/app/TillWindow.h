@@ -5,6 +5,7 @@
 // and time taken from the clock, and the sale window shown and enabled
 // whenever the window closes.
 #include "platform/Form.h"
+#include "platform/PendingSave.h"
 
 class QDateEdit;
 class QLabel;
@@ -40,6 +41,15 @@ protected:
 
     // The date and time boxes show the clock's date and time.
     void showNow();
+
+    // An opening or closing whose answer was lost, held as it was sent
+    // until Change, Close, Enter on them or closing the window looks it up.
+    PendingSave m_pending{this};
+    // Sets that up, and tells what earlier openings or closings (`kind`)
+    // left unknown became of.
+    void holdsUntilLookedUp(const QString& kind);
+    // Closing the window looks a held one up (or leaves it on the record).
+    bool Form_QueryUnload() override;
 
 public:
     // An amount typed by the cashier: one number, blanks around it aside,

@@ -64,21 +64,7 @@ void frmclosedroppayout::Form_Load()
     FlxItemDetailes->setCol(ColAmount);
     FlxItemDetailes->setFocus();
 
-    m_pending.allow(cmdchange);
-    m_pending.allow(cmdCancel);
-    // Enter presses the button it is on.
-    m_pending.allowKey(Qt::Key_Return);
-    m_pending.allowKey(Qt::Key_Enter);
-    m_pending.setHowToSettle(QStringLiteral("press Change to look it up and store it if it was not, or Close to look "
-                                            "it up and leave it"));
-    PendingSave::tellEarlier({QStringLiteral("till closing")});
-}
-
-bool frmclosedroppayout::Form_QueryUnload()
-{
-    if (m_pending.isHeld())
-        m_pending.windowClosing();
-    return true;
+    holdsUntilLookedUp(QStringLiteral("till closing"));
 }
 
 void frmclosedroppayout::configuegrid()

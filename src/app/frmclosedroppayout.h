@@ -25,7 +25,6 @@ protected:
     void Form_Load() override;
     // Closing the window with a closing whose answer was lost looks it up
     // (or leaves it on the computer's record); the window closes.
-    bool Form_QueryUnload() override;
 
 private:
     void cmdchange_click() override;
@@ -40,7 +39,4 @@ private:
     bool exitAppli();
     // A closing found stored: the window goes, then the exit question.
     void closedAndExit();
-    // A closing whose answer was lost, held as it was sent until it is
-    // looked up.
-    PendingSave m_pending{this};
 };

@@ -77,14 +77,7 @@ void frmdroppayout::Form_Load()
 
     txtdropamount->setFocus();
 
-    m_pending.allow(cmdchange);
-    m_pending.allow(cmdCancel);
-    // Enter presses the button it is on (and only moves on in a box).
-    m_pending.allowKey(Qt::Key_Return);
-    m_pending.allowKey(Qt::Key_Enter);
-    m_pending.setHowToSettle(QStringLiteral("press Change to look it up and store it if it was not, or Close to look "
-                                            "it up and leave it"));
-    PendingSave::tellEarlier({QStringLiteral("till opening")});
+    holdsUntilLookedUp(QStringLiteral("till opening"));
 }
 
 void frmdroppayout::amountLostFocus(TextBox* b)
@@ -219,13 +212,6 @@ void frmdroppayout::foundStored()
         b->clear();
     showNow();
     txtdropamount->setFocus();
-}
-
-bool frmdroppayout::Form_QueryUnload()
-{
-    if (m_pending.isHeld())
-        m_pending.windowClosing();
-    return true;
 }
 
 void frmdroppayout::openSaleWindow()

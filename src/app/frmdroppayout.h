@@ -26,7 +26,6 @@ protected:
     void Form_Load() override;
     // Closing the window with an opening whose answer was lost looks it up
     // (or leaves it on the computer's record); the window closes.
-    bool Form_QueryUnload() override;
 
 private:
     void cmdchange_click() override;
@@ -46,7 +45,4 @@ private:
     // The opening this window stored ("" until then): it is never stored
     // again, and Change opens the sale window.
     QString m_stored;
-    // An opening whose answer was lost, held as it was sent until it is
-    // looked up.
-    PendingSave m_pending{this};
 };

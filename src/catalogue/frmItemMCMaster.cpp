@@ -425,40 +425,32 @@ bool frmItemMCMaster::storeNewGroup(const QString& code, const QString& name, co
     bool duplicate = false;
     QString foundName;
     qint64 mcid = 0;
-    try {
-        work.run([&] {
-            Recordset found = db().query(
-                QStringLiteral("select MerchandizeCategory from Item_MerchandizeCategory where MC_Code = ?"),
-                {exactText(code)});
-            if (!found.EOF_()) {
-                duplicate = true;
-                foundName = found.text(0);
-                return;
-            }
-            mcid = db().nextKey(QStringLiteral("Item_MerchandizeCategory"), QStringLiteral("MCID"));
-            const QVariant subDept = numberParam(txttempsubCategoryCode->text());
-            // Looked up by its id with its code and sub-department, which no
-            // change alters; its name and description may be changed since.
-            work.identify(QStringLiteral("item group %1").arg(mcid),
-                          DocumentLookup(QStringLiteral("Item_MerchandizeCategory"))
-                              .number(QStringLiteral("MCID"), mcid)
-                              .same(QStringLiteral("MC_Code"), code)
-                              .same(QStringLiteral("SubDept_ID"), subDept)
-                              .asSent(QStringLiteral("MerchandizeCategory"), name)
-                              .asSent(QStringLiteral("description"), description));
-            db().exec(QStringLiteral("insert into Item_MerchandizeCategory values(?,?,?,?,?,1)"),
-                      {mcid, code, subDept, name, description});
-        });
-    } catch (const DbError& e) {
-        // The group stays on screen; one whose outcome is not known is held
-        // as it was sent until it is looked up.
-        msgBox(e.kind() == DbError::Failed ? QStringLiteral("The item group could not be saved.\n") + e.message()
-                                           : e.message(),
-               MbIcon::Critical);
-        if (e.kind() == DbError::OutcomeUnknown && !work.sent().countSql.isEmpty())
-            m_pending->hold(work);
+    // The group stays on screen; one whose outcome is not known is held
+    // as it was sent until it is looked up.
+    if (!catalogue::runLookedUp(QStringLiteral("The item group could not be saved."), work, [&] {
+        Recordset found = db().query(
+            QStringLiteral("select MerchandizeCategory from Item_MerchandizeCategory where MC_Code = ?"),
+            {exactText(code)});
+        if (!found.EOF_()) {
+            duplicate = true;
+            foundName = found.text(0);
+            return;
+        }
+        mcid = db().nextKey(QStringLiteral("Item_MerchandizeCategory"), QStringLiteral("MCID"));
+        const QVariant subDept = numberParam(txttempsubCategoryCode->text());
+        // Looked up by its id with its code and sub-department, which no
+        // change alters; its name and description may be changed since.
+        work.identify(QStringLiteral("item group %1").arg(mcid),
+                      DocumentLookup(QStringLiteral("Item_MerchandizeCategory"))
+                          .number(QStringLiteral("MCID"), mcid)
+                          .same(QStringLiteral("MC_Code"), code)
+                          .same(QStringLiteral("SubDept_ID"), subDept)
+                          .asSent(QStringLiteral("MerchandizeCategory"), name)
+                          .asSent(QStringLiteral("description"), description));
+        db().exec(QStringLiteral("insert into Item_MerchandizeCategory values(?,?,?,?,?,1)"),
+                  {mcid, code, subDept, name, description});
+    }, m_pending))
         return false;
-    }
     if (duplicate) {
         msgBox(QStringLiteral("The MC. Code: '") + code + QStringLiteral("' is already exists for the item '")
                + foundName + QStringLiteral("'. ") + QStringLiteral("Please enter a New Category Code"));
@@ -476,26 +468,18 @@ bool frmItemMCMaster::storeChangedGroup(const QString& name, const QString& desc
     UnitOfWork work(QStringLiteral("the change to item group ") + plainNumber(val(txtItemCode->text())));
     work.tell(QStringLiteral("it is in the group list"), QStringLiteral("save it again"));
     work.describe(name);
-    try {
-        work.run([&] {
-            // Stored when the group bears the name and description sent.
-            work.identify(work.document(), DocumentLookup(QStringLiteral("Item_MerchandizeCategory"))
-                                               .number(QStringLiteral("MCID"), mcid)
-                                               .same(QStringLiteral("MerchandizeCategory"), name)
-                                               .same(QStringLiteral("description"), description));
-            db().exec(QStringLiteral("update Item_MerchandizeCategory set MerchandizeCategory = ?,description = ? "
-                                     "where MCID = ?"),
-                      {name, description, mcid});
-        });
-    } catch (const DbError& e) {
-        msgBox(e.kind() == DbError::Failed ? QStringLiteral("The item group could not be saved.\n") + e.message()
-                                           : e.message(),
-               MbIcon::Critical);
-        if (e.kind() == DbError::OutcomeUnknown && !work.sent().countSql.isEmpty())
-            m_pending->hold(work);
-        return false;
-    }
-    return true;
+    // The group stays on screen; one whose outcome is not known is held
+    // as it was sent until it is looked up.
+    return catalogue::runLookedUp(QStringLiteral("The item group could not be saved."), work, [&] {
+        // Stored when the group bears the name and description sent.
+        work.identify(work.document(), DocumentLookup(QStringLiteral("Item_MerchandizeCategory"))
+                                           .number(QStringLiteral("MCID"), mcid)
+                                           .same(QStringLiteral("MerchandizeCategory"), name)
+                                           .same(QStringLiteral("description"), description));
+        db().exec(QStringLiteral("update Item_MerchandizeCategory set MerchandizeCategory = ?,description = ? "
+                                 "where MCID = ?"),
+                  {name, description, mcid});
+    }, m_pending);
 }
 
 void frmItemMCMaster::appendRows(Recordset& rs)

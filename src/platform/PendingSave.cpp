@@ -112,6 +112,16 @@ void PendingSave::allow(QWidget* button) { m_allowed << button; }
 
 void PendingSave::allowKey(int key, Qt::KeyboardModifiers modifiers) { m_allowedKeys << qMakePair(key, modifiers); }
 
+void PendingSave::lookUpBy(std::initializer_list<QWidget*> buttons, std::initializer_list<int> keys,
+                           const QString& how)
+{
+    for (QWidget* b : buttons)
+        allow(b);
+    for (int k : keys)
+        allowKey(k);
+    setHowToSettle(how);
+}
+
 void PendingSave::hold(const UnitOfWork& work)
 {
     if (isHeld())

@@ -28,6 +28,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 class QKeyEvent;
 class QWidget;
@@ -64,6 +65,8 @@ public:
     // What the refusal tells the user to press ("press Save (F7) to look it
     // up and store it if it was not, or Cancel to look it up and clear it").
     void setHowToSettle(const QString& text) { m_how = text; }
+    // All three at once (the keys without modifiers).
+    void lookUpBy(std::initializer_list<QWidget*> buttons, std::initializer_list<int> keys, const QString& how);
 
     // After a save whose outcome is not known (the unit of work threw
     // OutcomeUnknown): holds the document it sent. The failure's own message

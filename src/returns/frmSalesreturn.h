@@ -189,6 +189,8 @@ private:
     // A return held after a lost answer was found stored: its ticket is
     // printed from the return as stored, and the next return begins.
     void finishStoredReturn();
+    // A return stored: its ticket, then the next return.
+    void printSavedAndStartNext();
     // Looks a held return up before Cancel or closing: false when the
     // command stops there (found stored and finished, or still not known).
     bool settledBeforeCommand();

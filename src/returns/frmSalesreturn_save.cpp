@@ -290,6 +290,11 @@ void frmSalesreturn::cmdSave_Click()
         return;
     }
 
+    printSavedAndStartNext();
+}
+
+void frmSalesreturn::printSavedAndStartNext()
+{
     msgBoxUntitled(QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!"), MbIcon::Information);
     cristalprint();
     clearfields();
@@ -321,12 +326,7 @@ void frmSalesreturn::finishStoredReturn()
         focusGridAtItemId();
         return;
     }
-    msgBoxUntitled(QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!"), MbIcon::Information);
-    cristalprint();
-    clearfields();
-    enable();
-    cmdNew_Click();
-    focusGridAtItemId();
+    printSavedAndStartNext();
 }
 
 void frmSalesreturn::insertToSalesDetails()
