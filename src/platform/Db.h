@@ -386,8 +386,11 @@ public:
     // What lets the user know the document again beyond its number ("total
     // 8.05, 2 lines"; "supplier 2, invoice 41"), as it stands before the
     // save. An earlier save of this run whose outcome was not known is this
-    // document again only when it has the same name and the same details:
-    // a new document that shows the same provisional number is another.
+    // document again only when it has the same name and the same details
+    // (the sale window sends its bill again as it was held): a new document
+    // that shows the same provisional number is another. A document a window
+    // holds (PendingSave) is that window's to look up, and one a closed
+    // window let go is always another.
     void describe(QString details) { m_details = std::move(details); }
     // What the user is told when a save of this document whose outcome was
     // not known turns out stored ("it is in the bill list"), and what to do
