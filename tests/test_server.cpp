@@ -4336,6 +4336,17 @@ private slots:
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(QStringLiteral("The change to item group 7 may already be stored: ")),
                  qPrintable(Messages::last()));
+        // Nor is another group of the list taken up into the entry by a
+        // click on it.
+        Messages::clear();
+        FlexGrid* list = w.flxItemDetails;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(1, frmItemMCMaster::colName)).center());
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("The change to item group 7 may already be stored: ")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(w.txtItemCode->text(), QStringLiteral("7"));
+        QCOMPARE(w.txtItemName->text(), QStringLiteral("Dates and Nuts"));
 
         Messages::clear();
         click(w.cmdSave);

@@ -143,6 +143,8 @@ frmItemMCMaster::frmItemMCMaster()
     for (QWidget* b : {cmdNew, cmdSave, cmdCancel, cmdClose})
         m_pending->allow(b);
     m_pending->allowKey(Qt::Key_Escape);
+    // A click on the list takes up another group.
+    m_pending->refuseClicksOn(flxItemDetails);
     m_pending->setHowToSettle(QStringLiteral("press Save to look it up and store it if it was not, or Cancel to look "
                                              "it up and clear it"));
     connect(cmbmainCategoryName, &QComboBox::activated, this, [this] { cmbmainCategoryName_Click(); });
@@ -569,6 +571,12 @@ void frmItemMCMaster::loadCurrentRow()
 {
     if (m_filling)
         return;
+    // A group held as it was sent is not replaced by one taken up from the
+    // list (a click, or the arrows moving through it).
+    if (m_pending->isHeld()) {
+        m_pending->refuseChange();
+        return;
+    }
     FlexGrid* g = flxItemDetails;
     const int r = g->Row();
     if (r < 1 || r >= g->Rows())

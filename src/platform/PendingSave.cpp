@@ -68,7 +68,7 @@ bool arrowsChange(const QObject* w)
 
 // A widget a click only puts the focus in (a box, a grid), not one that
 // does something (a button, a tick box, a pick box, a menu).
-bool clickOnlyFocuses(const QObject* w)
+bool focusesOnly(const QObject* w)
 {
     return !qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QComboBox*>(w)
         && !qobject_cast<const QAbstractSpinBox*>(w) && !qobject_cast<const QMenuBar*>(w)
@@ -109,6 +109,8 @@ PendingSave::~PendingSave()
 }
 
 void PendingSave::allow(QWidget* button) { m_allowed << button; }
+
+void PendingSave::refuseClicksOn(QWidget* list) { m_clickRefused << list; }
 
 void PendingSave::allowKey(int key, Qt::KeyboardModifiers modifiers) { m_allowedKeys << qMakePair(key, modifiers); }
 
@@ -255,6 +257,14 @@ bool PendingSave::onWindow(const QObject* o) const
     return false;
 }
 
+bool PendingSave::clickOnlyFocuses(const QObject* o) const
+{
+    for (const QPointer<QWidget>& list : m_clickRefused)
+        if (list && (list == o || list->isAncestorOf(qobject_cast<const QWidget*>(o))))
+            return false;
+    return focusesOnly(o);
+}
+
 bool PendingSave::allowedWidget(const QObject* o) const
 {
     for (const QPointer<QWidget>& a : m_allowed)
@@ -265,8 +275,11 @@ bool PendingSave::allowedWidget(const QObject* o) const
 
 void PendingSave::refuse(bool tell)
 {
-    if (!tell)
+    // One key or click is told once, whatever it would have set off.
+    const quint64 command = UnitOfWork::Command::current();
+    if (!tell || (command != 0 && command == m_toldInCommand))
         return;
+    m_toldInCommand = command;
     sys::beep();
     msgBox(QStringLiteral("%1 may already be stored: the database server was told to store it, but its answer did not "
                           "come back. It stays on screen as it was sent, and nothing on it can be changed, nor "

@@ -60,6 +60,9 @@ public:
 
     // Buttons that still work while a document is held: they look it up.
     void allow(QWidget* button);
+    // A list on the window whose click takes up another document: clicks on
+    // it are refused as a button's are.
+    void refuseClicksOn(QWidget* list);
     // Keys that do (with exactly these modifiers).
     void allowKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // What the refusal tells the user to press ("press Save (F7) to look it
@@ -129,10 +132,13 @@ private:
     // Tells the user (unless a text already refused goes on).
     void refuse(bool tell);
     bool allowedWidget(const QObject* w) const;
+    // A click there only puts the focus in (a box, a grid not refused).
+    bool clickOnlyFocuses(const QObject* w) const;
     bool keyAllowed(int key, Qt::KeyboardModifiers modifiers) const;
     bool onWindow(const QObject* w) const;
     QPointer<QWidget> m_window;
     QList<QPointer<QWidget>> m_allowed;
+    QList<QPointer<QWidget>> m_clickRefused;
     QList<QPair<int, Qt::KeyboardModifiers>> m_allowedKeys;
     QString m_how;
     UnsettledSave m_held;
@@ -140,5 +146,7 @@ private:
     // The user's command during which the document was taken to hold: the
     // rest of that key or click (its way up to the window) is not refused.
     quint64 m_heldInCommand = 0;
+    // The command last told why it was refused.
+    quint64 m_toldInCommand = 0;
     bool m_filtering = false;
 };
