@@ -611,6 +611,20 @@ CREATE TABLE rptStockPeriodicAnalyzer (
 );
 CREATE INDEX ix_rptStockPeriodicAnalyzer_item ON rptStockPeriodicAnalyzer (Item_ID);
 
+-- The mark of a save: each save of a document writes one row of its own in
+-- its own transaction, under an identifier no other save has.  After a save
+-- whose answer from the database was lost, the program looks the document up
+-- by its mark alone: the row there, the save was stored.  A computer keeps
+-- its marks only while its record of such saves names them (Station says
+-- whose they are), so the table stays small.
+CREATE TABLE App_SaveMark (
+    MarkId          TEXT COLLATE NOCASE PRIMARY KEY,
+    Station         TEXT COLLATE NOCASE NOT NULL,  -- the computer, till and record that wrote it
+    Document        TEXT COLLATE NOCASE NOT NULL,  -- the document the save stored
+    SentAt          TEXT                           -- when its commit went out
+);
+CREATE INDEX ix_App_SaveMark_Station ON App_SaveMark (Station);
+
 -- ---------------------------------------------------------------------------
 -- Views
 -- ---------------------------------------------------------------------------

@@ -96,33 +96,37 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 4);
     }
 
-    // A saved record is found by what its save gave it and no edit changes
-    // (its number, till and ledger account), whatever its name is now; a
-    // record deleted since is known by the ledger account its save made,
-    // which a delete leaves; its number taken by another record since is
-    // not this one.
-    void savedRecordIsFoundByWhatNoEditChanges_data()
+    // A save is found stored by its mark alone; what the record holds now
+    // only words the message: as sent, changed since (with what it holds
+    // now), deleted since. Without its mark it was not stored, whatever
+    // record carries its number since.
+    void savedRecordIsFoundByItsMark_data()
     {
+        QTest::addColumn<bool>("marked");
         QTest::addColumn<QString>("rows");
-        QTest::addColumn<int>("found");
-        QTest::newRow("as sent") << "insert into Rec values(7, 'TILL1', 40, 'Audit One'); insert into Acc values(40);"
-                                 << int(Database::Found::Stored);
-        QTest::newRow("renamed since") << "insert into Rec values(7, 'TILL1', 40, 'Audit One Ltd'); insert into Acc values(40);"
-                                       << int(Database::Found::StoredChanged);
-        QTest::newRow("deleted since") << "insert into Acc values(40);" << int(Database::Found::StoredDeleted);
+        QTest::addColumn<QString>("told");
+        const QString title = QStringLiteral("Customer 7 of TILL1 (Audit One)");
+        QTest::newRow("as sent") << true << "insert into Rec values(7, 'TILL1', 40, 'Audit One');"
+                                 << title + " was stored at 09:05; it is in the customer list.";
+        QTest::newRow("renamed since")
+            << true << "insert into Rec values(7, 'TILL1', 40, 'Audit One Ltd');"
+            << title + " was stored at 09:05 and has been changed since (it now holds name Audit One Ltd); it is in "
+                       "the customer list.";
+        QTest::newRow("deleted since") << true << "" << title + " was stored at 09:05 and has been deleted since.";
         QTest::newRow("deleted, its number taken since")
-            << "insert into Rec values(7, 'TILL2', 41, 'Audit One'); insert into Acc values(40), (41);"
-            << int(Database::Found::StoredDeleted);
-        QTest::newRow("its number another's") << "insert into Rec values(7, 'TILL2', 41, 'Audit One'); insert into Acc values(41);"
-                                              << int(Database::Found::NumberTaken);
-        QTest::newRow("not stored") << "" << int(Database::Found::NotStored);
+            << true << "insert into Rec values(7, 'TILL2', 41, 'Audit One');"
+            << title + " was stored at 09:05 and has been deleted since.";
+        QTest::newRow("not stored, its number taken since")
+            << false << "insert into Rec values(7, 'TILL1', 40, 'Audit One');"
+            << title + " was not stored: enter it again.";
+        QTest::newRow("not stored") << false << "" << title + " was not stored: enter it again.";
     }
-    void savedRecordIsFoundByWhatNoEditChanges()
+    void savedRecordIsFoundByItsMark()
     {
+        QFETCH(bool, marked);
         QFETCH(QString, rows);
-        QFETCH(int, found);
+        QFETCH(QString, told);
         db().exec(QStringLiteral("create table Rec(code int, till text, ledger int, name text)"));
-        db().exec(QStringLiteral("create table Acc(ledger int)"));
         for (const QString& statement : rows.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!statement.trimmed().isEmpty())
                 db().exec(statement);
@@ -130,13 +134,26 @@ private slots:
                                           .number(QStringLiteral("code"), 7)
                                           .same(QStringLiteral("till"), QStringLiteral("TILL1"))
                                           .same(QStringLiteral("ledger"), 40)
-                                          .asSent(QStringLiteral("name"), QStringLiteral("Audit One"))
-                                          .trace(QStringLiteral("Acc"), QStringLiteral("ledger = ?"), {40});
+                                          .asSent(QStringLiteral("name"), QStringLiteral("Audit One"),
+                                                  QStringLiteral("name"));
         UnsettledSave save;
         save.document = QStringLiteral("customer 7");
+        save.details = QStringLiteral("Audit One");
+        save.till = QStringLiteral("TILL1");
+        save.sent = QDateTime(QDate(2026, 12, 5), QTime(9, 5));
+        save.whereFound = QStringLiteral("it is in the customer list");
+        save.ifNotStored = QStringLiteral("enter it again");
+        save.mark = QStringLiteral("0b6c2f7e-1d1a-4c55-9a52-3f0f1c2d3e4f");
         save.countSql = lookup.sql();
         save.params = lookup.params();
-        QCOMPARE(int(db().lookUp(save)), found);
+        save.labels = lookup.labels();
+        if (marked)
+            db().exec(QStringLiteral("insert into App_SaveMark values(?, 'TILL1@here/x', 'customer 7', null)"),
+                      {save.mark});
+        QCOMPARE(Database::foundText(save, db().lookUp(save)), told);
+        // A record with no mark cannot be looked up: it is never guessed.
+        save.mark.clear();
+        QCOMPARE(db().lookUp(save).found, Database::Found::NoMark);
     }
 
     void textComparesWithoutCase()

@@ -135,6 +135,7 @@ UnsettledSave unstoredBill7()
     e.document = QStringLiteral("bill 7");
     e.countSql = QStringLiteral("select count(*), count(*) from POS_ItemSale where SalesId=?");
     e.params = {7};
+    e.mark = QStringLiteral("7d1e0c52-90a4-4d3e-8f0b-2b7c9a1e5d37");
     e.till = QStringLiteral("TILL1");
     e.ifNotStored = QStringLiteral("ring it up again");
     return e;
@@ -226,8 +227,7 @@ private slots:
             << QStringLiteral("before commit") << false << true << kNotStored << QStringLiteral("1|1|8.05");
         QTest::newRow("before the commit, another till took its number")
             << QStringLiteral("before commit") << true << false
-            << QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored (bill 1 is now another bill, "
-                              "stored since): ring it up again.")
+            << kNotStored
             << QStringLiteral("2|2|8.05");
         QTest::newRow("after the commit")
             << QStringLiteral("after commit") << false << false
@@ -331,7 +331,9 @@ private slots:
 
     // A record an earlier version of the program left names only the
     // process that wrote it. Whatever runs under that number now (here
-    // this very test), the record is taken over and told.
+    // this very test), the record is taken over and told; it has no mark
+    // of its save to look up, so it is told as not known, never guessed
+    // from the bill its number names.
     void recordOfAnEarlierVersionIsTold()
     {
         QDir().mkpath(SaveJournal::folder());
@@ -351,7 +353,9 @@ private slots:
         f.close();
         db().close();
         QCOMPARE(runChild(QStringLiteral("start")),
-                 QStringList{QStringLiteral("Bill 1 of TILL1 was not stored: ring it up again.")});
+                 QStringList{QStringLiteral("It is not known whether Bill 1 of TILL1 was stored: its save left no "
+                                            "mark in the database to look it up by. Check whether it is stored "
+                                            "before entering it again.")});
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
     }
 
@@ -543,7 +547,7 @@ private slots:
             QFAIL("the commit went out");
         }
         if (role.contains(QLatin1String("unreachable")))
-            failStatement(QStringLiteral("select count(*), coalesce("), QStringLiteral("server gone"));
+            failStatement(QStringLiteral("select count(*) from App_SaveMark"), QStringLiteral("server gone"));
         reportUnsettledSaves();
         db().beforeStatement = nullptr;
         if (role.endsWith(QLatin1String("ring up"))) {

@@ -1171,7 +1171,9 @@ private slots:
             row("nothing") << true << QStringList{title + QStringLiteral(" was stored at 09:05; ") + list + '.'}
                            << code + QStringLiteral("|Audit One|20|1") << QStringLiteral("1|500");
             row("renamed") << true
-                           << QStringList{title + QStringLiteral(" was stored at 09:05 and has been changed since; ")
+                           << QStringList{title
+                                          + QStringLiteral(" was stored at 09:05 and has been changed since (it now "
+                                                           "holds name Audit One Ltd); ")
                                           + list + '.'}
                            << code + QStringLiteral("|Audit One Ltd|20|1") << QStringLiteral("1|500");
             row("deleted") << true
@@ -1905,14 +1907,18 @@ private slots:
                                   "0, 200, 0, 1);"));
         if (command == QLatin1String("reopened")) {
             // The next opening window tells it as it opens, before anything
-            // is typed, and never again.
+            // is typed, and never again. Found stored with its shift still
+            // open, the till opens with it, as after its own Change; not
+            // stored, the window waits for the opening.
             Messages::clear();
             auto& again = form<frmdroppayout>();
             again.Show();
-            QVERIFY(QTest::qWaitForWindowActive(&again));
             QCOMPARE(Messages::texts(), QStringList{commitRuns ? storedBox : notStoredBox});
-            QCOMPARE(again.txtopenid->text(), QLatin1String(commitRuns ? "7" : "6"));
-            again.close();
+            if (!commitRuns) {
+                QVERIFY(QTest::qWaitForWindowActive(&again));
+                QCOMPARE(again.txtopenid->text(), QStringLiteral("6"));
+                again.close();
+            }
             QTRY_VERIFY(!formLoaded<frmdroppayout>());
         } else {
             give();
@@ -1987,9 +1993,7 @@ private slots:
         QTest::mouseClick(opening.cmdchange, Qt::LeftButton);
         QCOMPARE(Messages::texts(),
                  (QStringList{QStringLiteral("Till opening 6 of TILL1 (opening amount 500.00) was stored at 09:05; "
-                                             "the till is open."),
-                              QStringLiteral("Till opening 6 has been closed since: it does not open the till. Type "
-                                             "the opening of the new shift.")}));
+                                             "its shift has been closed since, so it does not open the till.")}));
         QVERIFY(formLoaded<frmdroppayout>());
         QCOMPARE(opening.txtopenid->text(), QStringLiteral("7"));
         QCOMPARE(opening.txtdropamount->text(), QString());
@@ -2253,7 +2257,7 @@ private slots:
         QTest::newRow("stored, its invoice changed since")
             << "1" << "41" << true << "changed"
             << QStringList{QStringLiteral("Purchase 1 of TILL1 (supplier 1, invoice 41) was stored at 09:05 and has "
-                                          "been changed since; it is in the purchase list."),
+                                          "been changed since (it now holds invoice 45); it is in the purchase list."),
                            kPurchaseSaved}
             << "1|TILL1|1|45" << "" << "";
         QTest::newRow("walk-in, receipt 5, then another on receipt 5")

@@ -43,6 +43,11 @@ bool startProgram()
                MbIcon::Information);
         return false;
     }
+    // Every save writes its mark in a table of its own: made here when the
+    // shop's database lacks it and the login may; else said once.
+    const QString marks = db().prepareSaveMarks();
+    if (!marks.isEmpty())
+        msgBox(marks, MbIcon::Exclamation);
     reportUnsettledSaves();
     form<frmIntro>().Show();
     return true;
@@ -66,7 +71,7 @@ void reportUnsettledSaves()
     for (const UnsettledSave& e : earlier) {
         if (!e.earlier)
             continue;
-        Database::Found found = Database::Found::NotStored;
+        Database::Finding found;
         try {
             if (!cannotAsk.isEmpty())
                 throw DbError(cannotAsk);
@@ -80,8 +85,7 @@ void reportUnsettledSaves()
                    MbIcon::Exclamation);
             continue;
         }
-        msgBox(Database::foundText(e, found),
-               Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
+        msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
         db().settle(e, true);
     }
 }

@@ -94,13 +94,13 @@ bool TillWindow::eventFilter(QObject* watched, QEvent* event)
     return Form::eventFilter(watched, event);
 }
 
-void TillWindow::holdsUntilLookedUp(const QString& kind)
+QList<PendingSave::Told> TillWindow::holdsUntilLookedUp(const QString& kind)
 {
     // Enter presses the button it is on (and only moves on in a box).
     m_pending.lookUpBy({cmdchange, cmdCancel}, {Qt::Key_Return, Qt::Key_Enter},
                        QStringLiteral("press Change to look it up and store it if it was not, or Close to look it up "
                                       "and leave it"));
-    PendingSave::tellEarlier({kind});
+    return PendingSave::tellEarlier({kind});
 }
 
 bool TillWindow::Form_QueryUnload()

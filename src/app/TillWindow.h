@@ -47,7 +47,7 @@ protected:
     PendingSave m_pending{this};
     // Sets that up, and tells what earlier openings or closings (`kind`)
     // left unknown became of.
-    void holdsUntilLookedUp(const QString& kind);
+    QList<PendingSave::Told> holdsUntilLookedUp(const QString& kind);
     // Closing the window looks a held one up (or leaves it on the record).
     bool Form_QueryUnload() override;
 

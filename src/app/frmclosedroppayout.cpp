@@ -182,16 +182,18 @@ void frmclosedroppayout::cmdchange_click()
             }
             const qint64 shiftId = qint64(open.number(QStringLiteral("EntryID")));
             const qint64 closingId = db().nextKey(QStringLiteral("POS_ClosingCash"), QStringLiteral("entryID"));
-            // Stored when its number is there and its shift is closed.
+            // Found stored by its mark, the closing is the row of its
+            // number, shift, till and cashier; the till is closed while no
+            // shift of it has been opened since.
             work.identify(QStringLiteral("till closing %1").arg(closingId),
                           DocumentLookup(QStringLiteral("POS_ClosingCash"))
                               .number(QStringLiteral("entryID"), closingId)
                               .same(QStringLiteral("OpenEntryID"), shiftId)
                               .same(QStringLiteral("TillID"), till)
                               .same(QStringLiteral("UserID"), qint64(currentUserId))
-                              .also(QStringLiteral("exists (select 1 from POS_OpeningCash where EntryID=? and "
-                                                   "Closed=1)"),
-                                    {shiftId}));
+                              .state(QStringLiteral("not exists (select 1 from POS_OpeningCash where TillID = ? and "
+                                                    "Closed = 0)"),
+                                     {till}, QStringLiteral("a shift of the till has been opened since")));
             txtopenid->setText(QString::number(closingId));
             txtopencode->setText(QString::number(shiftId));
             db().exec(QStringLiteral("insert into POS_ClosingCash values(?,?,?,?,?,?,1)"),

@@ -12,6 +12,7 @@
 #include "platform/System.h"
 
 #include <QDateEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -77,7 +78,31 @@ void frmdroppayout::Form_Load()
 
     txtdropamount->setFocus();
 
-    holdsUntilLookedUp(QStringLiteral("till opening"));
+    // An opening of an earlier run found stored whose shift is still open
+    // (this cashier's, on this till) opens the till, as Change's own
+    // look-up does: no second opening is typed beside it.
+    for (const PendingSave::Told& t : holdsUntilLookedUp(QStringLiteral("till opening"))) {
+        if (!t.found.stored() || !t.found.stateHolds)
+            continue;
+        const QString id = documentNumber(t.save.document);
+        bool open = false;
+        try {
+            open = !db().query(QStringLiteral("select EntryID from POS_OpeningCash where EntryID = ? and Closed = 0 "
+                                              "and UserID = ? and TillID = ?"),
+                               {id.toLongLong(), currentUserId, txttill->text().trimmed()})
+                        .EOF_();
+        } catch (const DbError&) {
+            // Read again by Change, which opens the till when it is open.
+        }
+        if (open) {
+            // Once the window has opened, the till opens with it.
+            QTimer::singleShot(0, this, [this, id] {
+                txtopenid->setText(id);
+                foundStored();
+            });
+            break;
+        }
+    }
 }
 
 void frmdroppayout::amountLostFocus(TextBox* b)
@@ -152,7 +177,9 @@ void frmdroppayout::cmdchange_click()
                               .same(QStringLiteral("TillID"), till)
                               .same(QStringLiteral("UserID"), user)
                               .same(QStringLiteral("EntryTime"), dtpopentime->time())
-                              .amount(QStringLiteral("DropAmount"), drop));
+                              .amount(QStringLiteral("DropAmount"), drop, QStringLiteral("opening amount"))
+                              .state(QStringLiteral("Closed = 0"), {},
+                                     QStringLiteral("its shift has been closed since, so it does not open the till")));
             txtopenid->setText(QString::number(id));
             db().exec(QStringLiteral("insert into POS_OpeningCash values(?,?,?,?,?,?,?,?,0,1)"),
                       {id, till, currentUserId, DtpopenDate->date(), dtpopentime->time(), drop, payout, balance});
@@ -196,12 +223,8 @@ void frmdroppayout::foundStored()
         openSaleWindow();
         return;
     }
-    // Its shift was closed since: it stands for no new opening. The window
-    // is ready for one, under the next number.
-    msgBox(QStringLiteral("Till opening %1 has been closed since: it does not open the till. Type the opening of the "
-                          "new shift.")
-               .arg(id),
-           MbIcon::Information);
+    // Its shift was closed since (the look-up said so): it stands for no
+    // new opening. The window is ready for one, under the next number.
     try {
         txtopenid->setText(
             QString::number(db().peekNextKey(QStringLiteral("POS_OpeningCash"), QStringLiteral("EntryID"))));

@@ -50,7 +50,7 @@ bool runLookedUp(const QString& failure, UnitOfWork& unit, const std::function<v
     } catch (const DbError& e) {
         msgBox(e.kind() == DbError::Failed ? failure + QLatin1Char('\n') + e.message() : e.message(),
                MbIcon::Critical);
-        if (e.kind() == DbError::OutcomeUnknown && pending && !unit.sent().countSql.isEmpty())
+        if (e.kind() == DbError::OutcomeUnknown && pending && !unit.sent().document.isEmpty())
             pending->hold(unit);
         return false;
     }

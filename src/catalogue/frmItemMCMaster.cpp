@@ -440,14 +440,14 @@ bool frmItemMCMaster::storeNewGroup(const QString& code, const QString& name, co
         }
         mcid = db().nextKey(QStringLiteral("Item_MerchandizeCategory"), QStringLiteral("MCID"));
         const QVariant subDept = numberParam(txttempsubCategoryCode->text());
-        // Looked up by its id with its code and sub-department, which no
+        // The group by its id with its code and sub-department, which no
         // change alters; its name and description may be changed since.
         work.identify(QStringLiteral("item group %1").arg(mcid),
                       DocumentLookup(QStringLiteral("Item_MerchandizeCategory"))
                           .number(QStringLiteral("MCID"), mcid)
                           .same(QStringLiteral("MC_Code"), code)
                           .same(QStringLiteral("SubDept_ID"), subDept)
-                          .asSent(QStringLiteral("MerchandizeCategory"), name)
+                          .asSent(QStringLiteral("MerchandizeCategory"), name, QStringLiteral("name"))
                           .asSent(QStringLiteral("description"), description));
         db().exec(QStringLiteral("insert into Item_MerchandizeCategory values(?,?,?,?,?,1)"),
                   {mcid, code, subDept, name, description});
@@ -473,11 +473,12 @@ bool frmItemMCMaster::storeChangedGroup(const QString& name, const QString& desc
     // The group stays on screen; one whose outcome is not known is held
     // as it was sent until it is looked up.
     return catalogue::runLookedUp(QStringLiteral("The item group could not be saved."), work, [&] {
-        // Stored when the group bears the name and description sent.
+        // The group by its id, bearing the name and description sent:
+        // bearing others, it was changed since.
         work.identify(work.document(), DocumentLookup(QStringLiteral("Item_MerchandizeCategory"))
                                            .number(QStringLiteral("MCID"), mcid)
-                                           .same(QStringLiteral("MerchandizeCategory"), name)
-                                           .same(QStringLiteral("description"), description));
+                                           .asSent(QStringLiteral("MerchandizeCategory"), name, QStringLiteral("name"))
+                                           .asSent(QStringLiteral("description"), description));
         db().exec(QStringLiteral("update Item_MerchandizeCategory set MerchandizeCategory = ?,description = ? "
                                  "where MCID = ?"),
                   {name, description, mcid});

@@ -770,13 +770,9 @@ void frmItemMaster::cmdDelete_click()
             ids << itemIds;
             deleted += db().exec(QStringLiteral("delete from Item_Master WHERE itemname=?"), {name});
         }
-        // Stored when none of the items it deleted is left: looked up by
-        // the first of them.
+        // Named by the first of the items it deleted; looked up by its mark.
         if (!ids.isEmpty())
-            work.identify(QStringLiteral("item deletion %1").arg(ids.first()),
-                          DocumentLookup(QStringLiteral("(select count(*) as leftover from Item_Master where itemid in (%1)) d")
-                                             .arg(ids.join(QLatin1Char(','))))
-                              .number(QStringLiteral("leftover"), 0));
+            work.identify(QStringLiteral("item deletion %1").arg(ids.first()));
     }, m_pending);
     if (!ok)
         return;
@@ -1213,18 +1209,20 @@ void frmItemMaster::updateExistingItem()
                                  "itemnameArabic=?,SalesRate = ? WHERE itemname=?"),
                   {g.mcid, numberParam(txtcostrate->text()), numberParam(txtUnitID->text()), barcode, arabic,
                    numberParam(txtsalesrate->text()), exactText(name)});
-        // Looked up by the item's id, holding what the change wrote.
+        // The item by its id, holding what the change wrote: holding other
+        // values, it was changed since.
         const QVariant id = db().scalar(QStringLiteral("select min(itemid) from Item_Master where itemname=?"),
                                         {exactText(name)});
         if (!id.isNull())
             work.identify(QStringLiteral("the change to item %1").arg(id.toLongLong()),
                           DocumentLookup(QStringLiteral("Item_Master"))
                               .number(QStringLiteral("itemid"), id)
-                              .same(QStringLiteral("MCId"), g.mcid)
-                              .same(QStringLiteral("EAN_Code"), barcode)
-                              .same(QStringLiteral("itemnameArabic"), arabic)
-                              .amount(QStringLiteral("CostRate"), val(txtcostrate->text()))
-                              .amount(QStringLiteral("SalesRate"), val(txtsalesrate->text())));
+                              .asSent(QStringLiteral("MCId"), g.mcid)
+                              .asSent(QStringLiteral("EAN_Code"), barcode, QStringLiteral("barcode"))
+                              .asSent(QStringLiteral("itemnameArabic"), arabic)
+                              .amount(QStringLiteral("CostRate"), val(txtcostrate->text()), QStringLiteral("cost"))
+                              .amount(QStringLiteral("SalesRate"), val(txtsalesrate->text()),
+                                      QStringLiteral("sales rate")));
     }, m_pending);
     if (!ok)
         return;

@@ -189,7 +189,7 @@ bool runUnit(UnitOfWork& work, const std::function<void()>& statements, PendingS
             parties::showSaveFailure(e);
         else
             msgBox(e.message(), MbIcon::Critical);
-        if (e.kind() == DbError::OutcomeUnknown && pending && !work.sent().countSql.isEmpty())
+        if (e.kind() == DbError::OutcomeUnknown && pending && !work.sent().document.isEmpty())
             pending->hold(work);
         return false;
     }
@@ -244,9 +244,9 @@ DocumentLookup PartyMaster::changeLookup(const QString& table, const QString& co
     return DocumentLookup(table)
         .number(codeColumn, m_loaded.code)
         .same(QStringLiteral("ledgerid"), m_loaded.ledger)
-        .also(QStringLiteral("exists (select 1 from AC_Voucher where Vno = ? and TransNo = ?)"), {vno, m_loaded.transNo})
-        .asSent(nameColumn, name)
-        .asSent(QStringLiteral("phone"), phone);
+        .asSent(nameColumn, name, QStringLiteral("name"))
+        .asSent(QStringLiteral("phone"), phone, QStringLiteral("phone"))
+        .also(QStringLiteral("exists (select 1 from AC_Voucher where Vno = ? and TransNo = ?)"), {vno, m_loaded.transNo});
 }
 
 bool PartyMaster::runSavedChange(const QString& document, const QString& details, const QString& whereFound,
@@ -276,25 +276,17 @@ bool PartyMaster::runSavedNew(const NewRecord& record, const QString& shownCode,
         work,
         [&] {
             const Taken t = statements();
-            // Its code, ledger and transaction number are what no edit
-            // changes; its name and phone may be edited since. A
-            // delete takes the record (and its ledger account) and leaves
-            // its opening voucher: that voucher with no record of its
-            // ledger is a record deleted since. A code a delete freed may
-            // be taken by another record at once, never its ledger or
-            // transaction.
+            // Found stored by its mark, the record is the row of its code,
+            // ledger and transaction number (a code a delete freed may be
+            // taken by another record at once, never its ledger or
+            // transaction); its name and phone may be edited since.
             work.identify(QStringLiteral("%1 %2").arg(record.kind).arg(t.code),
                           DocumentLookup(record.table)
                               .number(record.codeColumn, t.code)
                               .same(QStringLiteral("ledgerid"), t.ledger)
                               .same(QStringLiteral("transno"), t.transNo)
-                              .asSent(record.nameColumn, t.name)
-                              .asSent(record.phoneColumn, t.phone)
-                              .trace(QStringLiteral("AC_Voucher"),
-                                     QStringLiteral("TransNo = ? and (ByAspect = ? or ToAspect = ?) and not exists "
-                                                    "(select 1 from %1 where ledgerid = ?)")
-                                         .arg(record.table),
-                                     {t.transNo, t.ledger, t.ledger, t.ledger}));
+                              .asSent(record.nameColumn, t.name, QStringLiteral("name"))
+                              .asSent(record.phoneColumn, t.phone, QStringLiteral("phone")));
         },
         m_pending);
 }

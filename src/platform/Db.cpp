@@ -1,4 +1,5 @@
 #include "platform/Db.h"
+#include <QUuid>
 
 #include "platform/MsgBox.h"
 #include "platform/PendingSave.h"
@@ -1171,47 +1172,121 @@ int Database::exec(const QString& sql, const QVariantList& params)
     return touched;
 }
 
-Database::Found Database::lookUp(const UnsettledSave& save)
+Database::Finding Database::lookUp(const UnsettledSave& save)
 {
+    Finding f;
+    if (save.mark.isEmpty()) {
+        f.found = Found::NoMark;
+        return f;
+    }
+    // The mark its save wrote in its own transaction decides: there, the
+    // save was stored; not there, it was not. Nothing else is weighed.
+    if (scalar(QStringLiteral("select count(*) from App_SaveMark where MarkId = ?"), {save.mark}).toInt() == 0) {
+        f.found = Found::NotStored;
+        return f;
+    }
+    f.found = Found::Stored;
+    if (save.countSql.isEmpty())
+        return f;
+    // What it holds now words the message alone.
     const Recordset rs = query(save.countSql, save.params);
-    const int withNumber = rs.EOF_() ? 0 : int(rs.number(0));
-    const int columns = rs.fieldCount();
-    const bool isThis = columns >= 2 && !rs.EOF_() && rs.number(1) > 0;
-    if (isThis)
-        return columns >= 3 && rs.number(2) <= 0 ? Found::StoredChanged : Found::Stored;
-    // What its save left behind a delete is there: it was stored.
-    if (columns >= 4 && !rs.EOF_() && rs.number(3) > 0)
-        return Found::StoredDeleted;
-    if (withNumber == 0)
-        return Found::NotStored;
-    // A record of an older version counts by the number alone.
-    if (columns < 2)
-        return Found::CannotTell;
-    return Found::NumberTaken;
+    if (rs.EOF_()) {
+        f.found = Found::StoredDeleted;
+        return f;
+    }
+    Recordset row = rs;
+    bool asSent = true;
+    for (; !row.EOF_(); row.MoveNext()) {
+        asSent = asSent && row.number(0) > 0;
+        f.stateHolds = f.stateHolds && row.number(1) > 0;
+    }
+    if (!asSent) {
+        f.found = Found::StoredChanged;
+        // What it holds now, of what its save wrote and is shown by name:
+        // each value no longer as sent.
+        QStringList now;
+        for (int i = 0; i < save.labels.size() && 2 * i + 3 < rs.fieldCount(); ++i) {
+            if (rs.number(2 * i + 3) > 0)
+                continue;
+            QString label = save.labels.at(i);
+            const bool money = label.startsWith(QLatin1Char('$'));
+            if (money)
+                label = label.mid(1);
+            const int at = 2 * i + 2;
+            QString value;
+            if (rs.isNull(at) || rs.text(at).trimmed().isEmpty())
+                value = QStringLiteral("none");
+            else if (money)
+                value = QString::number(rs.number(at), 'f', 2);
+            else if (rs.fieldType(at) == QMetaType::Double)
+                value = QString::number(rs.number(at), 'g', 15);
+            else
+                value = rs.text(at).trimmed();
+            now << label + QLatin1Char(' ') + value;
+        }
+        f.now = now.join(QStringLiteral(", "));
+    }
+    return f;
 }
 
-QString Database::foundText(const UnsettledSave& save, Found found)
+QString Database::foundText(const UnsettledSave& save, const Finding& found)
 {
     const QString at = save.sent.time().toString(QStringLiteral("HH:mm"));
-    switch (found) {
+    const QString where = found.stateHolds || save.stateSince.isEmpty() ? save.whereFound : save.stateSince;
+    switch (found.found) {
     case Found::Stored:
-        return QStringLiteral("%1 was stored at %2; %3.").arg(save.title(), at, save.whereFound);
+        return QStringLiteral("%1 was stored at %2; %3.").arg(save.title(), at, where);
     case Found::StoredChanged:
-        return QStringLiteral("%1 was stored at %2 and has been changed since; %3.")
-            .arg(save.title(), at, save.whereFound);
+        return QStringLiteral("%1 was stored at %2 and has been changed since%3; %4.")
+            .arg(save.title(), at,
+                 found.now.isEmpty() ? QString() : QStringLiteral(" (it now holds %1)").arg(found.now), where);
     case Found::StoredDeleted:
         return QStringLiteral("%1 was stored at %2 and has been deleted since.").arg(save.title(), at);
     case Found::NotStored:
         return QStringLiteral("%1 was not stored: %2.").arg(save.title(), save.ifNotStored);
-    case Found::NumberTaken:
-        return QStringLiteral("%1 was not stored (%2 is now another %3, stored since): %4.")
-            .arg(save.title(), save.document, save.kind(), save.ifNotStored);
-    case Found::CannotTell:
+    case Found::NoMark:
         break;
     }
-    return QStringLiteral("%1 may have been stored at %2: a %3 of its number is stored, but it cannot be told whether "
-                          "it is this one or another given its number since. Check it before entering it again.")
-        .arg(save.title(), at, save.kind());
+    return QStringLiteral("It is not known whether %1 was stored: its save left no mark in the database to look it "
+                          "up by. Check whether it is stored before entering it again.")
+        .arg(save.title());
+}
+
+QString Database::saveMarkTableSql() const
+{
+    if (m_sqlite)
+        return QStringLiteral("CREATE TABLE IF NOT EXISTS App_SaveMark (MarkId TEXT COLLATE NOCASE PRIMARY KEY, "
+                              "Station TEXT COLLATE NOCASE NOT NULL, Document TEXT COLLATE NOCASE NOT NULL, "
+                              "SentAt TEXT)");
+    return QStringLiteral("create table App_SaveMark (MarkId nvarchar(36) not null primary key, Station nvarchar(200) "
+                          "not null, Document nvarchar(200) not null, SentAt datetime null)");
+}
+
+QString Database::prepareSaveMarks()
+{
+    try {
+        scalar(QStringLiteral("select count(*) from App_SaveMark where 1 = 0"));
+        m_marks = true;
+        return {};
+    } catch (const DbError&) {
+    }
+    QString why;
+    try {
+        exec(saveMarkTableSql());
+        exec(QStringLiteral("create index ix_App_SaveMark_Station on App_SaveMark (Station)"));
+        scalar(QStringLiteral("select count(*) from App_SaveMark where 1 = 0"));
+        m_marks = true;
+        return {};
+    } catch (const DbError& e) {
+        why = e.message();
+    }
+    m_marks = false;
+    return QStringLiteral("The shop's database has no table App_SaveMark, and it could not be made with this login "
+                          "(%1). Saving goes on, but a save whose answer from the database server is lost cannot be "
+                          "looked up without it: check such a document before entering it again. Ask the database "
+                          "administrator to add the table: %2; create index ix_App_SaveMark_Station on "
+                          "App_SaveMark (Station)")
+        .arg(why, saveMarkTableSql());
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
@@ -1486,90 +1561,91 @@ QString DbError::saveFailure(const QString& notStored) const
     return m_kind == Failed ? notStored + QStringLiteral("\n\n") + m_message : m_message;
 }
 
-DocumentLookup& DocumentLookup::number(const QString& column, const QVariant& value)
-{
-    m_number << column + QStringLiteral(" = ?");
-    m_numberParams << value;
-    return *this;
-}
+DocumentLookup& DocumentLookup::number(const QString& column, const QVariant& value) { return same(column, value); }
 
 DocumentLookup& DocumentLookup::same(const QString& column, const QVariant& value)
 {
     if (value.isNull()) {
-        m_match << column + QStringLiteral(" is null");
+        m_number << column + QStringLiteral(" is null");
     } else {
-        m_match << column + QStringLiteral(" = ?");
-        m_matchParams << value;
+        m_number << column + QStringLiteral(" = ?");
+        m_numberParams << value;
     }
     return *this;
 }
 
-DocumentLookup& DocumentLookup::amount(const QString& column, const QVariant& value)
+DocumentLookup& DocumentLookup::asSent(const QString& column, const QVariant& value, const QString& label)
+{
+    const QString held = value.isNull() ? column + QStringLiteral(" is null") : column + QStringLiteral(" = ?");
+    const QVariantList params = value.isNull() ? QVariantList() : QVariantList{value};
+    m_asSent << held;
+    m_asSentParams << params;
+    if (!label.isEmpty()) {
+        m_shown << column << QStringLiteral("case when %1 then 1 else 0 end").arg(held);
+        m_shownParams << params;
+        m_labels << label;
+    }
+    return *this;
+}
+
+DocumentLookup& DocumentLookup::amount(const QString& column, const QVariant& value, const QString& label)
 {
     if (value.isNull())
-        return same(column, value);
-    m_match << QStringLiteral("abs(%1 - ?) < 0.005").arg(column);
-    m_matchParams << value.toDouble();
+        return asSent(column, value, label);
+    const QString held = QStringLiteral("abs(%1 - ?) < 0.005").arg(column);
+    m_asSent << held;
+    m_asSentParams << value.toDouble();
+    if (!label.isEmpty()) {
+        m_shown << column << QStringLiteral("case when %1 then 1 else 0 end").arg(held);
+        m_shownParams << value.toDouble();
+        m_labels << QLatin1Char('$') + label;
+    }
     return *this;
 }
 
 DocumentLookup& DocumentLookup::also(const QString& condition, const QVariantList& params)
 {
-    m_match << QStringLiteral("(%1)").arg(condition);
-    m_matchParams << params;
+    m_asSent << QStringLiteral("(%1)").arg(condition);
+    m_asSentParams << params;
     return *this;
 }
 
-DocumentLookup& DocumentLookup::asSent(const QString& column, const QVariant& value)
+DocumentLookup& DocumentLookup::state(const QString& condition, const QVariantList& params, const QString& since)
 {
-    if (value.isNull()) {
-        m_asSent << column + QStringLiteral(" is null");
-    } else {
-        m_asSent << column + QStringLiteral(" = ?");
-        m_asSentParams << value;
-    }
-    return *this;
-}
-
-DocumentLookup& DocumentLookup::trace(const QString& table, const QString& condition, const QVariantList& params)
-{
-    m_traceSql = QStringLiteral("(select count(*) from %1 where %2)").arg(table, condition);
-    m_traceParams = params;
+    m_state = condition;
+    m_stateParams = params;
+    m_since = since;
     return *this;
 }
 
 QString DocumentLookup::sql() const
 {
-    const auto counted = [](const QStringList& conditions) {
+    const auto flag = [](const QStringList& conditions) {
         return conditions.isEmpty()
-            ? QStringLiteral("count(*)")
-            : QStringLiteral("coalesce(sum(case when %1 then 1 else 0 end), 0)").arg(conditions.join(QStringLiteral(" and ")));
+            ? QStringLiteral("1")
+            : QStringLiteral("case when %1 then 1 else 0 end").arg(conditions.join(QStringLiteral(" and ")));
     };
-    const QString where = m_number.join(QStringLiteral(" and "));
-    if (m_asSent.isEmpty() && m_traceSql.isEmpty())
-        return QStringLiteral("select count(*), %1 from %2 where %3").arg(counted(m_match), m_table, where);
-    // The counts of the document's own rows, and what its save left
-    // elsewhere beside them.
-    return QStringLiteral("select d.n, d.m, d.s, %1 from (select count(*) n, %2 m, %3 s from %4 where %5) d")
-        .arg(m_traceSql.isEmpty() ? QStringLiteral("0") : m_traceSql, counted(m_match), counted(m_match + m_asSent),
-             m_table, where);
+    QStringList columns{flag(m_asSent), flag(m_state.isEmpty() ? QStringList() : QStringList{m_state})};
+    columns << m_shown;
+    QString sql = QStringLiteral("select %1 from %2").arg(columns.join(QStringLiteral(", ")), m_table);
+    if (!m_number.isEmpty())
+        sql += QStringLiteral(" where ") + m_number.join(QStringLiteral(" and "));
+    return sql;
 }
 
 QVariantList DocumentLookup::params() const
 {
-    if (m_asSent.isEmpty() && m_traceSql.isEmpty())
-        return m_matchParams + m_numberParams;
-    return m_traceParams + m_matchParams + m_matchParams + m_asSentParams + m_numberParams;
+    return m_asSentParams + m_stateParams + m_shownParams + m_numberParams;
 }
 
 QString DocumentLookup::condition(QVariantList* params) const
 {
-    *params << m_numberParams << m_matchParams;
-    return (m_number + m_match).join(QStringLiteral(" and "));
+    *params << m_numberParams << m_asSentParams;
+    return (m_number + m_asSent).join(QStringLiteral(" and "));
 }
 
 UnitOfWork::UnitOfWork(QString document, std::function<bool()> stored)
-    : m_document(std::move(document)), m_stored(std::move(stored))
+    : m_document(std::move(document)), m_stored(std::move(stored)), m_ownProbe(bool(m_stored))
 {
 }
 
@@ -1577,14 +1653,27 @@ void UnitOfWork::identify(QString document, std::function<bool()> stored)
 {
     m_document = std::move(document);
     m_stored = std::move(stored);
+    m_ownProbe = bool(m_stored);
+}
+
+void UnitOfWork::identify(QString document)
+{
+    m_document = std::move(document);
+    m_stored = {};
+    m_ownProbe = false;
+    m_countSql.clear();
+    m_params.clear();
+    m_labels.clear();
+    m_stateSince.clear();
 }
 
 void UnitOfWork::identify(QString document, const DocumentLookup& lookup)
 {
-    UnsettledSave probe;
-    probe.countSql = m_countSql = lookup.sql();
-    probe.params = m_params = lookup.params();
-    identify(std::move(document), [probe] { return Database::isStored(db().lookUp(probe)); });
+    identify(std::move(document));
+    m_countSql = lookup.sql();
+    m_params = lookup.params();
+    m_labels = lookup.labels();
+    m_stateSince = lookup.stateSince();
 }
 
 void UnitOfWork::tell(QString whereFound, QString ifNotStored)
@@ -1611,7 +1700,7 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         // it had.
         const bool same = !e.earlier && !PendingSave::letGo(e.document) && e.document == m_document
             && e.details == m_details;
-        Database::Found found = Database::Found::NotStored;
+        Database::Finding found;
         try {
             found = d.lookUp(e);
         } catch (const DbError& why) {
@@ -1627,7 +1716,7 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         if (same) {
             // Found stored, the window tells it: it stays on the record
             // until the user has read that.
-            if (Database::isStored(found)) {
+            if (found.stored()) {
                 d.settleOnceTold(e);
                 return ThisStored;
             }
@@ -1637,8 +1726,8 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         // Another document: the user is told what became of it, once. It
         // stays on the record until the message has been read (a program
         // killed before OK tells it at the next start).
-        const bool mayBeThis = Database::isStored(found) || found == Database::Found::CannotTell;
-        msgBox(Database::foundText(e, found), Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
+        const bool mayBeThis = found.stored() || found.found == Database::Found::NoMark;
+        msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
         d.settle(e, true);
         // One that is stored may be the very document on screen entered
         // again: this save stops for the user to check. That one is off the
@@ -1742,19 +1831,38 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     try {
         Transaction tx(resource);
         work();
-        if (!m_countSql.isEmpty()) {
-            UnsettledSave entry;
-            entry.document = m_document;
-            entry.details = m_details;
-            entry.countSql = m_countSql;
-            entry.params = m_params;
-            entry.sent = sys::now();
-            entry.whereFound = m_whereFound;
-            entry.ifNotStored = m_ifNotStored;
-            entry.till = sys::tillId();
-            m_sent = entry;
-            d.m_journal.add(entry);
-            written = true;
+        UnsettledSave entry;
+        entry.document = m_document;
+        entry.details = m_details;
+        entry.countSql = m_countSql;
+        entry.params = m_params;
+        entry.labels = m_labels;
+        entry.stateSince = m_stateSince;
+        entry.sent = sys::now();
+        entry.whereFound = m_whereFound;
+        entry.ifNotStored = m_ifNotStored;
+        entry.till = sys::tillId();
+        if (d.m_marks)
+            entry.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_sent = entry;
+        d.m_journal.add(entry);
+        written = true;
+        if (!entry.mark.isEmpty()) {
+            // The marks of this computer's record that no record on it
+            // names any longer go; this save's own comes, in its own
+            // transaction.
+            const QString station = d.m_journal.station();
+            QVariantList kept{station};
+            QStringList marks;
+            for (const QString& m : d.m_journal.keptMarks()) {
+                marks << QStringLiteral("?");
+                kept << m;
+            }
+            d.exec(QStringLiteral("delete from App_SaveMark where Station = ? and MarkId not in (%1)")
+                       .arg(marks.join(QLatin1Char(','))),
+                   kept);
+            d.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) values (?, ?, ?, ?)"),
+                   {entry.mark, station, m_document.left(200), entry.sent});
         }
         tx.commit();
         settled();
@@ -1778,14 +1886,14 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
         // The commit was sent; its outcome is found out from the server.
         const QString late = e.message();
         bool stored = false;
-        if (!m_stored)
+        if (!m_ownProbe && m_sent.mark.isEmpty())
             throw DbError(QStringLiteral("It is not known whether %1 was stored: the database server was told to "
                                          "store it, but its answer did not come back. Please look it up before "
                                          "saving it again. (%2)")
                               .arg(m_document, late),
                           e.sql(), DbError::OutcomeUnknown);
         try {
-            stored = m_stored();
+            stored = m_ownProbe ? m_stored() : d.lookUp(m_sent).stored();
         } catch (const DbError& why) {
             // Stays written down (in memory as well as on the computer) until
             // it is looked up.

@@ -149,21 +149,35 @@ public:
     // when the connection is opened), or by this run while the server could
     // not be asked.
     const QList<UnsettledSave>& unsettledSaves() const { return m_journal.entries(); }
-    // What asking the server about one found: stored; not stored (its
-    // number free); not stored, its number taken by another document since;
-    // or a document of its number stored that a record of an older version
-    // of the program cannot tell from it.
-    // A document is found by what its own save made and no edit changes
-    // (see DocumentLookup): found so but changed since is StoredChanged;
-    // gone, with what its save left behind a delete still there (its ledger
-    // rows, its voucher) is StoredDeleted.
-    enum class Found { Stored, NotStored, NumberTaken, CannotTell, StoredChanged, StoredDeleted };
+    // What asking the server about one found. Its save's mark is there:
+    // stored, and as sent, changed since or deleted since (see
+    // DocumentLookup); its mark is not: not stored. A record with no mark
+    // (written by an older version of the program, or where the shop's
+    // database had no table for marks) cannot be looked up.
+    enum class Found { Stored, NotStored, NoMark, StoredChanged, StoredDeleted };
     // Stored, whatever became of it since.
     static bool isStored(Found f) { return f == Found::Stored || f == Found::StoredChanged || f == Found::StoredDeleted; }
+    struct Finding {
+        Found found = Found::NotStored;
+        // What a document changed since holds now ("invoice 45").
+        QString now;
+        // The state the message speaks of still holds (the till still open).
+        bool stateHolds = true;
+        bool stored() const { return isStored(found); }
+    };
     // Asks the server; throws DbError when it cannot be asked.
-    Found lookUp(const UnsettledSave& save);
+    Finding lookUp(const UnsettledSave& save);
     // What the user is told of what a look-up found.
-    static QString foundText(const UnsettledSave& save, Found found);
+    static QString foundText(const UnsettledSave& save, const Finding& found);
+    static QString foundText(const UnsettledSave& save, Found found) { return foundText(save, Finding{found, {}, true}); }
+
+    // Every save writes a mark of its own in its transaction (the table
+    // App_SaveMark). Where the shop's database has no such table it is
+    // made, when the login may; else saves go on without marks and the
+    // problem is said (returned once, empty when all is well).
+    QString prepareSaveMarks();
+    // The statement that makes the table on this database.
+    QString saveMarkTableSql() const;
     // Its outcome is known: it is taken off the list (`told`: the user has
     // been told it, which a restart must not repeat).
     void settle(const UnsettledSave& save, bool told) { m_journal.remove(save.document, save.earlier, told); }
@@ -294,6 +308,8 @@ private:
     SaveJournal m_journal;
     int m_txDepth = 0;
     bool m_txFailed = false;
+    // The database holds the table of marks of saves.
+    bool m_marks = true;
     int m_lockTimeoutMs = kDefaultLockTimeoutMs;
     QHash<QString, Procedure> m_procedures;
 };
@@ -319,70 +335,76 @@ private:
     bool m_done = false;
 };
 
+// What a saved document holds now, once its mark has found it stored: only
+// the words of the message depend on it (as sent, changed since with what it
+// holds now, deleted since). Columns are the program's own names; every
+// value is bound.
+class DocumentLookup {
+public:
+    explicit DocumentLookup(QString table) : m_table(std::move(table)) {}
+    // Which row is the document: a column of its number, or one that holds
+    // what its save gave it and no edit changes (its till, its transaction
+    // number; Null: holds none). No such row: deleted since.
+    DocumentLookup& number(const QString& column, const QVariant& value);
+    DocumentLookup& same(const QString& column, const QVariant& value);
+    // A column that held the value as the save sent it, which an edit may
+    // change since: the document holding another was changed since. With a
+    // label, the message shows what it holds now ("invoice 45").
+    DocumentLookup& asSent(const QString& column, const QVariant& value, const QString& label = {});
+    // A money column that held the amount, to the cent.
+    DocumentLookup& amount(const QString& column, const QVariant& value, const QString& label = {});
+    // A condition of its own with its values, that held as the save sent it.
+    DocumentLookup& also(const QString& condition, const QVariantList& params);
+    // The state the message of a document found stored speaks of (`whereFound`,
+    // "the till is open") holds while the condition does; else the message
+    // says `since` instead ("its shift has been closed since").
+    DocumentLookup& state(const QString& condition, const QVariantList& params, const QString& since);
+    // The document's rows: whether each is as sent, whether the state holds,
+    // then each labelled column with whether it is as sent.
+    QString sql() const;
+    QVariantList params() const;
+    QStringList labels() const { return m_labels; }
+    QString stateSince() const { return m_since; }
+    // The condition that holds for the document alone as sent (its number
+    // and all else), its values appended to `params`.
+    QString condition(QVariantList* params) const;
+
+private:
+    QString m_table;
+    QStringList m_number, m_asSent, m_shown, m_labels;
+    QVariantList m_numberParams, m_asSentParams, m_shownParams;
+    QString m_state, m_since;
+    QVariantList m_stateParams;
+};
+
 // One unit of work that writes a document the user sees (a bill, a purchase,
 // a till opening): run() begins it, runs the work and commits, and always
 // knows how it ended. When the commit's answer is late or the connection is
 // lost once the commit was sent, it asks the server (reconnecting first)
-// whether the document is stored, with the probe it was given: stored is a
-// saved document; not stored is a plain failure (nothing stored). While the
+// whether the document is stored: by the mark the work wrote in its own
+// transaction (or the probe it was given): stored is a saved document; not
+// stored is a plain failure (nothing stored). While the
 // server cannot answer it throws an OutcomeUnknown error naming the
 // document, and remembers it (on the computer too, so that a restart does
 // not forget it): every later run() of a document of the same kind ("bill",
 // "purchase") asks about it first, so that it is never stored twice.
-// How a saved document is looked up: by its number, and by what else it
-// holds that another document given the same number since would not hold
-// (its till, user, time, total). Columns are the program's own names;
-// every value is bound.
-class DocumentLookup {
-public:
-    explicit DocumentLookup(QString table) : m_table(std::move(table)) {}
-    // A column of the document's number.
-    DocumentLookup& number(const QString& column, const QVariant& value);
-    // A column that holds the value (Null: holds none). These say which
-    // document it is: what its own save gave it and no edit changes.
-    DocumentLookup& same(const QString& column, const QVariant& value);
-    // A column that held the value as the save sent it, which an edit may
-    // change since: the document found without it was changed since.
-    DocumentLookup& asSent(const QString& column, const QVariant& value);
-    // What the save made elsewhere that a delete of the document leaves
-    // (its ledger account, its voucher): a row of `table` for which the
-    // condition holds. The document gone and that row there was stored and
-    // deleted since.
-    DocumentLookup& trace(const QString& table, const QString& condition, const QVariantList& params);
-    // A money column that holds the amount, to the cent.
-    DocumentLookup& amount(const QString& column, const QVariant& value);
-    // A condition of its own with its values.
-    DocumentLookup& also(const QString& condition, const QVariantList& params);
-    // One row: how many rows carry the number, how many of them are the
-    // document, how many of those are as sent, and (with a trace) how many
-    // rows of what the save left elsewhere there are.
-    QString sql() const;
-    // The condition that holds for the document alone (its number and all
-    // else), its values appended to `params`.
-    QString condition(QVariantList* params) const;
-    QVariantList params() const;
-
-private:
-    QString m_table;
-    QStringList m_number, m_match, m_asSent;
-    QVariantList m_numberParams, m_matchParams, m_asSentParams;
-    QString m_traceSql;
-    QVariantList m_traceParams;
-};
-
 class UnitOfWork {
 public:
     enum Outcome { Stored, StoredBefore };
     // `document` is how the user knows it ("bill 17"); `stored` reads,
     // outside any transaction, whether the document is in the database.
     explicit UnitOfWork(QString document, std::function<bool()> stored = {});
-    // The document as the work names it once it has taken its number (and
-    // the probe of that number); called from inside the work.
-    void identify(QString document, std::function<bool()> stored);
-    // The same with the usual probe: stored when the look-up finds the
-    // document. Such a document is written down on the computer just
-    // before its commit goes out and taken off once its outcome is known.
+    // The document as the work names it once it has taken its number;
+    // called from inside the work. Every unit of work writes a mark of its
+    // own in its transaction and is written down on the computer just
+    // before its commit goes out (taken off once its outcome is known): a
+    // lost answer is looked up by that mark.
+    void identify(QString document);
+    // The same with what the document holds, for the message of one found
+    // stored (as sent, changed since, deleted since).
     void identify(QString document, const DocumentLookup& lookup);
+    // The same with a probe of its own, asked instead of the mark.
+    void identify(QString document, std::function<bool()> stored);
     // What lets the user know the document again beyond its number ("total
     // 8.05, 2 lines"; "supplier 2, invoice 41"), as it stands before the
     // save. An earlier save of this run whose outcome was not known is this
@@ -435,6 +457,11 @@ private:
     Outcome runUnit(const std::function<void()>& work, const QString& resource);
     QString m_countSql;
     QVariantList m_params;
+    QStringList m_labels;
+    QString m_stateSince;
+    // Given a probe of its own (identify with a function): asked instead
+    // of the mark.
+    bool m_ownProbe = false;
     QString m_details;
     QString m_whereFound = QStringLiteral("it is in the database");
     QString m_ifNotStored = QStringLiteral("enter it again");

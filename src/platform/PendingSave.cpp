@@ -181,10 +181,8 @@ PendingSave::Outcome PendingSave::settle(bool closing)
     if (!isHeld())
         return Outcome::NotStored;
     const UnsettledSave held = m_held;
-    Database::Found found = Database::Found::NotStored;
+    Database::Finding found;
     try {
-        if (held.countSql.isEmpty())
-            throw DbError(QStringLiteral("It has no look-up."));
         found = db().lookUp(held);
     } catch (const DbError& why) {
         sys::beep();
@@ -208,7 +206,7 @@ PendingSave::Outcome PendingSave::settle(bool closing)
         return Outcome::Unknown;
     }
     release();
-    if (!closing && (found == Database::Found::NotStored || found == Database::Found::NumberTaken)) {
+    if (!closing && found.found == Database::Found::NotStored) {
         // Not stored: the command goes on with the screen as it is, which is
         // the document as it was sent.
         db().settle(held, false);
@@ -216,13 +214,16 @@ PendingSave::Outcome PendingSave::settle(bool closing)
     }
     // The record stays on the computer until the user has read the box: a
     // program killed before then tells it at its next start.
-    msgBox(Database::foundText(held, found), Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
+    msgBox(Database::foundText(held, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
     db().settle(held, true);
-    return Database::isStored(found) || found == Database::Found::CannotTell ? Outcome::Stored : Outcome::NotStored;
+    // One that cannot be looked up is left to the user to check, as one
+    // stored is: the window goes on as after its own save.
+    return found.stored() || found.found == Database::Found::NoMark ? Outcome::Stored : Outcome::NotStored;
 }
 
-void PendingSave::tellEarlier(const QStringList& kinds)
+QList<PendingSave::Told> PendingSave::tellEarlier(const QStringList& kinds)
 {
+    QList<Told> told;
     const QList<UnsettledSave> earlier = db().unsettledSaves();
     for (const UnsettledSave& e : earlier) {
         bool ofKind = false;
@@ -230,16 +231,18 @@ void PendingSave::tellEarlier(const QStringList& kinds)
             ofKind = ofKind || e.kind().compare(k, Qt::CaseInsensitive) == 0;
         if (!ofKind || heldOnScreen(e.document))
             continue;
-        Database::Found found = Database::Found::NotStored;
+        Database::Finding found;
         try {
             found = db().lookUp(e);
         } catch (const DbError&) {
             // Left for the window's first save, which asks first.
-            return;
+            return told;
         }
-        msgBox(Database::foundText(e, found), Database::isStored(found) ? MbIcon::Information : MbIcon::Exclamation);
+        msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
         db().settle(e, true);
+        told.append({e, found});
     }
+    return told;
 }
 
 bool PendingSave::onWindow(const QObject* o) const

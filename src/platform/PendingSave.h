@@ -19,6 +19,7 @@
 // still not known leaves it on the computer's record: a window of its kind
 // opened later, or the program's next start, looks it up and tells it once
 // (tellEarlier).
+#include "platform/Db.h"
 #include "platform/SaveJournal.h"
 
 #include <QObject>
@@ -112,8 +113,13 @@ public:
     // known and that no window holds (a window closed since, an earlier run
     // of the program) are looked up and told, once each; a document that
     // cannot be looked up now is left for the window's first save, which
-    // asks again before it stores anything.
-    static void tellEarlier(const QStringList& kinds);
+    // asks again before it stores anything. Gives what was told, for a
+    // window that goes on with a document found stored.
+    struct Told {
+        UnsettledSave save;
+        Database::Finding found;
+    };
+    static QList<Told> tellEarlier(const QStringList& kinds);
 
     // A document some window holds on screen (a save of another document
     // of its kind leaves it to that window).

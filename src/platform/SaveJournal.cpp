@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
+#include <QCryptographicHash>
+#include <QSysInfo>
 
 #include <functional>
 
@@ -83,8 +85,11 @@ QJsonObject toJson(const UnsettledSave& e)
         params.append(paramToJson(v));
     return {{QStringLiteral("document"), e.document},
             {QStringLiteral("details"), e.details},
+            {QStringLiteral("mark"), e.mark},
             {QStringLiteral("sql"), e.countSql},
             {QStringLiteral("params"), params},
+            {QStringLiteral("labels"), QJsonArray::fromStringList(e.labels)},
+            {QStringLiteral("since"), e.stateSince},
             {QStringLiteral("sent"), e.sent.toString(Qt::ISODate)},
             {QStringLiteral("found"), e.whereFound},
             {QStringLiteral("redo"), e.ifNotStored},
@@ -97,9 +102,13 @@ UnsettledSave fromJson(const QJsonObject& o)
     UnsettledSave e;
     e.document = o.value(QStringLiteral("document")).toString();
     e.details = o.value(QStringLiteral("details")).toString();
+    e.mark = o.value(QStringLiteral("mark")).toString();
     e.countSql = o.value(QStringLiteral("sql")).toString();
     for (const QJsonValue& v : o.value(QStringLiteral("params")).toArray())
         e.params.append(paramFromJson(v));
+    for (const QJsonValue& v : o.value(QStringLiteral("labels")).toArray())
+        e.labels.append(v.toString());
+    e.stateSince = o.value(QStringLiteral("since")).toString();
     e.sent = QDateTime::fromString(o.value(QStringLiteral("sent")).toString(), Qt::ISODate);
     e.whereFound = o.value(QStringLiteral("found")).toString();
     e.ifNotStored = o.value(QStringLiteral("redo")).toString();
@@ -122,7 +131,7 @@ bool parseEntries(const QByteArray& bytes, QList<UnsettledSave>* out)
         return false;
     for (const QJsonValue& v : doc.array()) {
         UnsettledSave e = fromJson(v.toObject());
-        if (!e.document.isEmpty() && !e.countSql.isEmpty())
+        if (!e.document.isEmpty() && (!e.mark.isEmpty() || !e.countSql.isEmpty()))
             out->append(e);
     }
     return true;
@@ -365,6 +374,12 @@ void SaveJournal::open(const QString& dsn, const QString& till)
     close();
     m_told.clear();
     m_problems.clear();
+    m_othersMarks.clear();
+    // Marks of saves are this run's own until its record is kept on the
+    // computer, where every copy of the program that shares it sees them.
+    const QString computer = QSysInfo::machineHostName();
+    m_station = QStringLiteral("%1@%2/run-%3")
+                    .arg(till, computer, QUuid::createUuid().toString(QUuid::WithoutBraces).left(13));
     const QString dir = g_enabled ? folder() : QString();
     if (dir.isEmpty())
         return;
@@ -396,6 +411,12 @@ void SaveJournal::open(const QString& dsn, const QString& till)
     m_owner = owner;
     m_lockPath = lockPath;
     m_path = path;
+    m_station = QStringLiteral("%1@%2/%3")
+                    .arg(till, computer,
+                         QString::fromLatin1(QCryptographicHash::hash(QFileInfo(path).absoluteFilePath().toUtf8(),
+                                                                      QCryptographicHash::Sha1)
+                                                 .toHex()
+                                                 .left(12)));
 
     // Locks that runs which ended left behind are cleared away.
     const QStringList locks = QDir(runs).entryList(QDir::Files);
@@ -447,6 +468,8 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
     const QString runs = runsFolder(path);
     QList<UnsettledSave> left;
     bool taken = false;
+    if (own)
+        m_othersMarks.clear();
     for (UnsettledSave& e : onFile) {
         if (e.owner != m_owner
             && (e.owner.isEmpty() || safeName(e.owner) != e.owner || runEnded(QDir(runs).filePath(e.owner)))) {
@@ -458,6 +481,8 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
                 left.append(e);
         } else {
             left.append(e);
+            if (own && e.owner != m_owner && !e.mark.isEmpty())
+                m_othersMarks << e.mark;
         }
     }
     // Taken from another file: on this run's own first, then off that one.
@@ -478,6 +503,17 @@ void SaveJournal::close()
         m_ownerFd = -1;
     }
     m_owner.clear();
+}
+
+QStringList SaveJournal::keptMarks() const
+{
+    QStringList marks = m_othersMarks;
+    for (const QList<UnsettledSave>* list : {&m_entries, &m_setAside})
+        for (const UnsettledSave& e : *list)
+            if (!e.mark.isEmpty())
+                marks << e.mark;
+    marks.removeDuplicates();
+    return marks;
 }
 
 void SaveJournal::add(UnsettledSave entry)
@@ -548,9 +584,13 @@ bool SaveJournal::write(bool durable)
     // Other copies' entries stay as they are: a running copy's are its own,
     // and what a copy that has ended left is taken over at the next start.
     QList<UnsettledSave> all;
+    m_othersMarks.clear();
     for (const UnsettledSave& e : onFile)
-        if (e.owner != m_owner)
+        if (e.owner != m_owner) {
             all.append(e);
+            if (!e.mark.isEmpty())
+                m_othersMarks << e.mark;
+        }
     all.append(m_entries);
     all.append(m_setAside);
     if (!file.replace(journalText(all), durable)) {

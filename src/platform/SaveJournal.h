@@ -37,13 +37,22 @@ struct UnsettledSave {
     // What lets the user know it again beyond its number: "total 8.05,
     // 2 lines".
     QString details;
-    // The look-up of the document: a query of one row whose first column
-    // counts the rows that carry the document's number and whose second
-    // counts those that are this document (its till, time, total, ...). A
-    // record written by an older version of the program has the first
-    // column only.
+    // The mark its save wrote in its own transaction (App_SaveMark): the
+    // mark there, the save was stored; not there, it was not. A record of
+    // an older version of the program has none.
+    QString mark;
+    // What the document holds now, once it is known stored (only words the
+    // message, see DocumentLookup::sql): its rows' first column says whether
+    // each holds what the save wrote, the second whether its state is still
+    // the one `whereFound` speaks of, the rest are what it holds now under
+    // `labels`. Empty when the document has nothing to describe.
     QString countSql;
     QVariantList params;
+    QStringList labels;
+    // What the user is told, instead of `whereFound`, of a document stored
+    // whose state is no longer the one `whereFound` speaks of ("its shift
+    // has been closed since").
+    QString stateSince;
     // When the commit was sent.
     QDateTime sent;
     // What the user is told when it turns out stored, and when not.
@@ -69,6 +78,14 @@ public:
     static QString folder();
     // Journals kept (the default) or not, for measuring what they cost.
     static void setEnabled(bool enabled);
+
+    // Whose marks of saves this record keeps: the computer, the till and
+    // this record (a run's own when it keeps none on the computer).
+    QString station() const { return m_station; }
+    // The marks that some record on this computer may still look up: those
+    // in the journal file (every copy's) as last written or read, and this
+    // run's own.
+    QStringList keptMarks() const;
 
     // The journal of a data source and till: takes over what runs of the
     // program that have ended left in it.
@@ -108,4 +125,7 @@ private:
     QList<UnsettledSave> m_entries;
     QList<UnsettledSave> m_setAside;
     QStringList m_problems;
+    QString m_station;
+    // The marks of the other copies' entries on the file, as last seen.
+    QStringList m_othersMarks;
 };

@@ -198,20 +198,19 @@ bool frmItemPurchase::saveNew()
             creditLedgerCheck();
             const qint64 trNo = nextTransNo();
             const qint64 purchaseId = db().nextKey(QStringLiteral("Item_Purchase"), QStringLiteral("PurchaseId"));
-            // Looked up by what this save gives it and no edit changes: its
-            // number with the till and the transaction number of its
-            // vouchers (another station's purchase given the same number
-            // since has its own). Its supplier, invoice and total may be
-            // changed by Find/Edit since: found without them it was stored
-            // and changed since.
+            // Found stored by its mark, the purchase is the row of its
+            // number, till and the transaction number of its vouchers; its
+            // supplier, invoice and total may be changed by Find/Edit since.
             work.identify(QStringLiteral("purchase %1").arg(purchaseId),
                           DocumentLookup(QStringLiteral("Item_Purchase"))
                               .number(QStringLiteral("PurchaseId"), purchaseId)
                               .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
                               .same(QStringLiteral("TransNo"), trNo)
-                              .asSent(QStringLiteral("SupCode"), numberParam(txtSupcode->text()))
-                              .asSent(QStringLiteral("InvNo"), invoiceNumberParam())
-                              .asSent(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
+                              .asSent(QStringLiteral("SupCode"), numberParam(txtSupcode->text()),
+                                      QStringLiteral("supplier"))
+                              .asSent(QStringLiteral("InvNo"), invoiceNumberParam(), QStringLiteral("invoice"))
+                              .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text()),
+                                      QStringLiteral("net")));
             txtTransNo->setText(QString::number(trNo));
             txtpurchaseid->setText(QString::number(purchaseId));
             lblamountinwords->setText(amountInWords(net));
@@ -393,8 +392,8 @@ void frmItemPurchase::finishEdit(bool askToPrint)
 DocumentLookup frmItemPurchase::editLookup(qint64 purchaseId, qint64 trNo) const
 {
     // The purchase by its number and the transaction number of its vouchers
-    // (which an edit keeps), and the change by what it wrote: the purchase
-    // holding other values was not changed by it.
+    // (which an edit keeps), holding what the change wrote: holding other
+    // values, it was changed since.
     // The purchase with what its lines add up to (n lines, q the items by
     // their quantities, c and s their cost and sales values), each read from
     // its own lines: columns of a derived table, which the server lets a sum
@@ -419,11 +418,11 @@ DocumentLookup frmItemPurchase::editLookup(qint64 purchaseId, qint64 trNo) const
     return DocumentLookup(purchase)
         .number(QStringLiteral("PurchaseId"), purchaseId)
         .same(QStringLiteral("TransNo"), trNo)
-        .same(QStringLiteral("InvNo"), invoiceNumberParam())
-        .same(QStringLiteral("SupCode"), numberParam(txtSupcode->text()))
-        .same(QStringLiteral("Payment"), numberParam(txtpaymentcode->text()))
-        .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text()))
-        .same(QStringLiteral("n"), FlxItemDetailes->Rows() - 1)
+        .asSent(QStringLiteral("SupCode"), numberParam(txtSupcode->text()), QStringLiteral("supplier"))
+        .asSent(QStringLiteral("InvNo"), invoiceNumberParam(), QStringLiteral("invoice"))
+        .asSent(QStringLiteral("Payment"), numberParam(txtpaymentcode->text()))
+        .asSent(QStringLiteral("n"), FlxItemDetailes->Rows() - 1, QStringLiteral("lines"))
+        .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text()), QStringLiteral("net"))
         .amount(QStringLiteral("q"), items)
         .amount(QStringLiteral("c"), cost)
         .amount(QStringLiteral("s"), sales);

@@ -247,8 +247,8 @@ void frmSalesreturn::cmdSave_Click()
             txtopencode->setText(shift.EOF_() ? QStringLiteral("0") : shift.text(QStringLiteral("EntryID")));
             const qint64 returnId = db().nextKey(QStringLiteral("POS_SalesReturn"), QStringLiteral("ReturnId"));
             const QString till = sqlValue(txttillno->text());
-            // Told from another return given its number since by its
-            // sold bill, till and amount.
+            // Found stored by its mark, the return is the row of its number,
+            // sold bill and till.
             work.identify(QStringLiteral("return %1").arg(returnId),
                           DocumentLookup(QStringLiteral("POS_SalesReturn"))
                               .number(QStringLiteral("ReturnId"), returnId)

@@ -55,25 +55,32 @@ QString SaveRecord::check(const QString& change)
     const UnsettledSave record = m_caught.first();
     const QString how = lookupText(record);
 
-    // Asked as after a lost answer: the document the save stored.
+    // Asked as after a lost answer: the document the save stored, as sent.
     const QString stored = Database::foundText(record, db().lookUp(record));
     if (!QTest::qCompare(stored, Database::foundText(record, Database::Found::Stored),
                          qPrintable(QStringLiteral("found by ") + how), "Stored", __FILE__, __LINE__))
         return {};
 
-    // The stored row with one telling column changed is another document
-    // of the same number. Undone when the unit of work rolls back.
-    QString taken;
+    // The stored row with one column changed is still stored, told as
+    // changed or deleted since; without its mark it is not stored, whatever
+    // the rows hold. Undone when the unit of work rolls back.
+    Database::Finding changed, unmarked;
     {
         Transaction tx;
-        const int changed = db().exec(change);
-        if (!QTest::qCompare(changed, 1, "rows changed", "1", __FILE__, __LINE__))
+        const int rows = db().exec(change);
+        if (!QTest::qCompare(rows, 1, "rows changed", "1", __FILE__, __LINE__))
             return {};
-        taken = Database::foundText(record, db().lookUp(record));
+        changed = db().lookUp(record);
+        db().exec(QStringLiteral("delete from App_SaveMark where MarkId = ?"), {record.mark});
+        unmarked = db().lookUp(record);
     }
-    if (!QTest::qCompare(taken, Database::foundText(record, Database::Found::NumberTaken),
-                         qPrintable(QStringLiteral("found, after ") + change + QStringLiteral(", by ") + how),
-                         "NumberTaken", __FILE__, __LINE__))
+    if (!QTest::qVerify(changed.found == Database::Found::StoredChanged || changed.found == Database::Found::StoredDeleted,
+                        "changed since", qPrintable(QStringLiteral("after ") + change + QStringLiteral(": ")
+                                                    + Database::foundText(record, changed)),
+                        __FILE__, __LINE__))
+        return {};
+    if (!QTest::qVerify(unmarked.found == Database::Found::NotStored, "not stored without its mark",
+                        qPrintable(Database::foundText(record, unmarked)), __FILE__, __LINE__))
         return {};
     return record.title();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The record a save writes down on the computer just before its commit goes
 // out, caught at that moment and looked up as the program looks it up after
-// an answer that was lost: the document the save stored is found stored,
-// and found to be another once a column that tells it apart is changed. A
-// look-up that compared such a column in a way that never matches what the
-// save stored would have the user enter a stored document again.
+// an answer that was lost: the document the save stored is found stored as
+// sent, stored and changed since once a column of it is changed, and not
+// stored once its save's mark is gone. A description that compared a column
+// in a way that never matches what the save stored would tell every stored
+// document changed.
 #include "platform/SaveJournal.h"
 
 #include <QList>
@@ -24,9 +25,9 @@ public:
     SaveRecord& operator=(const SaveRecord&) = delete;
 
     // After the save: exactly one record was caught, the look-up finds its
-    // document stored, and with `change` run (a statement that changes one
-    // column of the stored row the look-up tells documents apart by) it
-    // finds the number taken by another. The change is undone afterwards.
+    // document stored as sent; with `change` run (a statement that changes
+    // one column of the stored row) stored and changed or deleted since;
+    // and without its mark not stored. Undone afterwards.
     // Gives the record's title ("Bill 1 of TILL1 (total 8.05, 2 lines)"),
     // empty when a check failed (the test is marked failed then).
     QString check(const QString& change);
