@@ -82,6 +82,9 @@ const QString kCommit = QStringLiteral("if @@trancount > 0 commit transaction");
 const QString kRollback = QStringLiteral("if @@trancount > 0 rollback transaction");
 const QString kPurchaseSaved = QStringLiteral("Record Saved; Do you want to print this invoice?");
 const QString kUnreachable = QStringLiteral("The database server cannot be reached");
+// A held bill found removed by the Remove whose answer was lost.
+const QString kHeldBillRemoved =
+    QStringLiteral("Held Invoice No: 1 was removed: the Remove whose answer did not come back took it off hold.");
 const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
 // The cashier's shift, open on this till.
 const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
@@ -3547,17 +3550,96 @@ private slots:
         }
 
         // Once the server answers, Remove on a bill still listed takes it off
-        // hold without a word, or finds it gone and says so.
+        // hold without a word, or finds it removed and says so.
         server().setScript(nullptr);
         server().resume();
         if (list.flxItemDetails->Rows() == 2) {
             Messages::clear();
             QTest::mouseClick(list.cmdFind, Qt::LeftButton);
-            QCOMPARE(Messages::texts(),
-                     commitRuns ? QStringList{QStringLiteral("Held Invoice No: 1 is no longer on hold.")}
-                                : QStringList());
+            QCOMPARE(Messages::texts(), commitRuns ? QStringList{kHeldBillRemoved} : QStringList());
         }
         QCOMPARE(list.flxItemDetails->Rows(), 1);
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailesHold")), QStringLiteral("0"));
+    }
+
+    // After a Remove whose answer was lost, Remove pressed again and Enter
+    // on the bill (Recall) while the server still cannot be asked say that
+    // it is still not known whether it was removed: the bill stays listed and
+    // nothing comes onto the till. Once the server answers, the next Remove
+    // or Recall looks it up: removed, it says so and the list shows no bill;
+    // not removed, it goes on (removes it, or recalls it onto the till).
+    void heldBillRemoveLookedUpOnceTheServerAnswers_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<bool>("recall");
+        QTest::newRow("removed, then Remove") << true << false;
+        QTest::newRow("removed, then Recall") << true << true;
+        QTest::newRow("not removed, then Remove") << false << false;
+        QTest::newRow("not removed, then Recall") << false << true;
+    }
+    void heldBillRemoveLookedUpOnceTheServerAnswers()
+    {
+        QFETCH(bool, commitRuns);
+        QFETCH(bool, recall);
+        connectTill(2);
+        ringUpTwoLines();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        const int tillRows = grid()->Rows();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QVERIFY(formLoaded<frmSearchHold>());
+        auto& list = form<frmSearchHold>();
+        QTRY_COMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+        const auto recallRow = [&] {
+            FlexGrid* g = list.flxItemDetails;
+            const QRect cellRect = g->visualRect(g->model()->index(1, frmSearchHold::colInvNo));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect.center());
+            QCOMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+            typeKey(Qt::Key_Return);
+        };
+
+        tenderWithItsAnswerLost(commitRuns, true);
+        Messages::clear();
+        QTest::mouseClick(list.cmdFind, Qt::LeftButton);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether Held Invoice No: 1 was "
+                                                            "removed")),
+                 qPrintable(Messages::last()));
+
+        Messages::clear();
+        QTest::mouseClick(list.cmdFind, Qt::LeftButton);
+        recallRow();
+        QCOMPARE(Messages::shown().size(), 2);
+        for (const QString& text : Messages::texts()) {
+            QVERIFY2(text.startsWith(QStringLiteral("It is still not known whether Held Invoice No: 1 was removed: "
+                                                    "the database server cannot be asked now. It stays in the list")),
+                     qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("Nothing of")), qPrintable(text));
+        }
+        QVERIFY(formLoaded<frmSearchHold>());
+        QCOMPARE(list.flxItemDetails->Rows(), 2);
+        QCOMPARE(list.flxItemDetails->TextMatrix(1, frmSearchHold::colInvNo).trimmed(), QStringLiteral("1"));
+        QCOMPARE(grid()->Rows(), tillRows);
+
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        if (recall)
+            recallRow();
+        else
+            QTest::mouseClick(list.cmdFind, Qt::LeftButton);
+        if (commitRuns) {
+            QCOMPARE(Messages::texts(), QStringList{kHeldBillRemoved});
+            QCOMPARE(list.flxItemDetails->Rows(), 1);
+            QCOMPARE(grid()->Rows(), tillRows);
+        } else if (recall) {
+            QCOMPARE(Messages::texts(), QStringList{QString::fromLatin1(frmSearchHold::kRecalledMessage) + "1"});
+            QVERIFY(!formLoaded<frmSearchHold>());
+            QCOMPARE(cell(1, 2), kMilk);
+            QCOMPARE(cell(2, 2), kBread);
+        } else {
+            QCOMPARE(Messages::texts(), QStringList());
+            QCOMPARE(list.flxItemDetails->Rows(), 1);
+        }
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailesHold")), QStringLiteral("0"));
     }
