@@ -1584,9 +1584,16 @@ private slots:
                  QStringList{QStringLiteral("Item deletion %1 may already be stored: the database server was told to "
                                             "store it, but its answer did not come back. It stays on screen as it was "
                                             "sent, and nothing on it can be changed, nor another started, until it is "
-                                            "looked up: press Save or Delete to look it up and store it if it was "
-                                            "not, or Cancel to look it up and clear it.")
+                                            "looked up: press Delete (F8) to look it up and delete its items if it "
+                                            "was not, or Cancel to look it up and clear it.")
                                  .arg(kite)});
+        QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
+        // Save stores nothing over a deletion held: it says the same.
+        const QStringList refusal = Messages::texts();
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::texts(), refusal);
+        QCOMPARE(stored(kites), commitRuns ? QStringLiteral("0") : QStringLiteral("1"));
         QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
 
         Messages::clear();
@@ -1649,8 +1656,8 @@ private slots:
                  QStringList{QStringLiteral("Item batch %1 may already be stored: the database server was told to "
                                             "store it, but its answer did not come back. It stays on screen as it was "
                                             "sent, and nothing on it can be changed, nor another started, until it is "
-                                            "looked up: press Save or Delete to look it up and store it if it was "
-                                            "not, or Cancel to look it up and clear it.")
+                                            "looked up: press Save to look it up and store it if it was not, or "
+                                            "Cancel to look it up and clear it.")
                                  .arg(next)});
         QVERIFY(w.txtBarcode_No->text().isEmpty());
 
@@ -1716,8 +1723,8 @@ private slots:
                  QStringList{QStringLiteral("The change to item 1 may already be stored: the database server was "
                                             "told to store it, but its answer did not come back. It stays on screen "
                                             "as it was sent, and nothing on it can be changed, nor another started, "
-                                            "until it is looked up: press Save or Delete to look it up and store it "
-                                            "if it was not, or Cancel to look it up and clear it.")});
+                                            "until it is looked up: press Save to look it up and store it if it "
+                                            "was not, or Cancel to look it up and clear it.")});
         QCOMPARE(w.txtsalesrate->text(), QStringLiteral("6.25"));
         // A message over the window is still the user's to answer.
         Messages::clear();
@@ -1743,6 +1750,83 @@ private slots:
                  QStringLiteral("1|6.25"));
         QVERIFY(w.txtitemName->text().isEmpty());
         QCOMPARE(focusedName(), QStringLiteral("txtBarcode_No"));
+    }
+
+    // The change of one item held after its answer was lost is Save's to
+    // look up: Delete, by its key (F8) or its button, deletes nothing and
+    // says what to press, naming only Save and Cancel; the change stays held
+    // as it was sent, and Save then looks it up (and makes it, not stored).
+    void itemChangeHeldRefusesDelete_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("stored, F8") << true << true;
+        QTest::newRow("stored, Delete button") << true << false;
+        QTest::newRow("not stored, F8") << false << true;
+        QTest::newRow("not stored, Delete button") << false << false;
+    }
+    void itemChangeHeldRefusesDelete()
+    {
+        QFETCH(bool, commitRuns);
+        QFETCH(bool, byKey);
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::mouseClick(menu.lblcmditems, Qt::LeftButton);
+        auto& w = form<frmItemMaster>();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
+        typeText(kMilk);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtitemName->text(), QStringLiteral("Fresh Milk 1L"));
+        for (int i = 0; i < 8 && focusedName() != QLatin1String("txtcostrate"); ++i)
+            pressKey(Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("txtcostrate"));
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("4.8"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("6.25"));
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        pressKey(Qt::Key_Return);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item 1 was "
+                                                            "stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        const QString milk = QStringLiteral("select count(*), printf('%.2f', CostRate), printf('%.2f', SalesRate) "
+                                            "from Item_Master where itemname = 'Fresh Milk 1L'");
+        const QString before = stored(milk);
+        Messages::clear();
+        if (byKey)
+            pressKey(Qt::Key_F8);
+        else
+            click(w.CmdDelete);
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("The change to item 1 may already be stored: the database server was "
+                                            "told to store it, but its answer did not come back. It stays on screen "
+                                            "as it was sent, and nothing on it can be changed, nor another started, "
+                                            "until it is looked up: press Save to look it up and store it if it was "
+                                            "not, or Cancel to look it up and clear it.")});
+        QCOMPARE(stored(milk), before);
+        QCOMPARE(w.txtitemName->text(), QStringLiteral("Fresh Milk 1L"));
+        QCOMPARE(w.txtsalesrate->text(), QStringLiteral("6.25"));
+
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::texts(),
+                 QStringList{commitRuns ? QStringLiteral("The change to item 1 of TILL1 (Fresh Milk 1L) was stored at "
+                                                         "09:05; it is in the item list.")
+                                        : QStringLiteral("The BARCODE NO, MCId, Arabic Item Name, UOM, COST AND Sales "
+                                                         "rate for the item Fresh Milk 1L has been updated")});
+        QCOMPARE(stored(milk), QStringLiteral("1|4.80|6.25"));
+        QVERIFY(w.txtitemName->text().isEmpty());
     }
 
     // The till closing's question before it stores, and after.
