@@ -82,6 +82,9 @@ const QString kCommit = QStringLiteral("if @@trancount > 0 commit transaction");
 const QString kRollback = QStringLiteral("if @@trancount > 0 rollback transaction");
 const QString kPurchaseSaved = QStringLiteral("Record Saved; Do you want to print this invoice?");
 const QString kUnreachable = QStringLiteral("The database server cannot be reached");
+// A held bill found removed by the Remove whose answer was lost.
+const QString kHeldBillRemoved =
+    QStringLiteral("Held Invoice No: 1 was removed: the Remove whose answer did not come back took it off hold.");
 const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
 // The cashier's shift, open on this till.
 const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
@@ -1583,9 +1586,16 @@ private slots:
                  QStringList{QStringLiteral("Item deletion %1 may already be stored: the database server was told to "
                                             "store it, but its answer did not come back. It stays on screen as it was "
                                             "sent, and nothing on it can be changed, nor another started, until it is "
-                                            "looked up: press Save or Delete to look it up and store it if it was "
-                                            "not, or Cancel to look it up and clear it.")
+                                            "looked up: press Delete (F8) to look it up and delete its items if it "
+                                            "was not, or Cancel to look it up and clear it.")
                                  .arg(kite)});
+        QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
+        // Save stores nothing over a deletion held: it says the same.
+        const QStringList refusal = Messages::texts();
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::texts(), refusal);
+        QCOMPARE(stored(kites), commitRuns ? QStringLiteral("0") : QStringLiteral("1"));
         QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
 
         Messages::clear();
@@ -1648,8 +1658,8 @@ private slots:
                  QStringList{QStringLiteral("Item batch %1 may already be stored: the database server was told to "
                                             "store it, but its answer did not come back. It stays on screen as it was "
                                             "sent, and nothing on it can be changed, nor another started, until it is "
-                                            "looked up: press Save or Delete to look it up and store it if it was "
-                                            "not, or Cancel to look it up and clear it.")
+                                            "looked up: press Save to look it up and store it if it was not, or "
+                                            "Cancel to look it up and clear it.")
                                  .arg(next)});
         QVERIFY(w.txtBarcode_No->text().isEmpty());
 
@@ -1715,8 +1725,8 @@ private slots:
                  QStringList{QStringLiteral("The change to item 1 may already be stored: the database server was "
                                             "told to store it, but its answer did not come back. It stays on screen "
                                             "as it was sent, and nothing on it can be changed, nor another started, "
-                                            "until it is looked up: press Save or Delete to look it up and store it "
-                                            "if it was not, or Cancel to look it up and clear it.")});
+                                            "until it is looked up: press Save to look it up and store it if it "
+                                            "was not, or Cancel to look it up and clear it.")});
         QCOMPARE(w.txtsalesrate->text(), QStringLiteral("6.25"));
         // A message over the window is still the user's to answer.
         Messages::clear();
@@ -1742,6 +1752,83 @@ private slots:
                  QStringLiteral("1|6.25"));
         QVERIFY(w.txtitemName->text().isEmpty());
         QCOMPARE(focusedName(), QStringLiteral("txtBarcode_No"));
+    }
+
+    // The change of one item held after its answer was lost is Save's to
+    // look up: Delete, by its key (F8) or its button, deletes nothing and
+    // says what to press, naming only Save and Cancel; the change stays held
+    // as it was sent, and Save then looks it up (and makes it, not stored).
+    void itemChangeHeldRefusesDelete_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("stored, F8") << true << true;
+        QTest::newRow("stored, Delete button") << true << false;
+        QTest::newRow("not stored, F8") << false << true;
+        QTest::newRow("not stored, Delete button") << false << false;
+    }
+    void itemChangeHeldRefusesDelete()
+    {
+        QFETCH(bool, commitRuns);
+        QFETCH(bool, byKey);
+        connectTill(2);
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::mouseClick(menu.lblcmditems, Qt::LeftButton);
+        auto& w = form<frmItemMaster>();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
+        typeText(kMilk);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtitemName->text(), QStringLiteral("Fresh Milk 1L"));
+        for (int i = 0; i < 8 && focusedName() != QLatin1String("txtcostrate"); ++i)
+            pressKey(Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("txtcostrate"));
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("4.8"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("6.25"));
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        pressKey(Qt::Key_Return);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item 1 was "
+                                                            "stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        const QString milk = QStringLiteral("select count(*), printf('%.2f', CostRate), printf('%.2f', SalesRate) "
+                                            "from Item_Master where itemname = 'Fresh Milk 1L'");
+        const QString before = stored(milk);
+        Messages::clear();
+        if (byKey)
+            pressKey(Qt::Key_F8);
+        else
+            click(w.CmdDelete);
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("The change to item 1 may already be stored: the database server was "
+                                            "told to store it, but its answer did not come back. It stays on screen "
+                                            "as it was sent, and nothing on it can be changed, nor another started, "
+                                            "until it is looked up: press Save to look it up and store it if it was "
+                                            "not, or Cancel to look it up and clear it.")});
+        QCOMPARE(stored(milk), before);
+        QCOMPARE(w.txtitemName->text(), QStringLiteral("Fresh Milk 1L"));
+        QCOMPARE(w.txtsalesrate->text(), QStringLiteral("6.25"));
+
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::texts(),
+                 QStringList{commitRuns ? QStringLiteral("The change to item 1 of TILL1 (Fresh Milk 1L) was stored at "
+                                                         "09:05; it is in the item list.")
+                                        : QStringLiteral("The BARCODE NO, MCId, Arabic Item Name, UOM, COST AND Sales "
+                                                         "rate for the item Fresh Milk 1L has been updated")});
+        QCOMPARE(stored(milk), QStringLiteral("1|4.80|6.25"));
+        QVERIFY(w.txtitemName->text().isEmpty());
     }
 
     // The till closing's question before it stores, and after.
@@ -3551,17 +3638,96 @@ private slots:
         }
 
         // Once the server answers, Remove on a bill still listed takes it off
-        // hold without a word, or finds it gone and says so.
+        // hold without a word, or finds it removed and says so.
         server().setScript(nullptr);
         server().resume();
         if (list.flxItemDetails->Rows() == 2) {
             Messages::clear();
             QTest::mouseClick(list.cmdFind, Qt::LeftButton);
-            QCOMPARE(Messages::texts(),
-                     commitRuns ? QStringList{QStringLiteral("Held Invoice No: 1 is no longer on hold.")}
-                                : QStringList());
+            QCOMPARE(Messages::texts(), commitRuns ? QStringList{kHeldBillRemoved} : QStringList());
         }
         QCOMPARE(list.flxItemDetails->Rows(), 1);
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailesHold")), QStringLiteral("0"));
+    }
+
+    // After a Remove whose answer was lost, Remove pressed again and Enter
+    // on the bill (Recall) while the server still cannot be asked say that
+    // it is still not known whether it was removed: the bill stays listed and
+    // nothing comes onto the till. Once the server answers, the next Remove
+    // or Recall looks it up: removed, it says so and the list shows no bill;
+    // not removed, it goes on (removes it, or recalls it onto the till).
+    void heldBillRemoveLookedUpOnceTheServerAnswers_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<bool>("recall");
+        QTest::newRow("removed, then Remove") << true << false;
+        QTest::newRow("removed, then Recall") << true << true;
+        QTest::newRow("not removed, then Remove") << false << false;
+        QTest::newRow("not removed, then Recall") << false << true;
+    }
+    void heldBillRemoveLookedUpOnceTheServerAnswers()
+    {
+        QFETCH(bool, commitRuns);
+        QFETCH(bool, recall);
+        connectTill(2);
+        ringUpTwoLines();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        const int tillRows = grid()->Rows();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QVERIFY(formLoaded<frmSearchHold>());
+        auto& list = form<frmSearchHold>();
+        QTRY_COMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+        const auto recallRow = [&] {
+            FlexGrid* g = list.flxItemDetails;
+            const QRect cellRect = g->visualRect(g->model()->index(1, frmSearchHold::colInvNo));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect.center());
+            QCOMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+            typeKey(Qt::Key_Return);
+        };
+
+        tenderWithItsAnswerLost(commitRuns, true);
+        Messages::clear();
+        QTest::mouseClick(list.cmdFind, Qt::LeftButton);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether Held Invoice No: 1 was "
+                                                            "removed")),
+                 qPrintable(Messages::last()));
+
+        Messages::clear();
+        QTest::mouseClick(list.cmdFind, Qt::LeftButton);
+        recallRow();
+        QCOMPARE(Messages::shown().size(), 2);
+        for (const QString& text : Messages::texts()) {
+            QVERIFY2(text.startsWith(QStringLiteral("It is still not known whether Held Invoice No: 1 was removed: "
+                                                    "the database server cannot be asked now. It stays in the list")),
+                     qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("Nothing of")), qPrintable(text));
+        }
+        QVERIFY(formLoaded<frmSearchHold>());
+        QCOMPARE(list.flxItemDetails->Rows(), 2);
+        QCOMPARE(list.flxItemDetails->TextMatrix(1, frmSearchHold::colInvNo).trimmed(), QStringLiteral("1"));
+        QCOMPARE(grid()->Rows(), tillRows);
+
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        if (recall)
+            recallRow();
+        else
+            QTest::mouseClick(list.cmdFind, Qt::LeftButton);
+        if (commitRuns) {
+            QCOMPARE(Messages::texts(), QStringList{kHeldBillRemoved});
+            QCOMPARE(list.flxItemDetails->Rows(), 1);
+            QCOMPARE(grid()->Rows(), tillRows);
+        } else if (recall) {
+            QCOMPARE(Messages::texts(), QStringList{QString::fromLatin1(frmSearchHold::kRecalledMessage) + "1"});
+            QVERIFY(!formLoaded<frmSearchHold>());
+            QCOMPARE(cell(1, 2), kMilk);
+            QCOMPARE(cell(2, 2), kBread);
+        } else {
+            QCOMPARE(Messages::texts(), QStringList());
+            QCOMPARE(list.flxItemDetails->Rows(), 1);
+        }
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailesHold")), QStringLiteral("0"));
     }

@@ -255,15 +255,15 @@ void frmItemMaster::wireEvents()
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(CmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_click(); });
     // While a batch, a deletion or the change of an item whose answer was
-    // lost is held, these look it up: Save, Delete (F8), New, Cancel,
-    // Close (F9).
+    // lost is held, these look it up: New, Cancel, Close (F9), and Save
+    // (a batch or a change) or Delete (F8) (a deletion); Save or Delete
+    // pressed over the other kind is refused. The refusal names the keys of
+    // the kind held (sayHowToSettleHeld).
     m_pending = new PendingSave(this);
     for (QWidget* b : {cmdNew, cmdSave, CmdDelete, cmdCancel, cmdClose})
         m_pending->allow(b);
     for (int key : {int(Qt::Key_F8), int(Qt::Key_F9), int(Qt::Key_Escape)})
         m_pending->allowKey(key);
-    m_pending->setHowToSettle(QStringLiteral("press Save or Delete to look it up and store it if it was not, or "
-                                             "Cancel to look it up and clear it"));
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
@@ -366,6 +366,26 @@ PendingSave::Outcome frmItemMaster::lookUpHeld(bool save)
         return PendingSave::Outcome::Stored;
     }
     return found;
+}
+
+void frmItemMaster::sayHowToSettleHeld()
+{
+    if (!m_pending->isHeld())
+        return;
+    if (m_pending->held().kind() == QLatin1String("item deletion"))
+        m_pending->setHowToSettle(QStringLiteral("press Delete (F8) to look it up and delete its items if it was "
+                                                 "not, or Cancel to look it up and clear it"));
+    else
+        m_pending->setHowToSettle(QStringLiteral("press Save to look it up and store it if it was not, or Cancel to "
+                                                 "look it up and clear it"));
+}
+
+bool frmItemMaster::heldKeyRefused(bool deletion)
+{
+    if (!m_pending->isHeld() || (m_pending->held().kind() == QLatin1String("item deletion")) == deletion)
+        return false;
+    m_pending->refuseChange();
+    return true;
 }
 
 bool frmItemMaster::Form_QueryUnload()
@@ -598,7 +618,7 @@ void frmItemMaster::cmdSave_Click()
     // A batch or deletion whose answer was lost is looked up first: found
     // stored, the window goes on as after it; not stored, the batch on
     // screen (as it was sent) is stored now.
-    if (lookUpHeld(true) != PendingSave::Outcome::NotStored)
+    if (heldKeyRefused(false) || lookUpHeld(true) != PendingSave::Outcome::NotStored)
         return;
     if (entryMode != 1)
         return;
@@ -650,7 +670,7 @@ bool frmItemMaster::insertToitemDetails()
     UnitOfWork work(QStringLiteral("item batch ") + plainNumber(val(txtitemid->text()) + 1));
     work.tell(QStringLiteral("its items are in the item list"), QStringLiteral("enter them again"));
     work.describe(names.join(QStringLiteral(", ")));
-    return catalogue::runLookedUp(QStringLiteral("The items could not be saved; nothing was stored."), work, [&] {
+    const bool ok = catalogue::runLookedUp(QStringLiteral("The items could not be saved; nothing was stored."), work, [&] {
         // Groups this save makes: their items take sub-department 1.
         QSet<qint64> made;
         // Each item as the save wrote it: its id, name, group and rates.
@@ -701,14 +721,17 @@ bool frmItemMaster::insertToitemDetails()
                               .number(QStringLiteral("itemid"), firstId)
                               .also(written.join(QStringLiteral(" and ")), writtenParams));
     }, m_pending);
+    sayHowToSettleHeld();
+    return ok;
 }
 
 void frmItemMaster::cmdDelete_click()
 {
     // A batch or deletion whose answer was lost is looked up first: found
     // stored, the window goes on as after it; not stored, the items listed
-    // (as they were sent) are deleted now.
-    if (lookUpHeld() != PendingSave::Outcome::NotStored)
+    // (as they were sent) are deleted now. A batch or a change held is
+    // Save's to look up: Delete deletes nothing meanwhile.
+    if (heldKeyRefused(true) || lookUpHeld() != PendingSave::Outcome::NotStored)
         return;
     FlexGrid* g = FlxItemDetailes;
     if (g->Rows() != 2)
@@ -774,8 +797,10 @@ void frmItemMaster::cmdDelete_click()
         if (!ids.isEmpty())
             work.identify(QStringLiteral("item deletion %1").arg(ids.first()));
     }, m_pending);
-    if (!ok)
+    if (!ok) {
+        sayHowToSettleHeld();
         return;
+    }
     afterDelete(notFound, inUse, deleted);
 }
 
@@ -1224,8 +1249,10 @@ void frmItemMaster::updateExistingItem()
                               .amount(QStringLiteral("SalesRate"), val(txtsalesrate->text()),
                                       QStringLiteral("sales rate")));
     }, m_pending);
-    if (!ok)
+    if (!ok) {
+        sayHowToSettleHeld();
         return;
+    }
     msgBox(QStringLiteral("The BARCODE NO, MCId, Arabic Item Name, UOM, COST AND Sales rate for the item ") + name
            + QStringLiteral(" has been updated"));
     afterUpdate();

@@ -175,8 +175,15 @@ private:
     // the user told, it stays). `save`: Save pressed, which stores a change
     // of one item found not stored.
     PendingSave::Outcome lookUpHeld(bool save = false);
-    // The batch or deletion whose answer was lost, held as it was sent
-    // until it is looked up.
+    // What the refusals name while a document is held, by its kind: the
+    // keys that look it up and finish it (Save a batch or a change, Delete
+    // a deletion), and Cancel.
+    void sayHowToSettleHeld();
+    // The held document is of the kind that Delete finishes (or Save, when
+    // not `deletion`); else the key is refused like any other change.
+    bool heldKeyRefused(bool deletion);
+    // The batch, deletion or change whose answer was lost, held as it was
+    // sent until it is looked up.
     PendingSave* m_pending = nullptr;
     void fillItemList(const QString& whereTail, const QString& typed, const QString& orderBy);
     void provisionalId(const QString& column, const QString& value);

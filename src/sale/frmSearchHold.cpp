@@ -58,6 +58,40 @@ QString noLongerHeldText(const QString& invNo)
     return QStringLiteral("Held Invoice No: ") + invNo + QStringLiteral(" is no longer on hold.");
 }
 
+// A Remove whose commit's answer was lost while the server could not be
+// asked: the bill as the list read it, its invoice number, and the till and
+// user of the list it was removed from. Kept while the program runs, also
+// when the list is closed and opened again: the bill's next Remove or Recall
+// looks it up first, and a list read without the bill says it was removed.
+struct LostRemove {
+    HeldBill bill;
+    QString invNo;
+    QString tillId;
+    QString userId;
+};
+
+QVector<LostRemove>& lostRemoves()
+{
+    static QVector<LostRemove> removes;
+    return removes;
+}
+
+int lostRemoveOf(const HeldBill& bill)
+{
+    const QVector<LostRemove>& removes = lostRemoves();
+    for (int i = 0; i < removes.size(); ++i)
+        if (removes[i].bill == bill)
+            return i;
+    return -1;
+}
+
+QString removedText(const QString& invNo)
+{
+    return QStringLiteral("Held Invoice No: %1 was removed: the Remove whose answer did not come back took it off "
+                          "hold.")
+        .arg(invNo);
+}
+
 // True when the sale grid holds a bill line (a typed but uncommitted code in
 // the entry row is not a line yet).
 bool saleHasLines()
@@ -183,8 +217,6 @@ frmSearchHold& frmSearchHold::openList(const QString& tillId, qint64 userId, con
 void frmSearchHold::getsalesid()
 {
     FlexGrid* g = flxItemDetails;
-    g->setRows(1);
-    m_listed.clear();
     Recordset rs;
     try {
         // The user name and pay type come with each held bill; a held bill
@@ -198,9 +230,12 @@ void frmSearchHold::getsalesid()
                             "where h.TillID = ? and h.userID = ? order by h.SalesId"),
                         {lblTillID->text().trimmed(), keyParam(lblUser->text())});
     } catch (const DbError& e) {
+        // The list stays as it was last read.
         msgBox(QStringLiteral("The held invoices could not be read: ") + e.message(), MbIcon::Critical);
         return;
     }
+    g->setRows(1);
+    m_listed.clear();
     g->setRedraw(false);
     for (; !rs.EOF_(); rs.MoveNext()) {
         const int r = g->Rows();
@@ -226,6 +261,53 @@ void frmSearchHold::getsalesid()
     // arrow keys would not move it.
     if (g->Rows() > 1 && g->Col() == colSalesId)
         g->setCol(colInvNo);
+    tellEarlierRemoves();
+}
+
+void frmSearchHold::tellEarlierRemoves()
+{
+    const QString till = lblTillID->text().trimmed();
+    const QString user = lblUser->text().trimmed();
+    QStringList removed;
+    QVector<LostRemove>& removes = lostRemoves();
+    for (int i = 0; i < removes.size();) {
+        const LostRemove& r = removes[i];
+        if (r.tillId != till || r.userId != user) {
+            ++i;
+            continue;
+        }
+        // Listed: the list shows it on hold, its Remove did not go through.
+        if (!m_listed.contains(r.bill))
+            removed << r.invNo;
+        removes.removeAt(i);
+    }
+    for (const QString& invNo : removed)
+        msgBox(removedText(invNo), MbIcon::Information);
+}
+
+frmSearchHold::EarlierRemove frmSearchHold::lookUpEarlierRemove(const HeldBill& bill, const QString& invNo)
+{
+    const int i = lostRemoveOf(bill);
+    if (i < 0)
+        return EarlierRemove::None;
+    bool held = false;
+    try {
+        held = bill.stillHeld();
+    } catch (const DbError& e) {
+        sys::beep();
+        msgBox(QStringLiteral("It is still not known whether Held Invoice No: %1 was removed: the database server "
+                              "cannot be asked now. It stays in the list; once the server answers, Remove or Recall "
+                              "on it first looks up whether it was removed. (%2)")
+                   .arg(invNo, e.message()),
+               MbIcon::Exclamation);
+        return EarlierRemove::Unknown;
+    }
+    lostRemoves().removeAt(i);
+    if (held)
+        return EarlierRemove::NotRemoved;
+    msgBox(removedText(invNo), MbIcon::Information);
+    getsalesid();
+    return EarlierRemove::Removed;
 }
 
 HeldBill frmSearchHold::currentHeldBill() const
@@ -262,6 +344,12 @@ QString HeldBill::where(QVariantList* params) const
                                     .same(QStringLiteral("InvTime"), invTime)
                                     .amount(QStringLiteral("NetAmount"), netAmount);
     return held.condition(params);
+}
+
+bool HeldBill::operator==(const HeldBill& o) const
+{
+    return salesId == o.salesId && invNo == o.invNo && tillId == o.tillId && userId == o.userId
+        && invDate == o.invDate && invTime == o.invTime && netAmount == o.netAmount;
 }
 
 bool HeldBill::stillHeld() const
@@ -359,6 +447,16 @@ void frmSearchHold::recallHeldBill()
     const QString invNo = flxItemDetails->TextMatrix(listRow, colInvNo);
     if (listed.isEmpty())
         return;
+    // A bill whose Remove lost its answer is recalled only when that Remove
+    // turns out not to have taken it off hold.
+    switch (lookUpEarlierRemove(listed, invNo.trimmed())) {
+    case EarlierRemove::Removed:
+    case EarlierRemove::Unknown:
+        return;
+    case EarlierRemove::None:
+    case EarlierRemove::NotRemoved:
+        break;
+    }
 
     // Read the held bill and take it off hold in one unit of work. The sale
     // window is written only once the held rows are gone for good, so a bill
@@ -500,6 +598,16 @@ void frmSearchHold::cmdFind_Click()
         return;
     const int listRow = flxItemDetails->Row() < 1 ? 1 : flxItemDetails->Row();
     const QString invNo = flxItemDetails->TextMatrix(listRow, colInvNo).trimmed();
+    // A Remove of this bill whose answer was lost is looked up first: it
+    // took the bill off hold, or the bill is removed now.
+    switch (lookUpEarlierRemove(bill, invNo)) {
+    case EarlierRemove::Removed:
+    case EarlierRemove::Unknown:
+        return;
+    case EarlierRemove::None:
+    case EarlierRemove::NotRemoved:
+        break;
+    }
     // The held bill listed, and no other given its hold number since, goes
     // off hold in one unit of work. When the answer to its commit is lost,
     // the server is asked whether it is still held before the cashier is
@@ -520,7 +628,8 @@ void frmSearchHold::cmdFind_Click()
             return;
         }
         if (e.kind() == DbError::OutcomeUnknown) {
-            // The row stays listed: Remove again settles it either way.
+            // The row stays listed, and the list remembers the Remove: the
+            // bill's next Remove or Recall looks it up first.
             msgBox(QStringLiteral("It is not known yet whether Held Invoice No: %1 was removed: the database server "
                                   "was told to take it off hold, but its answer did not come back, and the server "
                                   "cannot be asked now. Once the server answers, press Remove again: it takes the "
@@ -528,11 +637,16 @@ void frmSearchHold::cmdFind_Click()
                                   "they are.")
                        .arg(invNo),
                    MbIcon::Exclamation);
+            if (lostRemoveOf(bill) < 0)
+                lostRemoves().append({bill, invNo, lblTillID->text().trimmed(), lblUser->text().trimmed()});
             return;
         }
         msgBox(QStringLiteral("The held invoice could not be removed; it stays on hold.\n") + e.message(),
                MbIcon::Critical);
-        getsalesid();
+        // A server that could not be reached is not read again: the list
+        // stays as it is.
+        if (e.kind() != DbError::Unreachable)
+            getsalesid();
         return;
     }
     // Recalled or removed meanwhile (by another till, or by a Remove whose

@@ -35,6 +35,8 @@ struct HeldBill {
     QString where(QVariantList* params) const;
     // True when the held header is still on hold.
     bool stillHeld() const;
+    // The same held bill as read (every value the same).
+    bool operator==(const HeldBill& other) const;
 };
 
 class frmSearchHold : public Form {
@@ -99,6 +101,13 @@ protected:
 
 private:
     void recallHeldBill();
+    // Before a Remove or Recall of a bill whose earlier Remove lost its
+    // answer: that Remove is looked up first (see the .cpp).
+    enum class EarlierRemove { None, NotRemoved, Removed, Unknown };
+    EarlierRemove lookUpEarlierRemove(const HeldBill& bill, const QString& invNo);
+    // Tells what became of earlier Removes of bills of this till and user
+    // that the list just read no longer shows.
+    void tellEarlierRemoves();
     // The held bill on the list's current row as the list read it.
     HeldBill currentHeldBill() const;
     // The held bills listed, one for each data row of the list.
