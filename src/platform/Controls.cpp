@@ -1,8 +1,17 @@
 #include "platform/Controls.h"
 
+#include "platform/EditGrid.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
 #include <QProxyStyle>
 
 namespace {
@@ -19,7 +28,72 @@ public:
 private:
     QChar m_char;
 };
+
+// Whether anything listens to a signal of an object. QObject keeps the
+// question to the object itself; asked through a class of our own it may be
+// put about any object.
+struct SignalListeners : QObject {
+    static bool any(const QObject* o, const QMetaMethod& signal)
+    {
+        return (o->*(&SignalListeners::isSignalConnected))(signal);
+    }
+};
+
+const char* const kClickActs = "clickActs";
+
+// The signals a single click raises: on our own controls (Click), on Qt's
+// (clicked, pressed, released, toggled, a link), and on a list's rows and
+// cells.
+bool clickSignal(const QByteArray& name)
+{
+    static const QList<QByteArray> names{"Click",         "clicked",     "pressed",     "released",
+                                         "toggled",       "cellClicked", "cellPressed", "itemClicked",
+                                         "itemPressed",   "linkActivated"};
+    return names.contains(name);
+}
+
+// A click signal of the control that the program listens to. The signals a
+// list view declares itself (pressed, clicked) are left out: Qt's own lists
+// listen to them to raise their row and cell signals, which are asked
+// instead.
+bool clickListened(const QWidget* w)
+{
+    const QMetaObject* mo = w->metaObject();
+    const int viewOwn = qobject_cast<const QAbstractItemView*>(w) ? QAbstractItemView::staticMetaObject.methodCount()
+                                                                   : 0;
+    for (int i = viewOwn; i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.methodType() == QMetaMethod::Signal && clickSignal(m.name()) && SignalListeners::any(w, m))
+            return true;
+    }
+    return false;
+}
 } // namespace
+
+bool clickActs(const QWidget* w)
+{
+    if (!w)
+        return false;
+    // A grid's cells are its viewport's: the grid answers for it.
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()))
+        if (area->viewport() == w)
+            return clickActs(area);
+    const QVariant marked = w->property(kClickActs);
+    if (marked.isValid())
+        return marked.toBool();
+    if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QMenuBar*>(w)
+        || qobject_cast<const QMenu*>(w))
+        return true;
+    if (const auto* box = qobject_cast<const QGroupBox*>(w); box && box->isCheckable())
+        return true;
+    // A press on another cell ends the edit under way (AfterEdit, CellCommit).
+    if (const auto* grid = qobject_cast<const EditGrid*>(w); grid && grid->IsEditing())
+        return true;
+    return clickListened(w);
+}
+
+void setClickActs(QWidget* w, bool acts) { w->setProperty(kClickActs, acts); }
 
 QFont boldFont(const char* family, double pointSize)
 {

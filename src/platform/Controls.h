@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QWidget;
 
 // A bold font of the given family and size in points.
 QFont boldFont(const char* family, double pointSize);
@@ -26,6 +27,22 @@ void setAccessKey(QAbstractButton* button, QChar letter);
 // the button is clicked, so its action has run before the next key arrives.
 // The application does this for every button (Application.h).
 void pressByAccessKey(QAbstractButton* button);
+
+// Whether a click on a control does something beyond putting the focus in
+// (or, in a grid, moving the current cell): a button, a tick box or option,
+// a pick box, a spin box or date, a menu, an editable grid with a cell being
+// edited (the click ends the edit), or any control whose click signal the
+// program listens to (a picture or label acting as a button, a grid whose
+// Click runs something). A text box, a plain label or picture, a frame, a
+// scroll bar and a grid nobody listens to only take the focus. Asked of a
+// grid's viewport, the grid answers. A control marked with setClickActs
+// answers as marked.
+bool clickActs(const QWidget* w);
+// Marks a control whose click acts (true), or only moves the focus or the
+// current cell (false), whatever clickActs would make of it: a control the
+// window watches through an event filter of its own, or a grid whose Click
+// only shows where the cursor is.
+void setClickActs(QWidget* w, bool acts);
 
 // A label that reports clicks: a transparent click area over artwork, or a
 // captioned label acting as a button.

@@ -1,5 +1,6 @@
 #include "platform/PendingSave.h"
 
+#include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
 #include "platform/System.h"
@@ -10,8 +11,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QShortcutEvent>
 #include <QWidget>
@@ -66,13 +65,12 @@ bool arrowsChange(const QObject* w)
         || (qobject_cast<const QAbstractButton*>(w) && static_cast<const QAbstractButton*>(w)->isCheckable());
 }
 
-// A widget a click only puts the focus in (a box, a grid), not one that
-// does something (a button, a tick box, a pick box, a menu).
-bool focusesOnly(const QObject* w)
+// A widget a click only puts the focus in (a box, a plain label, a grid
+// whose click only moves the current cell), not one whose click does
+// something (Controls.h: clickActs), whatever kind of widget it is.
+bool focusesOnly(const QObject* o)
 {
-    return !qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QComboBox*>(w)
-        && !qobject_cast<const QAbstractSpinBox*>(w) && !qobject_cast<const QMenuBar*>(w)
-        && !qobject_cast<const QMenu*>(w);
+    return !clickActs(qobject_cast<const QWidget*>(o));
 }
 } // namespace
 

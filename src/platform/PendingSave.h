@@ -6,10 +6,13 @@
 // Until its outcome is known the window keeps the document exactly as it
 // was sent. Every key and click that would change it or start another
 // (typing in a box, Enter, a line added, taken back or deleted, a pick
-// list, a button) is refused with one message naming the document and
-// saying what to press; moving the focus (Tab, the arrows in a box or a
-// grid, a click into a box) and reading pass, and so do the window's own
-// look-up commands (the buttons and keys given to allow()).
+// list, a button, a picture or label that acts as one, a tick box or
+// option) is refused with one message naming the document and saying what
+// to press; moving the focus (Tab, the arrows in a box or a grid, a click
+// into a box or onto a grid whose click only moves its cursor) and reading
+// pass, and so do the window's own look-up commands (the buttons and keys
+// given to allow()). What a click does decides, not the kind of control
+// (Controls.h: clickActs).
 //
 // Those commands look it up first (lookUp): found stored, one box names it
 // by its number and what it holds and the window goes on as after its own
@@ -138,7 +141,9 @@ private:
     // Tells the user (unless a text already refused goes on).
     void refuse(bool tell);
     bool allowedWidget(const QObject* w) const;
-    // A click there only puts the focus in (a box, a grid not refused).
+    // A click there only puts the focus in (a box, a grid whose click only
+    // moves its cursor): nothing listens to its click and nothing was
+    // refused on it.
     bool clickOnlyFocuses(const QObject* w) const;
     bool keyAllowed(int key, Qt::KeyboardModifiers modifiers) const;
     bool onWindow(const QObject* w) const;

@@ -1,0 +1,534 @@
+// Every window that holds a document after a save whose answer was lost, the
+// database server down: every control on it that is not one of its look-up
+// commands is clicked, double-clicked and given keys, and the document stays
+// on screen as it was sent; once the server is back, the look-up stores it as
+// it was sent, not as the clicks would have left it.
+#include "Fixture.h"
+#include "Keyboard.h"
+#include "LostAnswer.h"
+#include "SaleDriver.h"
+#include "StockEntryDriver.h"
+#include "TdsEndpoint.h"
+
+#include "app/Windows.h"
+#include "app/frmDashboard.h"
+#include "app/frmclosedroppayout.h"
+#include "app/frmdroppayout.h"
+#include "catalogue/frmItemMCMaster.h"
+#include "catalogue/frmItemMaster.h"
+#include "opening_stock/frmOpeningStockEntry.h"
+#include "parties/frmCustomerMaster.h"
+#include "parties/frmSupplierMaster.h"
+#include "platform/Controls.h"
+#include "platform/EditGrid.h"
+#include "platform/Form.h"
+#include "platform/OptionButton.h"
+#include "platform/Printer.h"
+#include "platform/ReportControl.h"
+#include "platform/System.h"
+#include "purchase/frmFindPurchase.h"
+#include "purchase/frmItemPurchase.h"
+#include "returns/frmSalesreturn.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testenv;
+
+namespace {
+const QString kUser = QStringLiteral("till");
+const QString kPassword = QStringLiteral("s3cret");
+const QString kMilk = QStringLiteral("6281000010013");
+const QString kBread = QStringLiteral("6281000010099");
+const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
+// The cashier's shift, open on this till.
+const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
+
+QString stored(const QString& sql) { return tds::sqliteRows(databasePath(), sql).join(QLatin1Char('\n')); }
+
+void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
+
+void typeAndEnter(const QString& text)
+{
+    typeText(text);
+    pressKey(Qt::Key_Return);
+}
+
+// The control's name for a failure: its object name, or its kind and the
+// name of the nearest named control it sits in.
+QString nameOf(const QWidget* w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (!p->objectName().isEmpty())
+            return name + QStringLiteral(" in ") + p->objectName();
+    return name;
+}
+
+// What the window shows of its document: every box, pick box, tick box and
+// option, and every cell of every grid.
+QStringList screenOf(const QWidget* window)
+{
+    QStringList out;
+    for (const QWidget* c : window->findChildren<QWidget*>()) {
+        const QString name = nameOf(c);
+        if (const auto* g = qobject_cast<const FlexGrid*>(c)) {
+            out << QStringLiteral("%1: %2 rows").arg(name).arg(g->Rows());
+            for (int r = 0; r < g->Rows(); ++r) {
+                QStringList cells;
+                for (int col = 0; col < g->Cols(); ++col)
+                    cells << g->TextMatrix(r, col);
+                out << QStringLiteral("%1[%2]: %3").arg(name).arg(r).arg(cells.join(QLatin1Char('|')));
+            }
+        } else if (const auto* e = qobject_cast<const QLineEdit*>(c)) {
+            out << name + QStringLiteral(": ") + e->text();
+        } else if (const auto* cb = qobject_cast<const QComboBox*>(c)) {
+            out << name + QStringLiteral(": ") + cb->currentText();
+        } else if (const auto* b = qobject_cast<const QAbstractButton*>(c); b && b->isCheckable()) {
+            out << name + (b->isChecked() ? QStringLiteral(": on") : QStringLiteral(": off"));
+        } else if (const auto* t = qobject_cast<const QTextEdit*>(c)) {
+            out << name + QStringLiteral(": ") + t->toPlainText();
+        } else if (const auto* p = qobject_cast<const QPlainTextEdit*>(c)) {
+            out << name + QStringLiteral(": ") + p->toPlainText();
+        }
+    }
+    return out;
+}
+
+// A box of its own that a click only puts the focus in (not the text part
+// of a pick box or a date).
+bool plainBox(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QAbstractSpinBox*>(w->parentWidget())
+        && !qobject_cast<const QComboBox*>(w->parentWidget()) && (w->focusPolicy() & Qt::ClickFocus);
+}
+
+bool showing(const QWidget* w) { return w->isVisible() && w->isEnabled() && !w->rect().isEmpty(); }
+} // namespace
+
+class TestHeldControls : public QObject {
+    Q_OBJECT
+    std::unique_ptr<tds::Endpoint> m_server;
+
+    void connectTill()
+    {
+        QString why;
+        QVERIFY2(tds::connectProgram(*m_server, kUser, kPassword, 2, &why), qPrintable(why));
+        m_server->clearRequests();
+    }
+
+    frmDashboard& adminMenu()
+    {
+        logInAs(1, QStringLiteral("admin"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(&menu)); }();
+        return menu;
+    }
+
+    // A window opened by its tile.
+    static void fromTheMenu(QWidget* tile, Form& w)
+    {
+        QTest::mouseClick(tile, Qt::LeftButton);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+
+    // A purchase from supplier 1, invoice 41: Arabic bread 5 and Samoli
+    // bread 3, up to its save.
+    frmItemPurchase& typePurchase()
+    {
+        frmDashboard& menu = adminMenu();
+        auto& w = form<frmItemPurchase>();
+        fromTheMenu(menu.lblcmdpurchase, w);
+        clickInto(w.txtSupcode);
+        retypeFocused(QStringLiteral("1"));
+        pressKey(Qt::Key_Return);
+        clickInto(w.TxtInVoiceNo);
+        retypeFocused(QStringLiteral("41"));
+        pressKey(Qt::Key_Return);
+        addStockLine(QStringLiteral("Bre"), QStringLiteral("Arab"), QStringLiteral("5"), QStringLiteral("1.6"),
+                     QStringLiteral("2.3"));
+        addStockLine(QStringLiteral("Bre"), QStringLiteral("Samoli"), QStringLiteral("3"), QStringLiteral("2.4"),
+                     QStringLiteral("3.45"));
+        [&] { QCOMPARE(w.FlxItemDetailes->Rows(), 3); }();
+        return w;
+    }
+
+    // Every control of the window that is not one of its look-up commands
+    // is clicked and double-clicked (a grid on each of its cells), and every
+    // control the focus reaches by Tab is given keys that change things
+    // elsewhere. After each, the window shows what it showed before. The
+    // boxes a click only moves the focus into take the focus, unrefused.
+    void clickAndPressEverything(Form& w, const QStringList& lookUps, const QList<int>& lookUpKeys)
+    {
+        const auto isLookUp = [&](const QWidget* c) {
+            for (const QWidget* p = c; p && p != &w; p = p->parentWidget())
+                if (lookUps.contains(p->objectName()))
+                    return true;
+            return false;
+        };
+        // The focus taken through every box first, by Tab and by clicks: a
+        // box that puts its number in its own form when the focus leaves it
+        // ("" to "0.00") does so here.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (int stop = 0; stop < 40; ++stop)
+            pressKey(Qt::Key_Tab);
+        for (int round = 0; round < 2; ++round)
+            for (QWidget* c : w.findChildren<QWidget*>())
+                if (showing(c) && plainBox(c))
+                    QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
+        const QStringList before = screenOf(&w);
+        // What went wrong after the user's action `what`, or nothing.
+        const auto changedBy = [&](const QString& what) -> QString {
+            if (!w.isVisible())
+                return what + QStringLiteral(" closed the window");
+            const QStringList now = screenOf(&w);
+            for (int i = 0; i < std::max(now.size(), before.size()); ++i)
+                if (now.value(i) != before.value(i))
+                    return QStringLiteral("%1 changed \"%2\" to \"%3\"").arg(what, before.value(i), now.value(i));
+            // Only the refusal is ever told.
+            for (const QString& told : Messages::texts())
+                if (!told.contains(QStringLiteral(" may already be stored: ")))
+                    return what + QStringLiteral(" told: ") + told;
+            return {};
+        };
+        QString why;
+
+        QList<QPointer<QWidget>> controls;
+        for (QWidget* c : w.findChildren<QWidget*>())
+            controls << c;
+        for (const QPointer<QWidget>& c : controls) {
+            if (!c || !showing(c) || isLookUp(c))
+                continue;
+            if (auto* g = qobject_cast<FlexGrid*>(c.data())) {
+                for (int r = 0; r < g->Rows(); ++r) {
+                    for (int col = 0; col < g->Cols(); ++col) {
+                        const QRect cell = g->visualRect(g->model()->index(r, col));
+                        if (cell.isEmpty() || !g->viewport()->rect().contains(cell.center()))
+                            continue;
+                        Messages::clear();
+                        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+                        QVERIFY2((why = changedBy(QStringLiteral("A click on %1 (%2, %3)").arg(nameOf(g)).arg(r).arg(col))).isEmpty(), qPrintable(why));
+                        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+                        QVERIFY2((why = changedBy(QStringLiteral("A double click on %1 (%2, %3)").arg(nameOf(g)).arg(r).arg(col))).isEmpty(), qPrintable(why));
+                    }
+                }
+                continue;
+            }
+            Messages::clear();
+            const QPoint middle = c->rect().center();
+            QTest::mouseClick(c, Qt::LeftButton, {}, middle);
+            QVERIFY2((why = changedBy(QStringLiteral("A click on ") + nameOf(c))).isEmpty(), qPrintable(why));
+            if (c && plainBox(c)) {
+                QVERIFY2(Messages::texts().isEmpty(), qPrintable(QStringLiteral("A click into %1 was refused")
+                                                                     .arg(nameOf(c))));
+                QVERIFY2(QApplication::focusWidget() == c,
+                         qPrintable(QStringLiteral("A click into %1 left the focus elsewhere").arg(nameOf(c))));
+            }
+            if (c && showing(c)) {
+                QTest::mouseDClick(c, Qt::LeftButton, {}, middle);
+                QVERIFY2((why = changedBy(QStringLiteral("A double click on ") + nameOf(c))).isEmpty(), qPrintable(why));
+            }
+        }
+
+        // Keys, into whatever has the focus, the focus moved on by Tab.
+        QList<int> keys{Qt::Key_Delete, Qt::Key_Space, Qt::Key_Backspace, Qt::Key_Insert, Qt::Key_Plus,
+                        Qt::Key_Minus};
+        for (int f = Qt::Key_F1; f <= Qt::Key_F12; ++f)
+            keys << f;
+        for (int key : lookUpKeys)
+            keys.removeAll(key);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (int stop = 0; stop < 40; ++stop) {
+            QWidget* at = focused();
+            if (at && at->window() == &w && !isLookUp(at)) {
+                for (int key : keys) {
+                    Messages::clear();
+                    pressKey(Qt::Key(key));
+                    QVERIFY2((why = changedBy(QStringLiteral("Key %1 in %2").arg(QKeySequence(key).toString(), nameOf(at)))).isEmpty(), qPrintable(why));
+                }
+            }
+            pressKey(Qt::Key_Tab);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        sys::setNowOverride([] { return kNow; });
+        printer().setOutputMode(Printer::OutputMode::RecordOnly);
+        ReportControl::setShowWindows(false);
+    }
+
+    void init()
+    {
+        freshDatabase(QString::fromLatin1(kShift), true);
+        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
+    }
+
+    void cleanup()
+    {
+        forms::releaseAll();
+        tds::disconnectProgram();
+        m_server.reset();
+    }
+
+    // The window's document saved, the commit's answer lost (it did not
+    // run) and the server down; every control clicked and keyed. The screen
+    // stays as sent; the server back, the look-up finds it not stored and
+    // stores it as it was sent.
+    void everyControlLeavesTheHeldDocumentAsSent_data()
+    {
+        QTest::addColumn<QString>("window");
+        // The window's look-up commands, left alone.
+        QTest::addColumn<QStringList>("lookUps");
+        QTest::addColumn<QList<int>>("lookUpKeys");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows");
+        const QStringList usual{QStringLiteral("cmdNew"), QStringLiteral("cmdSave"), QStringLiteral("cmdCancel"),
+                                QStringLiteral("cmdClose")};
+        const QString purchase = QStringLiteral(
+            "select p.PurchaseId, p.SupCode, p.InvNo, d.ItemId, d.PurchaseQty from Item_Purchase p join Item_PurchaseDetails d "
+            "on d.purchaseId = p.PurchaseId order by 1, 4");
+        QTest::newRow("purchase") << "purchase" << usual << QList<int>{Qt::Key_F7, Qt::Key_F9} << purchase
+                                  << "1|1|41|9|5\n1|1|41|10|3";
+        QTest::newRow("purchase edit") << "purchase edit" << usual << QList<int>{Qt::Key_F7, Qt::Key_F9} << purchase
+                                       << "1|1|41|9|5\n1|1|41|10|3";
+        QTest::newRow("opening stock")
+            << "opening stock" << usual << QList<int>{Qt::Key_F9}
+            << "select o.entryId, o.Open_NO, d.ItemId from Item_OpeningStock o join Item_OpeningStockDetails d on "
+               "d.entryId = o.entryId order by 1, 3"
+            << "1|41|9\n1|41|10";
+        QTest::newRow("customer") << "customer" << usual << QList<int>{}
+                                  << "select custcode, custname from POS_CustomerMaster where custcode > 3"
+                                  << "4|Party 41";
+        QTest::newRow("supplier") << "supplier" << usual << QList<int>{}
+                                  << "select supcode, supname, locname from Item_SupplierMaster where supcode > 2"
+                                  << "3|Party 41|Jeddah";
+        const QStringList items = usual + QStringList{QStringLiteral("CmdDelete")};
+        QTest::newRow("item batch") << "item batch" << items << QList<int>{Qt::Key_F8, Qt::Key_F9}
+                                    << "select itemname, printf('%.2f', SalesRate) from Item_Master where itemname = "
+                                       "'Kite'"
+                                    << "Kite|2.00";
+        QTest::newRow("item change") << "item change" << items << QList<int>{Qt::Key_F8, Qt::Key_F9}
+                                     << "select itemname, printf('%.2f', SalesRate) from Item_Master where itemid = 1"
+                                     << "Fresh Milk 1L|6.25";
+        QTest::newRow("item group") << "item group" << usual << QList<int>{}
+                                    << "select MCID, MerchandizeCategory from Item_MerchandizeCategory where MCID > 11"
+                                    << "12|Group 41";
+        const QStringList till{QStringLiteral("cmdchange"), QStringLiteral("cmdCancel")};
+        QTest::newRow("till opening") << "till opening" << till << QList<int>{}
+                                      << "select EntryID, DropAmount from POS_OpeningCash where EntryID > 5"
+                                      << "6|500";
+        QTest::newRow("till closing") << "till closing" << till << QList<int>{}
+                                      << "select entryID, OpenEntryID from POS_ClosingCash" << "1|5";
+        QTest::newRow("return") << "return"
+                                << QStringList{QStringLiteral("cmdSave"), QStringLiteral("cmdCancel"),
+                                               QStringLiteral("cmdClose")}
+                                << QList<int>{Qt::Key_F2, Qt::Key_F4, Qt::Key_F9}
+                                << "select d.ReturnId, d.ItemId, d.SalesQty from POS_SalesReturnsDetails d order by 2"
+                                << "1|1|1\n1|9|1";
+    }
+    void everyControlLeavesTheHeldDocumentAsSent()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, lookUps);
+        QFETCH(QList<int>, lookUpKeys);
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        connectTill();
+
+        Form* w = nullptr;
+        std::function<void()> save;   // the save, as the user gives it
+        std::function<void()> lookUp; // the look-up, the server back
+        if (window == QLatin1String("purchase")) {
+            w = &typePurchase();
+            save = lookUp = [] { pressKey(Qt::Key_F7); };
+        } else if (window == QLatin1String("purchase edit")) {
+            auto& p = typePurchase();
+            pressKey(Qt::Key_F7);
+            QCOMPARE(stored(QStringLiteral("select count(*) from Item_PurchaseDetails")), QStringLiteral("2"));
+            QTest::mouseClick(p.cmdEdit, Qt::LeftButton);
+            frmFindPurchase* f = nullptr;
+            QTRY_VERIFY((f = qobject_cast<frmFindPurchase*>(QApplication::activeWindow())));
+            QTest::mouseClick(f->optPurID, Qt::LeftButton, {}, QPoint(6, f->optPurID->height() / 2));
+            pressKey(Qt::Key_Return);
+            QTRY_COMPARE(focused(), static_cast<QWidget*>(f->txtPurchaseId));
+            typeAndEnter(QStringLiteral("1"));
+            QTRY_COMPARE(p.loadedPurchase, qint64(1));
+            QVERIFY(QTest::qWaitForWindowActive(&p));
+            QVERIFY(p.FlxItemDetailes->Rows() >= 3); // its two lines, and a blank one for the next
+            w = &p;
+            save = lookUp = [] { pressKey(Qt::Key_F7); };
+        } else if (window == QLatin1String("opening stock")) {
+            frmDashboard& menu = adminMenu();
+            auto& o = form<frmOpeningStockEntry>();
+            fromTheMenu(menu.lblcmdopening, o);
+            clickInto(o.txtsalespoint);
+            typeText(QStringLiteral("Ma"));
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Return);
+            typeAndEnter(QStringLiteral("41"));
+            pressKey(Qt::Key_Return);
+            addStockLine(QStringLiteral("Bre"), QStringLiteral("Arab"), QStringLiteral("5"), QStringLiteral("1.6"),
+                         QStringLiteral("2.3"));
+            addStockLine(QStringLiteral("Bre"), QStringLiteral("Samoli"), QStringLiteral("3"),
+                         QStringLiteral("2.4"), QStringLiteral("3.45"));
+            QCOMPARE(o.FlxItemDetailes->Rows(), 3);
+            w = &o;
+            save = lookUp = [&o] { click(o.cmdSave); };
+        } else if (window == QLatin1String("customer")) {
+            frmDashboard& menu = adminMenu();
+            auto& c = form<frmCustomerMaster>();
+            fromTheMenu(menu.lblcmdcustomers, c);
+            click(c.cmdNew);
+            typeAndEnter(QStringLiteral("Party 41"));
+            w = &c;
+            save = lookUp = [&c] { click(c.cmdSave); };
+        } else if (window == QLatin1String("supplier")) {
+            frmDashboard& menu = adminMenu();
+            auto& s = form<frmSupplierMaster>();
+            fromTheMenu(menu.lblcmdsuppliers, s);
+            click(s.cmdNew);
+            pressKey(Qt::Key_Return);
+            typeAndEnter(QStringLiteral("Party 41"));
+            pressKey(Qt::Key_Return);
+            typeText(QStringLiteral("Jed"));
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Return);
+            w = &s;
+            save = lookUp = [&s] { click(s.cmdSave); };
+        } else if (window == QLatin1String("item batch") || window == QLatin1String("item change")) {
+            frmDashboard& menu = adminMenu();
+            auto& m = form<frmItemMaster>();
+            fromTheMenu(menu.lblcmditems, m);
+            QCOMPARE(focused(), static_cast<QWidget*>(m.txtBarcode_No));
+            if (window == QLatin1String("item batch")) {
+                for (const QString& field : {QStringLiteral("2000000000050"), QStringLiteral("Toys"),
+                                             QStringLiteral("Kite"), QString(), QString(), QStringLiteral("1"),
+                                             QStringLiteral("2")})
+                    typeAndEnter(field);
+                QVERIFY(m.FlxItemDetailes->Rows() >= 2);
+                save = [&m] { click(m.cmdSave); };
+            } else {
+                typeAndEnter(kMilk);
+                for (int i = 0; i < 8 && focusedName() != QLatin1String("txtsalesrate"); ++i)
+                    pressKey(Qt::Key_Return);
+                QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
+                retypeFocused(QStringLiteral("6.25"));
+                save = [] { pressKey(Qt::Key_Return); };
+            }
+            w = &m;
+            lookUp = [&m] { click(m.cmdSave); };
+        } else if (window == QLatin1String("item group")) {
+            frmDashboard& menu = adminMenu();
+            auto& g = form<frmItemMCMaster>();
+            fromTheMenu(menu.lblcmdcategory, g);
+            click(g.cmdNew);
+            typeText(QStringLiteral("Group 41"));
+            w = &g;
+            save = lookUp = [&g] { click(g.cmdSave); };
+        } else if (window == QLatin1String("till opening")) {
+            logInAs(2, QStringLiteral("cashier"));
+            auto& o = form<frmdroppayout>();
+            o.Show();
+            QVERIFY(QTest::qWaitForWindowActive(&o));
+            QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+            typeKeys(QStringLiteral("500"));
+            typeKey(Qt::Key_Return);
+            QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
+            typeKeys(QStringLiteral("0"));
+            typeKey(Qt::Key_Return);
+            typeKeys(QStringLiteral("500"));
+            typeKey(Qt::Key_Return);
+            QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+            w = &o;
+            save = [] { typeKey(Qt::Key_Return); };
+            lookUp = [&o] { QTest::mouseClick(o.cmdchange, Qt::LeftButton); };
+        } else if (window == QLatin1String("till closing")) {
+            logInAs(2, QStringLiteral("cashier"));
+            openSale();
+            QVERIFY(openWindow(QStringLiteral("frmclosedroppayout")));
+            auto& c = form<frmclosedroppayout>();
+            c.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&c));
+            w = &c;
+            save = [&c] {
+                Messages::answer(MbResult::Yes); // the amounts are right
+                QTest::mouseClick(c.cmdchange, Qt::LeftButton);
+            };
+            lookUp = [&c] {
+                Messages::answer(MbResult::Yes); // the amounts are right
+                Messages::answer(MbResult::No);  // the program goes on
+                QTest::mouseClick(c.cmdchange, Qt::LeftButton);
+            };
+        } else {
+            // A bill of milk and bread, then both its lines taken back.
+            openSale();
+            QTRY_VERIFY(readyToScan());
+            for (const QString& code : {kMilk, kBread}) {
+                scanIntoFocus(code);
+                typeKey(Qt::Key_Return);
+                typeKey(Qt::Key_Return);
+                QTRY_VERIFY(readyToScan());
+            }
+            typeKey(Qt::Key_F7);
+            typeKeys(QStringLiteral("10"));
+            typeKey(Qt::Key_F2);
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("2"));
+            QVERIFY(openWindow(QStringLiteral("frmSalesreturn")));
+            auto& r = form<frmSalesreturn>();
+            r.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&r));
+            QTRY_COMPARE(focusedName(), QStringLiteral("TxtInVoiceNo"));
+            typeKeys(QStringLiteral("1"));
+            typeKey(Qt::Key_Return);
+            QCOMPARE(r.FlxItemDetailes->Rows(), 3);
+            EditGrid* g = r.FlxItemDetailes;
+            for (int row : {1, 2})
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                                  g->visualRect(g->model()->index(row, frmSalesreturn::colCheck)).center());
+            w = &r;
+            save = lookUp = [] { typeKey(Qt::Key_F2); };
+        }
+
+        tds::loseNextCommitAnswer(*m_server, false);
+        Messages::clear();
+        save();
+        QVERIFY2(Messages::texts().join(QLatin1Char('\n')).contains(QStringLiteral("It is not known yet whether")),
+                 qPrintable(Messages::texts().join(QLatin1Char('\n'))));
+        m_server->setScript(nullptr);
+        QVERIFY(w->isVisible());
+
+        clickAndPressEverything(*w, lookUps, lookUpKeys);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The server back: found not stored, the look-up stores the
+        // document as it was sent.
+        m_server->resume();
+        Messages::clear();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        lookUp();
+        QCOMPARE(stored(sql), rows);
+    }
+};
+
+QUENNOR_TEST_MAIN(TestHeldControls)
+#include "test_held_controls.moc"
