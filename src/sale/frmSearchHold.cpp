@@ -68,6 +68,8 @@ struct LostRemove {
     QString invNo;
     QString tillId;
     QString userId;
+    // The Remove as it was sent: looked up by its mark.
+    UnsettledSave sent;
 };
 
 QVector<LostRemove>& lostRemoves()
@@ -276,9 +278,19 @@ void frmSearchHold::tellEarlierRemoves()
             ++i;
             continue;
         }
-        // Listed: the list shows it on hold, its Remove did not go through.
-        if (!m_listed.contains(r.bill))
+        // Looked up by its mark: stored, it was removed; not stored, the
+        // bill is listed if it is still on hold. Not known yet, its next
+        // Remove or Recall asks again.
+        bool stored = false;
+        try {
+            stored = db().lookUp(r.sent).stored();
+        } catch (const DbError&) {
+            ++i;
+            continue;
+        }
+        if (stored)
             removed << r.invNo;
+        db().settle(r.sent, true);
         removes.removeAt(i);
     }
     for (const QString& invNo : removed)
@@ -291,8 +303,12 @@ frmSearchHold::EarlierRemove frmSearchHold::lookUpEarlierRemove(const HeldBill& 
     if (i < 0)
         return EarlierRemove::None;
     bool held = false;
+    const UnsettledSave sent = lostRemoves().at(i).sent;
     try {
-        held = bill.stillHeld();
+        // The mark the Remove wrote in its own transaction says whether it
+        // was stored; whether the bill is on hold now does not (another
+        // till may have recalled it since).
+        held = !db().lookUp(sent).stored();
     } catch (const DbError& e) {
         sys::beep();
         msgBox(QStringLiteral("It is still not known whether Held Invoice No: %1 was removed: the database server "
@@ -303,6 +319,7 @@ frmSearchHold::EarlierRemove frmSearchHold::lookUpEarlierRemove(const HeldBill& 
         return EarlierRemove::Unknown;
     }
     lostRemoves().removeAt(i);
+    db().settle(sent, true);
     if (held)
         return EarlierRemove::NotRemoved;
     msgBox(removedText(invNo), MbIcon::Information);
@@ -350,13 +367,6 @@ bool HeldBill::operator==(const HeldBill& o) const
 {
     return salesId == o.salesId && invNo == o.invNo && tillId == o.tillId && userId == o.userId
         && invDate == o.invDate && invTime == o.invTime && netAmount == o.netAmount;
-}
-
-bool HeldBill::stillHeld() const
-{
-    QVariantList params;
-    const QString sql = QStringLiteral("select count(*) from POS_ItemSaleHold where ") + where(&params);
-    return db().scalar(sql, params).toInt() > 0;
 }
 
 int frmSearchHold::removeHeldBill(const HeldBill& bill)
@@ -475,6 +485,7 @@ void frmSearchHold::recallHeldBill()
     Recordset payMode;
     HeldBill held;
     UnitOfWork work(QStringLiteral("recall of held invoice ") + invNo);
+    work.tell(QStringLiteral("the bill is no longer on hold"), QStringLiteral("it is still on hold"));
     try {
         work.run([&] {
             outcome = Outcome::Gone;
@@ -505,9 +516,8 @@ void frmSearchHold::recallHeldBill()
             // till's can interleave.
             if (removeHeldBill(held) == 0)
                 return;
-            // Recalled when no header of this held bill is left (another
-            // bill given its hold number since is not this one).
-            work.identify(work.document(), [held] { return !held.stillHeld(); });
+            // Looked up by its mark after a lost answer.
+            work.identify(work.document());
             outcome = Outcome::Recalled;
         });
     } catch (const DbError& e) {
@@ -566,6 +576,9 @@ void frmSearchHold::recallHeldBill()
     loadLines(lines);
 
     if (unknown) {
+        // The bill on the till settles it: its Tender or Hold takes the
+        // held rows off if they are still there. Nothing is left to look up.
+        db().settle(work.sent(), false);
         sale.mayStillBeHeld(held);
         msgBox(QStringLiteral("Held Invoice No: %1 is on the till now. The database server was told to take it off "
                               "hold, but its answer did not come back and the server cannot be asked now, so it may "
@@ -614,11 +627,12 @@ void frmSearchHold::cmdFind_Click()
     // told anything.
     bool removing = false;
     UnitOfWork work(QStringLiteral("removal of held invoice ") + invNo);
+    work.tell(QStringLiteral("the bill is no longer on hold"), QStringLiteral("it is still on hold"));
     try {
         work.run([&] {
             removing = removeHeldBill(bill) > 0;
             if (removing)
-                work.identify(work.document(), [bill] { return !bill.stillHeld(); });
+                work.identify(work.document());
         });
     } catch (const DbError& e) {
         if (e.kind() == DbError::OutcomeUnknown && !removing) {
@@ -638,7 +652,8 @@ void frmSearchHold::cmdFind_Click()
                        .arg(invNo),
                    MbIcon::Exclamation);
             if (lostRemoveOf(bill) < 0)
-                lostRemoves().append({bill, invNo, lblTillID->text().trimmed(), lblUser->text().trimmed()});
+                lostRemoves().append(
+                    {bill, invNo, lblTillID->text().trimmed(), lblUser->text().trimmed(), work.sent()});
             return;
         }
         msgBox(QStringLiteral("The held invoice could not be removed; it stays on hold.\n") + e.message(),

@@ -33,8 +33,6 @@ struct HeldBill {
     // values appended to `params`: each value the same (Null: none), the
     // total to the cent.
     QString where(QVariantList* params) const;
-    // True when the held header is still on hold.
-    bool stillHeld() const;
     // The same held bill as read (every value the same).
     bool operator==(const HeldBill& other) const;
 };
