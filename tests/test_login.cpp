@@ -48,6 +48,17 @@ private slots:
             freshDatabase(QString::fromLatin1(kUsers));
     }
 
+    // A shop's database without the table of save marks gets it at the
+    // start, without a word, when the login may make it.
+    void startMakesTheTableOfSaveMarks()
+    {
+        db().exec(QStringLiteral("drop table App_SaveMark"));
+        db().close();
+        QVERIFY(startProgram());
+        QVERIFY(Messages::shown().isEmpty());
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from App_SaveMark")).toInt(), 0);
+    }
+
     void startupShowsLoginWindow()
     {
         db().close();

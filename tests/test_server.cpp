@@ -663,6 +663,43 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
+    // A shop's server without the table of save marks, on a login that may
+    // not make it: the start says so once, with the statement that makes
+    // it; a Tender then stores its bill all the same, without a mark.
+    void serverWithoutSaveMarksStillSaves()
+    {
+        connectTill();
+        server().setScript([](const tds::Request& r, tds::Reply& out) {
+            if (r.text.startsWith(QLatin1String("select count(*) from App_SaveMark")))
+                out.error(208, QStringLiteral("Invalid object name 'App_SaveMark'."));
+            else if (r.text.startsWith(QLatin1String("create table App_SaveMark")))
+                out.error(262, QStringLiteral("CREATE TABLE permission denied in database 'shop'."), 14);
+            else
+                return false;
+            return true;
+        });
+        const QString said = db().prepareSaveMarks();
+        QVERIFY2(said.startsWith(QStringLiteral("The shop's database has no table App_SaveMark, and it could not be "
+                                                "made with this login")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("create table App_SaveMark (MarkId nvarchar(36) not null primary key")),
+                 qPrintable(said));
+        logInAs(2, QStringLiteral("cashier"));
+        openTill();
+        server().clearRequests();
+        Messages::clear();
+        ringUpTwoLines();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        for (const tds::Request& r : server().requests())
+            QVERIFY2(!r.text.contains(QLatin1String("App_SaveMark")), qPrintable(r.describe()));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("1"));
+        server().setScript(nullptr);
+        // Once the table is there, the next start finds it and saves mark
+        // again.
+        QCOMPARE(db().prepareSaveMarks(), QString());
+    }
+
     // Another till holds the database: the lock refused, or a lock wait of
     // any one statement of the tender ran out (error 1222). The cashier is
     // told so, the rollback reaches the server and the bill stays.

@@ -428,6 +428,9 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
     m_dsn = dsn;
     m_user = user;
     m_password = password;
+    // Another database: its table of save marks is looked for again at the
+    // start (prepareSaveMarks).
+    m_marks = true;
     // The login and the connection's first statements are one action, under
     // the limit of the data source's connections; which server it is, and
     // so the limit of the actions to come, is known once connected.
