@@ -297,6 +297,19 @@ void frmSearchHold::tellEarlierRemoves()
         msgBox(removedText(invNo), MbIcon::Information);
 }
 
+bool frmSearchHold::earlierRemoveLetsGoOn(const HeldBill& bill, const QString& invNo)
+{
+    switch (lookUpEarlierRemove(bill, invNo)) {
+    case EarlierRemove::Removed:
+    case EarlierRemove::Unknown:
+        return false;
+    case EarlierRemove::None:
+    case EarlierRemove::NotRemoved:
+        break;
+    }
+    return true;
+}
+
 frmSearchHold::EarlierRemove frmSearchHold::lookUpEarlierRemove(const HeldBill& bill, const QString& invNo)
 {
     const int i = lostRemoveOf(bill);
@@ -459,14 +472,8 @@ void frmSearchHold::recallHeldBill()
         return;
     // A bill whose Remove lost its answer is recalled only when that Remove
     // turns out not to have taken it off hold.
-    switch (lookUpEarlierRemove(listed, invNo.trimmed())) {
-    case EarlierRemove::Removed:
-    case EarlierRemove::Unknown:
+    if (!earlierRemoveLetsGoOn(listed, invNo.trimmed()))
         return;
-    case EarlierRemove::None:
-    case EarlierRemove::NotRemoved:
-        break;
-    }
 
     // Read the held bill and take it off hold in one unit of work. The sale
     // window is written only once the held rows are gone for good, so a bill
@@ -613,14 +620,8 @@ void frmSearchHold::cmdFind_Click()
     const QString invNo = flxItemDetails->TextMatrix(listRow, colInvNo).trimmed();
     // A Remove of this bill whose answer was lost is looked up first: it
     // took the bill off hold, or the bill is removed now.
-    switch (lookUpEarlierRemove(bill, invNo)) {
-    case EarlierRemove::Removed:
-    case EarlierRemove::Unknown:
+    if (!earlierRemoveLetsGoOn(bill, invNo))
         return;
-    case EarlierRemove::None:
-    case EarlierRemove::NotRemoved:
-        break;
-    }
     // The held bill listed, and no other given its hold number since, goes
     // off hold in one unit of work. When the answer to its commit is lost,
     // the server is asked whether it is still held before the cashier is

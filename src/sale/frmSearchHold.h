@@ -103,6 +103,9 @@ private:
     // answer: that Remove is looked up first (see the .cpp).
     enum class EarlierRemove { None, NotRemoved, Removed, Unknown };
     EarlierRemove lookUpEarlierRemove(const HeldBill& bill, const QString& invNo);
+    // The same for a Remove or Recall of the bill: true when it goes on
+    // (no earlier Remove, or one found not stored).
+    bool earlierRemoveLetsGoOn(const HeldBill& bill, const QString& invNo);
     // Tells what became of earlier Removes of bills of this till and user
     // that the list just read no longer shows.
     void tellEarlierRemoves();
