@@ -713,6 +713,37 @@ private slots:
         QCOMPARE(rowTexts(QStringLiteral("select PurchaseQty from Item_PurchaseDetails")), QStringList{"2"});
     }
 
+    // Each save writes a mark of its own in the database, to be looked up
+    // by should its answer be lost, and takes away this computer's marks
+    // that no record on it names any longer: after purchase after purchase
+    // the table holds the last save's mark (with at most one other) for this
+    // station, never the first's; another station's mark is left alone.
+    void saveMarksDoNotPileUp()
+    {
+        runSql(QStringLiteral("INSERT INTO App_SaveMark VALUES ('another-station', 'TILL2@OTHERPC/0123456789ab', "
+                              "'purchase 7', '2026-12-03 10:00:00');"));
+        Purchase p;
+        p.open();
+        const QString ours = QStringLiteral("select Document from App_SaveMark where MarkId <> 'another-station' "
+                                            "order by Document");
+        for (int n = 1; n <= 3; ++n) {
+            Messages::clear();
+            savePurchase(p, {}, QString::number(30 + n), {{QStringLiteral("Item A"), QStringLiteral("1"), {}, {}}});
+            QCOMPARE(Messages::texts(), QStringList{"Record Saved; Do you want to print this invoice?"});
+            const QStringList marks = rowTexts(ours);
+            QVERIFY2(marks.contains(QStringLiteral("purchase %1").arg(n)) && marks.size() <= 2,
+                     qPrintable(marks.join(QStringLiteral(", "))));
+        }
+        QVERIFY2(!rowTexts(ours).contains(QStringLiteral("purchase 1")), qPrintable(rowTexts(ours).join(", ")));
+        QCOMPARE(rowTexts(QStringLiteral("select count(distinct Station) from App_SaveMark where MarkId <> "
+                                         "'another-station'")),
+                 QStringList{"1"});
+        QCOMPARE(rowTexts(QStringLiteral("select Station, Document from App_SaveMark where MarkId = 'another-station'")),
+                 QStringList{"TILL2@OTHERPC/0123456789ab|purchase 7"});
+        QCOMPARE(rowTexts(QStringLiteral("select PurchaseId, InvNo from Item_Purchase order by 1")),
+                 (QStringList{"1|31", "2|32", "3|33"}));
+    }
+
     void editNeedsALoadedPurchase()
     {
         Purchase p;

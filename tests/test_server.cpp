@@ -4639,6 +4639,581 @@ private slots:
         QCOMPARE(stored(groups),
                  rows + QStringLiteral("\n%1|1-1-2-%2|2|Group 43").arg(next).arg(next + 998));
     }
+
+    // ------------------------------------- lost answers and other stations
+
+    // Purchase 1 typed on screen again by Find/Edit.
+    void loadPurchaseByFindEdit(frmItemPurchase& w, qint64 id)
+    {
+        QTest::mouseClick(w.cmdEdit, Qt::LeftButton);
+        frmFindPurchase* f = nullptr;
+        QTRY_VERIFY((f = qobject_cast<frmFindPurchase*>(QApplication::activeWindow())));
+        QTest::mouseClick(f->optPurID, Qt::LeftButton, {}, QPoint(6, f->optPurID->height() / 2));
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(f->txtPurchaseId));
+        typeText(QString::number(id));
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(w.loadedPurchase, id);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+
+    // A purchase whose commit did not run, while another station stores its
+    // own purchase (invoice 42) on this very till under the purchase number,
+    // transaction number and voucher the lost one had taken: the lost one is
+    // not taken for that one. Left on the computer's record (its window
+    // closed), the purchase window opened again says it was not stored; held
+    // on screen, F7 stores it at once. Either way it is stored once, as
+    // purchase 2, beside the other station's.
+    void purchaseNotStoredWhoseNumbersAnotherStationTook_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("window closed, opened again") << false;
+        QTest::newRow("held on screen, F7") << true;
+    }
+    void purchaseNotStoredWhoseNumbersAnotherStationTook()
+    {
+        QFETCH(bool, held);
+        connectTill(2);
+        const qint64 transNo = stored(QStringLiteral("select coalesce(max(TransNo), 0) + 1 from AC_Voucher")).toLongLong();
+        auto* w = &enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
+        tenderWithItsAnswerLost(false);
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether purchase 1 was stored")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(w->txtTransNo->text(), QString::number(transNo));
+        server().setScript(nullptr);
+        if (!held) {
+            Messages::clear();
+            typeKey(Qt::Key_F9);
+            QTRY_VERIFY(!formLoaded<frmItemPurchase>());
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(QStringLiteral("It is still not known whether purchase 1 of TILL1 "
+                                                                "(supplier 1, invoice 41) was stored")),
+                     qPrintable(Messages::last()));
+            QVERIFY(onTheComputersRecord(QStringLiteral("Purchase 1")));
+        }
+        server().resume();
+
+        // The other station: purchase 1 of TILL1, invoice 42, 5 Arabic bread,
+        // its stock and its voucher under the same transaction number.
+        QCOMPARE(db().exec(QStringLiteral("insert into Item_Purchase values(1, 42, '2026-12-05', '09:06:00', 'TILL1', "
+                                          "1, 1, 'Al Wadi Dairy Supplies', 'Cr', 18, '', 2, 1, 5, 8, 1.2, 0, 9.2, '', "
+                                          "0, ?, 1, 1)"),
+                           {transNo}),
+                 1);
+        QCOMPARE(db().exec(QStringLiteral("insert into Item_PurchaseDetails values(1, 9, 1, 'Bread', 'Arabic Bread', "
+                                          "1.6, 5, 2.3, 8, '1', 1)")),
+                 1);
+        QCOMPARE(db().exec(QStringLiteral("update Item_Master set StockIn = StockIn + 5 where itemid = 9")), 1);
+        QCOMPARE(db().exec(QStringLiteral("insert into AC_Voucher(Vno, VDate, ByAspect, ToAspect, Amount, Narration, "
+                                          "vType, TransNo, UVNo, wid, wid1) values (?, '2026-12-05', 3, 18, 9.2, "
+                                          "'Invoice No : 42 Al Wadi Dairy Supplies', 'PURCHASE', ?, '@', 1, 1)"),
+                           {stored(QStringLiteral("select coalesce(max(Vno), 0) + 1 from AC_Voucher")).toLongLong(),
+                            transNo}),
+                 1);
+
+        Messages::clear();
+        if (held) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            typeKey(Qt::Key_F7);
+            QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
+        } else {
+            w = &enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
+            QCOMPARE(Messages::texts(),
+                     QStringList{QStringLiteral("Purchase 1 of TILL1 (supplier 1, invoice 41) was not stored: enter it "
+                                                "again.")});
+            Messages::clear();
+            typeKey(Qt::Key_F7);
+            QCOMPARE(Messages::texts(), QStringList{kPurchaseSaved});
+        }
+        QCOMPARE(stored(QStringLiteral("select PurchaseId, TillID, SupCode, InvNo, TransNo from Item_Purchase order by 1")),
+                 QStringLiteral("1|TILL1|1|42|%1\n2|TILL1|1|41|%2").arg(transNo).arg(transNo + 1));
+        QCOMPARE(stored(QStringLiteral("select purchaseId, ItemId, PurchaseQty from Item_PurchaseDetails order by 1")),
+                 QStringLiteral("1|9|5\n2|9|5"));
+        QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("110"));
+        QCOMPARE(stored(QStringLiteral("select TransNo, ToAspect, printf('%.2f', Amount) from AC_Voucher where vType = "
+                                       "'PURCHASE' order by Vno")),
+                 QStringLiteral("%1|18|9.20\n%2|18|9.20").arg(transNo).arg(transNo + 1));
+        QVERIFY(!onTheComputersRecord(QStringLiteral("Purchase 1")));
+    }
+
+    // A new customer or supplier whose commit did not run, while another
+    // station stores its own record under the code, ledger and transaction
+    // number the lost save had taken: Save stores the one on screen once,
+    // under the next code, ledger and transaction, with no box saying it
+    // was stored.
+    void partyNotStoredWhoseNumbersAnotherStationTook_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("customer") << "customer";
+        QTest::newRow("supplier") << "supplier";
+    }
+    void partyNotStoredWhoseNumbersAnotherStationTook()
+    {
+        QFETCH(QString, window);
+        connectTill(2);
+        auto& menu = adminMenu();
+        const bool customer = window == QLatin1String("customer");
+        const QString table = customer ? QStringLiteral("POS_CustomerMaster") : QStringLiteral("Item_SupplierMaster");
+        const QString codeColumn = customer ? QStringLiteral("custcode") : QStringLiteral("supcode");
+        const QString nameColumn = customer ? QStringLiteral("custname") : QStringLiteral("supname");
+        const int code = customer ? 4 : 3;
+        QPushButton* save = nullptr;
+        TextBox* name = nullptr;
+        if (customer) {
+            auto& w = form<frmCustomerMaster>();
+            fromTheMenu(menu.lblcmdcustomers, w);
+            click(w.cmdNew);
+            typeAndEnter(QStringLiteral("Audit One"));
+            clickInto(w.txtopeningBal);
+            typeText(QStringLiteral("500"));
+            save = w.cmdSave;
+            name = w.txtCustomerName;
+        } else {
+            auto& w = form<frmSupplierMaster>();
+            fromTheMenu(menu.lblcmdsuppliers, w);
+            click(w.cmdNew);
+            typeNewSupplier(QStringLiteral("Audit One"));
+            clickInto(w.txtOpeningBal);
+            typeText(QStringLiteral("500"));
+            save = w.cmdSave;
+            name = w.txtSupName;
+        }
+        tenderWithItsAnswerLost(false);
+        Messages::clear();
+        click(save);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether %1 %2 was stored")
+                                                 .arg(window)
+                                                 .arg(code)),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        // The other station's record: its code, its ledger account and its
+        // opening voucher.
+        QCOMPARE(db().exec(QStringLiteral("insert into %1 (%2, %3, ledgerid, transno) values (?, 'Other Station', 20, 1)")
+                               .arg(table, codeColumn, nameColumn),
+                           {code}),
+                 1);
+        QCOMPARE(db().exec(QStringLiteral("insert into AC_SubGroups values(20, 'Other Station', 3, 300, 9, 0, 0, 300, "
+                                          "0, '2026-12-05', 1, 1)")),
+                 1);
+        QCOMPARE(db().exec(QStringLiteral("insert into AC_Voucher(Vno, VDate, ByAspect, ToAspect, Amount, Narration, "
+                                          "vType, TransNo, UVNo, wid, wid1) values (?, '2026-12-05', 20, 0, 300, "
+                                          "'Opening Balance', '@', 1, '@', 1, 1)"),
+                           {stored(QStringLiteral("select coalesce(max(Vno), 0) + 1 from AC_Voucher")).toLongLong()}),
+                 1);
+
+        Messages::clear();
+        click(save);
+        QCOMPARE(Messages::texts(),
+                 QStringList{customer ? QStringLiteral("Record Saved.") : QStringLiteral("Record saved")});
+        QCOMPARE(stored(QStringLiteral("select %1, %2, ledgerid, transno from %3 where %1 >= %4 order by %1")
+                            .arg(codeColumn, nameColumn, table)
+                            .arg(code)),
+                 QStringLiteral("%1|Other Station|20|1\n%2|Audit One|21|2").arg(code).arg(code + 1));
+        QCOMPARE(stored(QStringLiteral("select Ledgerid, subgroupname from AC_SubGroups where Ledgerid >= 20 order by 1")),
+                 QStringLiteral("20|Other Station\n21|Audit One"));
+        QCOMPARE(stored(QStringLiteral("select TransNo, printf('%.2f', Amount) from AC_Voucher order by TransNo")),
+                 QStringLiteral("1|300.00\n2|500.00"));
+        QCOMPARE(customer ? form<frmCustomerMaster>().editMode : form<frmSupplierMaster>().editMode, qint16(0));
+        QVERIFY(name->text().isEmpty());
+    }
+
+    // A change to a purchase (a line's 5 made 6) whose commit ran and whose
+    // answer was lost; another station makes it 7 meanwhile. F7 finds the
+    // change stored and changed since, says what the purchase holds now, and
+    // never writes the 6 again: the 7 stays, with its stock and voucher.
+    void purchaseChangeFoundStoredAndChangedSince()
+    {
+        connectTill(2);
+        auto& w = enterPurchase(QStringLiteral("41"), QStringLiteral("1"));
+        typeKey(Qt::Key_F7);
+        QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("105"));
+        loadPurchaseByFindEdit(w, 1);
+        FlexGrid* g = w.FlxItemDetailes;
+        const QPoint line = g->visualRect(g->model()->index(1, frmItemPurchase::colName)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, line);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, line);
+        QCOMPARE(w.txtItemName->text(), QStringLiteral("Arabic Bread"));
+        clickInto(w.txtpurchaseqty);
+        retypeFocused(QStringLiteral("6"));
+        for (int i = 0; i < 4; ++i)
+            pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtNetAmount->text(), QStringLiteral("11.04"));
+
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to purchase 1 was "
+                                                            "stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+        QCOMPARE(stored(QStringLiteral("select PurchaseQty from Item_PurchaseDetails")), QStringLiteral("6"));
+        QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("106"));
+
+        // The other station's edit: 7, its totals, stock and voucher.
+        QCOMPARE(db().exec(QStringLiteral("update Item_PurchaseDetails set PurchaseQty = 7, TotAmount = 11.2 where "
+                                          "purchaseId = 1")),
+                 1);
+        QCOMPARE(db().exec(QStringLiteral("update Item_Purchase set TotQty = 7, GrossAmount = 11.2, VatAmount = 1.68, "
+                                          "NetAmount = 12.88 where PurchaseId = 1")),
+                 1);
+        QCOMPARE(db().exec(QStringLiteral("update Item_Master set StockIn = StockIn + 1 where itemid = 9")), 1);
+        QCOMPARE(db().exec(QStringLiteral("update AC_Voucher set Amount = 12.88 where vType = 'PURCHASE'")), 1);
+
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::texts(),
+                 (QStringList{QStringLiteral("The change to purchase 1 of TILL1 (supplier 1, invoice 41, total 11.04, 1 "
+                                             "lines) was stored at 09:05 and has been changed since (it now holds net "
+                                             "12.88); it is in the purchase list."),
+                              QStringLiteral("Record Updated; Do you want to print this invoice?")}));
+        QCOMPARE(stored(QStringLiteral("select PurchaseId, printf('%.2f', NetAmount) from Item_Purchase")),
+                 QStringLiteral("1|12.88"));
+        QCOMPARE(stored(QStringLiteral("select purchaseId, ItemId, PurchaseQty from Item_PurchaseDetails")),
+                 QStringLiteral("1|9|7"));
+        QCOMPARE(stored(QStringLiteral("select StockIn from Item_Master where itemid = 9")), QStringLiteral("107"));
+        QCOMPARE(stored(QStringLiteral("select count(*), printf('%.2f', sum(Amount)) from AC_Voucher where vType = "
+                                       "'PURCHASE'")),
+                 QStringLiteral("1|12.88"));
+        QCOMPARE(w.loadedPurchase, qint64(0));
+    }
+
+    // A group renamed by a Save whose commit ran and whose answer was lost;
+    // another station renames it again, or deletes it. Save, or closing the
+    // window, finds it stored and says what became of it since; the other
+    // station's name is never written over.
+    void itemGroupChangeFoundStoredAndChangedSince_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("row");
+        const QString title = QStringLiteral("The change to item group 3 of TILL1 (Aud Bread) was stored at 09:05");
+        const QString renamed = title + QStringLiteral(" and has been changed since (it now holds name Other Station "
+                                                       "Bread); it is in the group list.");
+        const QString deleted = title + QStringLiteral(" and has been deleted since.");
+        QTest::newRow("renamed, Save") << "renamed" << false << renamed << "3|Other Station Bread";
+        QTest::newRow("renamed, window closed") << "renamed" << true << renamed << "3|Other Station Bread";
+        QTest::newRow("deleted, Save") << "deleted" << false << deleted << "";
+        QTest::newRow("deleted, window closed") << "deleted" << true << deleted << "";
+    }
+    void itemGroupChangeFoundStoredAndChangedSince()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, closed);
+        QFETCH(QString, told);
+        QFETCH(QString, row);
+        connectTill(2);
+        auto& w = openItemGroups();
+        click(w.cmdEdit);
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtFind));
+        typeText(QStringLiteral("Bread"));
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtItemCode->text(), QStringLiteral("3"));
+        clickInto(w.txtItemName);
+        retypeFocused(QStringLiteral("Aud Bread"));
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item group 3 "
+                                                            "was stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+        const QString group = QStringLiteral("select MCID, MerchandizeCategory from Item_MerchandizeCategory where MCID = 3");
+        QCOMPARE(stored(group), QStringLiteral("3|Aud Bread"));
+        if (meanwhile == QLatin1String("renamed"))
+            QCOMPARE(db().exec(QStringLiteral("update Item_MerchandizeCategory set MerchandizeCategory = 'Other "
+                                              "Station Bread' where MCID = 3")),
+                     1);
+        else
+            QCOMPARE(db().exec(QStringLiteral("delete from Item_MerchandizeCategory where MCID = 3")), 1);
+
+        Messages::clear();
+        click(closed ? w.cmdClose : w.cmdSave);
+        QCOMPARE(Messages::texts(), QStringList{told});
+        QCOMPARE(stored(group), row);
+        if (closed)
+            QTRY_VERIFY(!formLoaded<frmItemMCMaster>());
+        else
+            QCOMPARE(w.editMode, qint16(0));
+        QVERIFY(!onTheComputersRecord(QStringLiteral("The change to item group 3")));
+    }
+
+    // A new item saved by a Save whose commit ran and whose answer was lost;
+    // another station changes its sales rate, or deletes it. Save finds the
+    // batch stored and says what became of it since; the other station's
+    // rate is never written over, nor the item made again.
+    void itemBatchFoundStoredAndChangedSince_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("since");
+        QTest::addColumn<QString>("kites");
+        QTest::newRow("rate changed") << "changed" << " and has been changed since; its items are in the item list."
+                                      << "1|3.00";
+        QTest::newRow("deleted") << "deleted" << " and has been deleted since." << "0|";
+    }
+    void itemBatchFoundStoredAndChangedSince()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, since);
+        QFETCH(QString, kites);
+        connectTill(2);
+        auto& menu = adminMenu();
+        auto& w = form<frmItemMaster>();
+        fromTheMenu(menu.lblcmditems, w);
+        const QString next = stored(QStringLiteral("select max(itemid) + 1 from Item_Master"));
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
+        for (const QString& field : {QStringLiteral("2000000000050"), QStringLiteral("Toys"), QStringLiteral("Kite"),
+                                     QString(), QString(), QStringLiteral("1"), QStringLiteral("2")}) {
+            typeText(field);
+            pressKey(Qt::Key_Return);
+        }
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether item batch %1 was stored")
+                                                 .arg(next)),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+        if (meanwhile == QLatin1String("changed"))
+            QCOMPARE(db().exec(QStringLiteral("update Item_Master set SalesRate = 3 where itemname = 'Kite'")), 1);
+        else
+            QCOMPARE(db().exec(QStringLiteral("delete from Item_Master where itemname = 'Kite'")), 1);
+
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("Item batch %1 of TILL1 (Kite) was stored at 09:05").arg(next) + since});
+        QCOMPARE(stored(QStringLiteral("select count(*), group_concat(printf('%.2f', SalesRate)) from Item_Master "
+                                       "where itemname = 'Kite'")),
+                 kites);
+        QCOMPARE(w.FlxItemDetailes->Rows(), 1);
+    }
+
+    // One item's sales rate made 6.50 by a change whose commit ran and whose
+    // answer was lost; another station sets 7.00, or deletes the item. Save
+    // finds the change stored and says what the item holds now; the 7.00 is
+    // never written over, nor the item written again.
+    void itemRateFoundStoredAndChangedSince_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("since");
+        QTest::addColumn<QString>("milk");
+        QTest::newRow("rate changed")
+            << "changed" << " and has been changed since (it now holds sales rate 7.00); it is in the item list."
+            << "1|7.00";
+        QTest::newRow("deleted") << "deleted" << " and has been deleted since." << "0|";
+    }
+    void itemRateFoundStoredAndChangedSince()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, since);
+        QFETCH(QString, milk);
+        connectTill(2);
+        auto& menu = adminMenu();
+        auto& w = form<frmItemMaster>();
+        fromTheMenu(menu.lblcmditems, w);
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
+        typeText(kMilk);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtitemName->text(), QStringLiteral("Fresh Milk 1L"));
+        for (int i = 0; i < 8 && focusedName() != QLatin1String("txtsalesrate"); ++i)
+            pressKey(Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("6.5"));
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        pressKey(Qt::Key_Return);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item 1 was "
+                                                            "stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+        const QString milkSql = QStringLiteral("select count(*), group_concat(printf('%.2f', SalesRate)) from "
+                                               "Item_Master where itemid = 1");
+        QCOMPARE(stored(milkSql), QStringLiteral("1|6.50"));
+        if (meanwhile == QLatin1String("changed"))
+            QCOMPARE(db().exec(QStringLiteral("update Item_Master set SalesRate = 7 where itemid = 1")), 1);
+        else
+            QCOMPARE(db().exec(QStringLiteral("delete from Item_Master where itemid = 1")), 1);
+
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("The change to item 1 of TILL1 (Fresh Milk 1L) was stored at 09:05") + since});
+        QCOMPARE(stored(milkSql), milk);
+        QVERIFY(w.txtitemName->text().isEmpty());
+        QCOMPARE(focusedName(), QStringLiteral("txtBarcode_No"));
+    }
+
+    // A till opening whose commit ran and whose answer was lost, its window
+    // closed (X) while the server cannot be asked: it stays on the
+    // computer's record. The opening window opened again from the menu once
+    // the server answers tells it as it opens. Its shift still open, the
+    // till opens with it (the sale window comes up, no second opening is
+    // stored); its shift closed since, it does not open the till and the
+    // window waits for the new shift's opening.
+    void tillOpeningToldWhenItsWindowOpensAgain_data()
+    {
+        QTest::addColumn<bool>("closedSince");
+        QTest::newRow("its shift still open") << false;
+        QTest::newRow("its shift closed since") << true;
+    }
+    void tillOpeningToldWhenItsWindowOpensAgain()
+    {
+        QFETCH(bool, closedSince);
+        const QString title = QStringLiteral("Till opening 6 of TILL1 (opening amount 500.00) was stored at 09:05; ");
+        connectTill(2);
+        logInAs(2, QStringLiteral("cashier"));
+        auto& menu = form<frmDashboard>();
+        menu.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::mouseClick(menu.lblcmddropamnt, Qt::LeftButton);
+        auto& opening = form<frmdroppayout>();
+        opening.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&opening));
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        typeKeys(QStringLiteral("500"));
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
+        typeKeys(QStringLiteral("0"));
+        typeKey(Qt::Key_Return);
+        typeKeys(QStringLiteral("500"));
+        typeKey(Qt::Key_Return);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        typeKey(Qt::Key_Return);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether till opening 6 was stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        Messages::clear();
+        opening.close();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().contains(QStringLiteral("It stays on this computer's record")),
+                 qPrintable(Messages::last()));
+        QTRY_VERIFY(!formLoaded<frmdroppayout>());
+        QVERIFY(onTheComputersRecord(QStringLiteral("Till opening 6")));
+        server().resume();
+        if (closedSince)
+            runSql(QStringLiteral("UPDATE POS_OpeningCash SET Closed = 1;"));
+
+        Messages::clear();
+        menu.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::mouseClick(menu.lblcmddropamnt, Qt::LeftButton);
+        const QString openings =
+            QStringLiteral("select EntryID, DropAmount, Closed from POS_OpeningCash where EntryID > 5 order by 1");
+        if (!closedSince) {
+            QCOMPARE(Messages::texts(), QStringList{title + QStringLiteral("the till is open.")});
+            QTRY_VERIFY(!formLoaded<frmdroppayout>());
+            QTRY_VERIFY(formLoaded<frmItemSale>());
+            QCOMPARE(stored(openings), QStringLiteral("6|500|0"));
+        } else {
+            QCOMPARE(Messages::texts(),
+                     QStringList{title + QStringLiteral("its shift has been closed since, so it does not open the till.")});
+            auto& again = form<frmdroppayout>();
+            again.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&again));
+            QCOMPARE(again.txtopenid->text(), QStringLiteral("7"));
+            QCOMPARE(again.txtdropamount->text(), QString());
+            QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+            QVERIFY(!formLoaded<frmItemSale>());
+            Messages::clear();
+            typeKeys(QStringLiteral("300"));
+            typeKey(Qt::Key_Return);
+            QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
+            typeKeys(QStringLiteral("0"));
+            typeKey(Qt::Key_Return);
+            typeKeys(QStringLiteral("300"));
+            typeKey(Qt::Key_Return);
+            QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+            typeKey(Qt::Key_Return);
+            QCOMPARE(Messages::texts(), QStringList());
+            QTRY_VERIFY(!formLoaded<frmdroppayout>());
+            QCOMPARE(stored(openings), QStringLiteral("6|500|1\n7|300|0"));
+        }
+        QVERIFY(!onTheComputersRecord(QStringLiteral("Till opening 6")));
+    }
+
+    // A till closing whose commit ran and whose answer was lost, looked up
+    // once another shift of the till has been opened: it says so instead of
+    // "the till is closed", by Close or by the window opened again. The
+    // closing is stored once and the new shift stays open.
+    void tillClosingToldAfterAShiftWasOpenedSince_data()
+    {
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("Close") << false;
+        QTest::newRow("window closed while down and opened again") << true;
+    }
+    void tillClosingToldAfterAShiftWasOpenedSince()
+    {
+        QFETCH(bool, reopened);
+        const QString told = QStringLiteral("Till closing 1 of TILL1 (shift 5) was stored at 09:05; a shift of the till "
+                                            "has been opened since.");
+        connectTill(2);
+        logInAs(2, QStringLiteral("cashier"));
+        openSale();
+        openWindow(QStringLiteral("frmclosedroppayout"));
+        auto* c = &form<frmclosedroppayout>();
+        c->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c));
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        Messages::answer(MbResult::Yes); // the amounts are right
+        QTest::mouseClick(c->cmdchange, Qt::LeftButton);
+        QCOMPARE(Messages::shown().size(), 2);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether till closing 1 was stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        if (reopened) {
+            Messages::clear();
+            c->close();
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().contains(QStringLiteral("It stays on this computer's record")),
+                     qPrintable(Messages::last()));
+            QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
+        }
+        server().resume();
+        // The next shift of the till, opened meanwhile.
+        runSql(QStringLiteral("INSERT INTO POS_OpeningCash VALUES (6, 'TILL1', 2, '2026-12-05', '09:06:00', 300, 0, "
+                              "300, 0, 1);"));
+
+        Messages::clear();
+        if (reopened) {
+            openWindow(QStringLiteral("frmclosedroppayout"));
+            c = &form<frmclosedroppayout>();
+            c->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(c));
+            QCOMPARE(Messages::texts(), QStringList{told});
+            QTest::mouseClick(c->cmdCancel, Qt::LeftButton);
+        } else {
+            Messages::answer(MbResult::No); // the program goes on
+            QTest::mouseClick(c->cmdCancel, Qt::LeftButton);
+            QCOMPARE(Messages::texts(), (QStringList{told, exitQuestion()}));
+        }
+        QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
+        QCOMPARE(stored(QStringLiteral("select entryID, OpenEntryID from POS_ClosingCash")), QStringLiteral("1|5"));
+        QCOMPARE(stored(QStringLiteral("select EntryID, Closed from POS_OpeningCash order by 1")),
+                 QStringLiteral("5|1\n6|0"));
+        QVERIFY(!onTheComputersRecord(QStringLiteral("Till closing 1")));
+    }
 };
 
 QUENNOR_TEST_MAIN(TestServer)
