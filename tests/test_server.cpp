@@ -6,6 +6,7 @@
 #include "Keyboard.h"
 #include "SaleDriver.h"
 #include "StockEntryDriver.h"
+#include "LostAnswer.h"
 #include "TdsEndpoint.h"
 
 #include "app/Session.h"
@@ -388,23 +389,7 @@ class TestServer : public QObject {
     // bill 1 is stored is not known. The next save commits as usual.
     void tenderWithItsAnswerLost(bool commitRuns, bool serverStops = true)
     {
-        tds::Endpoint* endpoint = m_server.get();
-        tds::Reply reply;
-        if (commitRuns)
-            reply.fromDatabase();
-        reply.drop();
-        auto locked = std::make_shared<bool>(false);
-        auto done = std::make_shared<bool>(false);
-        server().setScript([=](const tds::Request& r, tds::Reply& out) {
-            *locked = *locked || r.text.contains(kLockBatch);
-            if (*done || !*locked || !r.text.startsWith(kCommit))
-                return false;
-            *done = true;
-            out = reply;
-            if (serverStops)
-                out.then([endpoint] { endpoint->stop(); });
-            return true;
-        });
+        tds::loseNextCommitAnswer(server(), commitRuns, serverStops);
     }
 
     // The receipt last printed and its QR code are those of the
