@@ -281,6 +281,86 @@ class TestServer : public QObject {
         return all.contains(QLatin1Char('"') + name + QLatin1Char('"'));
     }
 
+    // A new customer or supplier, Audit One with an opening balance of 500
+    // (the window's own side), typed in its window opened from the menu:
+    // its Save button and name box.
+    void typeNewParty(bool customer, frmDashboard& menu, QPushButton** save, TextBox** name)
+    {
+        if (customer) {
+            auto& w = form<frmCustomerMaster>();
+            fromTheMenu(menu.lblcmdcustomers, w);
+            click(w.cmdNew);
+            typeAndEnter(QStringLiteral("Audit One"));
+            clickInto(w.txtopeningBal);
+            typeText(QStringLiteral("500"));
+            *save = w.cmdSave;
+            *name = w.txtCustomerName;
+        } else {
+            auto& w = form<frmSupplierMaster>();
+            fromTheMenu(menu.lblcmdsuppliers, w);
+            click(w.cmdNew);
+            typeNewSupplier(QStringLiteral("Audit One"));
+            clickInto(w.txtOpeningBal);
+            typeText(QStringLiteral("500"));
+            *save = w.cmdSave;
+            *name = w.txtSupName;
+        }
+    }
+
+    // A group found by Edit, renamed and saved: the commit runs, its answer
+    // is lost while the server is down; then the server is back.
+    void renameGroupWithItsAnswerLost(frmItemMCMaster& w, const QString& find, const QString& id,
+                                      const QString& name)
+    {
+        click(w.cmdEdit);
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtFind));
+        typeText(find);
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtItemCode->text(), id);
+        clickInto(w.txtItemName);
+        retypeFocused(name);
+        tenderWithItsAnswerLost(true);
+        Messages::clear();
+        click(w.cmdSave);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(
+                     QStringLiteral("It is not known yet whether the change to item group %1 was stored").arg(id)),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+    }
+
+    // The item master opened by the administrator from the tile menu.
+    frmItemMaster& openItemMaster()
+    {
+        auto& w = form<frmItemMaster>();
+        fromTheMenu(adminMenu().lblcmditems, w);
+        return w;
+    }
+    // Fresh milk taken up by its barcode in the item master, its cost
+    // (unless empty) and sales rate typed over; Enter not yet pressed on
+    // the rate.
+    void typeMilkRates(frmItemMaster& w, const QString& cost, const QString& rate)
+    {
+        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
+        typeText(kMilk);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(w.txtitemName->text(), QStringLiteral("Fresh Milk 1L"));
+        const QString first = cost.isEmpty() ? QStringLiteral("txtsalesrate") : QStringLiteral("txtcostrate");
+        for (int i = 0; i < 8 && focusedName() != first; ++i)
+            pressKey(Qt::Key_Return);
+        QCOMPARE(focusedName(), first);
+        if (!cost.isEmpty()) {
+            typeKey(Qt::Key_A, Qt::ControlModifier);
+            typeText(cost);
+            pressKey(Qt::Key_Return);
+            QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
+        }
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(rate);
+    }
+
     // The item-group window opened by the administrator from the tile menu.
     frmItemMCMaster& openItemGroups()
     {
@@ -1247,25 +1327,7 @@ private slots:
         // New, the name, an opening balance of 500 (the window's own side).
         QPushButton* save = nullptr;
         TextBox* name = nullptr;
-        if (customer) {
-            auto& w = form<frmCustomerMaster>();
-            fromTheMenu(menu.lblcmdcustomers, w);
-            click(w.cmdNew);
-            typeAndEnter(QStringLiteral("Audit One"));
-            clickInto(w.txtopeningBal);
-            typeText(QStringLiteral("500"));
-            save = w.cmdSave;
-            name = w.txtCustomerName;
-        } else {
-            auto& w = form<frmSupplierMaster>();
-            fromTheMenu(menu.lblcmdsuppliers, w);
-            click(w.cmdNew);
-            typeNewSupplier(QStringLiteral("Audit One"));
-            clickInto(w.txtOpeningBal);
-            typeText(QStringLiteral("500"));
-            save = w.cmdSave;
-            name = w.txtSupName;
-        }
+        typeNewParty(customer, menu, &save, &name);
         tenderWithItsAnswerLost(commitRuns);
         Messages::clear();
         click(save);
@@ -1541,14 +1603,7 @@ private slots:
     {
         QFETCH(bool, commitRuns);
         connectTill(2);
-        logInAs(1, QStringLiteral("admin"));
-        auto& menu = form<frmDashboard>();
-        menu.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
-        QTest::mouseClick(menu.lblcmditems, Qt::LeftButton);
-        auto& w = form<frmItemMaster>();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto& w = openItemMaster();
         const QString barcode = QStringLiteral("2000000000050");
         const QString kites = QStringLiteral("select count(*) from Item_Master where itemname = 'Kite'");
         // The names the batch grid lists.
@@ -1646,14 +1701,7 @@ private slots:
     {
         QFETCH(bool, commitRuns);
         connectTill(2);
-        logInAs(1, QStringLiteral("admin"));
-        auto& menu = form<frmDashboard>();
-        menu.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
-        QTest::mouseClick(menu.lblcmditems, Qt::LeftButton);
-        auto& w = form<frmItemMaster>();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto& w = openItemMaster();
         const QString kites = QStringLiteral("select count(*), max(itemid), printf('%.2f', SalesRate) from Item_Master "
                                              "where itemname = 'Kite'");
         const QString next = stored(QStringLiteral("select max(itemid) + 1 from Item_Master"));
@@ -1713,23 +1761,8 @@ private slots:
     {
         QFETCH(bool, commitRuns);
         connectTill(2);
-        logInAs(1, QStringLiteral("admin"));
-        auto& menu = form<frmDashboard>();
-        menu.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
-        QTest::mouseClick(menu.lblcmditems, Qt::LeftButton);
-        auto& w = form<frmItemMaster>();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
-        typeText(kMilk);
-        pressKey(Qt::Key_Return);
-        QCOMPARE(w.txtitemName->text(), QStringLiteral("Fresh Milk 1L"));
-        for (int i = 0; i < 8 && focusedName() != QLatin1String("txtsalesrate"); ++i)
-            pressKey(Qt::Key_Return);
-        QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
-        typeKey(Qt::Key_A, Qt::ControlModifier);
-        typeText(QStringLiteral("6.25"));
+        auto& w = openItemMaster();
+        typeMilkRates(w, {}, QStringLiteral("6.25"));
 
         tenderWithItsAnswerLost(commitRuns);
         Messages::clear();
@@ -1794,27 +1827,8 @@ private slots:
         QFETCH(bool, commitRuns);
         QFETCH(bool, byKey);
         connectTill(2);
-        logInAs(1, QStringLiteral("admin"));
-        auto& menu = form<frmDashboard>();
-        menu.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
-        QTest::mouseClick(menu.lblcmditems, Qt::LeftButton);
-        auto& w = form<frmItemMaster>();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
-        typeText(kMilk);
-        pressKey(Qt::Key_Return);
-        QCOMPARE(w.txtitemName->text(), QStringLiteral("Fresh Milk 1L"));
-        for (int i = 0; i < 8 && focusedName() != QLatin1String("txtcostrate"); ++i)
-            pressKey(Qt::Key_Return);
-        QCOMPARE(focusedName(), QStringLiteral("txtcostrate"));
-        typeKey(Qt::Key_A, Qt::ControlModifier);
-        typeText(QStringLiteral("4.8"));
-        pressKey(Qt::Key_Return);
-        QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
-        typeKey(Qt::Key_A, Qt::ControlModifier);
-        typeText(QStringLiteral("6.25"));
+        auto& w = openItemMaster();
+        typeMilkRates(w, QStringLiteral("4.8"), QStringLiteral("6.25"));
         tenderWithItsAnswerLost(commitRuns);
         Messages::clear();
         pressKey(Qt::Key_Return);
@@ -4504,23 +4518,7 @@ private slots:
     {
         connectTill(2);
         auto& w = openItemGroups();
-        click(w.cmdEdit);
-        QCOMPARE(focused(), static_cast<QWidget*>(w.txtFind));
-        typeText(QStringLiteral("Dates"));
-        pressKey(Qt::Key_Return);
-        pressKey(Qt::Key_Return);
-        QCOMPARE(w.txtItemCode->text(), QStringLiteral("7"));
-        clickInto(w.txtItemName);
-        retypeFocused(QStringLiteral("Dates and Nuts"));
-        tenderWithItsAnswerLost(true);
-        Messages::clear();
-        click(w.cmdSave);
-        QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item group 7 "
-                                                            "was stored")),
-                 qPrintable(Messages::last()));
-        server().setScript(nullptr);
-        server().resume();
+        renameGroupWithItsAnswerLost(w, QStringLiteral("Dates"), QStringLiteral("7"), QStringLiteral("Dates and Nuts"));
 
         clickInto(w.txtDescription);
         Messages::clear();
@@ -4748,25 +4746,7 @@ private slots:
         const int code = customer ? 4 : 3;
         QPushButton* save = nullptr;
         TextBox* name = nullptr;
-        if (customer) {
-            auto& w = form<frmCustomerMaster>();
-            fromTheMenu(menu.lblcmdcustomers, w);
-            click(w.cmdNew);
-            typeAndEnter(QStringLiteral("Audit One"));
-            clickInto(w.txtopeningBal);
-            typeText(QStringLiteral("500"));
-            save = w.cmdSave;
-            name = w.txtCustomerName;
-        } else {
-            auto& w = form<frmSupplierMaster>();
-            fromTheMenu(menu.lblcmdsuppliers, w);
-            click(w.cmdNew);
-            typeNewSupplier(QStringLiteral("Audit One"));
-            clickInto(w.txtOpeningBal);
-            typeText(QStringLiteral("500"));
-            save = w.cmdSave;
-            name = w.txtSupName;
-        }
+        typeNewParty(customer, menu, &save, &name);
         tenderWithItsAnswerLost(false);
         Messages::clear();
         click(save);
@@ -4898,23 +4878,7 @@ private slots:
         QFETCH(QString, row);
         connectTill(2);
         auto& w = openItemGroups();
-        click(w.cmdEdit);
-        QCOMPARE(focused(), static_cast<QWidget*>(w.txtFind));
-        typeText(QStringLiteral("Bread"));
-        pressKey(Qt::Key_Return);
-        pressKey(Qt::Key_Return);
-        QCOMPARE(w.txtItemCode->text(), QStringLiteral("3"));
-        clickInto(w.txtItemName);
-        retypeFocused(QStringLiteral("Aud Bread"));
-        tenderWithItsAnswerLost(true);
-        Messages::clear();
-        click(w.cmdSave);
-        QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item group 3 "
-                                                            "was stored")),
-                 qPrintable(Messages::last()));
-        server().setScript(nullptr);
-        server().resume();
+        renameGroupWithItsAnswerLost(w, QStringLiteral("Bread"), QStringLiteral("3"), QStringLiteral("Aud Bread"));
         const QString group = QStringLiteral("select MCID, MerchandizeCategory from Item_MerchandizeCategory where MCID = 3");
         QCOMPARE(stored(group), QStringLiteral("3|Aud Bread"));
         if (meanwhile == QLatin1String("renamed"))
@@ -4954,9 +4918,7 @@ private slots:
         QFETCH(QString, since);
         QFETCH(QString, kites);
         connectTill(2);
-        auto& menu = adminMenu();
-        auto& w = form<frmItemMaster>();
-        fromTheMenu(menu.lblcmditems, w);
+        auto& w = openItemMaster();
         const QString next = stored(QStringLiteral("select max(itemid) + 1 from Item_Master"));
         QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
         for (const QString& field : {QStringLiteral("2000000000050"), QStringLiteral("Toys"), QStringLiteral("Kite"),
@@ -5008,18 +4970,8 @@ private slots:
         QFETCH(QString, since);
         QFETCH(QString, milk);
         connectTill(2);
-        auto& menu = adminMenu();
-        auto& w = form<frmItemMaster>();
-        fromTheMenu(menu.lblcmditems, w);
-        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
-        typeText(kMilk);
-        pressKey(Qt::Key_Return);
-        QCOMPARE(w.txtitemName->text(), QStringLiteral("Fresh Milk 1L"));
-        for (int i = 0; i < 8 && focusedName() != QLatin1String("txtsalesrate"); ++i)
-            pressKey(Qt::Key_Return);
-        QCOMPARE(focusedName(), QStringLiteral("txtsalesrate"));
-        typeKey(Qt::Key_A, Qt::ControlModifier);
-        typeText(QStringLiteral("6.5"));
+        auto& w = openItemMaster();
+        typeMilkRates(w, {}, QStringLiteral("6.5"));
         tenderWithItsAnswerLost(true);
         Messages::clear();
         pressKey(Qt::Key_Return);
