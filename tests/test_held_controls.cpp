@@ -9,6 +9,7 @@
 #include "SaleDriver.h"
 #include "StockEntryDriver.h"
 #include "TdsEndpoint.h"
+#include "TileMenu.h"
 
 #include "app/Windows.h"
 #include "app/frmDashboard.h"
@@ -129,22 +130,6 @@ class TestHeldControls : public QObject {
         m_server->clearRequests();
     }
 
-    frmDashboard& adminMenu()
-    {
-        logInAs(1, QStringLiteral("admin"));
-        auto& menu = form<frmDashboard>();
-        menu.Show();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(&menu)); }();
-        return menu;
-    }
-
-    // A window opened by its tile.
-    static void fromTheMenu(QWidget* tile, Form& w)
-    {
-        QTest::mouseClick(tile, Qt::LeftButton);
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
 
     // A purchase from supplier 1, invoice 41: Arabic bread 5 and Samoli
     // bread 3, up to its save.

@@ -8,6 +8,7 @@
 #include "StockEntryDriver.h"
 #include "LostAnswer.h"
 #include "TdsEndpoint.h"
+#include "TileMenu.h"
 
 #include "app/Session.h"
 #include "app/Windows.h"
@@ -369,22 +370,6 @@ class TestServer : public QObject {
         return w;
     }
 
-    // The tile menu, shown to the administrator.
-    frmDashboard& adminMenu()
-    {
-        logInAs(1, QStringLiteral("admin"));
-        auto& menu = form<frmDashboard>();
-        menu.Show();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(&menu)); }();
-        return menu;
-    }
-    // A window opened by its tile.
-    static void fromTheMenu(QWidget* tile, Form& w)
-    {
-        QTest::mouseClick(tile, Qt::LeftButton);
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
     static void typeAndEnter(const QString& text)
     {
