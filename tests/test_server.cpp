@@ -332,6 +332,35 @@ class TestServer : public QObject {
         server().resume();
     }
 
+    // Kite, a new item of the Toys group (rates 1 and 2), typed into the item
+    // master's batch; the number its batch takes.
+    QString typeKiteBatch(frmItemMaster& w)
+    {
+        const QString next = stored(QStringLiteral("select max(itemid) + 1 from Item_Master"));
+        [&] { QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No)); }();
+        for (const QString& field : {QStringLiteral("2000000000050"), QStringLiteral("Toys"), QStringLiteral("Kite"),
+                                     QString(), QString(), QStringLiteral("1"), QStringLiteral("2")}) {
+            typeText(field);
+            pressKey(Qt::Key_Return);
+        }
+        return next;
+    }
+
+    // A click that saves, whose commit reaches the server (and runs, or not)
+    // while its answer is lost: the one message says it is not known whether
+    // the document was stored; then the server is back.
+    void clickWithItsAnswerLost(bool commitRuns, QWidget* button, const QString& document)
+    {
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        click(button);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether %1 was stored").arg(document)),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+    }
+
     // The item master opened by the administrator from the tile menu.
     frmItemMaster& openItemMaster()
     {
@@ -1689,22 +1718,8 @@ private slots:
         auto& w = openItemMaster();
         const QString kites = QStringLiteral("select count(*), max(itemid), printf('%.2f', SalesRate) from Item_Master "
                                              "where itemname = 'Kite'");
-        const QString next = stored(QStringLiteral("select max(itemid) + 1 from Item_Master"));
-        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
-        for (const QString& field : {QStringLiteral("2000000000050"), QStringLiteral("Toys"), QStringLiteral("Kite"),
-                                     QString(), QString(), QStringLiteral("1"), QStringLiteral("2")}) {
-            typeText(field);
-            pressKey(Qt::Key_Return);
-        }
-        tenderWithItsAnswerLost(commitRuns);
-        Messages::clear();
-        click(w.cmdSave);
-        QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether item batch %1 was stored")
-                                                 .arg(next)),
-                 qPrintable(Messages::last()));
-        server().setScript(nullptr);
-        server().resume();
+        const QString next = typeKiteBatch(w);
+        clickWithItsAnswerLost(commitRuns, w.cmdSave, QStringLiteral("item batch %1").arg(next));
 
         click(w.txtBarcode_No);
         Messages::clear();
@@ -4732,16 +4747,7 @@ private slots:
         QPushButton* save = nullptr;
         TextBox* name = nullptr;
         typeNewParty(customer, menu, &save, &name);
-        tenderWithItsAnswerLost(false);
-        Messages::clear();
-        click(save);
-        QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether %1 %2 was stored")
-                                                 .arg(window)
-                                                 .arg(code)),
-                 qPrintable(Messages::last()));
-        server().setScript(nullptr);
-        server().resume();
+        clickWithItsAnswerLost(false, save, QStringLiteral("%1 %2").arg(window).arg(code));
 
         // The other station's record: its code, its ledger account and its
         // opening voucher.
@@ -4904,22 +4910,8 @@ private slots:
         QFETCH(QString, kites);
         connectTill(2);
         auto& w = openItemMaster();
-        const QString next = stored(QStringLiteral("select max(itemid) + 1 from Item_Master"));
-        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
-        for (const QString& field : {QStringLiteral("2000000000050"), QStringLiteral("Toys"), QStringLiteral("Kite"),
-                                     QString(), QString(), QStringLiteral("1"), QStringLiteral("2")}) {
-            typeText(field);
-            pressKey(Qt::Key_Return);
-        }
-        tenderWithItsAnswerLost(true);
-        Messages::clear();
-        click(w.cmdSave);
-        QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether item batch %1 was stored")
-                                                 .arg(next)),
-                 qPrintable(Messages::last()));
-        server().setScript(nullptr);
-        server().resume();
+        const QString next = typeKiteBatch(w);
+        clickWithItsAnswerLost(true, w.cmdSave, QStringLiteral("item batch %1").arg(next));
         if (meanwhile == QLatin1String("changed"))
             QCOMPARE(db().exec(QStringLiteral("update Item_Master set SalesRate = 3 where itemname = 'Kite'")), 1);
         else
