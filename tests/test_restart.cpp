@@ -374,6 +374,36 @@ private slots:
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
     }
 
+    // The marks of saves of one computer: a save keeps every mark that a
+    // record on the computer still names, a running copy's too, and takes
+    // away the rest of its computer's, so the table stays small. Another
+    // computer's marks are never touched.
+    void marksStillNamedAreKept()
+    {
+        SaveJournal running;
+        running.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
+        UnsettledSave held = unstoredBill7();
+        running.add(held);
+        const QString station = running.station();
+        runSql(QStringLiteral("INSERT INTO App_SaveMark VALUES ('%1', '%2', 'bill 7', NULL);"
+                              "INSERT INTO App_SaveMark VALUES ('no-record-names-it', '%2', 'bill 3', NULL);"
+                              "INSERT INTO App_SaveMark VALUES ('another-computers', 'TILL1@elsewhere/0', 'bill 4', "
+                              "NULL);")
+                   .arg(held.mark, station));
+        db().close();
+        QCOMPARE(runChild(QStringLiteral("start and ring up")), QStringList{kSaved});
+        running.close();
+        QString why;
+        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        const QStringList marks =
+            rowTexts(QStringLiteral("select MarkId, Station = '%1', Document from App_SaveMark order by Document")
+                         .arg(station));
+        QCOMPARE(marks.size(), 3);
+        QCOMPARE(marks[0].section(QLatin1Char('|'), 1), QStringLiteral("1|bill 1"));
+        QCOMPARE(marks[1], QStringLiteral("another-computers|0|bill 4"));
+        QCOMPARE(marks[2], held.mark + QStringLiteral("|1|bill 7"));
+    }
+
     // The record cannot be kept: the data folder is a file, or a folder
     // stands where the record's file goes. The start says so once, naming
     // the folder; the Tender still stores the bill, without a word more.
