@@ -1420,6 +1420,56 @@ private slots:
         QCOMPARE(Messages::texts(), QStringList());
     }
 
+    // A customer's Delete whose answer was lost, the server down: once it
+    // is back, Delete pressed again looks the first one up by its mark:
+    // stored, it says the customer is deleted and deletes nothing more;
+    // not stored, it deletes it now. The customer is deleted once.
+    void customerDeletedWithItsAnswerLost_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::newRow("stored") << true;
+        QTest::newRow("not stored") << false;
+    }
+    void customerDeletedWithItsAnswerLost()
+    {
+        QFETCH(bool, commitRuns);
+        connectTill(2);
+        auto& menu = adminMenu();
+        auto& w = form<frmCustomerMaster>();
+        fromTheMenu(menu.lblcmdcustomers, w);
+        click(w.cmdNew);
+        typeAndEnter(QStringLiteral("Audit One"));
+        click(w.cmdSave);
+        Messages::clear();
+        click(w.cmdEdit);
+        QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow() != &w);
+        typeText(QStringLiteral("Audit"));
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(w.txtCustomerCode->text(), QStringLiteral("4"));
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        Messages::answer(MbResult::Yes);
+        click(w.cmdDelete);
+        QCOMPARE(Messages::shown().size(), 2);
+        QVERIFY2(Messages::last().startsWith(
+                     QStringLiteral("It is not known yet whether deletion of customer 4 was stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        Messages::answer(MbResult::Yes);
+        click(w.cmdDelete);
+        QCOMPARE(Messages::texts(),
+                 (QStringList{QStringLiteral("Are you sure you want to delete?"), QStringLiteral("Record Deleted.")}));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_CustomerMaster where custcode = 4")),
+                 QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from AC_SubGroups where Ledgerid = 20")), QStringLiteral("0"));
+        QVERIFY(!onTheComputersRecord(QStringLiteral("Deletion of customer 4")));
+    }
+
     // The same clerk goes on after a customer whose answer was lost (stored):
     // Cancel looks it up and says it is stored; Find/Edit changes it (that
     // change's answer lost too, and found stored by Save); the next customer

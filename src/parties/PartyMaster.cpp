@@ -230,11 +230,12 @@ void PartyMaster::tellEarlierRecords(const QString& kind)
     PendingSave::tellEarlier({kind, QStringLiteral("the change to ") + kind});
 }
 
-bool PartyMaster::runSaved(const std::function<void()>& statements)
+bool PartyMaster::runSaved(const QString& document, const std::function<void()>& statements)
 {
-    // A delete has nothing left to look up by: when its outcome is not known
-    // the user is told so, and Delete pressed again finds it gone.
-    UnitOfWork work(QStringLiteral("the record"));
+    // When its outcome is not known the user is told so; it is looked up by
+    // its mark when Delete is pressed again, or at the next start.
+    UnitOfWork work(QStringLiteral("deletion of ") + document);
+    work.tell(QStringLiteral("it is no longer in the list"), QStringLiteral("delete it again"));
     return runUnit(work, statements, nullptr);
 }
 

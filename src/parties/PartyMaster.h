@@ -131,9 +131,9 @@ protected:
     // the record's transaction number); its name and phone as sent.
     DocumentLookup changeLookup(const QString& table, const QString& codeColumn, const QString& nameColumn,
                                 qint64 vno, const QString& name, const QString& phone) const;
-    // Runs the statements of a delete as one unit of work; false (after
-    // saying so) when the database refused.
-    bool runSaved(const std::function<void()>& statements);
+    // Runs the statements of a delete of `document` ("customer 4") as one
+    // unit of work; false (after saying so) when the database refused.
+    bool runSaved(const QString& document, const std::function<void()>& statements);
 
     // A new record of one master, as its save names it and looks it up.
     struct NewRecord {

@@ -467,7 +467,7 @@ void frmCustomerMaster::cmdDelete_Click()
     // take that one. A customer deleted meanwhile (by another user, or by a
     // Delete whose answer was lost) is said so, and nothing is written.
     bool gone = false;
-    const bool deleted = runSaved([this, &gone] {
+    const bool deleted = runSaved(QStringLiteral("customer %1").arg(m_loaded.code), [this, &gone] {
         gone = db().exec(QStringLiteral("delete from POS_CustomerMaster where custcode = ? and ledgerid = ?"),
                          {m_loaded.code, m_loaded.ledger})
             == 0;
