@@ -434,14 +434,7 @@ private slots:
             o.Show();
             QVERIFY(QTest::qWaitForWindowActive(&o));
             QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
-            typeKeys(QStringLiteral("500"));
-            typeKey(Qt::Key_Return);
-            QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
-            typeKeys(QStringLiteral("0"));
-            typeKey(Qt::Key_Return);
-            typeKeys(QStringLiteral("500"));
-            typeKey(Qt::Key_Return);
-            QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+            typeOpeningAmounts(QStringLiteral("500"));
             w = &o;
             save = [] { typeKey(Qt::Key_Return); };
             lookUp = [&o] { QTest::mouseClick(o.cmdchange, Qt::LeftButton); };
@@ -466,12 +459,7 @@ private slots:
             // A bill of milk and bread, then both its lines taken back.
             openSale();
             QTRY_VERIFY(readyToScan());
-            for (const QString& code : {kMilk, kBread}) {
-                scanIntoFocus(code);
-                typeKey(Qt::Key_Return);
-                typeKey(Qt::Key_Return);
-                QTRY_VERIFY(readyToScan());
-            }
+            scanLines({kMilk, kBread});
             typeKey(Qt::Key_F7);
             typeKeys(QStringLiteral("10"));
             typeKey(Qt::Key_F2);

@@ -117,12 +117,7 @@ void ringUpAndTender()
 {
     openSale();
     QTRY_VERIFY(readyToScan());
-    for (const QString& code : {kMilk, kBread}) {
-        scanIntoFocus(code);
-        typeKey(Qt::Key_Return);
-        typeKey(Qt::Key_Return);
-        QTRY_VERIFY(readyToScan());
-    }
+    scanLines({kMilk, kBread});
     typeKey(Qt::Key_F7);
     typeKeys(QStringLiteral("10"));
     typeKey(Qt::Key_F2);

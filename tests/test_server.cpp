@@ -190,14 +190,7 @@ class TestServer : public QObject {
         opening.Show();
         QVERIFY(QTest::qWaitForWindowActive(&opening));
         QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
-        typeKeys(QStringLiteral("500"));
-        typeKey(Qt::Key_Return);
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
-        typeKeys(QStringLiteral("0"));
-        typeKey(Qt::Key_Return);
-        typeKeys(QStringLiteral("500"));
-        typeKey(Qt::Key_Return);
-        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        typeOpeningAmounts(QStringLiteral("500"));
         typeKey(Qt::Key_Return);
     }
 
@@ -5054,14 +5047,7 @@ private slots:
         QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
         tenderWithItsAnswerLost(true);
         Messages::clear();
-        typeKeys(QStringLiteral("500"));
-        typeKey(Qt::Key_Return);
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
-        typeKeys(QStringLiteral("0"));
-        typeKey(Qt::Key_Return);
-        typeKeys(QStringLiteral("500"));
-        typeKey(Qt::Key_Return);
-        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        typeOpeningAmounts(QStringLiteral("500"));
         typeKey(Qt::Key_Return);
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether till opening 6 was stored")),

@@ -140,14 +140,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&opening));
         QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
         // Amounts typed and confirmed with Enter, on to Change.
-        typeKeys(QStringLiteral("500"));
-        typeKey(Qt::Key_Return);
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
-        typeKeys(QStringLiteral("0"));
-        typeKey(Qt::Key_Return);
-        typeKeys(QStringLiteral("500"));
-        typeKey(Qt::Key_Return);
-        QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+        typeOpeningAmounts(QStringLiteral("500"));
         SaveRecord record;
         typeKey(Qt::Key_Return);
         QCOMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0 and DropAmount=500")), 1);

@@ -39,8 +39,6 @@ struct SignalListeners : QObject {
     }
 };
 
-const char* const kClickActs = "clickActs";
-
 // The signals a single click raises: on our own controls (Click), on Qt's
 // (clicked, pressed, released, toggled, a link), and on a list's rows and
 // cells.
@@ -78,9 +76,6 @@ bool clickActs(const QWidget* w)
     if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()))
         if (area->viewport() == w)
             return clickActs(area);
-    const QVariant marked = w->property(kClickActs);
-    if (marked.isValid())
-        return marked.toBool();
     if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w)
         || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QMenuBar*>(w)
         || qobject_cast<const QMenu*>(w))
@@ -92,8 +87,6 @@ bool clickActs(const QWidget* w)
         return true;
     return clickListened(w);
 }
-
-void setClickActs(QWidget* w, bool acts) { w->setProperty(kClickActs, acts); }
 
 QFont boldFont(const char* family, double pointSize)
 {

@@ -35,14 +35,8 @@ void pressByAccessKey(QAbstractButton* button);
 // program listens to (a picture or label acting as a button, a grid whose
 // Click runs something). A text box, a plain label or picture, a frame, a
 // scroll bar and a grid nobody listens to only take the focus. Asked of a
-// grid's viewport, the grid answers. A control marked with setClickActs
-// answers as marked.
+// grid's viewport, the grid answers.
 bool clickActs(const QWidget* w);
-// Marks a control whose click acts (true), or only moves the focus or the
-// current cell (false), whatever clickActs would make of it: a control the
-// window watches through an event filter of its own, or a grid whose Click
-// only shows where the cursor is.
-void setClickActs(QWidget* w, bool acts);
 
 // A label that reports clicks: a transparent click area over artwork, or a
 // captioned label acting as a button.

@@ -115,4 +115,26 @@ bool readyToScan()
     return inGrid && g->Col() == frmItemSale::colBarcode && g->Row() >= 1 && g->IsEditing();
 }
 
+void scanLines(const QStringList& codes)
+{
+    for (const QString& code : codes) {
+        scanIntoFocus(code);
+        typeKey(Qt::Key_Return);
+        typeKey(Qt::Key_Return);
+        QTRY_VERIFY(readyToScan());
+    }
+}
+
+void typeOpeningAmounts(const QString& drop)
+{
+    typeKeys(drop);
+    typeKey(Qt::Key_Return);
+    QTRY_COMPARE(focusedName(), QStringLiteral("txtpayoutamount"));
+    typeKeys(QStringLiteral("0"));
+    typeKey(Qt::Key_Return);
+    typeKeys(drop);
+    typeKey(Qt::Key_Return);
+    QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+}
+
 } // namespace testenv

@@ -48,5 +48,12 @@ void scanIntoFocus(const QString& code);
 // True when the focus is in the bill grid's BARCODE cell of its current
 // row, with the cell open for typing.
 bool readyToScan();
+// Each code scanned into the bill where the focus is, each line confirmed
+// with two Enters, the grid ready for the next scan after each.
+void scanLines(const QStringList& codes);
+// The till opening's amounts typed by keys, the focus in its opening
+// amount: `drop`, a payout of 0 and the balance `drop`, each confirmed with
+// Enter, the focus then on Change.
+void typeOpeningAmounts(const QString& drop);
 
 } // namespace testenv
