@@ -1,0 +1,517 @@
+#include "platform/UnitOfWork.h"
+
+#include "platform/MsgBox.h"
+#include "platform/PendingSave.h"
+#include "platform/ServerLimit.h"
+#include "platform/System.h"
+
+#include <QUuid>
+
+// ---------------------------------------------------------------- marks and look-up
+
+Database::Finding Database::lookUp(const UnsettledSave& save)
+{
+    Finding f;
+    if (save.mark.isEmpty()) {
+        f.found = Found::NoMark;
+        return f;
+    }
+    // The mark its save wrote in its own transaction decides: there, the
+    // save was stored; not there, it was not. Nothing else is weighed.
+    if (scalar(QStringLiteral("select count(*) from App_SaveMark where MarkId = ?"), {save.mark}).toInt() == 0) {
+        f.found = Found::NotStored;
+        return f;
+    }
+    f.found = Found::Stored;
+    if (save.countSql.isEmpty())
+        return f;
+    // What it holds now words the message alone.
+    const Recordset rs = query(save.countSql, save.params);
+    if (rs.EOF_()) {
+        f.found = Found::StoredDeleted;
+        return f;
+    }
+    Recordset row = rs;
+    bool asSent = true;
+    for (; !row.EOF_(); row.MoveNext()) {
+        asSent = asSent && row.number(0) > 0;
+        f.stateHolds = f.stateHolds && row.number(1) > 0;
+    }
+    if (!asSent) {
+        f.found = Found::StoredChanged;
+        // What it holds now, of what its save wrote and is shown by name:
+        // each value no longer as sent.
+        QStringList now;
+        for (int i = 0; i < save.labels.size() && 2 * i + 3 < rs.fieldCount(); ++i) {
+            if (rs.number(2 * i + 3) > 0)
+                continue;
+            QString label = save.labels.at(i);
+            const bool money = label.startsWith(QLatin1Char('$'));
+            if (money)
+                label = label.mid(1);
+            const int at = 2 * i + 2;
+            QString value;
+            if (rs.isNull(at) || rs.text(at).trimmed().isEmpty())
+                value = QStringLiteral("none");
+            else if (money)
+                value = QString::number(rs.number(at), 'f', 2);
+            else if (rs.fieldType(at) == QMetaType::Double)
+                value = QString::number(rs.number(at), 'g', 15);
+            else
+                value = rs.text(at).trimmed();
+            now << label + QLatin1Char(' ') + value;
+        }
+        f.now = now.join(QStringLiteral(", "));
+    }
+    return f;
+}
+
+QString Database::foundText(const UnsettledSave& save, const Finding& found)
+{
+    const QString at = save.sent.time().toString(QStringLiteral("HH:mm"));
+    const QString where = found.stateHolds || save.stateSince.isEmpty() ? save.whereFound : save.stateSince;
+    switch (found.found) {
+    case Found::Stored:
+        return QStringLiteral("%1 was stored at %2; %3.").arg(save.title(), at, where);
+    case Found::StoredChanged:
+        return QStringLiteral("%1 was stored at %2 and has been changed since%3; %4.")
+            .arg(save.title(), at,
+                 found.now.isEmpty() ? QString() : QStringLiteral(" (it now holds %1)").arg(found.now), where);
+    case Found::StoredDeleted:
+        return QStringLiteral("%1 was stored at %2 and has been deleted since.").arg(save.title(), at);
+    case Found::NotStored:
+        return QStringLiteral("%1 was not stored: %2.").arg(save.title(), save.ifNotStored);
+    case Found::NoMark:
+        break;
+    }
+    return QStringLiteral("It is not known whether %1 was stored: its save left no mark in the database to look it "
+                          "up by. Check whether it is stored before entering it again.")
+        .arg(save.title());
+}
+
+QString Database::saveMarkTableSql() const
+{
+    if (m_sqlite)
+        return QStringLiteral("CREATE TABLE IF NOT EXISTS App_SaveMark (MarkId TEXT COLLATE NOCASE PRIMARY KEY, "
+                              "Station TEXT COLLATE NOCASE NOT NULL, Document TEXT COLLATE NOCASE NOT NULL, "
+                              "SentAt TEXT)");
+    return QStringLiteral("create table App_SaveMark (MarkId nvarchar(36) not null primary key, Station nvarchar(200) "
+                          "not null, Document nvarchar(200) not null, SentAt datetime null)");
+}
+
+QString Database::prepareSaveMarks()
+{
+    try {
+        scalar(QStringLiteral("select count(*) from App_SaveMark where 1 = 0"));
+        m_marks = true;
+        return {};
+    } catch (const DbError&) {
+    }
+    QString why;
+    try {
+        exec(saveMarkTableSql());
+        exec(QStringLiteral("create index ix_App_SaveMark_Station on App_SaveMark (Station)"));
+        scalar(QStringLiteral("select count(*) from App_SaveMark where 1 = 0"));
+        m_marks = true;
+        return {};
+    } catch (const DbError& e) {
+        why = e.message();
+    }
+    m_marks = false;
+    return QStringLiteral("The shop's database has no table App_SaveMark, and it could not be made with this login "
+                          "(%1). Saving goes on, but a save whose answer from the database server is lost cannot be "
+                          "looked up without it: check such a document before entering it again. Ask the database "
+                          "administrator to add the table: %2; create index ix_App_SaveMark_Station on "
+                          "App_SaveMark (Station)")
+        .arg(why, saveMarkTableSql());
+}
+
+// ---------------------------------------------------------------- UnitOfWork
+
+namespace {
+QString outcomeUnknownText(const QString& document, const QString& detail)
+{
+    return QStringLiteral("It is not known yet whether %1 was stored: the database server was told to store it, "
+                          "but its answer did not come back, and the server cannot be asked now. %3 stays on "
+                          "screen; once the server can be reached, saving it first looks %1 up and never stores "
+                          "it twice. (%2)")
+        .arg(document, detail, documentTitle(document));
+}
+// The server cannot be reached (`unreachable` says so, with the driver's
+// words): nothing of the document was stored.
+QString notStoredText(const QString& document, const QString& unreachable)
+{
+    return QStringLiteral("%1 Nothing of %2 was stored; it stays on screen.").arg(unreachable, document);
+}
+// The document a save was pressed for, as the user knows it on screen: "the
+// customer on screen (Noor Sweets)". Not by its number, which may be the one
+// an earlier save of it took and stored. A change to a stored document ("the
+// change to purchase 1") is "the change on screen".
+QString onScreenText(const QString& document, const QString& details)
+{
+    QString what = documentKind(document);
+    if (what.startsWith(QLatin1String("the ")))
+        what = what.mid(4).section(QLatin1Char(' '), 0, 0);
+    QString text = QStringLiteral("the %1 on screen").arg(what);
+    if (!details.isEmpty())
+        text += QStringLiteral(" (%1)").arg(details);
+    return text;
+}
+} // namespace
+
+QString DbError::saveFailure(const QString& notStored) const
+{
+    return m_kind == Failed ? notStored + QStringLiteral("\n\n") + m_message : m_message;
+}
+
+DocumentLookup& DocumentLookup::number(const QString& column, const QVariant& value) { return same(column, value); }
+
+DocumentLookup& DocumentLookup::same(const QString& column, const QVariant& value)
+{
+    if (value.isNull()) {
+        m_number << column + QStringLiteral(" is null");
+    } else {
+        m_number << column + QStringLiteral(" = ?");
+        m_numberParams << value;
+    }
+    return *this;
+}
+
+DocumentLookup& DocumentLookup::asSent(const QString& column, const QVariant& value, const QString& label)
+{
+    const QString held = value.isNull() ? column + QStringLiteral(" is null") : column + QStringLiteral(" = ?");
+    const QVariantList params = value.isNull() ? QVariantList() : QVariantList{value};
+    m_asSent << held;
+    m_asSentParams << params;
+    if (!label.isEmpty()) {
+        m_shown << column << QStringLiteral("case when %1 then 1 else 0 end").arg(held);
+        m_shownParams << params;
+        m_labels << label;
+    }
+    return *this;
+}
+
+DocumentLookup& DocumentLookup::amount(const QString& column, const QVariant& value, const QString& label)
+{
+    if (value.isNull())
+        return asSent(column, value, label);
+    const QString held = QStringLiteral("abs(%1 - ?) < 0.005").arg(column);
+    m_asSent << held;
+    m_asSentParams << value.toDouble();
+    if (!label.isEmpty()) {
+        m_shown << column << QStringLiteral("case when %1 then 1 else 0 end").arg(held);
+        m_shownParams << value.toDouble();
+        m_labels << QLatin1Char('$') + label;
+    }
+    return *this;
+}
+
+DocumentLookup& DocumentLookup::also(const QString& condition, const QVariantList& params)
+{
+    m_asSent << QStringLiteral("(%1)").arg(condition);
+    m_asSentParams << params;
+    return *this;
+}
+
+DocumentLookup& DocumentLookup::state(const QString& condition, const QVariantList& params, const QString& since)
+{
+    m_state = condition;
+    m_stateParams = params;
+    m_since = since;
+    return *this;
+}
+
+QString DocumentLookup::sql() const
+{
+    const auto flag = [](const QStringList& conditions) {
+        return conditions.isEmpty()
+            ? QStringLiteral("1")
+            : QStringLiteral("case when %1 then 1 else 0 end").arg(conditions.join(QStringLiteral(" and ")));
+    };
+    QStringList columns{flag(m_asSent), flag(m_state.isEmpty() ? QStringList() : QStringList{m_state})};
+    columns << m_shown;
+    QString sql = QStringLiteral("select %1 from %2").arg(columns.join(QStringLiteral(", ")), m_table);
+    if (!m_number.isEmpty())
+        sql += QStringLiteral(" where ") + m_number.join(QStringLiteral(" and "));
+    return sql;
+}
+
+QVariantList DocumentLookup::params() const
+{
+    return m_asSentParams + m_stateParams + m_shownParams + m_numberParams;
+}
+
+QString DocumentLookup::condition(QVariantList* params) const
+{
+    *params << m_numberParams << m_asSentParams;
+    return (m_number + m_asSent).join(QStringLiteral(" and "));
+}
+
+UnitOfWork::UnitOfWork(QString document, std::function<bool()> stored)
+    : m_document(std::move(document)), m_stored(std::move(stored)), m_ownProbe(bool(m_stored))
+{
+}
+
+void UnitOfWork::identify(QString document, std::function<bool()> stored)
+{
+    m_document = std::move(document);
+    m_stored = std::move(stored);
+    m_ownProbe = bool(m_stored);
+}
+
+void UnitOfWork::identify(QString document)
+{
+    m_document = std::move(document);
+    m_stored = {};
+    m_ownProbe = false;
+    m_countSql.clear();
+    m_params.clear();
+    m_labels.clear();
+    m_stateSince.clear();
+}
+
+void UnitOfWork::identify(QString document, const DocumentLookup& lookup)
+{
+    identify(std::move(document));
+    m_countSql = lookup.sql();
+    m_params = lookup.params();
+    m_labels = lookup.labels();
+    m_stateSince = lookup.stateSince();
+}
+
+void UnitOfWork::tell(QString whereFound, QString ifNotStored)
+{
+    m_whereFound = std::move(whereFound);
+    m_ifNotStored = std::move(ifNotStored);
+}
+
+UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
+{
+    Database& d = Database::instance();
+    const QString kind = documentKind(m_document);
+    const QList<UnsettledSave> earlier = d.unsettledSaves();
+    for (const UnsettledSave& e : earlier) {
+        if (e.kind().compare(kind, Qt::CaseInsensitive) != 0)
+            continue;
+        // A window holds it on screen until its outcome is known: it is that
+        // window's to look up.
+        if (PendingSave::heldOnScreen(e.document))
+            continue;
+        // The document on screen is the one this run sent when it has its
+        // name and details; one an earlier run left, or a window closed
+        // before its outcome was known, is always another, whatever number
+        // it had.
+        const bool same = !e.earlier && !PendingSave::letGo(e.document) && e.document == m_document
+            && e.details == m_details;
+        Database::Finding found;
+        try {
+            found = d.lookUp(e);
+        } catch (const DbError& why) {
+            if (same)
+                throw DbError(outcomeUnknownText(m_document, why.message()), why.sql(), DbError::OutcomeUnknown);
+            // Another document of this kind may be stored: this one waits
+            // until that is known. The screen still showing the number the
+            // earlier one took is named by what it holds.
+            throw DbError(notStoredText(e.document == m_document ? onScreenText(m_document, m_details) : m_document,
+                                        outcomeUnknownText(e.document, why.message())),
+                          why.sql(), DbError::Unreachable);
+        }
+        if (same) {
+            // Found stored, the window tells it: it stays on the record
+            // until the user has read that.
+            if (found.stored()) {
+                d.settleOnceTold(e);
+                return ThisStored;
+            }
+            d.settle(e, false);
+            continue;
+        }
+        // Another document: the user is told what became of it, once. It
+        // stays on the record until the message has been read (a program
+        // killed before OK tells it at the next start).
+        // Only a document the user types (one with what lets the user know
+        // it: a supplier and invoice, a total) can be typed again; a removal,
+        // a recall or a delete cannot.
+        const bool mayBeThis = (found.stored() || found.found == Database::Found::NoMark) && !e.details.isEmpty();
+        msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
+        d.settle(e, true);
+        // One that is stored may be the very document on screen entered
+        // again: this save stops for the user to check. That one is off the
+        // record now, so the next save stores what is on screen.
+        if (mayBeThis) {
+            QString other = e.title();
+            other[0] = other[0].toLower();
+            throw DbError(QStringLiteral("Nothing of %1 was stored. Check that it is not %2 entered again; the "
+                                         "next save stores it.")
+                              .arg(onScreenText(m_document, m_details), other),
+                          {}, DbError::Stopped);
+        }
+    }
+    return NoneOfThis;
+}
+
+namespace {
+int g_commandDepth = 0;
+quint64 g_commandSerial = 0;
+QStringList g_storedInCommand;
+
+void noteStored(const QString& document)
+{
+    if (!g_storedInCommand.contains(document))
+        g_storedInCommand << document;
+}
+} // namespace
+
+UnitOfWork::Command::Command()
+{
+    if (g_commandDepth++ == 0) {
+        m_outermost = true;
+        ++g_commandSerial;
+        g_storedInCommand.clear();
+    }
+}
+
+UnitOfWork::Command::~Command()
+{
+    --g_commandDepth;
+    if (m_outermost) {
+        g_storedInCommand.clear();
+        // The window has told the user what this command found.
+        Database::instance().commandEnded();
+    }
+}
+
+void Database::settleOnceTold(const UnsettledSave& save)
+{
+    // Within a user's command the window tells it before the command ends;
+    // outside one it is settled at once.
+    if (g_commandDepth > 0)
+        m_journal.setAside(save.document);
+    else
+        settle(save, true);
+}
+
+QStringList UnitOfWork::storedInCommand() { return g_storedInCommand; }
+
+quint64 UnitOfWork::Command::current() { return g_commandDepth > 0 ? g_commandSerial : 0; }
+
+UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QString& resource)
+{
+    // The record of such saves that cannot be kept on the computer is told
+    // once the unit has ended, however it ended.
+    const auto tellProblems = [] {
+        for (const QString& p : Database::instance().takeJournalProblems())
+            msgBox(p, MbIcon::Exclamation);
+    };
+    try {
+        const Outcome outcome = runUnit(work, resource);
+        noteStored(m_document);
+        tellProblems();
+        return outcome;
+    } catch (...) {
+        tellProblems();
+        throw;
+    }
+}
+
+UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const QString& resource)
+{
+    Database& d = Database::instance();
+    const ServerLimit::Action limit;
+    // Earlier saves whose outcome is not known, of this document or another
+    // of its kind: asked first, so that none is ever stored twice.
+    switch (settleEarlierSaves()) {
+    case ThisStored:
+        return StoredBefore;
+    case NoneOfThis:
+        break;
+    }
+    // Written down just before the commit goes out; taken off once the
+    // outcome is known.
+    bool written = false;
+    const auto settled = [&] {
+        if (written)
+            d.m_journal.remove(m_document, false);
+        written = false;
+    };
+    try {
+        Transaction tx(resource);
+        work();
+        UnsettledSave entry;
+        entry.document = m_document;
+        entry.details = m_details;
+        entry.countSql = m_countSql;
+        entry.params = m_params;
+        entry.labels = m_labels;
+        entry.stateSince = m_stateSince;
+        entry.sent = sys::now();
+        entry.whereFound = m_whereFound;
+        entry.ifNotStored = m_ifNotStored;
+        entry.till = sys::tillId();
+        if (d.m_marks)
+            entry.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_sent = entry;
+        d.m_journal.add(entry);
+        written = true;
+        if (!entry.mark.isEmpty()) {
+            // The marks of this computer's record that no record on it
+            // names any longer go; this save's own comes, in its own
+            // transaction.
+            const QString station = d.m_journal.station();
+            QVariantList kept{station};
+            QStringList marks;
+            for (const QString& m : d.m_journal.keptMarks()) {
+                marks << QStringLiteral("?");
+                kept << m;
+            }
+            d.exec(QStringLiteral("delete from App_SaveMark where Station = ? and MarkId not in (%1)")
+                       .arg(marks.join(QLatin1Char(','))),
+                   kept);
+            d.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) values (?, ?, ?, ?)"),
+                   {entry.mark, station, m_document.left(200), entry.sent});
+        }
+        tx.commit();
+        settled();
+        return Stored;
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::OutcomeUnknown)
+            settled();
+        if (e.kind() == DbError::Unreachable)
+            throw DbError(notStoredText(m_document, e.message()), e.sql(), DbError::Unreachable);
+        if (e.kind() != DbError::OutcomeUnknown) {
+            // Nothing was stored. A connection lost on the way is opened
+            // again at once, so that the message says whether the server
+            // can be reached.
+            if (!d.linkLost() || !d.pastLimit().isEmpty())
+                throw;
+            QString why;
+            if (!d.restoreLink(&why))
+                throw DbError(notStoredText(m_document, Database::unreachableMessage(why)), e.sql(), DbError::Unreachable);
+            throw DbError(e.message() + QStringLiteral(" The connection has been opened again."), e.sql());
+        }
+        // The commit was sent; its outcome is found out from the server.
+        const QString late = e.message();
+        bool stored = false;
+        if (!m_ownProbe && m_sent.mark.isEmpty())
+            throw DbError(QStringLiteral("It is not known whether %1 was stored: the database server was told to "
+                                         "store it, but its answer did not come back. Please look it up before "
+                                         "saving it again. (%2)")
+                              .arg(m_document, late),
+                          e.sql(), DbError::OutcomeUnknown);
+        try {
+            stored = m_ownProbe ? m_stored() : d.lookUp(m_sent).stored();
+        } catch (const DbError& why) {
+            // Stays written down (in memory as well as on the computer) until
+            // it is looked up.
+            throw DbError(outcomeUnknownText(m_document, late + QStringLiteral(" ") + why.message()), e.sql(),
+                          DbError::OutcomeUnknown);
+        }
+        settled();
+        if (stored)
+            return Stored;
+        throw DbError(late, e.sql());
+    } catch (...) {
+        settled();
+        throw;
+    }
+}

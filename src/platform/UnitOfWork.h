@@ -1,0 +1,144 @@
+#pragma once
+// A save as one unit of work: its transaction, the mark it writes there, and
+// how a save whose answer was lost is looked up by that mark and told.
+#include "platform/Db.h"
+#include "platform/SaveJournal.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+// What a saved document holds now, once its mark has found it stored: only
+// the words of the message depend on it (as sent, changed since with what it
+// holds now, deleted since). Columns are the program's own names; every
+// value is bound.
+class DocumentLookup {
+public:
+    explicit DocumentLookup(QString table) : m_table(std::move(table)) {}
+    // Which row is the document: a column of its number, or one that holds
+    // what its save gave it and no edit changes (its till, its transaction
+    // number; Null: holds none). No such row: deleted since.
+    DocumentLookup& number(const QString& column, const QVariant& value);
+    DocumentLookup& same(const QString& column, const QVariant& value);
+    // A column that held the value as the save sent it, which an edit may
+    // change since: the document holding another was changed since. With a
+    // label, the message shows what it holds now ("invoice 45").
+    DocumentLookup& asSent(const QString& column, const QVariant& value, const QString& label = {});
+    // A money column that held the amount, to the cent.
+    DocumentLookup& amount(const QString& column, const QVariant& value, const QString& label = {});
+    // A condition of its own with its values, that held as the save sent it.
+    DocumentLookup& also(const QString& condition, const QVariantList& params);
+    // The state the message of a document found stored speaks of (`whereFound`,
+    // "the till is open") holds while the condition does; else the message
+    // says `since` instead ("its shift has been closed since").
+    DocumentLookup& state(const QString& condition, const QVariantList& params, const QString& since);
+    // The document's rows: whether each is as sent, whether the state holds,
+    // then each labelled column with whether it is as sent.
+    QString sql() const;
+    QVariantList params() const;
+    QStringList labels() const { return m_labels; }
+    QString stateSince() const { return m_since; }
+    // The condition that holds for the document alone as sent (its number
+    // and all else), its values appended to `params`.
+    QString condition(QVariantList* params) const;
+
+private:
+    QString m_table;
+    QStringList m_number, m_asSent, m_shown, m_labels;
+    QVariantList m_numberParams, m_asSentParams, m_shownParams;
+    QString m_state, m_since;
+    QVariantList m_stateParams;
+};
+
+// One unit of work that writes a document the user sees (a bill, a purchase,
+// a till opening): run() begins it, runs the work and commits, and always
+// knows how it ended. When the commit's answer is late or the connection is
+// lost once the commit was sent, it asks the server (reconnecting first)
+// whether the document is stored: by the mark the work wrote in its own
+// transaction (or the probe it was given): stored is a saved document; not
+// stored is a plain failure (nothing stored). While the
+// server cannot answer it throws an OutcomeUnknown error naming the
+// document, and remembers it (on the computer too, so that a restart does
+// not forget it): every later run() of a document of the same kind ("bill",
+// "purchase") asks about it first, so that it is never stored twice.
+class UnitOfWork {
+public:
+    enum Outcome { Stored, StoredBefore };
+    // `document` is how the user knows it ("bill 17"); `stored` reads,
+    // outside any transaction, whether the document is in the database.
+    explicit UnitOfWork(QString document, std::function<bool()> stored = {});
+    // The document as the work names it once it has taken its number;
+    // called from inside the work. Every unit of work writes a mark of its
+    // own in its transaction and is written down on the computer just
+    // before its commit goes out (taken off once its outcome is known): a
+    // lost answer is looked up by that mark.
+    void identify(QString document);
+    // The same with what the document holds, for the message of one found
+    // stored (as sent, changed since, deleted since).
+    void identify(QString document, const DocumentLookup& lookup);
+    // The same with a probe of its own, asked instead of the mark.
+    void identify(QString document, std::function<bool()> stored);
+    // What lets the user know the document again beyond its number ("total
+    // 8.05, 2 lines"; "supplier 2, invoice 41"), as it stands before the
+    // save. An earlier save of this run whose outcome was not known is this
+    // document again only when it has the same name and the same details
+    // (the sale window sends its bill again as it was held): a new document
+    // that shows the same provisional number is another. A document a window
+    // holds (PendingSave) is that window's to look up, and one a closed
+    // window let go is always another.
+    void describe(QString details) { m_details = std::move(details); }
+    // What the user is told when a save of this document whose outcome was
+    // not known turns out stored ("it is in the bill list"), and what to do
+    // when it turns out not stored ("ring it up again").
+    void tell(QString whereFound, QString ifNotStored);
+    QString document() const { return m_document; }
+    // The document as its save sent it and wrote it down (after run() threw
+    // OutcomeUnknown): what a window holds until its outcome is known.
+    const UnsettledSave& sent() const { return m_sent; }
+    // Stored: the work ran and is stored. StoredBefore: an earlier run of
+    // this document whose outcome was unknown turns out stored; the work
+    // did not run again. Otherwise throws DbError: Failed (nothing stored,
+    // the connection usable again), Unreachable, or OutcomeUnknown. On a
+    // shop's server it ends within one limit (see ServerLimit).
+    Outcome run(const std::function<void()>& work, const QString& resource = QString::fromLatin1(Transaction::kSaves));
+    // The user's command underway (a key, a click, a window closed) while
+    // it lives; the outermost one begins a new command.
+    class Command {
+    public:
+        Command();
+        ~Command();
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+        // The command underway, told from every other (0 when none).
+        static quint64 current();
+    private:
+        bool m_outermost = false;
+    };
+    // The documents stored by the command underway (their save answered
+    // stored), first to last: a failure met after them in the same command
+    // (the receipt, the next document's start, the next window's load) did
+    // not undo them.
+    static QStringList storedInCommand();
+
+private:
+    // Earlier saves of this kind of document whose outcome was not known are
+    // asked about first: this very document turns out stored, or not.
+    enum Earlier { NoneOfThis, ThisStored };
+    Earlier settleEarlierSaves();
+    QString m_document;
+    std::function<bool()> m_stored;
+    Outcome runUnit(const std::function<void()>& work, const QString& resource);
+    QString m_countSql;
+    QVariantList m_params;
+    QStringList m_labels;
+    QString m_stateSince;
+    // Given a probe of its own (identify with a function): asked instead
+    // of the mark.
+    bool m_ownProbe = false;
+    QString m_details;
+    QString m_whereFound = QStringLiteral("it is in the database");
+    QString m_ifNotStored = QStringLiteral("enter it again");
+    UnsettledSave m_sent;
+};
