@@ -348,7 +348,7 @@ private slots:
         f.close();
         db().close();
         QCOMPARE(runChild(QStringLiteral("start")),
-                 QStringList{QStringLiteral("It is not known whether Bill 1 of TILL1 was stored: its save left no "
+                 QStringList{QStringLiteral("It is not known whether bill 1 of TILL1 was stored: its save left no "
                                             "mark in the database to look it up by. Check whether it is stored "
                                             "before entering it again.")});
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());

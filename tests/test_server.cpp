@@ -516,6 +516,31 @@ class TestServer : public QObject {
         QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
     }
 
+    // The shop's database has no table of marks, and the login may not
+    // make it: saves go on without marks.
+    void withoutMarks()
+    {
+        server().setScript([](const tds::Request& r, tds::Reply& out) {
+            if (r.text.contains(QLatin1String("App_SaveMark"), Qt::CaseInsensitive)
+                && !r.text.startsWith(QLatin1String("create"), Qt::CaseInsensitive))
+                out.error(208, QStringLiteral("Invalid object name 'App_SaveMark'."));
+            else if (r.text.startsWith(QLatin1String("create"), Qt::CaseInsensitive))
+                out.error(262, QStringLiteral("CREATE TABLE permission denied in database 'shop'."), 14);
+            else
+                return false;
+            return true;
+        });
+        QVERIFY(!db().prepareSaveMarks().isEmpty());
+        server().setScript(nullptr);
+    }
+
+    // What Cancel or Close asks of a document found not stored.
+    static QString clearQuestion(const QString& title)
+    {
+        return title + QStringLiteral(" was not stored. Clear it from the screen anyway? Yes clears it; No keeps it "
+                                      "on screen, and Save stores it.");
+    }
+
     static void clickOption(OptionButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
 private slots:
@@ -2087,11 +2112,23 @@ private slots:
             }
             QTRY_VERIFY(!formLoaded<frmdroppayout>());
         } else {
+            // Close of an opening found not stored says so first; the
+            // cashier lets it go.
+            const bool leaves = !commitRuns && command == QLatin1String("cancel");
             give();
-            if (commitRuns)
-                QCOMPARE(Messages::texts(), QStringList{storedBox});
-            else
+            if (leaves) {
+                QCOMPARE(Messages::texts(), QStringList{clearQuestion(sentTitle)});
+                // Kept, it is an ordinary opening now: Close leaves it as
+                // ever.
+                QVERIFY(formLoaded<frmdroppayout>());
+                QCOMPARE(opening.txtdropamount->text(), QStringLiteral("500.00"));
+                give();
                 QCOMPARE(Messages::texts(), QStringList());
+            } else if (commitRuns) {
+                QCOMPARE(Messages::texts(), QStringList{storedBox});
+            } else {
+                QCOMPARE(Messages::texts(), QStringList());
+            }
             QTRY_VERIFY(!formLoaded<frmdroppayout>());
         }
         QVERIFY(formLoaded<frmItemSale>());
@@ -2257,13 +2294,23 @@ private slots:
             QCOMPARE(Messages::texts(), QStringList{commitRuns ? storedBox : notStoredBox});
             QTest::mouseClick(again.cmdCancel, Qt::LeftButton);
         } else {
+            // Close of a closing found not stored says so first: the
+            // cashier lets it go (the queued No would keep it).
+            const bool leaves = !commitRuns && command == QLatin1String("cancel");
             give();
-            if (commitRuns)
-                QCOMPARE(Messages::texts(), (QStringList{storedBox, exitQuestion()}));
-            else if (command == QLatin1String("change"))
-                QCOMPARE(Messages::texts(), QStringList{exitQuestion()});
-            else
+            if (leaves) {
+                QCOMPARE(Messages::texts(), QStringList{clearQuestion(sentTitle)});
+                // Kept, it is an ordinary closing now: Close leaves it as
+                // ever.
+                QVERIFY(formLoaded<frmclosedroppayout>());
+                Messages::clear();
+                QTest::mouseClick(c.cmdCancel, Qt::LeftButton);
                 QCOMPARE(Messages::texts(), QStringList());
+            } else if (commitRuns) {
+                QCOMPARE(Messages::texts(), (QStringList{storedBox, exitQuestion()}));
+            } else {
+                QCOMPARE(Messages::texts(), QStringList{exitQuestion()});
+            }
         }
         QTRY_VERIFY(!formLoaded<frmclosedroppayout>());
         const bool closed = commitRuns || command == QLatin1String("change");
@@ -2645,6 +2692,10 @@ private slots:
 
         Messages::clear();
         printer().clearDocuments();
+        // Cancel of a return found not stored says so first: the cashier
+        // lets it go.
+        if (!commitRuns && key == Qt::Key_F4)
+            Messages::answer(MbResult::Yes);
         press(&r, Qt::Key(key));
         const bool printed = commitRuns || key == Qt::Key_F2;
         if (commitRuns)
@@ -2654,7 +2705,7 @@ private slots:
         else if (key == Qt::Key_F2)
             QCOMPARE(Messages::texts(), QStringList{savedText});
         else
-            QCOMPARE(Messages::texts(), QStringList());
+            QCOMPARE(Messages::texts(), QStringList{clearQuestion(sentTitle)});
         const QString ours = QLatin1String(otherTillBetween ? "2" : "1");
         QCOMPARE(stored(QStringLiteral("select ReturnId, TillID from POS_SalesReturn where TillID = 'TILL1'")),
                  printed ? ours + QStringLiteral("|TILL1") : QString());
@@ -4354,15 +4405,19 @@ private slots:
         for (const QString& window : {QStringLiteral("purchase"), QStringLiteral("opening stock")}) {
             const bool p = window == QLatin1String("purchase");
             const QString found = p ? purchaseFound : openingFound;
+            // Cancel says first that it was not stored; No keeps it.
+            const QString notStored = clearQuestion(p ? QStringLiteral("Purchase 1 of TILL1 (supplier 1, invoice 41)")
+                                                      : QStringLiteral("Opening stock entry 1 of TILL1 (total 15.20, "
+                                                                       "2 lines)"));
             const QString headers = p ? QStringLiteral("1|1|41\n2|1|42") : QStringLiteral("1|41\n2|42");
             const QString lines = QStringLiteral("1|9\n1|10\n2|11");
             QTest::newRow(qPrintable(window + QStringLiteral(", stored")))
                 << window << true << false << "" << QStringList{found} << headers << lines << both;
             QTest::newRow(qPrintable(window + QStringLiteral(", not stored, Yes")))
-                << window << false << false << "yes" << QStringList{question}
+                << window << false << false << "yes" << QStringList{notStored, question}
                 << (p ? QStringLiteral("1|1|42") : QStringLiteral("1|42")) << QStringLiteral("1|11") << croissantOnly;
             QTest::newRow(qPrintable(window + QStringLiteral(", not stored, No")))
-                << window << false << false << "no" << QStringList{question} << headers
+                << window << false << false << "no" << QStringList{notStored} << headers
                 << QStringLiteral("1|9\n1|10\n1|11\n2|11") << QStringLiteral("9|105\n10|73\n11|64");
             QTest::newRow(qPrintable(window + QStringLiteral(", unknown, then stored")))
                 << window << true << true << "" << QStringList{found} << headers << lines << both;
@@ -4448,6 +4503,8 @@ private slots:
         Messages::clear();
         if (!answer.isEmpty())
             Messages::answer(answer == QLatin1String("yes") ? MbResult::Yes : MbResult::No);
+        if (answer == QLatin1String("yes"))
+            Messages::answer(MbResult::Yes);
         w->activateWindow();
         click(cancel);
         QCOMPARE(Messages::texts(), told);
@@ -5163,6 +5220,262 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select EntryID, Closed from POS_OpeningCash order by 1")),
                  QStringLiteral("5|1\n6|0"));
         QVERIFY(!onTheComputersRecord(QStringLiteral("Till closing 1")));
+    }
+
+    // A bill or a hold saved without a mark, whose answer was lost, can
+    // never be looked up: Tender or Hold again asks the cashier, and by
+    // default keeps it on screen. It is stored again only when the cashier
+    // says it is not stored, and cleared without a receipt when the cashier
+    // says it is.
+    void unmarkedBillIsNeverTakenForStoredOrNot_data()
+    {
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<int>("answer"); // -1: the default
+        QTest::newRow("bill stored, kept") << false << true << -1;
+        QTest::newRow("bill stored, cleared") << false << true << int(MbResult::No);
+        QTest::newRow("bill not stored, kept") << false << false << -1;
+        QTest::newRow("bill not stored, stored now") << false << false << int(MbResult::Yes);
+        QTest::newRow("hold stored, kept") << true << true << -1;
+        QTest::newRow("hold stored, cleared") << true << true << int(MbResult::No);
+        QTest::newRow("hold not stored, held now") << true << false << int(MbResult::Yes);
+    }
+    void unmarkedBillIsNeverTakenForStoredOrNot()
+    {
+        QFETCH(bool, hold);
+        QFETCH(bool, commitRuns);
+        QFETCH(int, answer);
+        connectTill(2);
+        withoutMarks();
+        auto& w = ringUpTwoLines();
+        const auto save = [&] {
+            if (hold)
+                typeKey(Qt::Key_F1, Qt::ControlModifier);
+            else
+                typeKey(Qt::Key_F2);
+        };
+        const QString document = hold ? QStringLiteral("held bill 1") : QStringLiteral("bill 1");
+        const QString table = hold ? QStringLiteral("POS_ItemSaleHold") : QStringLiteral("POS_ItemSale");
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        save();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(
+                     QStringLiteral("It is not known whether %1 was stored: the database server was told to store "
+                                    "it, but its answer did not come back, and the shop's database keeps no marks of "
+                                    "saves to look it up by.")
+                         .arg(document)),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        const QString question =
+            QStringLiteral("It is not known whether %1 of TILL1 (total 8.05, 2 lines) was stored: its save left no "
+                           "mark in the database to look it up by, so only a look at what is stored can tell.\n\n"
+                           "Yes: it is not stored; store it now.\nNo: it is stored; clear it from the screen without "
+                           "storing it again.\nCancel: it stays on screen as it was sent.")
+                .arg(document);
+        for (int press = 0; press < (answer < 0 ? 2 : 1); ++press) {
+            Messages::clear();
+            if (answer >= 0)
+                Messages::answer(MbResult(answer));
+            save();
+            QVERIFY(!Messages::texts().isEmpty());
+            QCOMPARE(Messages::texts().first(), question);
+            QCOMPARE(Messages::shown().first().buttons, MbButtons::YesNoCancelKeep);
+        }
+        const QStringList after = Messages::texts().mid(1);
+        const QString count = stored(QStringLiteral("select count(*) from %1").arg(table));
+        if (answer < 0) {
+            // Kept: nothing stored now, the bill as it was sent, asked again.
+            QCOMPARE(after.size(), 1);
+            QVERIFY2(after[0].startsWith(QStringLiteral("Nothing was stored now. It is still not known whether %1 of "
+                                                        "TILL1 (total 8.05, 2 lines) was stored; %2 stays on screen "
+                                                        "as it was sent.")
+                                             .arg(document, documentTitle(document))),
+                     qPrintable(after[0]));
+            QCOMPARE(count, commitRuns ? QStringLiteral("1") : QStringLiteral("0"));
+            QCOMPARE(cell(1, 2), kMilk);
+            QCOMPARE(cell(2, 2), kBread);
+            QCOMPARE(w.txtNetAmount->text(), QStringLiteral("8.05"));
+        } else if (answer == int(MbResult::No)) {
+            // Cleared: no receipt, no "saved", nothing stored again.
+            QCOMPARE(after, QStringList());
+            QCOMPARE(count, QStringLiteral("1"));
+            QVERIFY(cell(1, 2).isEmpty());
+        } else {
+            QCOMPARE(after, QStringList{hold ? QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!")
+                                             : kSaved});
+            QCOMPARE(count, QStringLiteral("1"));
+            if (!hold)
+                billStoredOnce();
+        }
+        if (!hold)
+            QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("0"));
+    }
+
+    // A purchase saved without a mark, whose commit never ran: F7 again
+    // asks whether to store it and by default keeps it (never "Record
+    // Saved" for a press that stored nothing); Cancel asks whether to
+    // clear it and by default keeps it too.
+    void unmarkedPurchaseIsKeptUntilTheClerkDecides_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("answer"); // -1: the default
+        QTest::newRow("F7, kept") << false << -1;
+        QTest::newRow("F7, stored") << false << int(MbResult::Yes);
+        QTest::newRow("Cancel, kept") << true << -1;
+        QTest::newRow("Cancel, cleared") << true << int(MbResult::Yes);
+    }
+    void unmarkedPurchaseIsKeptUntilTheClerkDecides()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(int, answer);
+        connectTill(2);
+        withoutMarks();
+        auto& w = enterPurchase();
+        tenderWithItsAnswerLost(false);
+        typeKey(Qt::Key_F7);
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        if (answer >= 0)
+            Messages::answer(MbResult(answer));
+        if (cancel)
+            click(w.cmdCancel);
+        else
+            typeKey(Qt::Key_F7);
+        const QString unknown = QStringLiteral(
+            "It is not known whether purchase 1 of TILL1 (supplier 2, invoice 41, total 5.00, 1 lines) was stored: "
+            "its save left no mark in the database to look it up by, so only a look at what is stored can tell.");
+        QVERIFY(!Messages::texts().isEmpty());
+        QVERIFY2(Messages::texts().first().startsWith(
+                     unknown.left(unknown.indexOf(QLatin1String("(supplier 2, invoice 41")) + 23)),
+                 qPrintable(Messages::texts().first()));
+        QVERIFY2(Messages::texts().first().contains(
+                     cancel ? QStringLiteral("Clear it from the screen without storing it?")
+                            : QStringLiteral("Store it now? Answer Yes only once you have checked that it is not "
+                                             "stored")),
+                 qPrintable(Messages::texts().first()));
+        QCOMPARE(Messages::shown().first().buttons, MbButtons::YesNoKeep);
+        const QString purchases = stored(QStringLiteral("select count(*) from Item_Purchase"));
+        if (answer < 0) {
+            QCOMPARE(Messages::texts().size(), 1);
+            QCOMPARE(purchases, QStringLiteral("0"));
+            QCOMPARE(w.FlxItemDetailes->Rows(), 2);
+            QCOMPARE(w.TxtInVoiceNo->text(), QStringLiteral("41"));
+            // Still held: a key that would change it is refused.
+            Messages::clear();
+            typeText(QStringLiteral("9"));
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(QStringLiteral("Purchase 1 may already be stored")),
+                     qPrintable(Messages::last()));
+        } else if (cancel) {
+            QCOMPARE(Messages::texts().size(), 1);
+            QCOMPARE(purchases, QStringLiteral("0"));
+            QVERIFY(w.FlxItemDetailes->Rows() < 2 || w.FlxItemDetailes->TextMatrix(1, 1).isEmpty());
+        } else {
+            QCOMPARE(Messages::texts().mid(1), QStringList{kPurchaseSaved});
+            QCOMPARE(purchases, QStringLiteral("1"));
+        }
+        QVERIFY(!onTheComputersRecord(QStringLiteral("Purchase 1")) || answer < 0);
+    }
+
+    // A new customer or supplier never stored, whose numbers another
+    // station took: Cancel (its button or Escape) says so first, by what it
+    // holds, and by default keeps it on screen; Save then stores it under
+    // the next code.
+    void notStoredIsToldBeforeCancelOrNewClearsIt_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer"); // -1: the default
+        QTest::newRow("customer, Cancel, kept") << "customer" << "Cancel" << -1;
+        QTest::newRow("customer, Escape, kept") << "customer" << "Escape" << -1;
+        QTest::newRow("customer, Cancel, cleared") << "customer" << "Cancel" << int(MbResult::Yes);
+        QTest::newRow("supplier, Escape, kept") << "supplier" << "Escape" << -1;
+        QTest::newRow("supplier, Cancel, cleared") << "supplier" << "Cancel" << int(MbResult::Yes);
+    }
+    void notStoredIsToldBeforeCancelOrNewClearsIt()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        connectTill(2);
+        auto& menu = adminMenu();
+        const bool customer = window == QLatin1String("customer");
+        const QString table = customer ? QStringLiteral("POS_CustomerMaster") : QStringLiteral("Item_SupplierMaster");
+        const QString codeColumn = customer ? QStringLiteral("custcode") : QStringLiteral("supcode");
+        const QString nameColumn = customer ? QStringLiteral("custname") : QStringLiteral("supname");
+        const int code = customer ? 4 : 3;
+        QPushButton* save = nullptr;
+        TextBox* name = nullptr;
+        typeNewParty(customer, menu, &save, &name);
+        clickWithItsAnswerLost(false, save, QStringLiteral("%1 %2").arg(window).arg(code));
+        // Another station's record takes its code.
+        QCOMPARE(db().exec(QStringLiteral("insert into %1 (%2, %3, ledgerid, transno) values (?, 'Other Co', 20, 1)")
+                               .arg(table, codeColumn, nameColumn),
+                           {code}),
+                 1);
+
+        QWidget* cancel = customer ? static_cast<QWidget*>(form<frmCustomerMaster>().cmdCancel)
+                                   : static_cast<QWidget*>(form<frmSupplierMaster>().cmdCancel);
+        Messages::clear();
+        if (answer >= 0)
+            Messages::answer(MbResult(answer));
+        if (command == QLatin1String("Escape"))
+            pressKey(Qt::Key_Escape);
+        else
+            click(cancel);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(
+                     QStringLiteral("%1 %2 of TILL1 (").arg(documentTitle(window)).arg(code)),
+                 qPrintable(Messages::last()));
+        QVERIFY2(Messages::last().contains(QStringLiteral("Audit One")), qPrintable(Messages::last()));
+        QVERIFY2(Messages::last().contains(QStringLiteral(") was not stored. Clear it from the screen anyway? Yes "
+                                                          "clears it; No keeps it on screen, and Save stores it.")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(Messages::shown().first().buttons, MbButtons::YesNoKeep);
+        if (answer == int(MbResult::Yes)) {
+            QVERIFY(name->text().isEmpty());
+            QCOMPARE(stored(QStringLiteral("select count(*) from %1 where %2 = 'Audit One'").arg(table, nameColumn)),
+                     QStringLiteral("0"));
+            return;
+        }
+        QCOMPARE(name->text(), QStringLiteral("Audit One"));
+        Messages::clear();
+        click(save);
+        QCOMPARE(Messages::texts(),
+                 QStringList{customer ? QStringLiteral("Record Saved.") : QStringLiteral("Record saved")});
+        QCOMPARE(stored(QStringLiteral("select %1, %2 from %3 where %1 >= %4 order by %1")
+                            .arg(codeColumn, nameColumn, table)
+                            .arg(code)),
+                 QStringLiteral("%1|Other Co\n%2|Audit One").arg(code).arg(code + 1));
+    }
+
+    // Tab moves the focus through a held purchase, its time box too.
+    void tabMovesThroughAHeldPurchase()
+    {
+        connectTill(2);
+        auto& w = enterPurchase();
+        tenderWithItsAnswerLost(true);
+        typeKey(Qt::Key_F7);
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        bool reached = false, left = false;
+        for (int i = 0; i < 60 && !left; ++i) {
+            pressKey(Qt::Key_Tab);
+            if (focused() == static_cast<QWidget*>(w.dtpinvtime))
+                reached = true;
+            else if (reached)
+                left = true;
+        }
+        QVERIFY(reached);
+        QVERIFY(left);
+        pressKey(Qt::Key_Backtab);
+        QCOMPARE(focused(), static_cast<QWidget*>(w.dtpinvtime));
+        QCOMPARE(Messages::texts(), QStringList());
     }
 };
 

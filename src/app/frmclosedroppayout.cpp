@@ -241,7 +241,7 @@ bool frmclosedroppayout::exitAppli() { return ::exitAppli(); }
 
 void frmclosedroppayout::cmdCancel_click()
 {
-    if (m_pending.goesOn([this] { closedAndExit(); }))
+    if (m_pending.goesOn([this] { closedAndExit(); }, PendingSave::Then::Clear))
         Unload();
 }
 

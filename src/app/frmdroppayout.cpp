@@ -254,7 +254,7 @@ void frmdroppayout::openSaleWindow()
 
 void frmdroppayout::cmdCancel_click()
 {
-    if (!m_pending.goesOn([this] { foundStored(); }))
+    if (!m_pending.goesOn([this] { foundStored(); }, PendingSave::Then::Clear))
         return;
     Unload();
     exitAppli();

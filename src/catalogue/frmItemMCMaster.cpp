@@ -258,7 +258,7 @@ void frmItemMCMaster::clearfields() { clearTextBoxes(this); }
 void frmItemMCMaster::cmdNew_Click()
 {
     // A group whose save's answer was lost is looked up first.
-    if (lookUpHeld() == PendingSave::Outcome::Unknown)
+    if (lookUpHeld(PendingSave::Then::Clear) == PendingSave::Outcome::Unknown)
         return;
     // A new group is made under a sub-department of the list.
     if (!m_subDepts.ready())
@@ -351,7 +351,7 @@ void frmItemMCMaster::cmdSave_Click()
     // A group whose save's answer was lost is looked up first: found
     // stored, the window goes on as after its save; not stored, the group
     // on screen (as it was sent) is stored now.
-    if (lookUpHeld() != PendingSave::Outcome::NotStored)
+    if (lookUpHeld(PendingSave::Then::Store) != PendingSave::Outcome::NotStored)
         return;
     // What New could not read for the new group is read first: the checks
     // below never take a failed read for a sub-department not chosen.
@@ -403,11 +403,11 @@ void frmItemMCMaster::afterSave()
     cmdNew->setFocus();
 }
 
-PendingSave::Outcome frmItemMCMaster::lookUpHeld()
+PendingSave::Outcome frmItemMCMaster::lookUpHeld(PendingSave::Then then)
 {
     if (!m_pending->isHeld())
         return PendingSave::Outcome::NotStored;
-    const PendingSave::Outcome found = m_pending->lookUp();
+    const PendingSave::Outcome found = m_pending->lookUp(then);
     if (found == PendingSave::Outcome::Stored)
         afterSave();
     return found;
@@ -603,7 +603,7 @@ void frmItemMCMaster::loadCurrentRow()
 void frmItemMCMaster::cmdCancel_Click()
 {
     // A group whose save's answer was lost is looked up first.
-    if (lookUpHeld() != PendingSave::Outcome::NotStored)
+    if (lookUpHeld(PendingSave::Then::Clear) != PendingSave::Outcome::NotStored)
         return;
     enable();
     clearfields();

@@ -111,7 +111,7 @@ private:
     void afterSave();
     // A group held is looked up first (Stored: the user told and the window
     // moved on as after its save; Unknown: the user told, the group stays).
-    PendingSave::Outcome lookUpHeld();
+    PendingSave::Outcome lookUpHeld(PendingSave::Then then);
     void appendRows(class Recordset& rs);
     void optionClick();
     void runReport(const QString& file, const QString& formula);

@@ -249,7 +249,7 @@ void frmItemMaster::wireEvents()
 
     connect(cmdNew, &QPushButton::clicked, this, [this] {
         // A batch whose save's answer was lost is looked up first.
-        if (lookUpHeld() != PendingSave::Outcome::Unknown)
+        if (lookUpHeld(PendingSave::Then::Clear) != PendingSave::Outcome::Unknown)
             cmdNew_Click();
     });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -344,14 +344,15 @@ void frmItemMaster::Form_Load()
         {QStringLiteral("item batch"), QStringLiteral("item deletion"), QStringLiteral("the change to item")});
 }
 
-PendingSave::Outcome frmItemMaster::lookUpHeld(bool save)
+PendingSave::Outcome frmItemMaster::lookUpHeld(PendingSave::Then then)
 {
+    const bool save = then == PendingSave::Then::Store;
     if (!m_pending->isHeld())
         return PendingSave::Outcome::NotStored;
     const QString kind = m_pending->held().kind();
     const bool deletion = kind == QLatin1String("item deletion");
     const bool update = kind == QLatin1String("the change to item");
-    const PendingSave::Outcome found = m_pending->lookUp();
+    const PendingSave::Outcome found = m_pending->lookUp(then);
     if (found == PendingSave::Outcome::Stored) {
         if (deletion)
             afterDelete({}, {}, -1);
@@ -449,7 +450,7 @@ void frmItemMaster::cmdNew_Click()
 void frmItemMaster::cmdCancel_Click()
 {
     // A batch or deletion whose answer was lost is looked up first.
-    if (lookUpHeld() != PendingSave::Outcome::NotStored)
+    if (lookUpHeld(PendingSave::Then::Clear) != PendingSave::Outcome::NotStored)
         return;
     entryMode = 1;
     flxitemgroup->setVisible(false);
@@ -471,7 +472,7 @@ void frmItemMaster::cmdCancel_Click()
 void frmItemMaster::cmdClose_Click()
 {
     // A batch or deletion whose answer was lost is looked up first.
-    if (lookUpHeld() == PendingSave::Outcome::Unknown)
+    if (lookUpHeld(PendingSave::Then::Clear) == PendingSave::Outcome::Unknown)
         return;
     if (FlxItemDetailes->Rows() > 1) {
         msgBox(QString::fromLatin1(kCloseRefused), MbIcon::Information);
@@ -618,7 +619,7 @@ void frmItemMaster::cmdSave_Click()
     // A batch or deletion whose answer was lost is looked up first: found
     // stored, the window goes on as after it; not stored, the batch on
     // screen (as it was sent) is stored now.
-    if (heldKeyRefused(false) || lookUpHeld(true) != PendingSave::Outcome::NotStored)
+    if (heldKeyRefused(false) || lookUpHeld(PendingSave::Then::Store) != PendingSave::Outcome::NotStored)
         return;
     if (entryMode != 1)
         return;
@@ -731,7 +732,7 @@ void frmItemMaster::cmdDelete_click()
     // stored, the window goes on as after it; not stored, the items listed
     // (as they were sent) are deleted now. A batch or a change held is
     // Save's to look up: Delete deletes nothing meanwhile.
-    if (heldKeyRefused(true) || lookUpHeld() != PendingSave::Outcome::NotStored)
+    if (heldKeyRefused(true) || lookUpHeld(PendingSave::Then::Store) != PendingSave::Outcome::NotStored)
         return;
     FlexGrid* g = FlxItemDetailes;
     if (g->Rows() != 2)

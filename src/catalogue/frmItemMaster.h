@@ -172,9 +172,10 @@ private:
     void afterDelete(const QStringList& notFound, const QStringList& inUse, int deleted);
     // A batch, deletion or change of an item held is looked up first
     // (Stored: the user told and the window moved on as after it; Unknown:
-    // the user told, it stays). `save`: Save pressed, which stores a change
-    // of one item found not stored.
-    PendingSave::Outcome lookUpHeld(bool save = false);
+    // the user told, it stays). `then`: Store for Save, which stores a
+    // change of one item found not stored, and for Delete; Clear for New,
+    // Cancel and Close.
+    PendingSave::Outcome lookUpHeld(PendingSave::Then then);
     // What the refusals name while a document is held, by its kind: the
     // keys that look it up and finish it (Save a batch or a change, Delete
     // a deletion), and Cancel.

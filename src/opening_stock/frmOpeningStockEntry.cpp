@@ -692,7 +692,10 @@ bool frmOpeningStockEntry::writeEntry()
 
 bool frmOpeningStockEntry::lookUpHeld(bool askToPrint)
 {
-    return m_pending->goesOn([&] { finishSaved(askToPrint); });
+    // Save (which asks to print) stores it when it turns out not stored;
+    // New and Cancel clear it.
+    return m_pending->goesOn([&] { finishSaved(askToPrint); },
+                             askToPrint ? PendingSave::Then::Store : PendingSave::Then::Clear);
 }
 
 void frmOpeningStockEntry::cmdSave_click()

@@ -208,11 +208,11 @@ void PartyMaster::holdWith(std::initializer_list<QWidget*> buttons)
                                              "it up and clear it"));
 }
 
-PendingSave::Outcome PartyMaster::lookUpHeld(const std::function<void()>& afterSave)
+PendingSave::Outcome PartyMaster::lookUpHeld(const std::function<void()>& afterSave, PendingSave::Then then)
 {
     if (!m_pending || !m_pending->isHeld())
         return PendingSave::Outcome::NotStored;
-    const PendingSave::Outcome found = m_pending->lookUp();
+    const PendingSave::Outcome found = m_pending->lookUp(then);
     if (found == PendingSave::Outcome::Stored)
         afterSave();
     return found;

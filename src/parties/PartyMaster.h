@@ -111,7 +111,8 @@ protected:
     // Cancel, New): Stored, the user was told and the window went on as
     // after its own save (`afterSave`); Unknown, the user was told and the
     // record stays; NotStored (or nothing held), the command goes on.
-    PendingSave::Outcome lookUpHeld(const std::function<void()>& afterSave);
+    PendingSave::Outcome lookUpHeld(const std::function<void()>& afterSave,
+                                    PendingSave::Then then = PendingSave::Then::Store);
     // The window closes: a record held is looked up when the server can be
     // asked, else left on the computer's record.
     bool Form_QueryUnload() override;

@@ -251,7 +251,7 @@ void frmCustomerMaster::afterSave()
 void frmCustomerMaster::cmdNew_Click()
 {
     // A customer whose save's answer was lost is looked up first.
-    if (lookUpHeld([this] { afterSave(); }) == PendingSave::Outcome::Unknown)
+    if (lookUpHeld([this] { afterSave(); }, PendingSave::Then::Clear) == PendingSave::Outcome::Unknown)
         return;
     editMode = 1;
     openForEntry();
@@ -487,7 +487,7 @@ void frmCustomerMaster::cmdDelete_Click()
 void frmCustomerMaster::cmdCancel_Click()
 {
     // A customer whose save's answer was lost is looked up first.
-    if (lookUpHeld([this] { afterSave(); }) != PendingSave::Outcome::NotStored)
+    if (lookUpHeld([this] { afterSave(); }, PendingSave::Then::Clear) != PendingSave::Outcome::NotStored)
         return;
     clearfields();
     enable();

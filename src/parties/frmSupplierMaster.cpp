@@ -185,7 +185,7 @@ void frmSupplierMaster::afterSave()
 void frmSupplierMaster::cmdNew_Click()
 {
     // A supplier whose save's answer was lost is looked up first.
-    if (lookUpHeld([this] { afterSave(); }) == PendingSave::Outcome::Unknown)
+    if (lookUpHeld([this] { afterSave(); }, PendingSave::Then::Clear) == PendingSave::Outcome::Unknown)
         return;
     editMode = 1;
     cmdNew->setEnabled(false);
@@ -423,7 +423,7 @@ void frmSupplierMaster::saveEdit(bool debit, double opening, UnitOfWork& work)
 void frmSupplierMaster::cmdCancel_Click()
 {
     // A supplier whose save's answer was lost is looked up first.
-    if (lookUpHeld([this] { afterSave(); }) != PendingSave::Outcome::NotStored)
+    if (lookUpHeld([this] { afterSave(); }, PendingSave::Then::Clear) != PendingSave::Outcome::NotStored)
         return;
     clearfields();
     enable();

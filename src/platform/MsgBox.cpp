@@ -50,6 +50,16 @@ MbResult msgBox(const QString& text, MbIcon icon, MbButtons buttons, const QStri
     case MbButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case MbButtons::YesNoKeep:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    case MbButtons::YesNoCancelKeep:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
     const int answer = box.exec();
     // Without a window manager nothing else gives the keyboard back: the

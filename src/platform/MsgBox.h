@@ -5,7 +5,9 @@
 #include <functional>
 
 enum class MbIcon { None, Information, Question, Exclamation, Critical };
-enum class MbButtons { OK, OKCancel, YesNo, YesNoCancel };
+// The ...Keep kinds make No (YesNoKeep) or Cancel (YesNoCancelKeep) the
+// default and the Escape key: the answer that changes nothing.
+enum class MbButtons { OK, OKCancel, YesNo, YesNoCancel, YesNoKeep, YesNoCancelKeep };
 enum class MbResult { OK, Cancel, Yes, No };
 
 // The product name, the title of nearly every message.

@@ -155,13 +155,13 @@ bool PendingSave::heldOnScreen(const QString& document) { return heldDocuments()
 
 bool PendingSave::letGo(const QString& document) { return letGoDocuments().contains(document); }
 
-PendingSave::Outcome PendingSave::lookUp() { return settle(false); }
+PendingSave::Outcome PendingSave::lookUp(Then then) { return settle(false, then); }
 
-void PendingSave::windowClosing() { settle(true); }
+void PendingSave::windowClosing() { settle(true, Then::Clear); }
 
-bool PendingSave::goesOn(const std::function<void()>& afterStored)
+bool PendingSave::goesOn(const std::function<void()>& afterStored, Then then)
 {
-    switch (lookUp()) {
+    switch (lookUp(then)) {
     case Outcome::NotStored:
         return true;
     case Outcome::Stored:
@@ -174,7 +174,7 @@ bool PendingSave::goesOn(const std::function<void()>& afterStored)
     return false;
 }
 
-PendingSave::Outcome PendingSave::settle(bool closing)
+PendingSave::Outcome PendingSave::settle(bool closing, Then then)
 {
     if (!isHeld())
         return Outcome::NotStored;
@@ -203,10 +203,31 @@ PendingSave::Outcome PendingSave::settle(bool closing)
                MbIcon::Exclamation);
         return Outcome::Unknown;
     }
+    if (!closing && found.found == Database::Found::NoMark) {
+        // Neither stored nor not stored: the user, who can check, decides;
+        // by default it stays held as it was sent.
+        if (UnitOfWork::askUnchecked(held, then == Then::Store ? UnitOfWork::Ask::StoreOrKeep
+                                                               : UnitOfWork::Ask::ClearOrKeep)
+            == UnitOfWork::Unchecked::Keep)
+            return Outcome::Unknown;
+        release();
+        db().settle(held, true);
+        return Outcome::NotStored;
+    }
     release();
     if (!closing && found.found == Database::Found::NotStored) {
         // Not stored: the command goes on with the screen as it is, which is
-        // the document as it was sent.
+        // the document as it was sent. One that would clear it says so
+        // first, and the user may keep it to store it.
+        if (then == Then::Clear) {
+            const bool clear = msgBox(QStringLiteral("%1 was not stored. Clear it from the screen anyway? Yes clears "
+                                                     "it; No keeps it on screen, and Save stores it.")
+                                          .arg(held.title()),
+                                      MbIcon::Question, MbButtons::YesNoKeep)
+                == MbResult::Yes;
+            db().settle(held, true);
+            return clear ? Outcome::NotStored : Outcome::Unknown;
+        }
         db().settle(held, false);
         return Outcome::NotStored;
     }
@@ -214,9 +235,7 @@ PendingSave::Outcome PendingSave::settle(bool closing)
     // program killed before then tells it at its next start.
     msgBox(Database::foundText(held, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
     db().settle(held, true);
-    // One that cannot be looked up is left to the user to check, as one
-    // stored is: the window goes on as after its own save.
-    return found.stored() || found.found == Database::Found::NoMark ? Outcome::Stored : Outcome::NotStored;
+    return found.stored() ? Outcome::Stored : Outcome::NotStored;
 }
 
 QList<PendingSave::Told> PendingSave::tellEarlier(const QStringList& kinds)
@@ -334,7 +353,10 @@ bool PendingSave::eventFilter(QObject* watched, QEvent* e)
         const bool presses = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
         if (presses && allowedWidget(watched))
             return false;
-        if (plain && movesOnly(key) && !arrowsChange(watched))
+        // Tab moves the focus on wherever it stands; the arrows do only on
+        // a widget whose value they do not change.
+        const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+        if (plain && movesOnly(key) && (tab || !arrowsChange(watched)))
             return false;
         if (e->type() == QEvent::ShortcutOverride) {
             // Taken as a plain key, so that no other command runs; its key

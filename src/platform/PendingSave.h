@@ -87,24 +87,37 @@ public:
     void refuseChange() { refuse(m_typing.tell(false, false)); }
 
     enum class Outcome {
-        // Found stored (or nothing held for a save: see lookUp): the user
-        // was told; the window goes on as after its own save.
+        // Found stored: the user was told; the window goes on as after its
+        // own save.
         Stored,
-        // Found not stored, or nothing was held: the command goes on.
+        // Found not stored (and, for a command that clears it, the user
+        // chose to let it go), or nothing was held, or the user chose to
+        // store or clear one that cannot be looked up: the command goes on.
         NotStored,
-        // Still not known: the user was told; the document stays held.
+        // The command stops: still not known (the user was told; the
+        // document stays held), or the user chose to keep a document found
+        // not stored on screen (an ordinary document from now on, which
+        // Save stores).
         Unknown,
     };
+    // What the command underway does with the document once it may go on:
+    // stores it (Save, a Delete pressed again), or clears or replaces it
+    // (Cancel, New, a Find/Edit, Close).
+    enum class Then { Store, Clear };
     // Looks the document held up (NotStored when none is held). The box
     // for a stored document names it and what it holds ("Purchase 3 of
     // TILL1 (supplier 2, invoice 41) was stored at 10:41; ..."), and says
-    // when it was changed or deleted since.
-    Outcome lookUp();
+    // when it was changed or deleted since. A command that clears a
+    // document found not stored says so first and lets the user keep it.
+    // One whose save left no mark to look it up by is never taken for
+    // stored or not stored: the user chooses (UnitOfWork::askUnchecked),
+    // and by default it stays held.
+    Outcome lookUp(Then then = Then::Store);
     // The same before a command of the window: true when the command goes
     // on (nothing held, or found not stored); found stored, `afterStored`
     // runs (the window goes on as after its own save) and the answer is
     // false; still not known, false.
-    bool goesOn(const std::function<void()>& afterStored);
+    bool goesOn(const std::function<void()>& afterStored, Then then = Then::Store);
     // The window closes: a document held is looked up when the server can
     // be asked (the user told what became of it); while it cannot, the user
     // is told that it stays on the computer's record, to be looked up when
@@ -136,7 +149,7 @@ protected:
 
 private:
     // Looks the document up; a window closing lets it go whatever is found.
-    Outcome settle(bool closing);
+    Outcome settle(bool closing, Then then);
     void release();
     // Tells the user (unless a text already refused goes on).
     void refuse(bool tell);

@@ -68,6 +68,14 @@ struct UnsettledSave {
     QString kind() const { return documentKind(document); }
     // "Bill 58 of TILL1 (total 8.05, 2 lines)".
     QString title() const;
+    // The same within a sentence: "bill 58 of TILL1 (total 8.05, 2 lines)".
+    QString name() const
+    {
+        QString t = title();
+        if (!t.isEmpty())
+            t[0] = t[0].toLower();
+        return t;
+    }
 };
 
 class SaveJournal {

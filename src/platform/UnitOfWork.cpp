@@ -86,7 +86,47 @@ QString Database::foundText(const UnsettledSave& save, const Finding& found)
     }
     return QStringLiteral("It is not known whether %1 was stored: its save left no mark in the database to look it "
                           "up by. Check whether it is stored before entering it again.")
-        .arg(save.title());
+        .arg(save.name());
+}
+
+UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask ask)
+{
+    const QString unknown = QStringLiteral("It is not known whether %1 was stored: its save left no mark in the "
+                                           "database to look it up by, so only a look at what is stored can tell.")
+                                .arg(save.name());
+    const QString kept = QStringLiteral("it stays on screen as it was sent");
+    switch (ask) {
+    case Ask::StoreOrKeep:
+        return msgBox(QStringLiteral("%1\n\nStore it now? Answer Yes only once you have checked that it is not "
+                                     "stored; No: %2.")
+                          .arg(unknown, kept),
+                      MbIcon::Question, MbButtons::YesNoKeep)
+                == MbResult::Yes
+            ? Unchecked::Store
+            : Unchecked::Keep;
+    case Ask::ClearOrKeep:
+        return msgBox(QStringLiteral("%1\n\nClear it from the screen without storing it? Answer Yes once you have "
+                                     "checked that it is stored, or if it is not wanted; No: %2, and saving it "
+                                     "asks again.")
+                          .arg(unknown, kept),
+                      MbIcon::Question, MbButtons::YesNoKeep)
+                == MbResult::Yes
+            ? Unchecked::Clear
+            : Unchecked::Keep;
+    case Ask::StoreClearOrKeep:
+        break;
+    }
+    switch (msgBox(QStringLiteral("%1\n\nYes: it is not stored; store it now.\nNo: it is stored; clear it from the "
+                                  "screen without storing it again.\nCancel: %2.")
+                       .arg(unknown, kept),
+                   MbIcon::Question, MbButtons::YesNoCancelKeep)) {
+    case MbResult::Yes:
+        return Unchecked::Store;
+    case MbResult::No:
+        return Unchecked::Clear;
+    default:
+        return Unchecked::Keep;
+    }
 }
 
 QString Database::saveMarkTableSql() const
@@ -136,6 +176,15 @@ QString outcomeUnknownText(const QString& document, const QString& detail)
                           "screen; once the server can be reached, saving it first looks %1 up and never stores "
                           "it twice. (%2)")
         .arg(document, detail, documentTitle(document));
+}
+// The same of another document than the one on screen, which an earlier
+// save sent (a window closed since, an earlier run of the program).
+QString earlierUnknownText(const QString& document, const QString& detail)
+{
+    return QStringLiteral("It is not known yet whether %1 was stored: the database server was told to store it, but "
+                          "its answer did not come back, and the server cannot be asked now. It is looked up first "
+                          "once the server can be reached. (%2)")
+        .arg(document, detail);
 }
 // The server cannot be reached (`unreachable` says so, with the driver's
 // words): nothing of the document was stored.
@@ -313,8 +362,26 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
             // until that is known. The screen still showing the number the
             // earlier one took is named by what it holds.
             throw DbError(notStoredText(e.document == m_document ? onScreenText(m_document, m_details) : m_document,
-                                        outcomeUnknownText(e.document, why.message())),
+                                        earlierUnknownText(e.document, why.message())),
                           why.sql(), DbError::Unreachable);
+        }
+        if (same && found.found == Database::Found::NoMark) {
+            // Neither stored nor not stored: the user, who can check,
+            // decides; by default it stays as it was sent.
+            switch (askUnchecked(e, m_mayLetGo ? Ask::StoreClearOrKeep : Ask::StoreOrKeep)) {
+            case Unchecked::Store:
+                d.settle(e, true);
+                continue;
+            case Unchecked::Clear:
+                d.settle(e, true);
+                return ThisLetGo;
+            case Unchecked::Keep:
+                break;
+            }
+            throw DbError(QStringLiteral("Nothing was stored now. It is still not known whether %1 was stored; %2 "
+                                         "stays on screen as it was sent.")
+                              .arg(e.name(), documentTitle(m_document)),
+                          {}, DbError::OutcomeUnknown);
         }
         if (same) {
             // Found stored, the window tells it: it stays on the record
@@ -405,7 +472,8 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
     };
     try {
         const Outcome outcome = runUnit(work, resource);
-        noteStored(m_document);
+        if (outcome != LetGo)
+            noteStored(m_document);
         tellProblems();
         return outcome;
     } catch (...) {
@@ -423,6 +491,8 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     switch (settleEarlierSaves()) {
     case ThisStored:
         return StoredBefore;
+    case ThisLetGo:
+        return LetGo;
     case NoneOfThis:
         break;
     }
@@ -494,9 +564,11 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
         bool stored = false;
         if (!m_ownProbe && m_sent.mark.isEmpty())
             throw DbError(QStringLiteral("It is not known whether %1 was stored: the database server was told to "
-                                         "store it, but its answer did not come back. Please look it up before "
-                                         "saving it again. (%2)")
-                              .arg(m_document, late),
+                                         "store it, but its answer did not come back, and the shop's database keeps "
+                                         "no marks of saves to look it up by. %3 stays on screen as it was sent; "
+                                         "check whether it is stored before saving it again, which asks first. "
+                                         "(%2)")
+                              .arg(m_document, late, documentTitle(m_document)),
                           e.sql(), DbError::OutcomeUnknown);
         try {
             stored = m_ownProbe ? m_stored() : d.lookUp(m_sent).stored();

@@ -65,7 +65,10 @@ private:
 // "purchase") asks about it first, so that it is never stored twice.
 class UnitOfWork {
 public:
-    enum Outcome { Stored, StoredBefore };
+    // LetGo: an earlier run of this document cannot be looked up (its save
+    // left no mark) and the user, having checked, chose to clear it from
+    // the screen: nothing was stored now (see mayLetGo).
+    enum Outcome { Stored, StoredBefore, LetGo };
     // `document` is how the user knows it ("bill 17"); `stored` reads,
     // outside any transaction, whether the document is in the database.
     explicit UnitOfWork(QString document, std::function<bool()> stored = {});
@@ -93,7 +96,19 @@ public:
     // not known turns out stored ("it is in the bill list"), and what to do
     // when it turns out not stored ("ring it up again").
     void tell(QString whereFound, QString ifNotStored);
+    // The window can clear the document from the screen without storing it
+    // (the sale window): an earlier run of it that cannot be looked up then
+    // offers that too, and run() answers LetGo when the user chooses it.
+    void mayLetGo() { m_mayLetGo = true; }
     QString document() const { return m_document; }
+
+    // A document whose save cannot be looked up (it left no mark) is never
+    // taken for stored or for not stored: the user, who can check, decides,
+    // and the answer a box gives by default keeps it on screen as it was
+    // sent. What the box offers, and what the user chose.
+    enum class Ask { StoreOrKeep, ClearOrKeep, StoreClearOrKeep };
+    enum class Unchecked { Store, Clear, Keep };
+    static Unchecked askUnchecked(const UnsettledSave& save, Ask ask);
     // The document as its save sent it and wrote it down (after run() threw
     // OutcomeUnknown): what a window holds until its outcome is known.
     const UnsettledSave& sent() const { return m_sent; }
@@ -125,7 +140,7 @@ public:
 private:
     // Earlier saves of this kind of document whose outcome was not known are
     // asked about first: this very document turns out stored, or not.
-    enum Earlier { NoneOfThis, ThisStored };
+    enum Earlier { NoneOfThis, ThisStored, ThisLetGo };
     Earlier settleEarlierSaves();
     QString m_document;
     std::function<bool()> m_stored;
@@ -137,6 +152,7 @@ private:
     // Given a probe of its own (identify with a function): asked instead
     // of the mark.
     bool m_ownProbe = false;
+    bool m_mayLetGo = false;
     QString m_details;
     QString m_whereFound = QStringLiteral("it is in the database");
     QString m_ifNotStored = QStringLiteral("enter it again");

@@ -165,7 +165,7 @@ bool frmItemPurchase::lookUpHeld(bool askToPrint)
         else
             finishNew(askToPrint);
         afterSave();
-    });
+    }, askToPrint ? PendingSave::Then::Store : PendingSave::Then::Clear);
 }
 
 QString frmItemPurchase::purchaseHeader() const

@@ -249,7 +249,7 @@ bool frmSalesreturn::Form_QueryUnload()
 
 bool frmSalesreturn::settledBeforeCommand()
 {
-    return m_pending.goesOn([this] { finishStoredReturn(); });
+    return m_pending.goesOn([this] { finishStoredReturn(); }, PendingSave::Then::Clear);
 }
 
 void frmSalesreturn::Form_Unload()
@@ -699,9 +699,15 @@ void frmSalesreturn::cmdClose_Click()
     // A return found stored is finished first, and the window closes; one
     // still not known keeps the window.
     if (m_pending.isHeld()) {
-        settledBeforeCommand();
-        if (m_pending.isHeld())
+        switch (m_pending.lookUp(PendingSave::Then::Clear)) {
+        case PendingSave::Outcome::Stored:
+            finishStoredReturn();
+            break;
+        case PendingSave::Outcome::NotStored:
+            break;
+        case PendingSave::Outcome::Unknown:
             return;
+        }
     }
     if (FlxItemDetailes->Rows() >= 3) {
         msgBox(QStringLiteral("please clear the items or make bill for logout!"), MbIcon::Information);

@@ -129,8 +129,9 @@ bool frmItemSale::holdBill()
     UnitOfWork work(QStringLiteral("held bill ") + TxtInVoiceNo->text().trimmed());
     work.tell(QStringLiteral("it is in the held-bill list"), QStringLiteral("ring it up again"));
     work.describe(salewindow::billDetails(txtNetAmount->text(), g->Rows() - 1));
+    work.mayLetGo();
     try {
-        work.run([&] {
+        const UnitOfWork::Outcome outcome = work.run([&] {
             // A recalled bill that may still be on hold goes off hold first,
             // before this hold takes its numbers: the numbers it frees may
             // be this hold's own.
@@ -162,6 +163,16 @@ bool frmItemSale::holdBill()
             insertToSalesDetailsHold();
         });
         setUnsettled({}, false);
+        if (outcome == UnitOfWork::LetGo) {
+            // An earlier hold of it that cannot be looked up, which the
+            // cashier found held: cleared without holding it again.
+            clearfields();
+            enable();
+            cmdNew_Click();
+            g->setFocus();
+            g->setCol(colBarcode);
+            return true;
+        }
     } catch (const DbError& e) {
         // A hold whose outcome is not known keeps the numbers it was sent
         // with, by which the next hold looks it up, and stays as it is

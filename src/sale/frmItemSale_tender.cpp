@@ -168,6 +168,7 @@ void frmItemSale::cmdSave_click()
         UnitOfWork work(QStringLiteral("bill ") + TxtInVoiceNo->text().trimmed());
         work.tell(QStringLiteral("it is in the bill list"), QStringLiteral("ring it up again"));
         work.describe(salewindow::billDetails(txtNetAmount->text(), g->Rows() - 1));
+        work.mayLetGo();
         try {
             const UnitOfWork::Outcome outcome = work.run([&] {
                 Recordset shift = db().query(QStringLiteral("select * from POS_OpeningCash where  userid=? and "
@@ -203,6 +204,15 @@ void frmItemSale::cmdSave_click()
             });
             storedBefore = outcome == UnitOfWork::StoredBefore;
             setUnsettled({}, false);
+            if (outcome == UnitOfWork::LetGo) {
+                // An earlier Tender of it that cannot be looked up, which the
+                // cashier found stored: cleared without storing or printing.
+                clearfields();
+                enable();
+                cmdNew_Click();
+                g->setCol(colBarcode);
+                return;
+            }
         } catch (const DbError& e) {
             // Nothing of the bill was stored: it stays on screen as it was,
             // with its provisional number, for another Tender. A bill whose

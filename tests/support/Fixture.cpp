@@ -110,6 +110,7 @@ void init()
         switch (c.buttons) {
         case MbButtons::OK: return MbResult::OK;
         case MbButtons::OKCancel: return MbResult::Cancel;
+        case MbButtons::YesNoCancelKeep: return MbResult::Cancel;
         default: return MbResult::No;
         }
     });
