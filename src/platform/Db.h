@@ -41,10 +41,20 @@ public:
     // complete words when the server cannot be reached or the outcome is
     // not known.
     QString saveFailure(const QString& notStored) const;
+    // The server's own number for the failure of a statement (SQL Server's
+    // 208, 229, ...) is among those it reported; the numbers as the driver
+    // gave them, joined by ';' or blanks.
+    bool hasCode(int number) const;
+    DbError& withCodes(const QString& codes)
+    {
+        m_codes = codes;
+        return *this;
+    }
 private:
     QString m_message;
     QString m_sql;
     Kind m_kind = Failed;
+    QString m_codes;
 };
 
 // A forward-only result read by position or by (case-insensitive) name.
