@@ -762,7 +762,8 @@ private slots:
 
     // A shop's server without the table of save marks, on a login that may
     // not make it: the start says so once, with the statement that makes
-    // it; a Tender then stores its bill all the same, without a mark.
+    // it and the rights every till's login needs on it; a Tender then stores
+    // its bill all the same, without a mark.
     void serverWithoutSaveMarksStillSaves()
     {
         connectTill();
@@ -780,6 +781,10 @@ private slots:
                                                 "made with this login")),
                  qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("create table App_SaveMark (MarkId nvarchar(36) not null primary key")),
+                 qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral("on App_SaveMark (Station). Every till's login needs SELECT, INSERT and "
+                                              "DELETE on App_SaveMark: grant select, insert, delete on App_SaveMark to "
+                                              "[<the database user of the tills' login>]")),
                  qPrintable(said));
         logInAs(2, QStringLiteral("cashier"));
         openTill();

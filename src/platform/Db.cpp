@@ -52,6 +52,18 @@ bool hasNativeCode(const QSqlError& e, const char* code)
     return codes.contains(QLatin1String(code));
 }
 
+// The server's numbers for the last statement that failed (see
+// statementError), for the DbError it is thrown as.
+QString g_failureCodes;
+
+// The failure of a statement the program sent, with those numbers.
+DbError statementFailure(const QString& why, const QString& sql)
+{
+    DbError e(why, sql);
+    e.withCodes(g_failureCodes);
+    return e;
+}
+
 // The program's own limit where the data source sets no Timeout.
 int g_ownTimeoutSeconds = Database::kOwnServerTimeoutSeconds;
 
@@ -209,6 +221,7 @@ bool connectionDead(const QSqlQuery& q)
 // its session and rolls back what it left open.
 QString statementError(const QSqlQuery& q)
 {
+    g_failureCodes = q.lastError().nativeErrorCode();
     const QStringList states = sqlStates(q);
     const bool cut = ServerLimit::socketCut();
     const bool lost = cut || linkFailure(q.lastError(), states);
@@ -429,6 +442,7 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
     // Another database: its table of save marks is looked for again at the
     // start (prepareSaveMarks).
     m_marks = true;
+    m_marksReadable = true;
     // The login and the connection's first statements are one action, under
     // the limit of the data source's connections; which server it is, and
     // so the limit of the actions to come, is known once connected.
@@ -1065,8 +1079,11 @@ static QSqlQuery prepared(const QString& conn, const QString& sql, const QVarian
         throw DbError(QStringLiteral("The database connection is not open."), sql);
     QSqlQuery q(c);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(statementError(q), sql);
+    g_failureCodes.clear();
+    if (!q.prepare(sql)) {
+        const QString why = statementError(q);
+        throw statementFailure(why, sql);
+    }
     QVariantList values;
     for (const QVariant& v : params)
         values << bindable(v, sqlite);
@@ -1075,7 +1092,7 @@ static QSqlQuery prepared(const QString& conn, const QString& sql, const QVarian
     const QString why = Database::execWith(q, values);
     if (!why.isEmpty()) {
         q.finish();
-        throw DbError(why, sql);
+        throw statementFailure(why, sql);
     }
     return q;
 }
@@ -1140,13 +1157,13 @@ Recordset Database::read(const QString& sql, const QVariantList& params)
     if (q.lastError().isValid()) {
         const QString why = statementError(q);
         q.finish();
-        throw DbError(why, sql);
+        throw statementFailure(why, sql);
     }
     // A procedure may answer more than the rows read: its later results
     // are read too, so that it runs to its end.
     const QString later = drain(q);
     if (!later.isEmpty())
-        throw DbError(later, sql);
+        throw statementFailure(later, sql);
     ServerLimit::heard();
     return rs;
 }
@@ -1170,7 +1187,7 @@ int Database::exec(const QString& sql, const QVariantList& params)
     // the statement is let go.
     const QString later = drain(q);
     if (!later.isEmpty())
-        throw DbError(later, sql);
+        throw statementFailure(later, sql);
     ServerLimit::heard();
     return touched;
 }
@@ -1407,4 +1424,10 @@ void Transaction::commit()
 {
     m_done = true;
     Database::instance().commit();
+}
+
+bool DbError::hasCode(int number) const
+{
+    static const QRegularExpression sep(QStringLiteral("[;,\\s]+"));
+    return m_codes.split(sep, Qt::SkipEmptyParts).contains(QString::number(number));
 }

@@ -41,10 +41,20 @@ public:
     // complete words when the server cannot be reached or the outcome is
     // not known.
     QString saveFailure(const QString& notStored) const;
+    // The server's own number for the failure of a statement (SQL Server's
+    // 208, 229, ...) is among those it reported; the numbers as the driver
+    // gave them, joined by ';' or blanks.
+    bool hasCode(int number) const;
+    DbError& withCodes(const QString& codes)
+    {
+        m_codes = codes;
+        return *this;
+    }
 private:
     QString m_message;
     QString m_sql;
     Kind m_kind = Failed;
+    QString m_codes;
 };
 
 // A forward-only result read by position or by (case-insensitive) name.
@@ -173,11 +183,18 @@ public:
 
     // Every save writes a mark of its own in its transaction (the table
     // App_SaveMark). Where the shop's database has no such table it is
-    // made, when the login may; else saves go on without marks and the
-    // problem is said (returned once, empty when all is well).
+    // made, when the login may (one another till made meanwhile is used);
+    // then a mark is written and taken away again in a transaction rolled
+    // back, to learn whether the login may use the table. Where the table
+    // cannot be had or used, saves go on without marks and the problem is
+    // said with the statement that mends it (returned once, empty when all
+    // is well).
     QString prepareSaveMarks();
     // The statement that makes the table on this database.
     QString saveMarkTableSql() const;
+    // The statement that reads a mark: on the server it waits for a save
+    // still under way instead of reading past it.
+    QString markLookUpSql() const;
     // Its outcome is known: it is taken off the list (`told`: the user has
     // been told it, which a restart must not repeat).
     void settle(const UnsettledSave& save, bool told) { m_journal.remove(save.document, save.earlier, told); }
@@ -310,8 +327,18 @@ private:
     SaveJournal m_journal;
     int m_txDepth = 0;
     bool m_txFailed = false;
-    // The database holds the table of marks of saves.
+    // Saves write their marks: the database holds the table of marks of
+    // saves, and this login may write them there.
     bool m_marks = true;
+    // Marks can be looked up: the table is there and this login may read
+    // it (false once the start found otherwise).
+    bool m_marksReadable = true;
+    // The rights every till's login needs on the table of marks, and how
+    // the administrator gives them.
+    QString saveMarkRightsText();
+    // What the start says of a table of marks this login may not use: the
+    // rights it lacks ("INSERT and DELETE") and the server's words.
+    QString saveMarksUnusableText(const QString& lacking, const QString& why);
     int m_lockTimeoutMs = kDefaultLockTimeoutMs;
     QHash<QString, Procedure> m_procedures;
 };

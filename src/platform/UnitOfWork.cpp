@@ -16,9 +16,27 @@ Database::Finding Database::lookUp(const UnsettledSave& save)
         f.found = Found::NoMark;
         return f;
     }
+    // A database without the table, or whose table this login may not
+    // read (found so at the start, or by the look-up itself: the table
+    // dropped, or a backup from before it restored), holds no mark to look
+    // the save up by.
+    if (!m_marksReadable) {
+        f.found = Found::NoMark;
+        return f;
+    }
     // The mark its save wrote in its own transaction decides: there, the
     // save was stored; not there, it was not. Nothing else is weighed.
-    if (scalar(QStringLiteral("select count(*) from App_SaveMark where MarkId = ?"), {save.mark}).toInt() == 0) {
+    int marks = 0;
+    try {
+        marks = scalar(markLookUpSql(), {save.mark}).toInt();
+    } catch (const DbError& e) {
+        // SQL Server: 208, no such object; 229, permission denied.
+        if (!e.hasCode(208) && !e.hasCode(229))
+            throw;
+        f.found = Found::NoMark;
+        return f;
+    }
+    if (marks == 0) {
         f.found = Found::NotStored;
         return f;
     }
@@ -139,31 +157,138 @@ QString Database::saveMarkTableSql() const
                           "not null, Document nvarchar(200) not null, SentAt datetime null)");
 }
 
-QString Database::prepareSaveMarks()
+QString Database::markLookUpSql() const
 {
+    // Under READ_COMMITTED_SNAPSHOT a plain read answers from before a
+    // commit still on its way (one whose answer was lost): the locking read
+    // waits for it instead.
+    if (m_sqlite)
+        return QStringLiteral("select count(*) from App_SaveMark where MarkId = ?");
+    return QStringLiteral("select count(*) from App_SaveMark with (readcommittedlock) where MarkId = ?");
+}
+
+QString Database::saveMarkRightsText()
+{
+    if (m_sqlite)
+        return QStringLiteral("Every till must be able to read and write the database file.");
+    // The database user the administrator gives the rights to: this login's.
+    QString user;
     try {
-        scalar(QStringLiteral("select count(*) from App_SaveMark where 1 = 0"));
-        m_marks = true;
-        return {};
+        if (!linkLost())
+            user = scalar(QStringLiteral("select user_name()")).toString().trimmed();
     } catch (const DbError&) {
     }
+    user = user.isEmpty() ? QStringLiteral("<the database user of the tills' login>")
+                          : user.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return QStringLiteral("Every till's login needs SELECT, INSERT and DELETE on App_SaveMark: grant select, insert, "
+                          "delete on App_SaveMark to [%1]")
+        .arg(user);
+}
+
+QString Database::saveMarksUnusableText(const QString& lacking, const QString& why)
+{
+    return QStringLiteral("The shop's database has the table App_SaveMark, but this till's login lacks %1 on it "
+                          "(%2). Saving goes on without marks, but a save whose answer from the database server is "
+                          "lost cannot be looked up then: check such a document before entering it again. Ask the "
+                          "database administrator for the rights. %3")
+        .arg(lacking, why, saveMarkRightsText());
+}
+
+QString Database::prepareSaveMarks()
+{
+    m_marks = false;
+    m_marksReadable = false;
+    const QString probe = QStringLiteral("select count(*) from App_SaveMark where 1 = 0");
+    // SQL Server: 229, permission denied on the object.
+    const auto denied = [](const DbError& e) { return e.hasCode(229); };
     QString why;
+    // The server was not reached: whether the table is there is not known.
+    bool unreached = false;
+    const auto failed = [&](const DbError& e) {
+        why = e.message();
+        unreached = e.kind() == DbError::Unreachable || linkLost();
+    };
     try {
-        exec(saveMarkTableSql());
-        exec(QStringLiteral("create index ix_App_SaveMark_Station on App_SaveMark (Station)"));
-        scalar(QStringLiteral("select count(*) from App_SaveMark where 1 = 0"));
+        scalar(probe);
+        m_marksReadable = true;
+    } catch (const DbError& e) {
+        if (denied(e))
+            return saveMarksUnusableText(QStringLiteral("SELECT, INSERT and DELETE"), e.message());
+        failed(e);
+    }
+    if (!m_marksReadable) {
+        // Made here. Another till starting at the same moment may make it,
+        // or its index, first (SQL Server: 2714, 1913): that one is used.
+        try {
+            try {
+                exec(saveMarkTableSql());
+            } catch (const DbError& e) {
+                if (!e.hasCode(2714))
+                    throw;
+            }
+            try {
+                exec(m_sqlite ? QStringLiteral("create index if not exists ix_App_SaveMark_Station on App_SaveMark "
+                                               "(Station)")
+                              : QStringLiteral("create index ix_App_SaveMark_Station on App_SaveMark (Station)"));
+            } catch (const DbError& e) {
+                if (!e.hasCode(1913))
+                    throw;
+            }
+            scalar(probe);
+            m_marksReadable = true;
+        } catch (const DbError& e) {
+            if (denied(e))
+                return saveMarksUnusableText(QStringLiteral("SELECT, INSERT and DELETE"), e.message());
+            failed(e);
+        }
+    }
+    if (!m_marksReadable) {
+        // Marks of earlier saves are still asked for once the server
+        // answers again.
+        m_marksReadable = unreached;
+        return QStringLiteral("The shop's database has no table App_SaveMark, and it could not be made with this "
+                              "login (%1). Saving goes on, but a save whose answer from the database server is lost "
+                              "cannot be looked up without it: check such a document before entering it again. Ask "
+                              "the database administrator to add the table: %2; create index ix_App_SaveMark_Station "
+                              "on App_SaveMark (Station). %3")
+            .arg(why, saveMarkTableSql(), saveMarkRightsText());
+    }
+
+    // Every save writes its mark and takes away its computer's older ones:
+    // a mark is written and taken away here as a save does it, and rolled
+    // back. A right the login lacks would otherwise fail every save.
+    QStringList lacking;
+    QString refusal;
+    try {
+        Transaction tx(QStringLiteral("Quennor save marks"));
+        const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const auto tryStatement = [&](const QString& right, const QString& sql, const QVariantList& params) {
+            try {
+                exec(sql, params);
+            } catch (const DbError& e) {
+                if (linkLost())
+                    throw;
+                lacking << right;
+                if (refusal.isEmpty())
+                    refusal = e.message();
+            }
+        };
+        tryStatement(QStringLiteral("INSERT"),
+                     QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) values (?, ?, ?, ?)"),
+                     {mark, m_journal.station().left(194) + QStringLiteral("/probe"), QStringLiteral("probe"),
+                      QVariant()});
+        tryStatement(QStringLiteral("DELETE"), QStringLiteral("delete from App_SaveMark where MarkId = ?"), {mark});
+        // Nothing of it stays: the transaction is rolled back here.
+    } catch (const DbError&) {
+        // The server could not be asked: saves write their marks as
+        // before, and a save that fails says why itself.
         m_marks = true;
         return {};
-    } catch (const DbError& e) {
-        why = e.message();
     }
-    m_marks = false;
-    return QStringLiteral("The shop's database has no table App_SaveMark, and it could not be made with this login "
-                          "(%1). Saving goes on, but a save whose answer from the database server is lost cannot be "
-                          "looked up without it: check such a document before entering it again. Ask the database "
-                          "administrator to add the table: %2; create index ix_App_SaveMark_Station on "
-                          "App_SaveMark (Station)")
-        .arg(why, saveMarkTableSql());
+    if (!lacking.isEmpty())
+        return saveMarksUnusableText(lacking.join(QStringLiteral(" and ")), refusal);
+    m_marks = true;
+    return {};
 }
 
 // ---------------------------------------------------------------- UnitOfWork

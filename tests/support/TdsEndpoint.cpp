@@ -808,9 +808,10 @@ QByteArray encodeReply(const QList<Reply::Item>& items, bool rpc, int handle, QL
 QString sqliteForm(const QString& tsql)
 {
     QString s = Database::limitForm(tsql);
-    static const QRegularExpression hint(QStringLiteral("\\s+with\\s*\\(\\s*(?:updlock|holdlock|rowlock|nolock)"
-                                                        "(?:\\s*,\\s*(?:updlock|holdlock|rowlock|nolock))*\\s*\\)"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression hint(
+        QStringLiteral("\\s+with\\s*\\(\\s*(?:updlock|holdlock|rowlock|nolock|readcommittedlock)"
+                       "(?:\\s*,\\s*(?:updlock|holdlock|rowlock|nolock|readcommittedlock))*\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
     s.replace(hint, QString());
     return s;
 }

@@ -1,0 +1,425 @@
+// The table of save marks (App_SaveMark) on a shop's SQL Server, through the
+// real FreeTDS ODBC driver against a TDS endpoint that answers what the test
+// does not script from a copy of the test database: the start makes the
+// table or finds another till made it, finds out whether this login may use
+// it, and says once what the administrator must give; saves never fail for
+// the table, and a save an earlier run left unsettled is looked up, or told
+// as one that cannot be.
+#include "Fixture.h"
+#include "Keyboard.h"
+#include "LostAnswer.h"
+#include "SaleDriver.h"
+#include "TdsEndpoint.h"
+
+#include "app/Session.h"
+#include "app/frmdroppayout.h"
+#include "platform/Db.h"
+#include "platform/Form.h"
+#include "platform/MsgBox.h"
+#include "platform/Printer.h"
+#include "platform/SaveJournal.h"
+#include "platform/System.h"
+#include "sale/frmItemSale.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testenv;
+
+namespace {
+const QString kUser = QStringLiteral("till");
+const QString kPassword = QStringLiteral("s3cret");
+const QString kMilk = QStringLiteral("6281000010013");  // item 1, 5.75
+const QString kBread = QStringLiteral("6281000010099"); // item 9, 2.30
+const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
+const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
+// The cashier's shift, open on this till.
+const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
+
+// What SQL Server says.
+const QString kNoObject = QStringLiteral("Invalid object name 'App_SaveMark'.");
+const QString kObjectThere = QStringLiteral("There is already an object named 'App_SaveMark' in the database.");
+const QString kIndexThere = QStringLiteral("The operation failed because an index or statistics with name "
+                                           "'ix_App_SaveMark_Station' already exists on table 'App_SaveMark'.");
+const QString kCreateDenied = QStringLiteral("CREATE TABLE permission denied in database 'shop'.");
+QString deniedText(const QString& right)
+{
+    return QStringLiteral("The %1 permission was denied on the object 'App_SaveMark', database 'shop', schema 'dbo'.")
+        .arg(right);
+}
+
+// The statement that makes the table on the server, as the start gives it.
+const QString kCreateSql = QStringLiteral(
+    "create table App_SaveMark (MarkId nvarchar(36) not null primary key, Station nvarchar(200) not null, Document "
+    "nvarchar(200) not null, SentAt datetime null); create index ix_App_SaveMark_Station on App_SaveMark (Station).");
+// The rights every till's login needs, given to the database user (a
+// placeholder when the server does not say it).
+QString rightsText(const QString& user)
+{
+    return QStringLiteral("Every till's login needs SELECT, INSERT and DELETE on App_SaveMark: grant select, insert, "
+                          "delete on App_SaveMark to [%1]")
+        .arg(user.isEmpty() ? QStringLiteral("<the database user of the tills' login>") : user);
+}
+
+QString stored(const QString& sql) { return tds::sqliteRows(databasePath(), sql).join(QLatin1Char('\n')); }
+
+QString requestLog(const QList<tds::Request>& rs)
+{
+    QStringList out;
+    for (const tds::Request& r : rs)
+        out << r.describe().left(160);
+    return out.join(QLatin1Char('\n'));
+}
+
+// A message whose middle is the driver's words about the server's refusal:
+// it reads `before`, then in parentheses words that hold the server's
+// `refusal`, then a full stop and `after`.
+void saysWithRefusal(const QString& said, const QString& before, const QString& refusal, const QString& after)
+{
+    QVERIFY2(said.startsWith(before + QStringLiteral(" (")), qPrintable(said));
+    QVERIFY2(said.endsWith(QStringLiteral("). ") + after), qPrintable(said));
+    const QString words = said.mid(before.size() + 2, said.size() - before.size() - after.size() - 5);
+    QVERIFY2(words.contains(refusal), qPrintable(said));
+}
+
+// A save an earlier run of the program left unsettled: bill 7, with the
+// mark its save wrote.
+UnsettledSave unsettledBill7()
+{
+    UnsettledSave e;
+    e.document = QStringLiteral("bill 7");
+    e.countSql = QStringLiteral("select count(*), count(*) from POS_ItemSale where SalesId=?");
+    e.params = {7};
+    e.mark = QStringLiteral("7d1e0c52-90a4-4d3e-8f0b-2b7c9a1e5d37");
+    e.till = QStringLiteral("TILL1");
+    e.sent = kNow.addSecs(-600);
+    e.ifNotStored = QStringLiteral("ring it up again");
+    return e;
+}
+
+// The data source the program's connection to the endpoint was opened on:
+// the last one written to the fixture's odbc.ini.
+QString serverDataSource()
+{
+    QFile ini(odbcIniPath());
+    if (!ini.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression section(QStringLiteral("^\\[(dsnORVEL_X3_server\\d+)\\]$"),
+                                            QRegularExpression::MultilineOption);
+    QString last;
+    for (auto it = section.globalMatch(QString::fromUtf8(ini.readAll())); it.hasNext();)
+        last = it.next().captured(1);
+    return last;
+}
+
+// What the program does at its start once its data source is open (see
+// startProgram): the table of marks made ready, what stands in its way said
+// once, then what became of the saves an earlier run left unsettled.
+void startOnTheServer()
+{
+    const QString marks = db().prepareSaveMarks();
+    if (!marks.isEmpty())
+        msgBox(marks, MbIcon::Exclamation);
+    reportUnsettledSaves();
+}
+
+} // namespace
+
+class TestSaveMarks : public QObject {
+    Q_OBJECT
+    std::unique_ptr<tds::Endpoint> m_server;
+
+    tds::Endpoint& server() { return *m_server; }
+
+    void connectTill()
+    {
+        QString why;
+        QVERIFY2(tds::connectProgram(server(), kUser, kPassword, 3, &why), qPrintable(why));
+        server().clearRequests();
+    }
+
+    // The cashier opens the till with 500 in the drawer, all by keyboard.
+    void openTill()
+    {
+        auto& opening = form<frmdroppayout>();
+        opening.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&opening));
+        QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+        typeOpeningAmounts(QStringLiteral("500"));
+        typeKey(Qt::Key_Return);
+    }
+
+    // A bill of milk and bread rung up by the scanner, 10 received, and
+    // Tender pressed.
+    void ringUpAndTender()
+    {
+        openSale();
+        QTRY_VERIFY(readyToScan());
+        scanLines({kMilk, kBread});
+        typeKey(Qt::Key_F7);
+        typeKeys(QStringLiteral("10"));
+        typeKey(Qt::Key_F2);
+    }
+
+    // The two-line bill stored once.
+    static void billStoredOnce()
+    {
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale")),
+                 QStringLiteral("1|1|8.05"));
+        QCOMPARE(stored(QStringLiteral("select ItemId, SalesQty from POS_SalesDetailes order by SLNO")),
+                 QStringLiteral("1|1\n9|1"));
+    }
+
+private slots:
+    void initTestCase() { sys::setNowOverride([] { return kNow; }); }
+
+    void init()
+    {
+        freshDatabase(QString::fromLatin1(kShift), true);
+        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
+    }
+
+    void cleanup()
+    {
+        forms::releaseAll();
+        tds::disconnectProgram();
+        m_server.reset();
+    }
+
+    // Two tills start together on a server without the table: the other
+    // made it (and maybe its index) a moment before this one's create
+    // reached the server. This till looks again, finds it and uses it: the
+    // start says nothing, and a Tender writes its mark there.
+    void tableMadeByAnotherTillIsUsed_data()
+    {
+        QTest::addColumn<bool>("indexThere");
+        QTest::newRow("index made here") << false;
+        QTest::newRow("index made by the other till too") << true;
+    }
+    void tableMadeByAnotherTillIsUsed()
+    {
+        QFETCH(bool, indexThere);
+        connectTill();
+        auto looked = std::make_shared<bool>(false);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (r.text.startsWith(QLatin1String("select count(*) from App_SaveMark")) && !*looked) {
+                *looked = true;
+                out.error(208, kNoObject);
+            } else if (r.text.startsWith(QLatin1String("create table App_SaveMark"))) {
+                out.error(2714, kObjectThere);
+            } else if (r.text.startsWith(QLatin1String("create index ix_App_SaveMark_Station"))) {
+                if (indexThere)
+                    out.error(1913, kIndexThere);
+                else
+                    out.count(0);
+            } else {
+                return false;
+            }
+            return true;
+        });
+        Messages::clear();
+        startOnTheServer();
+        QCOMPARE(Messages::texts(), QStringList());
+        QVERIFY2(!server().requestsWith(QStringLiteral("create table App_SaveMark")).isEmpty(),
+                 qPrintable(requestLog(server().requests())));
+        // The probe of the rights left nothing behind.
+        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark")), QStringLiteral("0"));
+
+        logInAs(2, QStringLiteral("cashier"));
+        server().clearRequests();
+        ringUpAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+        const QList<tds::Request> marks = server().requestsWith(QStringLiteral("insert into App_SaveMark"));
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(stored(QStringLiteral("select MarkId, Document, SentAt is not null from App_SaveMark")),
+                 marks.first().values.value(0).toString() + QStringLiteral("|bill 1|1"));
+    }
+
+    // The administrator added the table, but the tills' login lacks a right
+    // on it. The start says once which, and the statement that gives it;
+    // saves go on without marks: a till opening and a Tender store, and no
+    // statement on the table is sent, so none fails them.
+    void tableTheLoginMayNotUseIsSaid_data()
+    {
+        QTest::addColumn<QStringList>("refused"); // the statements the server refuses
+        QTest::addColumn<QString>("user");        // what select user_name() answers; empty: not answered
+        QTest::addColumn<QString>("lacking");     // as the message says it
+        QTest::addColumn<QString>("refusal");     // the server's words in it
+        QTest::newRow("INSERT") << QStringList{QStringLiteral("insert")} << QStringLiteral("till")
+                                << QStringLiteral("INSERT") << deniedText(QStringLiteral("INSERT"));
+        QTest::newRow("DELETE") << QStringList{QStringLiteral("delete")} << QStringLiteral("shop]till")
+                                << QStringLiteral("DELETE") << deniedText(QStringLiteral("DELETE"));
+        QTest::newRow("INSERT and DELETE, user unknown")
+            << QStringList{QStringLiteral("insert"), QStringLiteral("delete")} << QString()
+            << QStringLiteral("INSERT and DELETE") << deniedText(QStringLiteral("INSERT"));
+        QTest::newRow("not even SELECT")
+            << QStringList{QStringLiteral("select"), QStringLiteral("insert"), QStringLiteral("delete")}
+            << QStringLiteral("till") << QStringLiteral("SELECT, INSERT and DELETE")
+            << deniedText(QStringLiteral("SELECT"));
+    }
+    void tableTheLoginMayNotUseIsSaid()
+    {
+        QFETCH(QStringList, refused);
+        QFETCH(QString, user);
+        QFETCH(QString, lacking);
+        QFETCH(QString, refusal);
+        connectTill();
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            const QString verb = r.text.section(QLatin1Char(' '), 0, 0).toLower();
+            if (r.text.contains(QLatin1String("App_SaveMark")) && refused.contains(verb)) {
+                out.error(229, deniedText(verb.toUpper()), 14);
+                return true;
+            }
+            if (r.text.startsWith(QLatin1String("select user_name()")) && !user.isEmpty()) {
+                out.rows(QStringList{QString()}, {{user}});
+                return true;
+            }
+            return false;
+        });
+        Messages::clear();
+        startOnTheServer();
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::shown().first().icon, MbIcon::Exclamation);
+        saysWithRefusal(
+            Messages::last(),
+            QStringLiteral("The shop's database has the table App_SaveMark, but this till's login lacks %1 on it")
+                .arg(lacking),
+            refusal,
+            QStringLiteral("Saving goes on without marks, but a save whose answer from the database server is lost "
+                           "cannot be looked up then: check such a document before entering it again. Ask the "
+                           "database administrator for the rights. ")
+                + rightsText(user == QLatin1String("shop]till") ? QStringLiteral("shop]]till") : user));
+        // The probe of the rights left nothing behind.
+        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark")), QStringLiteral("0"));
+
+        // The day goes on: the refusals stand, no save meets them.
+        logInAs(2, QStringLiteral("cashier"));
+        server().clearRequests();
+        Messages::clear();
+        openTill();
+        QCOMPARE(Messages::texts(), QStringList());
+        QCOMPARE(stored(QStringLiteral("select TillID, UserID, DropAmount, Closed from POS_OpeningCash where EntryID = 6")),
+                 QStringLiteral("TILL1|2|500|0"));
+        ringUpAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+        const QList<tds::Request> rs = server().requests();
+        for (const tds::Request& r : rs)
+            QVERIFY2(!r.text.contains(QLatin1String("App_SaveMark")), qPrintable(requestLog(rs)));
+    }
+
+    // A save an earlier run left unsettled names its mark, but the table is
+    // gone (dropped, or a backup from before it restored) and this login may
+    // not make it; or the look-up itself finds it gone, or may not read it.
+    // The start tells that save as one that cannot be looked up, never as
+    // a server that could not be asked, and the next Tender stores its bill.
+    void unsettledSaveWithoutItsTableIsTold_data()
+    {
+        QTest::addColumn<QString>("failing"); // the statements the server fails
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("tableSaid"); // the start says the table is missing
+        QTest::newRow("no table, not to be made") << QStringLiteral("select count(*) from App_SaveMark") << 208
+                                                  << kNoObject << true;
+        QTest::newRow("table gone at the look-up") << QStringLiteral("App_SaveMark with (readcommittedlock)") << 208
+                                                   << kNoObject << false;
+        QTest::newRow("look-up refused") << QStringLiteral("App_SaveMark with (readcommittedlock)") << 229
+                                         << deniedText(QStringLiteral("SELECT")) << false;
+    }
+    void unsettledSaveWithoutItsTableIsTold()
+    {
+        QFETCH(QString, failing);
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(bool, tableSaid);
+        connectTill();
+        // What an earlier run on this data source and till left.
+        const QString dsn = serverDataSource();
+        QVERIFY(!dsn.isEmpty());
+        db().close();
+        {
+            SaveJournal ended;
+            ended.open(dsn, QStringLiteral("TILL1"));
+            ended.add(unsettledBill7());
+            ended.close();
+        }
+        QString why;
+        QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
+        QCOMPARE(db().unsettledSaves().size(), 1);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (r.text.contains(failing))
+                out.error(number, text, 16);
+            else if (r.text.startsWith(QLatin1String("create table App_SaveMark")))
+                out.error(262, kCreateDenied, 14);
+            else
+                return false;
+            return true;
+        });
+
+        Messages::clear();
+        startOnTheServer();
+        const QString told = QStringLiteral("It is not known whether Bill 7 of TILL1 was stored: its save left no mark "
+                                            "in the database to look it up by. Check whether it is stored before "
+                                            "entering it again.");
+        if (tableSaid) {
+            QCOMPARE(Messages::shown().size(), 2);
+            saysWithRefusal(Messages::texts().first(),
+                            QStringLiteral("The shop's database has no table App_SaveMark, and it could not be made "
+                                           "with this login"),
+                            kCreateDenied,
+                            QStringLiteral("Saving goes on, but a save whose answer from the database server is lost "
+                                           "cannot be looked up without it: check such a document before entering "
+                                           "it again. Ask the database administrator to add the table: ")
+                                + kCreateSql + QLatin1Char(' ') + rightsText(QString()));
+            QCOMPARE(Messages::last(), told);
+        } else {
+            QCOMPARE(Messages::texts(), QStringList{told});
+        }
+        QCOMPARE(db().unsettledSaves().size(), 0);
+
+        logInAs(2, QStringLiteral("cashier"));
+        Messages::clear();
+        ringUpAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+        // Told once: the next start says nothing of it.
+        server().setScript(nullptr);
+        Messages::clear();
+        forms::releaseAll();
+        QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
+        startOnTheServer();
+        QCOMPARE(Messages::texts(), QStringList());
+    }
+
+    // A Tender whose commit's answer is lost is looked up by its mark with a
+    // locking read: under READ_COMMITTED_SNAPSHOT a plain read would answer
+    // from before a commit still on its way.
+    void lookUpWaitsForASaveUnderWay()
+    {
+        connectTill();
+        Messages::clear();
+        startOnTheServer();
+        QCOMPARE(Messages::texts(), QStringList());
+        logInAs(2, QStringLiteral("cashier"));
+        tds::loseNextCommitAnswer(server(), true, false);
+        server().clearRequests();
+        ringUpAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+        const QList<tds::Request> rs = server().requests();
+        const QList<tds::Request> lookUps =
+            server().requestsWith(QStringLiteral("select count(*) from App_SaveMark with (readcommittedlock) where "
+                                                 "MarkId = "));
+        QVERIFY2(lookUps.size() == 1, qPrintable(requestLog(rs)));
+        QCOMPARE(lookUps.first().values.value(0).toString(),
+                 stored(QStringLiteral("select MarkId from App_SaveMark where Document = 'bill 1'")));
+        QCOMPARE(server().requestsWith(QStringLiteral("from App_SaveMark where MarkId")).size(), 0);
+    }
+};
+
+QUENNOR_TEST_MAIN(TestSaveMarks)
+#include "test_savemarks.moc"
