@@ -687,22 +687,35 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
         // The commit was sent; its outcome is found out from the server.
         const QString late = e.message();
         bool stored = false;
+        // A save that left no mark, or whose table of marks is gone or
+        // cannot be read now, cannot be looked up: it stays written down
+        // and on screen, neither stored nor not stored.
+        const auto cannotTell = [&] {
+            return DbError(QStringLiteral("It is not known whether %1 was stored: the database server was told to "
+                                          "store it, but its answer did not come back, and the shop's database "
+                                          "keeps no marks of saves to look it up by. %3 stays on screen as it was "
+                                          "sent; check whether it is stored before saving it again, which asks "
+                                          "first. (%2)")
+                               .arg(m_document, late, documentTitle(m_document)),
+                           e.sql(), DbError::OutcomeUnknown);
+        };
         if (!m_ownProbe && m_sent.mark.isEmpty())
-            throw DbError(QStringLiteral("It is not known whether %1 was stored: the database server was told to "
-                                         "store it, but its answer did not come back, and the shop's database keeps "
-                                         "no marks of saves to look it up by. %3 stays on screen as it was sent; "
-                                         "check whether it is stored before saving it again, which asks first. "
-                                         "(%2)")
-                              .arg(m_document, late, documentTitle(m_document)),
-                          e.sql(), DbError::OutcomeUnknown);
+            throw cannotTell();
+        Database::Found found = Database::Found::NotStored;
         try {
-            stored = m_ownProbe ? m_stored() : d.lookUp(m_sent).stored();
+            if (m_ownProbe)
+                found = m_stored() ? Database::Found::Stored : Database::Found::NotStored;
+            else
+                found = d.lookUp(m_sent).found;
         } catch (const DbError& why) {
             // Stays written down (in memory as well as on the computer) until
             // it is looked up.
             throw DbError(outcomeUnknownText(m_document, late + QStringLiteral(" ") + why.message()), e.sql(),
                           DbError::OutcomeUnknown);
         }
+        if (found == Database::Found::NoMark)
+            throw cannotTell();
+        stored = Database::isStored(found);
         settled();
         if (stored)
             return Stored;
