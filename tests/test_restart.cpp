@@ -14,6 +14,7 @@
 #include "sale/frmItemSale.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -24,6 +25,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -134,6 +136,17 @@ UnsettledSave unstoredBill7()
     e.till = QStringLiteral("TILL1");
     e.ifNotStored = QStringLiteral("ring it up again");
     return e;
+}
+
+// The station an earlier version of the program wrote its marks under on
+// this computer: the till, the computer's name and a digest of the path of
+// the record.
+QString earlierVersionsStation()
+{
+    const QString path = QFileInfo(QDir(SaveJournal::folder()).filePath(kJournalName)).absoluteFilePath();
+    return QStringLiteral("TILL1@%1/%2")
+        .arg(QSysInfo::machineHostName(),
+             QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(12)));
 }
 
 } // namespace
@@ -372,7 +385,9 @@ private slots:
     // The marks of saves of one computer: a save keeps every mark that a
     // record on the computer still names, a running copy's too, and takes
     // away the rest of its computer's, so the table stays small. Another
-    // computer's marks are never touched.
+    // computer's marks are never touched, nor those an earlier version of
+    // the program wrote under the computer's name and the record's path
+    // (another computer of that name may still ask for them).
     void marksStillNamedAreKept()
     {
         SaveJournal running;
@@ -383,8 +398,9 @@ private slots:
         runSql(QStringLiteral("INSERT INTO App_SaveMark VALUES ('%1', '%2', 'bill 7', NULL);"
                               "INSERT INTO App_SaveMark VALUES ('no-record-names-it', '%2', 'bill 3', NULL);"
                               "INSERT INTO App_SaveMark VALUES ('another-computers', 'TILL1@elsewhere/0', 'bill 4', "
-                              "NULL);")
-                   .arg(held.mark, station));
+                              "NULL);"
+                              "INSERT INTO App_SaveMark VALUES ('an-earlier-versions', '%3', 'bill 5', NULL);")
+                   .arg(held.mark, station, earlierVersionsStation()));
         db().close();
         QCOMPARE(runChild(QStringLiteral("start and ring up")), QStringList{kSaved});
         running.close();
@@ -393,10 +409,121 @@ private slots:
         const QStringList marks =
             rowTexts(QStringLiteral("select MarkId, Station = '%1', Document from App_SaveMark order by Document")
                          .arg(station));
-        QCOMPARE(marks.size(), 3);
+        QCOMPARE(marks.size(), 4);
         QCOMPARE(marks[0].section(QLatin1Char('|'), 1), QStringLiteral("1|bill 1"));
         QCOMPARE(marks[1], QStringLiteral("another-computers|0|bill 4"));
-        QCOMPARE(marks[2], held.mark + QStringLiteral("|1|bill 7"));
+        QCOMPARE(marks[2], QStringLiteral("an-earlier-versions|0|bill 5"));
+        QCOMPARE(marks[3], held.mark + QStringLiteral("|1|bill 7"));
+    }
+
+    // Two computers of one name, the program's data folder at the same path
+    // on each (a cloned image): a save killed at its commit on one, a bill
+    // rung up on the other meanwhile, then the first started again. Each
+    // keeps its own marks: the first is told what became of its bill, and
+    // its next save leaves the other's mark alone.
+    void computersOfOneNameKeepTheirOwnMarks_data()
+    {
+        QTest::addColumn<QString>("killed");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("bills");
+        QTest::addColumn<QString>("marks"); // the documents whose marks are left in the end
+        QTest::newRow("stored") << QStringLiteral("after commit") << kStored
+                                << QStringLiteral("1|1|8.05\n2|2|8.05\n3|3|8.05") << QStringLiteral("bill 2\nbill 3");
+        QTest::newRow("not stored") << QStringLiteral("before commit") << kNotStored
+                                    << QStringLiteral("1|1|8.05\n2|2|8.05") << QStringLiteral("bill 1\nbill 2");
+    }
+    void computersOfOneNameKeepTheirOwnMarks()
+    {
+        QFETCH(QString, killed);
+        QFETCH(QString, told);
+        QFETCH(QString, bills);
+        QFETCH(QString, marks);
+        const QString folder = SaveJournal::folder();
+        const QString first = folder + QStringLiteral(".first");
+        const QString second = folder + QStringLiteral(".second");
+        QDir(first).removeRecursively();
+        QDir(second).removeRecursively();
+        db().close();
+        // The first computer.
+        runChild(killed, true);
+        QVERIFY(QDir().rename(folder, first));
+        // The second, its data folder at the same path.
+        QCOMPARE(runChild(QStringLiteral("start and ring up")), QStringList{kSaved});
+        QVERIFY(QDir().rename(folder, second));
+        // The first once more.
+        QVERIFY(QDir().rename(first, folder));
+        QCOMPARE(runChild(QStringLiteral("start and ring up")), (QStringList{told, kSaved}));
+        QCOMPARE(runChild(QStringLiteral("start")), QStringList());
+        QDir(second).removeRecursively();
+
+        QString why;
+        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
+                                       "where TillID = 'TILL1'")),
+                 bills);
+        QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark order by Document")), marks);
+        QCOMPARE(stored(QStringLiteral("select count(distinct Station) from App_SaveMark")), QStringLiteral("2"));
+    }
+
+    // Two copies of the program on one computer, the record's file not to
+    // be written (a folder stands where it goes) from the start or from
+    // the running copy's save on: each keeps its records in memory only. A
+    // save of the other copy leaves the running copy's mark alone, and its
+    // bill, stored, is looked up as stored.
+    void copiesWithoutARecordKeepTheirOwnMarks_data()
+    {
+        QTest::addColumn<bool>("fromTheStart");
+        QTest::newRow("from the start") << true;
+        QTest::newRow("from the running copy's save on") << false;
+    }
+    void copiesWithoutARecordKeepTheirOwnMarks()
+    {
+        QFETCH(bool, fromTheStart);
+        const QString folder = SaveJournal::folder();
+        const QString record = QDir(folder).filePath(kJournalName);
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const auto spoil = [&] {
+            QFile::remove(record);
+            QVERIFY(QDir().mkpath(record));
+        };
+        if (fromTheStart)
+            spoil();
+        SaveJournal running;
+        running.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
+        QCOMPARE(running.takeProblems().size(), fromTheStart ? 1 : 0);
+        if (!fromTheStart)
+            spoil();
+        // Its save of bill 7 is stored, with its mark; its answer is lost.
+        UnsettledSave held = unstoredBill7();
+        held.sent = kNow;
+        held.whereFound = QStringLiteral("it is in the bill list");
+        running.add(held);
+        const QString station = running.station();
+        runSql(QStringLiteral("INSERT INTO POS_ItemSale (SalesId, InvNo, InvDate, TillID, UserID, NetAmount, InvTime) "
+                              "VALUES (7, 7, '2026-12-05', 'TILL1', 2, 4.60, '09:05:07');"
+                              "INSERT INTO App_SaveMark VALUES ('%1', '%2', 'bill 7', NULL);")
+                   .arg(held.mark, station));
+        db().close();
+        const QStringList shown = runChild(QStringLiteral("start and ring up"));
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].startsWith(QStringLiteral("A save whose answer from the database server is lost cannot be "
+                                                    "followed past a restart of the program: its record cannot be "
+                                                    "kept in the folder ")
+                                     + folder + QStringLiteral(" (")),
+                 qPrintable(shown[0]));
+        QCOMPARE(shown[1], kSaved);
+
+        QString why;
+        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QCOMPARE(rowTexts(QStringLiteral("select MarkId, Document from App_SaveMark where Station = ?"), {station}),
+                 QStringList{held.mark + QStringLiteral("|bill 7")});
+        QCOMPARE(rowTexts(QStringLiteral("select Document from App_SaveMark where Station <> ?"), {station}),
+                 QStringList{QStringLiteral("bill 8")});
+        QCOMPARE(Database::foundText(held, db().lookUp(held)),
+                 QStringLiteral("Bill 7 of TILL1 was stored at 09:05; it is in the bill list."));
+        running.close();
+        QDir(record).removeRecursively();
     }
 
     // The record cannot be kept: the data folder is a file, or a folder

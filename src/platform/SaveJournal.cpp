@@ -9,8 +9,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
-#include <QCryptographicHash>
-#include <QSysInfo>
 
 #include <functional>
 
@@ -252,6 +250,95 @@ QString heldText(const QString& file, const QString& why, const QString& keptIn)
                        .arg(QDir::toNativeSeparators(keptIn)));
 }
 
+// The file beside a record that holds the record's own identifier: the
+// station its saves' marks are written under (see SaveJournal::station).
+QString identifierOf(const QString& journal) { return journal + QStringLiteral(".station"); }
+
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+enum class Identifier { Found, Missing, Spoilt, Failed };
+
+// Reads a record's identifier: Missing when there is none yet, Spoilt when
+// the file holds no identifier, Failed when it cannot be read.
+Identifier readIdentifier(const QString& file, QUuid* id)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Identifier::Missing : Identifier::Failed;
+    char buf[128];
+    ssize_t got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf + got, sizeof buf - size_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return Identifier::Failed;
+        }
+        if (n == 0 || (got += n) == ssize_t(sizeof buf))
+            break;
+    }
+    ::close(fd);
+    *id = QUuid::fromString(QString::fromLatin1(buf, int(got)).trimmed());
+    return id->isNull() ? Identifier::Spoilt : Identifier::Found;
+}
+
+// A record's identifier, made the first time a run keeps records in it.
+// The caller holds the record's lock. A new one is written whole and on
+// the disk under a name of its own first, then put in place: by a link,
+// which never replaces one another copy may have made meanwhile (that one
+// is used then), or by a rename over a file that holds no identifier.
+// False when there is none to be had: it cannot be read or made.
+bool recordIdentifier(const QString& journal, QUuid* id)
+{
+    const QString file = identifierOf(journal);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Identifier read = readIdentifier(file, id);
+        if (read == Identifier::Found)
+            return true;
+        if (read == Identifier::Failed)
+            return false;
+        const QUuid made = QUuid::createUuid();
+        const QByteArray text = made.toByteArray(QUuid::WithoutBraces) + '\n';
+        const QByteArray newPath =
+            QFile::encodeName(file + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const int fd = ::open(newPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size())
+            && ::fsync(fd) == 0;
+        ::close(fd);
+        const QByteArray path = QFile::encodeName(file);
+        bool placed = false;
+        int err = 0;
+        if (written) {
+            placed = read == Identifier::Spoilt ? ::rename(newPath.constData(), path.constData()) == 0
+                                                : ::link(newPath.constData(), path.constData()) == 0;
+            err = errno;
+        }
+        ::unlink(newPath.constData());
+        if (!written)
+            return false;
+        if (placed) {
+            if (!syncFolder(QFileInfo(file).path()))
+                return false;
+            *id = made;
+            return true;
+        }
+        if (err != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 enum class JournalRead : int {
@@ -377,9 +464,9 @@ void SaveJournal::open(const QString& dsn, const QString& till)
     m_othersMarks.clear();
     // Marks of saves are this run's own until its record is kept on the
     // computer, where every copy of the program that shares it sees them.
-    const QString computer = QSysInfo::machineHostName();
-    m_station = QStringLiteral("%1@%2/run-%3")
-                    .arg(till, computer, QUuid::createUuid().toString(QUuid::WithoutBraces).left(13));
+    m_runStation = QStringLiteral("%1/run-%2").arg(till, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_station = m_runStation;
+    m_recordId = QUuid();
     const QString dir = g_enabled ? folder() : QString();
     if (dir.isEmpty())
         return;
@@ -411,12 +498,6 @@ void SaveJournal::open(const QString& dsn, const QString& till)
     m_owner = owner;
     m_lockPath = lockPath;
     m_path = path;
-    m_station = QStringLiteral("%1@%2/%3")
-                    .arg(till, computer,
-                         QString::fromLatin1(QCryptographicHash::hash(QFileInfo(path).absoluteFilePath().toUtf8(),
-                                                                      QCryptographicHash::Sha1)
-                                                 .toHex()
-                                                 .left(12)));
 
     // Locks that runs which ended left behind are cleared away.
     const QStringList locks = QDir(runs).entryList(QDir::Files);
@@ -454,6 +535,12 @@ void SaveJournal::open(const QString& dsn, const QString& till)
         m_path.clear();
         break;
     }
+    // The marks of the saves this record keeps go under its own identifier,
+    // made once beside it: every copy of the program that keeps its records
+    // there sees them all, and no other record's saves are under it (on
+    // another computer of the same name, say).
+    if (!m_path.isEmpty() && !m_recordId.isNull())
+        m_station = QStringLiteral("%1/%2").arg(till, m_recordId.toString(QUuid::WithoutBraces));
 }
 
 JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
@@ -465,6 +552,9 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
                                   why);
     if (read != Read::Done)
         return read;
+    // Read, or made once, under the same lock.
+    if (own && !recordIdentifier(path, &m_recordId))
+        m_recordId = QUuid();
     const QString runs = runsFolder(path);
     QList<UnsettledSave> left;
     bool taken = false;
@@ -528,7 +618,11 @@ void SaveJournal::add(UnsettledSave entry)
             m_setAside.removeAt(i);
     m_entries.append(entry);
     // On the disk before the commit goes out: a power cut must not lose it.
-    write(true);
+    // Where it cannot be written, no other copy sees its mark: its save,
+    // and every save of this run from now on, marks under a station of
+    // this run's own, which no other copy's save clears.
+    if (!write(true))
+        m_station = m_runStation;
 }
 
 void SaveJournal::remove(const QString& document, bool earlier, bool durable)

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <QVariantList>
 
 // A document's name at the start of a sentence: "bill 58" gives "Bill 58".
@@ -87,8 +88,12 @@ public:
     // Journals kept (the default) or not, for measuring what they cost.
     static void setEnabled(bool enabled);
 
-    // Whose marks of saves this record keeps: the computer, the till and
-    // this record (a run's own when it keeps none on the computer).
+    // Whose marks of saves these are: the till and the identifier of the
+    // record on the computer ("TILL1/<uuid>"), made once beside it and kept
+    // there, so that every copy keeping its records there shares it and no
+    // other record has it. A station of this run's own ("TILL1/run-<uuid>")
+    // when the record cannot be kept on the computer: from the start, or
+    // from the first save that could not be written down there.
     QString station() const { return m_station; }
     // The marks that some record on this computer may still look up: those
     // in the journal file (every copy's) as last written or read, and this
@@ -134,6 +139,10 @@ private:
     QList<UnsettledSave> m_setAside;
     QStringList m_problems;
     QString m_station;
+    QString m_runStation;
+    // The identifier of the record this run keeps its records in (null
+    // when it cannot be read or made).
+    QUuid m_recordId;
     // The marks of the other copies' entries on the file, as last seen.
     QStringList m_othersMarks;
 };

@@ -1,0 +1,237 @@
+// The marks of saves of copies of the program that keep no record on the
+// computer, on the shop's server through the FreeTDS driver (the test's TDS
+// endpoint): each copy's marks are its own, so that a save of one never
+// takes away a mark the other still has to look up.
+#include "Fixture.h"
+#include "LostAnswer.h"
+#include "SaleDriver.h"
+#include "TdsEndpoint.h"
+
+#include "app/Session.h"
+#include "platform/Db.h"
+#include "platform/Form.h"
+#include "platform/SaveJournal.h"
+#include "platform/System.h"
+#include "sale/frmItemSale.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testenv;
+
+namespace {
+const QString kUser = QStringLiteral("till");
+const QString kPassword = QStringLiteral("s3cret");
+const QString kMilk = QStringLiteral("6281000010013");  // item 1, 5.75
+const QString kBread = QStringLiteral("6281000010099"); // item 9, 2.30
+const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
+const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
+const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
+
+// What the other copy is given, by the environment it is started with.
+const char* kChildIni = "QUENNOR_STATIONS_INI";
+const char* kChildDsn = "QUENNOR_STATIONS_DSN";
+const char* kChildFolder = "QUENNOR_STATIONS_FOLDER";
+const char* kChildOut = "QUENNOR_STATIONS_OUT";
+
+bool isChild() { return !qEnvironmentVariableIsEmpty(kChildDsn); }
+
+QString stored(const QString& sql) { return tds::sqliteRows(databasePath(), sql).join(QLatin1Char('\n')); }
+
+// A bill of milk and bread rung up by the scanner, 10 received.
+void ringUp()
+{
+    openSale();
+    QTRY_VERIFY(readyToScan());
+    scanLines({kMilk, kBread});
+    typeKey(Qt::Key_F7);
+    typeKeys(QStringLiteral("10"));
+}
+
+// The record of saves of the data source on this computer.
+QString recordOf(const QString& dsn)
+{
+    return QDir(SaveJournal::folder()).filePath(QStringLiteral("unsettled-saves-%1-TILL1.json").arg(dsn));
+}
+
+// A folder stands where the record's file goes: it cannot be written, by
+// any user.
+bool spoil(const QString& record)
+{
+    QFile::remove(record);
+    return QDir().mkpath(record);
+}
+
+} // namespace
+
+class TestStations : public QObject {
+    Q_OBJECT
+    std::unique_ptr<tds::Endpoint> m_server;
+
+    // A data source of its own naming the FreeTDS driver and the endpoint,
+    // in the fixture's odbc.ini (which the other copy reads as well).
+    QString addDataSource()
+    {
+        static int serial = 0;
+        const QString dsn = QStringLiteral("dsnStations%1").arg(++serial);
+        tds::useOwnDriverSettings();
+        QFile ini(odbcIniPath());
+        [&] { QVERIFY(ini.open(QIODevice::Append)); }();
+        ini.write(QStringLiteral("\n[%1]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=%2\nTDS_Version=7.4\nTimeout=2\n"
+                                 "ClientCharset=UTF-8\n")
+                      .arg(dsn)
+                      .arg(m_server->port())
+                      .toUtf8());
+        return dsn;
+    }
+
+    // Another copy of the program on this computer (this test program as a
+    // process of its own) started on the data source: it rings up a bill
+    // and tenders it. The messages it showed, one a line.
+    QStringList runOtherCopy(const QString& dsn)
+    {
+        const QString out = QDir(SaveJournal::folder()).filePath(QStringLiteral("../other-copy-messages.txt"));
+        QFile::remove(out);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChildIni), odbcIniPath());
+        env.insert(QString::fromLatin1(kChildDsn), dsn);
+        env.insert(QString::fromLatin1(kChildFolder), SaveJournal::folder());
+        env.insert(QString::fromLatin1(kChildOut), out);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-silent"), QStringLiteral("child")});
+        [&] {
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+        }();
+        QFile f(out);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        sys::setNowOverride([] { return kNow; });
+    }
+
+    void init()
+    {
+        if (isChild())
+            return;
+        freshDatabase(QString::fromLatin1(kShift), true);
+        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
+    }
+
+    void cleanup()
+    {
+        if (!m_server)
+            return;
+        forms::releaseAll();
+        tds::disconnectProgram();
+        m_server.reset();
+    }
+
+    // Two copies on one computer whose record cannot be written (from the
+    // start, or from the save whose answer is lost on). The first copy's
+    // Tender reaches the server and is stored, but its answer is lost; the
+    // other copy rings up and stores a bill meanwhile. The first copy's
+    // next Tender finds bill 1 stored: it is stored once, and the cashier
+    // is told it was saved.
+    void copiesWithoutARecordKeepTheirOwnMarks_data()
+    {
+        QTest::addColumn<bool>("fromTheStart");
+        QTest::newRow("from the start") << true;
+        QTest::newRow("from the lost save on") << false;
+    }
+    void copiesWithoutARecordKeepTheirOwnMarks()
+    {
+        QFETCH(bool, fromTheStart);
+        const QString dsn = addDataSource();
+        const QString record = recordOf(dsn);
+        QVERIFY(QDir().mkpath(SaveJournal::folder()));
+        if (fromTheStart)
+            QVERIFY(spoil(record));
+        const auto cleared = qScopeGuard([&] { QDir(record).removeRecursively(); });
+        QString why;
+        QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
+        Messages::clear();
+        reportUnsettledSaves();
+        QCOMPARE(Messages::shown().size(), fromTheStart ? 1 : 0);
+        if (!fromTheStart)
+            QVERIFY(spoil(record));
+        logInAs(2, QStringLiteral("cashier"));
+        ringUp();
+        tds::loseNextCommitAnswer(*m_server, true);
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QStringList told = Messages::texts();
+        QCOMPARE(told.size(), fromTheStart ? 1 : 2);
+        if (!fromTheStart)
+            QVERIFY2(told.takeFirst().startsWith(QStringLiteral("A save whose answer from the database server is "
+                                                                "lost cannot be followed past a restart of the "
+                                                                "program: its record cannot be kept in the folder ")
+                                                 + SaveJournal::folder() + QStringLiteral(" (")),
+                     qPrintable(told.join(QLatin1Char('\n'))));
+        QVERIFY2(told[0].startsWith(QStringLiteral("It is not known yet whether bill 1 was stored")),
+                 qPrintable(told[0]));
+        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
+                 QStringLiteral("1"));
+        m_server->setScript(nullptr);
+        m_server->resume();
+
+        const QStringList other = runOtherCopy(dsn);
+        QCOMPARE(other.size(), 2);
+        QVERIFY2(other[0].startsWith(QStringLiteral("A save whose answer from the database server is lost cannot be "
+                                                    "followed past a restart of the program: its record cannot be "
+                                                    "kept in the folder ")
+                                     + SaveJournal::folder() + QStringLiteral(" (")),
+                 qPrintable(other[0]));
+        QCOMPARE(other[1], kSaved);
+
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
+                                       "order by SalesId")),
+                 QStringLiteral("1|1|8.05\n2|2|8.05"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("4"));
+    }
+
+    // ------------------------------------------------------------ children
+
+    // Runs only as the other copy started above: the program started on the
+    // data source, which rings up a bill and tenders it.
+    void child()
+    {
+        if (!isChild())
+            QSKIP("runs in a child process");
+        qputenv("ODBCINI", qgetenv(kChildIni));
+        SaveJournal::setFolder(qEnvironmentVariable(kChildFolder));
+        sys::setNowOverride([] { return kNow; });
+        Messages::clear();
+        const auto written = qScopeGuard([] {
+            QFile out(qEnvironmentVariable(kChildOut));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(Messages::texts().join(QLatin1Char('\n')).toUtf8());
+        });
+        QString why;
+        QVERIFY2(db().open(qEnvironmentVariable(kChildDsn), kUser, kPassword, &why), qPrintable(why));
+        reportUnsettledSaves();
+        logInAs(2, QStringLiteral("cashier"));
+        ringUp();
+        typeKey(Qt::Key_F2);
+        forms::releaseAll();
+        db().close();
+    }
+};
+
+QUENNOR_TEST_MAIN(TestStations)
+#include "test_stations.moc"
