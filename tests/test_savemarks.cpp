@@ -362,7 +362,7 @@ private slots:
 
         Messages::clear();
         startOnTheServer();
-        const QString told = QStringLiteral("It is not known whether Bill 7 of TILL1 was stored: its save left no mark "
+        const QString told = QStringLiteral("It is not known whether bill 7 of TILL1 was stored: its save left no mark "
                                             "in the database to look it up by. Check whether it is stored before "
                                             "entering it again.");
         if (tableSaid) {

@@ -1,5 +1,6 @@
 #include "platform/SaveJournal.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -250,9 +251,33 @@ QString heldText(const QString& file, const QString& why, const QString& keptIn)
                        .arg(QDir::toNativeSeparators(keptIn)));
 }
 
+// This computer's own installation, as the system knows it (its machine
+// identifier, which a cloned system is given anew): empty when it has none.
+QString machineTag()
+{
+    static const QString tag = [] {
+        for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            QFile f(QString::fromLatin1(path));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray id = f.readAll().trimmed();
+            if (!id.isEmpty())
+                return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(12));
+        }
+        return QString();
+    }();
+    return tag;
+}
+
 // The file beside a record that holds the record's own identifier: the
 // station its saves' marks are written under (see SaveJournal::station).
-QString identifierOf(const QString& journal) { return journal + QStringLiteral(".station"); }
+// One of each computer's own, so that a copy of a data folder taken onto
+// another system (a cloned image) makes an identifier of its own there.
+QString identifierOf(const QString& journal)
+{
+    const QString tag = machineTag();
+    return journal + QStringLiteral(".station") + (tag.isEmpty() ? QString() : QLatin1Char('-') + tag);
+}
 
 bool syncFolder(const QString& folder)
 {
