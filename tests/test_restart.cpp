@@ -33,6 +33,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -380,6 +381,52 @@ private slots:
         QCOMPARE(runChild(QStringLiteral("start")),
                  QStringList{QStringLiteral("Bill 7 of TILL1 was not stored: ring it up again.")});
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
+    }
+
+    // The record cannot grow (a full disk): it stays as it was, another
+    // copy's entry whole, never half overwritten with this one's; the user
+    // is told the record cannot be kept.
+    void recordThatCannotGrowStaysWhole()
+    {
+        SaveJournal running;
+        running.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
+        running.add(unstoredBill7());
+        QFile file(QDir(SaveJournal::folder()).filePath(kJournalName));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(before.contains("bill 7"));
+
+        SaveJournal second;
+        second.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
+        (void)second.takeProblems();
+        UnsettledSave bill8 = unstoredBill7();
+        bill8.document = QStringLiteral("bill 8");
+        bill8.details = QString(8000, QLatin1Char('x'));
+        bill8.mark = QStringLiteral("8d1e0c52-90a4-4d3e-8f0b-2b7c9a1e5d38");
+        {
+            // No file of this process may grow past what the record holds.
+            struct rlimit limit {};
+            QVERIFY(::getrlimit(RLIMIT_FSIZE, &limit) == 0);
+            const struct rlimit full { rlim_t(before.size()), limit.rlim_max };
+            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &full) == 0);
+            second.add(bill8);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, previous);
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        const QStringList problems = second.takeProblems();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].startsWith(QStringLiteral("A save whose answer from the database server is lost cannot "
+                                                       "be followed past a restart of the program")),
+                 qPrintable(problems[0]));
+        // The other copy's mark is still among those kept.
+        QVERIFY(second.keptMarks().contains(unstoredBill7().mark));
+        second.close();
+        running.close();
     }
 
     // The marks of saves of one computer: a save keeps every mark that a

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -186,9 +187,25 @@ public:
             at += n;
         }
     }
-    // Replaces the content; `durable` waits until it is on the disk.
+    // Replaces the content; `durable` waits until it is on the disk. The
+    // room a longer content needs is taken first: on a full disk the record
+    // stays as it was, never half overwritten.
     bool replace(const QByteArray& content, bool durable)
     {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0) {
+            m_error = errno;
+            return false;
+        }
+        if (off_t(content.size()) > st.st_size) {
+            const int err = ::posix_fallocate(m_fd, st.st_size, off_t(content.size()) - st.st_size);
+            if (err != 0) {
+                m_error = err;
+                // What a failed reservation may have added goes again.
+                (void)::ftruncate(m_fd, st.st_size);
+                return false;
+            }
+        }
         if (::pwrite(m_fd, content.constData(), size_t(content.size()), 0) != ssize_t(content.size())
             || ::ftruncate(m_fd, off_t(content.size())) != 0 || (durable && ::fdatasync(m_fd) != 0)) {
             m_error = errno;
