@@ -534,6 +534,31 @@ class TestServer : public QObject {
         server().setScript(nullptr);
     }
 
+    // Bill 1 of milk and bread sold, then its return window opened and the
+    // milk ticked, ready for Return (F2).
+    frmSalesreturn& milkReturnOfBill1()
+    {
+        ringUpTwoLines();
+        typeKey(Qt::Key_F2);
+        billStoredOnce();
+        openWindow(QStringLiteral("frmSalesreturn"));
+        auto& r = form<frmSalesreturn>();
+        r.activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(&r)); }();
+        [&] { QTRY_COMPARE(focusedName(), QStringLiteral("TxtInVoiceNo")); }();
+        typeKeys(QStringLiteral("1"));
+        typeKey(Qt::Key_Return);
+        [&] { QCOMPARE(r.FlxItemDetailes->Rows(), 3); }();
+        tickReturnLine(r, 1); // milk
+        return r;
+    }
+    static void tickReturnLine(frmSalesreturn& r, int row)
+    {
+        EditGrid* g = r.FlxItemDetailes;
+        const QModelIndex i = g->model()->index(row, frmSalesreturn::colCheck);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+    }
+
     // What Cancel or Close asks of a document found not stored.
     static QString clearQuestion(const QString& title)
     {
@@ -2614,23 +2639,8 @@ private slots:
         const QString sentTitle = QStringLiteral("Return 1 of TILL1 (sold bill 1)");
         const QString savedText = QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!");
         connectTill(2);
-        ringUpTwoLines();
-        typeKey(Qt::Key_F2);
-        billStoredOnce();
-        openWindow(QStringLiteral("frmSalesreturn"));
-        auto& r = form<frmSalesreturn>();
-        r.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&r));
-        QTRY_COMPARE(focusedName(), QStringLiteral("TxtInVoiceNo"));
-        typeKeys(QStringLiteral("1"));
-        typeKey(Qt::Key_Return);
-        QCOMPARE(r.FlxItemDetailes->Rows(), 3);
-        const auto tick = [&](int row) {
-            EditGrid* g = r.FlxItemDetailes;
-            const QModelIndex i = g->model()->index(row, frmSalesreturn::colCheck);
-            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
-        };
-        tick(1); // milk
+        auto& r = milkReturnOfBill1();
+        const auto tick = [&](int row) { tickReturnLine(r, row); };
         tenderWithItsAnswerLost(commitRuns);
         Messages::clear();
         press(&r, Qt::Key_F2);
@@ -5384,6 +5394,69 @@ private slots:
             QCOMPARE(purchases, QStringLiteral("1"));
         }
         QVERIFY(!onTheComputersRecord(QStringLiteral("Purchase 1")) || answer < 0);
+    }
+
+    // A return saved without a mark, whose answer was lost: Return (F2)
+    // again asks and by default keeps it. It is never told stored and read
+    // back, nor is another till's return, stored since under its number,
+    // printed as this one.
+    void unmarkedReturnIsKeptUntilTheClerkDecides_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<bool>("otherTillBetween");
+        QTest::addColumn<int>("answer"); // -1: the default
+        QTest::newRow("not stored, kept") << false << false << -1;
+        QTest::newRow("not stored, another till's return 1 since, kept") << false << true << -1;
+        QTest::newRow("not stored, stored now") << false << false << int(MbResult::Yes);
+        QTest::newRow("stored, kept") << true << false << -1;
+    }
+    void unmarkedReturnIsKeptUntilTheClerkDecides()
+    {
+        QFETCH(bool, commitRuns);
+        QFETCH(bool, otherTillBetween);
+        QFETCH(int, answer);
+        connectTill(2);
+        withoutMarks();
+        auto& r = milkReturnOfBill1();
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        press(&r, Qt::Key_F2);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known whether return 1 was stored: the "
+                                                            "database server was told to store it, but its answer "
+                                                            "did not come back, and the shop's database keeps no "
+                                                            "marks of saves to look it up by.")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+        if (otherTillBetween)
+            runSql(QStringLiteral("INSERT INTO POS_SalesReturn VALUES (1, 1, '2026-12-05', 'TILL2', 3, '1', 1, 1, "
+                                  "3.5, 0.46, 3.5, 0, 3.5, 0, 0, 'x', '09:00:00', 0, 1, 1);"));
+
+        Messages::clear();
+        printer().clearDocuments();
+        if (answer >= 0)
+            Messages::answer(MbResult(answer));
+        press(&r, Qt::Key_F2);
+        const QStringList told = Messages::texts();
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told[0], QStringLiteral("It is not known whether return 1 of TILL1 (sold bill 1) was stored: its "
+                                         "save left no mark in the database to look it up by, so only a look at what "
+                                         "is stored can tell.\n\nStore it now? Answer Yes only once you have "
+                                         "checked that it is not stored; No: it stays on screen as it was sent."));
+        const QString ours = stored(QStringLiteral("select count(*) from POS_SalesReturn where TillID = 'TILL1'"));
+        if (answer < 0) {
+            QCOMPARE(told.size(), 1);
+            QVERIFY(printer().documents().isEmpty());
+            QCOMPARE(ours, QLatin1String(commitRuns ? "1" : "0"));
+            QCOMPARE(r.FlxItemDetailes->Rows(), 2);
+            QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID = 1")),
+                     QLatin1String(commitRuns ? "120" : "119"));
+        } else {
+            QCOMPARE(told.mid(1), QStringList{QStringLiteral("Record Saved; Press Enter Key to Print Return Bill!")});
+            QCOMPARE(ours, QStringLiteral("1"));
+            QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID = 1")), QStringLiteral("120"));
+        }
     }
 
     // A new customer or supplier never stored, whose numbers another
