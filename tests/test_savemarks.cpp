@@ -142,15 +142,7 @@ class TestSaveMarks : public QObject {
     }
 
     // The cashier opens the till with 500 in the drawer, all by keyboard.
-    void openTill()
-    {
-        auto& opening = form<frmdroppayout>();
-        opening.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&opening));
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
-        typeOpeningAmounts(QStringLiteral("500"));
-        typeKey(Qt::Key_Return);
-    }
+    static void openTill() { openTillWith(QStringLiteral("500")); }
 
     // A bill of milk and bread rung up by the scanner, 10 received, and
     // Tender pressed.

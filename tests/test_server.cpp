@@ -184,15 +184,7 @@ class TestServer : public QObject {
     }
 
     // The cashier opens the till with 500 in the drawer, all by keyboard.
-    void openTill()
-    {
-        auto& opening = form<frmdroppayout>();
-        opening.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&opening));
-        QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
-        typeOpeningAmounts(QStringLiteral("500"));
-        typeKey(Qt::Key_Return);
-    }
+    static void openTill() { openTillWith(QStringLiteral("500")); }
 
     // A bill of milk and bread rung up by the scanner, 10 received, ready
     // for Tender.
@@ -557,6 +549,29 @@ class TestServer : public QObject {
         EditGrid* g = r.FlxItemDetailes;
         const QModelIndex i = g->model()->index(row, frmSalesreturn::colCheck);
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+    }
+
+    // A new customer or supplier (`window`), Audit One, typed from the menu
+    // and saved; its commit never ran and its answer was lost. Its table,
+    // columns, the code its save took, its Save button and name box.
+    struct LostParty {
+        bool customer = false;
+        QString table, codeColumn, nameColumn;
+        int code = 0;
+        QPushButton* save = nullptr;
+        TextBox* name = nullptr;
+    };
+    LostParty newPartyNotStored(const QString& window)
+    {
+        LostParty p;
+        p.customer = window == QLatin1String("customer");
+        p.table = p.customer ? QStringLiteral("POS_CustomerMaster") : QStringLiteral("Item_SupplierMaster");
+        p.codeColumn = p.customer ? QStringLiteral("custcode") : QStringLiteral("supcode");
+        p.nameColumn = p.customer ? QStringLiteral("custname") : QStringLiteral("supname");
+        p.code = p.customer ? 4 : 3;
+        typeNewParty(p.customer, adminMenu(), &p.save, &p.name);
+        clickWithItsAnswerLost(false, p.save, QStringLiteral("%1 %2").arg(window).arg(p.code));
+        return p;
     }
 
     // What Cancel or Close asks of a document found not stored.
@@ -4853,16 +4868,12 @@ private slots:
     {
         QFETCH(QString, window);
         connectTill(2);
-        auto& menu = adminMenu();
-        const bool customer = window == QLatin1String("customer");
-        const QString table = customer ? QStringLiteral("POS_CustomerMaster") : QStringLiteral("Item_SupplierMaster");
-        const QString codeColumn = customer ? QStringLiteral("custcode") : QStringLiteral("supcode");
-        const QString nameColumn = customer ? QStringLiteral("custname") : QStringLiteral("supname");
-        const int code = customer ? 4 : 3;
-        QPushButton* save = nullptr;
-        TextBox* name = nullptr;
-        typeNewParty(customer, menu, &save, &name);
-        clickWithItsAnswerLost(false, save, QStringLiteral("%1 %2").arg(window).arg(code));
+        const LostParty lost = newPartyNotStored(window);
+        const bool customer = lost.customer;
+        const QString &table = lost.table, &codeColumn = lost.codeColumn, &nameColumn = lost.nameColumn;
+        const int code = lost.code;
+        QPushButton* save = lost.save;
+        TextBox* name = lost.name;
 
         // The other station's record: its code, its ledger account and its
         // opening voucher.
@@ -5480,16 +5491,12 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, answer);
         connectTill(2);
-        auto& menu = adminMenu();
-        const bool customer = window == QLatin1String("customer");
-        const QString table = customer ? QStringLiteral("POS_CustomerMaster") : QStringLiteral("Item_SupplierMaster");
-        const QString codeColumn = customer ? QStringLiteral("custcode") : QStringLiteral("supcode");
-        const QString nameColumn = customer ? QStringLiteral("custname") : QStringLiteral("supname");
-        const int code = customer ? 4 : 3;
-        QPushButton* save = nullptr;
-        TextBox* name = nullptr;
-        typeNewParty(customer, menu, &save, &name);
-        clickWithItsAnswerLost(false, save, QStringLiteral("%1 %2").arg(window).arg(code));
+        const LostParty lost = newPartyNotStored(window);
+        const bool customer = lost.customer;
+        const QString &table = lost.table, &codeColumn = lost.codeColumn, &nameColumn = lost.nameColumn;
+        const int code = lost.code;
+        QPushButton* save = lost.save;
+        TextBox* name = lost.name;
         // Another station's record takes its code.
         QCOMPARE(db().exec(QStringLiteral("insert into %1 (%2, %3, ledgerid, transno) values (?, 'Other Co', 20, 1)")
                                .arg(table, codeColumn, nameColumn),

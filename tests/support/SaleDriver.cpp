@@ -4,6 +4,7 @@
 
 #include "app/Session.h"
 #include "app/Windows.h"
+#include "app/frmdroppayout.h"
 #include "platform/Controls.h"
 #include "platform/EditGrid.h"
 #include "platform/Form.h"
@@ -135,6 +136,16 @@ void typeOpeningAmounts(const QString& drop)
     typeKeys(drop);
     typeKey(Qt::Key_Return);
     QTRY_COMPARE(focusedName(), QStringLiteral("cmdchange"));
+}
+
+void openTillWith(const QString& drop)
+{
+    auto& opening = form<frmdroppayout>();
+    opening.Show();
+    QVERIFY(QTest::qWaitForWindowActive(&opening));
+    QTRY_COMPARE(focusedName(), QStringLiteral("txtdropamount"));
+    typeOpeningAmounts(drop);
+    typeKey(Qt::Key_Return);
 }
 
 } // namespace testenv

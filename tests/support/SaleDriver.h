@@ -55,5 +55,8 @@ void scanLines(const QStringList& codes);
 // amount: `drop`, a payout of 0 and the balance `drop`, each confirmed with
 // Enter, the focus then on Change.
 void typeOpeningAmounts(const QString& drop);
+// The till opening window shown as the start shows it, and the till opened
+// with `drop` in the drawer, all by keyboard.
+void openTillWith(const QString& drop);
 
 } // namespace testenv
