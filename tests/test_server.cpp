@@ -2425,6 +2425,56 @@ private slots:
         QCOMPARE(Messages::texts(), QStringList());
     }
 
+    // A purchase left unsettled by its window, closed while the server was
+    // down, that cannot be looked up when the next purchase is saved (the
+    // look-up of its mark refused): the next save stores nothing, and its
+    // message names each purchase for what it is, the one on screen by
+    // what it holds, never the earlier one as staying on screen. Once the
+    // look-up answers, the earlier one is told and the one on screen stored.
+    void earlierPurchaseThatCannotBeAskedIsNamedForWhatItIs()
+    {
+        connectTill(2);
+        enterPurchase();
+        tenderWithItsAnswerLost(false);
+        typeKey(Qt::Key_F7);
+        server().setScript(nullptr);
+        typeKey(Qt::Key_F9);
+        QTRY_VERIFY(!formLoaded<frmItemPurchase>());
+        server().resume();
+        server().setScript([](const tds::Request& r, tds::Reply& out) {
+            if (!r.text.contains(QLatin1String("from App_SaveMark"), Qt::CaseInsensitive)
+                || !r.text.contains(QLatin1String("MarkId"), Qt::CaseInsensitive))
+                return false;
+            out.error(1222, QStringLiteral("Lock request time out period exceeded."), 16, 56);
+            return true;
+        });
+
+        Messages::clear();
+        enterPurchase(QStringLiteral("42"));
+        QCOMPARE(Messages::texts(), QStringList());
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::shown().size(), 1);
+        const QString told = Messages::last();
+        QVERIFY2(told.startsWith(QStringLiteral("It is not known yet whether purchase 1 was stored: the database server "
+                                                "was told to store it, but its answer did not come back, and the "
+                                                "server cannot be asked now. It is looked up first once the server "
+                                                "can be reached. (")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral(" Nothing of the purchase on screen (supplier 2, invoice 42")),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("Purchase 1 stays on screen")), qPrintable(told));
+        QCOMPARE(stored(QStringLiteral("select count(*) from Item_Purchase")), QStringLiteral("0"));
+
+        server().setScript(nullptr);
+        Messages::clear();
+        typeKey(Qt::Key_F7);
+        QCOMPARE(Messages::texts(),
+                 (QStringList{QStringLiteral("Purchase 1 of TILL1 (supplier 2, invoice 41) was not stored: enter it "
+                                             "again."),
+                              kPurchaseSaved}));
+        QCOMPARE(stored(QStringLiteral("select PurchaseId, InvNo from Item_Purchase")), QStringLiteral("1|42"));
+    }
+
     // The same purchase stored, its window closed (F9) while the server is
     // down or once it answers. Closed while it answers, F9 looks it up and
     // says so; closed while down, the window opened again says it when it
