@@ -205,6 +205,109 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("4"));
     }
 
+    // Two computers of one name, the program's data folder at the same path
+    // on each (a cloned image). The first (this process) tenders bill 1; its
+    // commit reaches the server and runs there, or not, and its answer is
+    // lost. The second (a process of its own, its own data folder in that
+    // place) rings up and stores a bill meanwhile. The first, its folder
+    // back, tenders again: its bill is looked up by its mark, found stored
+    // and told saved, or stored now; never twice. Neither computer's save
+    // takes away a mark of the other's.
+    void computersOfOneNameKeepTheirOwnMarks_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<QString>("othersBill");  // the other computer's bill, as stored
+        QTest::addColumn<QString>("ourMarks");    // the documents marked under our station in the end
+        QTest::addColumn<QString>("othersMarks"); // under any other station
+        QTest::newRow("the lost bill's commit ran") << true << QStringLiteral("2|2|8.05") << QStringLiteral("bill 1")
+                                                    << QStringLiteral("bill 2");
+        QTest::newRow("the lost bill's commit did not run")
+            << false << QStringLiteral("1|1|8.05") << QStringLiteral("bill 2") << QStringLiteral("bill 1");
+    }
+    void computersOfOneNameKeepTheirOwnMarks()
+    {
+        QFETCH(bool, commitRuns);
+        QFETCH(QString, othersBill);
+        QFETCH(QString, ourMarks);
+        QFETCH(QString, othersMarks);
+        const QString dsn = addDataSource();
+        const QString folder = SaveJournal::folder();
+        const QString ours = folder + QStringLiteral(".this-computer");
+        QDir(ours).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QString why;
+        QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
+        Messages::clear();
+        reportUnsettledSaves();
+        QCOMPARE(Messages::texts(), QStringList());
+        logInAs(2, QStringLiteral("cashier"));
+        ringUp();
+        m_server->clearRequests();
+        tds::loseNextCommitAnswer(*m_server, commitRuns);
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        const QStringList told = Messages::texts();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("It is not known yet whether bill 1 was stored")),
+                 qPrintable(told[0]));
+        // The mark of the lost save and the station it went under, as sent.
+        const QList<tds::Request> marked = m_server->requestsWith(QStringLiteral("insert into App_SaveMark"));
+        QCOMPARE(marked.size(), 1);
+        QCOMPARE(marked[0].values.size(), 4);
+        const QString mark = marked[0].values[0].toString();
+        const QString station = marked[0].values[1].toString();
+        QVERIFY(!mark.isEmpty());
+        QCOMPARE(db().unsettledSaves().size(), 1);
+        QCOMPARE(db().unsettledSaves()[0].mark, mark);
+        const QString marksSql = QStringLiteral("select Document from App_SaveMark where Station %1 '%2' "
+                                                "order by Document");
+        const auto marksOf = [&](bool our) {
+            return stored(marksSql.arg(our ? QStringLiteral("=") : QStringLiteral("<>"), station));
+        };
+        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where MarkId = '%1'").arg(mark)),
+                 commitRuns ? QStringLiteral("1") : QStringLiteral("0"));
+        m_server->setScript(nullptr);
+        m_server->resume();
+
+        // The other computer: its own data folder at the same path.
+        QVERIFY(QDir().rename(folder, ours));
+        auto back = qScopeGuard([&] {
+            QDir(folder).removeRecursively();
+            QDir().rename(ours, folder);
+        });
+        QCOMPARE(runOtherCopy(dsn), QStringList{kSaved});
+        back.dismiss();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().rename(ours, folder));
+        // Our record still names the lost save's mark, and the other
+        // computer's save left it where it was.
+        QCOMPARE(db().unsettledSaves().size(), 1);
+        QCOMPARE(db().unsettledSaves()[0].mark, mark);
+        QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark where MarkId = '%1'").arg(mark)),
+                 commitRuns ? QStringLiteral("bill 1") : QString());
+        QCOMPARE(marksOf(true), commitRuns ? QStringLiteral("bill 1") : QString());
+        QCOMPARE(marksOf(false), othersMarks);
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
+                                       "order by SalesId")),
+                 commitRuns ? QStringLiteral("1|1|8.05\n2|2|8.05") : othersBill);
+
+        // This computer once more: Tender again.
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(db().unsettledSaves().size(), 0);
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
+                                       "order by SalesId")),
+                 QStringLiteral("1|1|8.05\n2|2|8.05"));
+        QCOMPARE(stored(QStringLiteral("select SalesId, count(*) from POS_SalesDetailes group by SalesId "
+                                       "order by SalesId")),
+                 QStringLiteral("1|2\n2|2"));
+        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
+                 QStringLiteral("118\n98"));
+        QCOMPARE(marksOf(true), ourMarks);
+        QCOMPARE(marksOf(false), othersMarks);
+    }
+
     // ------------------------------------------------------------ children
 
     // Runs only as the other copy started above: the program started on the
