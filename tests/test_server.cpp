@@ -552,7 +552,8 @@ class TestServer : public QObject {
     }
 
     // A new customer or supplier (`window`), Audit One, typed from the menu
-    // and saved; its commit never ran and its answer was lost. Its table,
+    // and saved; its commit never ran and its answer was lost; then another
+    // station's record (named `otherName`) took its code. Its table,
     // columns, the code its save took, its Save button and name box.
     struct LostParty {
         bool customer = false;
@@ -561,7 +562,7 @@ class TestServer : public QObject {
         QPushButton* save = nullptr;
         TextBox* name = nullptr;
     };
-    LostParty newPartyNotStored(const QString& window)
+    LostParty newPartyNotStored(const QString& window, const QString& otherName)
     {
         LostParty p;
         p.customer = window == QLatin1String("customer");
@@ -571,6 +572,12 @@ class TestServer : public QObject {
         p.code = p.customer ? 4 : 3;
         typeNewParty(p.customer, adminMenu(), &p.save, &p.name);
         clickWithItsAnswerLost(false, p.save, QStringLiteral("%1 %2").arg(window).arg(p.code));
+        [&] {
+            QCOMPARE(db().exec(QStringLiteral("insert into %1 (%2, %3, ledgerid, transno) values (?, ?, 20, 1)")
+                                   .arg(p.table, p.codeColumn, p.nameColumn),
+                               {p.code, otherName}),
+                     1);
+        }();
         return p;
     }
 
@@ -4918,19 +4925,14 @@ private slots:
     {
         QFETCH(QString, window);
         connectTill(2);
-        const LostParty lost = newPartyNotStored(window);
+        // The other station's record: its code, its ledger account and its
+        // opening voucher.
+        const LostParty lost = newPartyNotStored(window, QStringLiteral("Other Station"));
         const bool customer = lost.customer;
         const QString &table = lost.table, &codeColumn = lost.codeColumn, &nameColumn = lost.nameColumn;
         const int code = lost.code;
         QPushButton* save = lost.save;
         TextBox* name = lost.name;
-
-        // The other station's record: its code, its ledger account and its
-        // opening voucher.
-        QCOMPARE(db().exec(QStringLiteral("insert into %1 (%2, %3, ledgerid, transno) values (?, 'Other Station', 20, 1)")
-                               .arg(table, codeColumn, nameColumn),
-                           {code}),
-                 1);
         QCOMPARE(db().exec(QStringLiteral("insert into AC_SubGroups values(20, 'Other Station', 3, 300, 9, 0, 0, 300, "
                                           "0, '2026-12-05', 1, 1)")),
                  1);
@@ -5541,17 +5543,13 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, answer);
         connectTill(2);
-        const LostParty lost = newPartyNotStored(window);
+        // Another station's record takes its code.
+        const LostParty lost = newPartyNotStored(window, QStringLiteral("Other Co"));
         const bool customer = lost.customer;
         const QString &table = lost.table, &codeColumn = lost.codeColumn, &nameColumn = lost.nameColumn;
         const int code = lost.code;
         QPushButton* save = lost.save;
         TextBox* name = lost.name;
-        // Another station's record takes its code.
-        QCOMPARE(db().exec(QStringLiteral("insert into %1 (%2, %3, ledgerid, transno) values (?, 'Other Co', 20, 1)")
-                               .arg(table, codeColumn, nameColumn),
-                           {code}),
-                 1);
 
         QWidget* cancel = customer ? static_cast<QWidget*>(form<frmCustomerMaster>().cmdCancel)
                                    : static_cast<QWidget*>(form<frmSupplierMaster>().cmdCancel);
