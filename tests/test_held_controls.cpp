@@ -252,95 +252,11 @@ class TestHeldControls : public QObject {
         }
     }
 
-private slots:
-    void initTestCase()
+    // The window's document typed up to its save: `w` the window, `save`
+    // the save as the user gives it, `lookUp` its look-up once the server
+    // is back (with the answers the window's own questions need).
+    void typeDocument(const QString& window, Form*& w, std::function<void()>& save, std::function<void()>& lookUp)
     {
-        sys::setNowOverride([] { return kNow; });
-        printer().setOutputMode(Printer::OutputMode::RecordOnly);
-        ReportControl::setShowWindows(false);
-    }
-
-    void init()
-    {
-        freshDatabase(QString::fromLatin1(kShift), true);
-        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
-    }
-
-    void cleanup()
-    {
-        forms::releaseAll();
-        tds::disconnectProgram();
-        m_server.reset();
-    }
-
-    // The window's document saved, the commit's answer lost (it did not
-    // run) and the server down; every control clicked and keyed. The screen
-    // stays as sent; the server back, the look-up finds it not stored and
-    // stores it as it was sent.
-    void everyControlLeavesTheHeldDocumentAsSent_data()
-    {
-        QTest::addColumn<QString>("window");
-        // The window's look-up commands, left alone.
-        QTest::addColumn<QStringList>("lookUps");
-        QTest::addColumn<QList<int>>("lookUpKeys");
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("rows");
-        const QStringList usual{QStringLiteral("cmdNew"), QStringLiteral("cmdSave"), QStringLiteral("cmdCancel"),
-                                QStringLiteral("cmdClose")};
-        const QString purchase = QStringLiteral(
-            "select p.PurchaseId, p.SupCode, p.InvNo, d.ItemId, d.PurchaseQty from Item_Purchase p join Item_PurchaseDetails d "
-            "on d.purchaseId = p.PurchaseId order by 1, 4");
-        QTest::newRow("purchase") << "purchase" << usual << QList<int>{Qt::Key_F7, Qt::Key_F9} << purchase
-                                  << "1|1|41|9|5\n1|1|41|10|3";
-        QTest::newRow("purchase edit") << "purchase edit" << usual << QList<int>{Qt::Key_F7, Qt::Key_F9} << purchase
-                                       << "1|1|41|9|5\n1|1|41|10|3";
-        QTest::newRow("opening stock")
-            << "opening stock" << usual << QList<int>{Qt::Key_F9}
-            << "select o.entryId, o.Open_NO, d.ItemId from Item_OpeningStock o join Item_OpeningStockDetails d on "
-               "d.entryId = o.entryId order by 1, 3"
-            << "1|41|9\n1|41|10";
-        QTest::newRow("customer") << "customer" << usual << QList<int>{}
-                                  << "select custcode, custname from POS_CustomerMaster where custcode > 3"
-                                  << "4|Party 41";
-        QTest::newRow("supplier") << "supplier" << usual << QList<int>{}
-                                  << "select supcode, supname, locname from Item_SupplierMaster where supcode > 2"
-                                  << "3|Party 41|Jeddah";
-        const QStringList items = usual + QStringList{QStringLiteral("CmdDelete")};
-        QTest::newRow("item batch") << "item batch" << items << QList<int>{Qt::Key_F8, Qt::Key_F9}
-                                    << "select itemname, printf('%.2f', SalesRate) from Item_Master where itemname = "
-                                       "'Kite'"
-                                    << "Kite|2.00";
-        QTest::newRow("item change") << "item change" << items << QList<int>{Qt::Key_F8, Qt::Key_F9}
-                                     << "select itemname, printf('%.2f', SalesRate) from Item_Master where itemid = 1"
-                                     << "Fresh Milk 1L|6.25";
-        QTest::newRow("item group") << "item group" << usual << QList<int>{}
-                                    << "select MCID, MerchandizeCategory from Item_MerchandizeCategory where MCID > 11"
-                                    << "12|Group 41";
-        const QStringList till{QStringLiteral("cmdchange"), QStringLiteral("cmdCancel")};
-        QTest::newRow("till opening") << "till opening" << till << QList<int>{}
-                                      << "select EntryID, DropAmount from POS_OpeningCash where EntryID > 5"
-                                      << "6|500";
-        QTest::newRow("till closing") << "till closing" << till << QList<int>{}
-                                      << "select entryID, OpenEntryID from POS_ClosingCash" << "1|5";
-        QTest::newRow("return") << "return"
-                                << QStringList{QStringLiteral("cmdSave"), QStringLiteral("cmdCancel"),
-                                               QStringLiteral("cmdClose")}
-                                << QList<int>{Qt::Key_F2, Qt::Key_F4, Qt::Key_F9}
-                                << "select d.ReturnId, d.ItemId, d.SalesQty from POS_SalesReturnsDetails d order by 2"
-                                << "1|1|1\n1|9|1";
-    }
-    void everyControlLeavesTheHeldDocumentAsSent()
-    {
-        QFETCH(QString, window);
-        QFETCH(QStringList, lookUps);
-        QFETCH(QList<int>, lookUpKeys);
-        QFETCH(QString, sql);
-        QFETCH(QString, rows);
-        connectTill();
-
-        Form* w = nullptr;
-        std::function<void()> save;   // the save, as the user gives it
-        std::function<void()> lookUp; // the look-up, the server back
         if (window == QLatin1String("purchase")) {
             w = &typePurchase();
             save = lookUp = [] { pressKey(Qt::Key_F7); };
@@ -480,6 +396,100 @@ private slots:
             save = lookUp = [] { typeKey(Qt::Key_F2); };
         }
 
+    }
+
+private slots:
+    void initTestCase()
+    {
+        sys::setNowOverride([] { return kNow; });
+        printer().setOutputMode(Printer::OutputMode::RecordOnly);
+        ReportControl::setShowWindows(false);
+    }
+
+    void init()
+    {
+        freshDatabase(QString::fromLatin1(kShift), true);
+        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
+    }
+
+    void cleanup()
+    {
+        forms::releaseAll();
+        tds::disconnectProgram();
+        m_server.reset();
+    }
+
+    // The window's document saved, the commit's answer lost (it did not
+    // run) and the server down; every control clicked and keyed. The screen
+    // stays as sent; the server back, the look-up finds it not stored and
+    // stores it as it was sent.
+    void everyControlLeavesTheHeldDocumentAsSent_data()
+    {
+        QTest::addColumn<QString>("window");
+        // The window's look-up commands, left alone.
+        QTest::addColumn<QStringList>("lookUps");
+        QTest::addColumn<QList<int>>("lookUpKeys");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows");
+        const QStringList usual{QStringLiteral("cmdNew"), QStringLiteral("cmdSave"), QStringLiteral("cmdCancel"),
+                                QStringLiteral("cmdClose")};
+        const QString purchase = QStringLiteral(
+            "select p.PurchaseId, p.SupCode, p.InvNo, d.ItemId, d.PurchaseQty from Item_Purchase p join Item_PurchaseDetails d "
+            "on d.purchaseId = p.PurchaseId order by 1, 4");
+        QTest::newRow("purchase") << "purchase" << usual << QList<int>{Qt::Key_F7, Qt::Key_F9} << purchase
+                                  << "1|1|41|9|5\n1|1|41|10|3";
+        QTest::newRow("purchase edit") << "purchase edit" << usual << QList<int>{Qt::Key_F7, Qt::Key_F9} << purchase
+                                       << "1|1|41|9|5\n1|1|41|10|3";
+        QTest::newRow("opening stock")
+            << "opening stock" << usual << QList<int>{Qt::Key_F9}
+            << "select o.entryId, o.Open_NO, d.ItemId from Item_OpeningStock o join Item_OpeningStockDetails d on "
+               "d.entryId = o.entryId order by 1, 3"
+            << "1|41|9\n1|41|10";
+        QTest::newRow("customer") << "customer" << usual << QList<int>{}
+                                  << "select custcode, custname from POS_CustomerMaster where custcode > 3"
+                                  << "4|Party 41";
+        QTest::newRow("supplier") << "supplier" << usual << QList<int>{}
+                                  << "select supcode, supname, locname from Item_SupplierMaster where supcode > 2"
+                                  << "3|Party 41|Jeddah";
+        const QStringList items = usual + QStringList{QStringLiteral("CmdDelete")};
+        QTest::newRow("item batch") << "item batch" << items << QList<int>{Qt::Key_F8, Qt::Key_F9}
+                                    << "select itemname, printf('%.2f', SalesRate) from Item_Master where itemname = "
+                                       "'Kite'"
+                                    << "Kite|2.00";
+        QTest::newRow("item change") << "item change" << items << QList<int>{Qt::Key_F8, Qt::Key_F9}
+                                     << "select itemname, printf('%.2f', SalesRate) from Item_Master where itemid = 1"
+                                     << "Fresh Milk 1L|6.25";
+        QTest::newRow("item group") << "item group" << usual << QList<int>{}
+                                    << "select MCID, MerchandizeCategory from Item_MerchandizeCategory where MCID > 11"
+                                    << "12|Group 41";
+        const QStringList till{QStringLiteral("cmdchange"), QStringLiteral("cmdCancel")};
+        QTest::newRow("till opening") << "till opening" << till << QList<int>{}
+                                      << "select EntryID, DropAmount from POS_OpeningCash where EntryID > 5"
+                                      << "6|500";
+        QTest::newRow("till closing") << "till closing" << till << QList<int>{}
+                                      << "select entryID, OpenEntryID from POS_ClosingCash" << "1|5";
+        QTest::newRow("return") << "return"
+                                << QStringList{QStringLiteral("cmdSave"), QStringLiteral("cmdCancel"),
+                                               QStringLiteral("cmdClose")}
+                                << QList<int>{Qt::Key_F2, Qt::Key_F4, Qt::Key_F9}
+                                << "select d.ReturnId, d.ItemId, d.SalesQty from POS_SalesReturnsDetails d order by 2"
+                                << "1|1|1\n1|9|1";
+    }
+    void everyControlLeavesTheHeldDocumentAsSent()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, lookUps);
+        QFETCH(QList<int>, lookUpKeys);
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        connectTill();
+
+        Form* w = nullptr;
+        std::function<void()> save;   // the save, as the user gives it
+        std::function<void()> lookUp; // the look-up, the server back
+        typeDocument(window, w, save, lookUp);
+        if (QTest::currentTestFailed())
+            return;
         tds::loseNextCommitAnswer(*m_server, false);
         Messages::clear();
         save();
@@ -500,6 +510,64 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w));
         lookUp();
         QCOMPARE(stored(sql), rows);
+    }
+
+    // The shop's database has no table of marks the tills may use: a save
+    // whose answer was lost (its commit ran) cannot be looked up. Save
+    // again asks whether to store it, Cancel (or Close) whether to clear
+    // it; each keeps the document on screen as it was sent by default, and
+    // nothing is stored twice.
+    void unmarkedDocumentIsKeptUntilTheClerkDecides_data() { everyControlLeavesTheHeldDocumentAsSent_data(); }
+    void unmarkedDocumentIsKeptUntilTheClerkDecides()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        connectTill();
+        QVERIFY(!tds::startWithoutSaveMarks(*m_server).isEmpty());
+        Form* w = nullptr;
+        std::function<void()> save, lookUp;
+        typeDocument(window, w, save, lookUp);
+        if (QTest::currentTestFailed())
+            return;
+        tds::loseNextCommitAnswer(*m_server, true);
+        Messages::clear();
+        save();
+        QVERIFY2(Messages::texts().join(QLatin1Char('\n')).contains(
+                     QStringLiteral("keeps no marks of saves to look it up by")),
+                 qPrintable(Messages::texts().join(QLatin1Char('\n'))));
+        m_server->setScript(nullptr);
+        m_server->resume();
+        QCOMPARE(stored(sql), rows);
+        const QStringList before = screenOf(w);
+
+        // Save as the user gives it again (the till closing's own question
+        // comes only after it), then Cancel.
+        auto* closing = qobject_cast<frmclosedroppayout*>(w);
+        const std::function<void()> saveAgain =
+            closing ? std::function<void()>([closing] { QTest::mouseClick(closing->cmdchange, Qt::LeftButton); })
+                    : lookUp;
+        auto* cancel = w->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        QVERIFY(cancel);
+        const QList<QPair<std::function<void()>, QString>> presses{
+            {saveAgain, QStringLiteral("Store it now? Answer Yes only once you have checked that it is not stored")},
+            {[cancel] { click(cancel); }, QStringLiteral("Clear it from the screen without storing it?")}};
+        for (const auto& press : presses) {
+            Messages::clear();
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            press.first();
+            const QStringList told = Messages::texts();
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told[0].contains(QStringLiteral(" was stored: its save left no mark in the database to look it "
+                                                     "up by")),
+                     qPrintable(told[0]));
+            QVERIFY2(told[0].contains(press.second), qPrintable(told[0]));
+            QCOMPARE(Messages::shown().first().buttons, MbButtons::YesNoKeep);
+            QVERIFY(w->isVisible());
+            QCOMPARE(screenOf(w), before);
+            QCOMPARE(stored(sql), rows);
+        }
     }
 };
 

@@ -510,21 +510,7 @@ class TestServer : public QObject {
 
     // The shop's database has no table of marks, and the login may not
     // make it: saves go on without marks.
-    void withoutMarks()
-    {
-        server().setScript([](const tds::Request& r, tds::Reply& out) {
-            if (r.text.contains(QLatin1String("App_SaveMark"), Qt::CaseInsensitive)
-                && !r.text.startsWith(QLatin1String("create"), Qt::CaseInsensitive))
-                out.error(208, QStringLiteral("Invalid object name 'App_SaveMark'."));
-            else if (r.text.startsWith(QLatin1String("create"), Qt::CaseInsensitive))
-                out.error(262, QStringLiteral("CREATE TABLE permission denied in database 'shop'."), 14);
-            else
-                return false;
-            return true;
-        });
-        QVERIFY(!db().prepareSaveMarks().isEmpty());
-        server().setScript(nullptr);
-    }
+    void withoutMarks() { QVERIFY(!tds::startWithoutSaveMarks(server()).isEmpty()); }
 
     // Bill 1 of milk and bread sold, then its return window opened and the
     // milk ticked, ready for Return (F2).

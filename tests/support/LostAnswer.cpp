@@ -1,5 +1,7 @@
 #include "LostAnswer.h"
 
+#include "platform/Db.h"
+
 #include <memory>
 
 namespace tds {
@@ -25,6 +27,23 @@ void loseNextCommitAnswer(Endpoint& server, bool commitRuns, bool serverStops)
             out.then([endpoint] { endpoint->stop(); });
         return true;
     });
+}
+
+QString startWithoutSaveMarks(Endpoint& server)
+{
+    server.setScript([](const Request& r, Reply& out) {
+        const bool create = r.text.startsWith(QLatin1String("create"), Qt::CaseInsensitive);
+        if (create)
+            out.error(262, QStringLiteral("CREATE TABLE permission denied in database 'shop'."), 14);
+        else if (r.text.contains(QLatin1String("App_SaveMark"), Qt::CaseInsensitive))
+            out.error(208, QStringLiteral("Invalid object name 'App_SaveMark'."));
+        else
+            return false;
+        return true;
+    });
+    const QString said = db().prepareSaveMarks();
+    server.setScript(nullptr);
+    return said;
 }
 
 } // namespace tds

@@ -11,4 +11,9 @@ namespace tds {
 // after it commit as usual.
 void loseNextCommitAnswer(Endpoint& server, bool commitRuns, bool serverStops = true);
 
+// The shop's database has no table of save marks and the login may not make
+// it: the start's check of the table is made so (its message given back),
+// and the program's saves go on without marks.
+QString startWithoutSaveMarks(Endpoint& server);
+
 } // namespace tds
