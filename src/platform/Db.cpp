@@ -1,6 +1,5 @@
 #include "platform/Db.h"
 
-#include "platform/PendingSave.h"
 #include "platform/ServerLimit.h"
 #include "platform/System.h"
 
@@ -43,13 +42,17 @@ QString anotherTillHolds(const QString& detail)
         .arg(detail);
 }
 
-// The server's native error numbers of a failure (the driver may join
-// several with ';' or blanks).
-bool hasNativeCode(const QSqlError& e, const char* code)
+// The server's native error numbers of a failure, as the driver gives them
+// (it may join several with ';' or blanks), hold this one.
+bool codesHold(const QString& codes, const QString& code)
 {
     static const QRegularExpression sep(QStringLiteral("[;,\\s]+"));
-    const QStringList codes = e.nativeErrorCode().split(sep, Qt::SkipEmptyParts);
-    return codes.contains(QLatin1String(code));
+    return codes.split(sep, Qt::SkipEmptyParts).contains(code);
+}
+
+bool hasNativeCode(const QSqlError& e, const char* code)
+{
+    return codesHold(e.nativeErrorCode(), QLatin1String(code));
 }
 
 // The server's numbers for the last statement that failed (see
@@ -1426,8 +1429,4 @@ void Transaction::commit()
     Database::instance().commit();
 }
 
-bool DbError::hasCode(int number) const
-{
-    static const QRegularExpression sep(QStringLiteral("[;,\\s]+"));
-    return m_codes.split(sep, Qt::SkipEmptyParts).contains(QString::number(number));
-}
+bool DbError::hasCode(int number) const { return codesHold(m_codes, QString::number(number)); }

@@ -30,13 +30,6 @@ QSet<QString>& letGoDocuments()
     return letGo;
 }
 
-QString lowerFirst(QString s)
-{
-    if (!s.isEmpty())
-        s[0] = s[0].toLower();
-    return s;
-}
-
 // A key that only moves the focus or the cursor, or reads.
 bool movesOnly(int key)
 {
@@ -188,7 +181,7 @@ PendingSave::Outcome PendingSave::settle(bool closing, Then then)
             msgBox(QStringLiteral("It is still not known whether %1 was stored: the database server cannot be asked "
                                   "now. %2 stays on screen as it was sent; once the server can be reached, %3. It is "
                                   "never stored twice. (%4)")
-                       .arg(lowerFirst(held.title()), documentTitle(held.document), m_how, why.message()),
+                       .arg(held.name(), documentTitle(held.document), m_how, why.message()),
                    MbIcon::Exclamation);
             return Outcome::Unknown;
         }
@@ -199,7 +192,7 @@ PendingSave::Outcome PendingSave::settle(bool closing, Then then)
         msgBox(QStringLiteral("It is still not known whether %1 was stored: the database server cannot be asked now. "
                               "It stays on this computer's record: it is looked up when a window of its kind next "
                               "opens, or when the program next starts. Do not enter it again until then. (%2)")
-                   .arg(lowerFirst(held.title()), why.message()),
+                   .arg(held.name(), why.message()),
                MbIcon::Exclamation);
         return Outcome::Unknown;
     }

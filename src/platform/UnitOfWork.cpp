@@ -109,42 +109,34 @@ QString Database::foundText(const UnsettledSave& save, const Finding& found)
 
 UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask ask)
 {
-    const QString unknown = QStringLiteral("It is not known whether %1 was stored: its save left no mark in the "
-                                           "database to look it up by, so only a look at what is stored can tell.")
-                                .arg(save.name());
     const QString kept = QStringLiteral("it stays on screen as it was sent");
+    QString choice;
     switch (ask) {
     case Ask::StoreOrKeep:
-        return msgBox(QStringLiteral("%1\n\nStore it now? Answer Yes only once you have checked that it is not "
-                                     "stored; No: %2.")
-                          .arg(unknown, kept),
-                      MbIcon::Question, MbButtons::YesNoKeep)
-                == MbResult::Yes
-            ? Unchecked::Store
-            : Unchecked::Keep;
+        choice = QStringLiteral("Store it now? Answer Yes only once you have checked that it is not stored; No: %1.")
+                     .arg(kept);
+        break;
     case Ask::ClearOrKeep:
-        return msgBox(QStringLiteral("%1\n\nClear it from the screen without storing it? Answer Yes once you have "
-                                     "checked that it is stored, or if it is not wanted; No: %2, and saving it "
-                                     "asks again.")
-                          .arg(unknown, kept),
-                      MbIcon::Question, MbButtons::YesNoKeep)
-                == MbResult::Yes
-            ? Unchecked::Clear
-            : Unchecked::Keep;
+        choice = QStringLiteral("Clear it from the screen without storing it? Answer Yes once you have checked that it "
+                                "is stored, or if it is not wanted; No: %1, and saving it asks again.")
+                     .arg(kept);
+        break;
     case Ask::StoreClearOrKeep:
+        choice = QStringLiteral("Yes: it is not stored; store it now.\nNo: it is stored; clear it from the screen "
+                                "without storing it again.\nCancel: %1.")
+                     .arg(kept);
         break;
     }
-    switch (msgBox(QStringLiteral("%1\n\nYes: it is not stored; store it now.\nNo: it is stored; clear it from the "
-                                  "screen without storing it again.\nCancel: %2.")
-                       .arg(unknown, kept),
-                   MbIcon::Question, MbButtons::YesNoCancelKeep)) {
-    case MbResult::Yes:
-        return Unchecked::Store;
-    case MbResult::No:
+    const MbResult answer =
+        msgBox(QStringLiteral("It is not known whether %1 was stored: its save left no mark in the database to look "
+                              "it up by, so only a look at what is stored can tell.\n\n%2")
+                   .arg(save.name(), choice),
+               MbIcon::Question, ask == Ask::StoreClearOrKeep ? MbButtons::YesNoCancelKeep : MbButtons::YesNoKeep);
+    if (answer == MbResult::Yes)
+        return ask == Ask::ClearOrKeep ? Unchecked::Clear : Unchecked::Store;
+    if (answer == MbResult::No && ask == Ask::StoreClearOrKeep)
         return Unchecked::Clear;
-    default:
-        return Unchecked::Keep;
-    }
+    return Unchecked::Keep;
 }
 
 QString Database::saveMarkTableSql() const
@@ -531,11 +523,9 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         // again: this save stops for the user to check. That one is off the
         // record now, so the next save stores what is on screen.
         if (mayBeThis) {
-            QString other = e.title();
-            other[0] = other[0].toLower();
             throw DbError(QStringLiteral("Nothing of %1 was stored. Check that it is not %2 entered again; the "
                                          "next save stores it.")
-                              .arg(onScreenText(m_document, m_details), other),
+                              .arg(onScreenText(m_document, m_details), e.name()),
                           {}, DbError::Stopped);
         }
     }
@@ -686,7 +676,6 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
         }
         // The commit was sent; its outcome is found out from the server.
         const QString late = e.message();
-        bool stored = false;
         // A save that left no mark, or whose table of marks is gone or
         // cannot be read now, cannot be looked up: it stays written down
         // and on screen, neither stored nor not stored.
@@ -715,9 +704,8 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
         }
         if (found == Database::Found::NoMark)
             throw cannotTell();
-        stored = Database::isStored(found);
         settled();
-        if (stored)
+        if (Database::isStored(found))
             return Stored;
         throw DbError(late, e.sql());
     } catch (...) {

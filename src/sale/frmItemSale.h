@@ -176,6 +176,9 @@ public:
     void clearfields();
     // Idle state, only for the moment before the next bill start.
     void enable();
+    // The screen emptied and the next bill started, the cursor in its
+    // barcode cell.
+    void startNextBill();
     // A fresh entry row at the bottom of the bill.
     void cmdscantiems_Click();
     // Totals of the grid into the quantity, gross, VAT and net boxes.

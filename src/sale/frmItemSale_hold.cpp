@@ -166,11 +166,7 @@ bool frmItemSale::holdBill()
         if (outcome == UnitOfWork::LetGo) {
             // An earlier hold of it that cannot be looked up, which the
             // cashier found held: cleared without holding it again.
-            clearfields();
-            enable();
-            cmdNew_Click();
-            g->setFocus();
-            g->setCol(colBarcode);
+            startNextBill();
             return true;
         }
     } catch (const DbError& e) {
@@ -197,11 +193,7 @@ bool frmItemSale::holdBill()
     }
 
     msgBoxUntitled(QStringLiteral("Record Holded; Press Enter Key to Move Next Invoice!"), MbIcon::Information);
-    clearfields();
-    enable();
-    cmdNew_Click();
-    g->setFocus();
-    g->setCol(colBarcode);
+    startNextBill();
     sys::beep();
     return true;
 }

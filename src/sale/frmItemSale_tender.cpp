@@ -207,10 +207,7 @@ void frmItemSale::cmdSave_click()
             if (outcome == UnitOfWork::LetGo) {
                 // An earlier Tender of it that cannot be looked up, which the
                 // cashier found stored: cleared without storing or printing.
-                clearfields();
-                enable();
-                cmdNew_Click();
-                g->setCol(colBarcode);
+                startNextBill();
                 return;
             }
         } catch (const DbError& e) {
@@ -540,11 +537,16 @@ void frmItemSale::cmdreprint_click()
     msgBoxUntitled(QStringLiteral("Press Enter Key to Print Bill!"), MbIcon::Information);
     cristalprintreprint();
 
+    startNextBill();
+}
+
+void frmItemSale::startNextBill()
+{
     clearfields();
     enable();
     cmdNew_Click();
-    g->setFocus();
-    g->setCol(colBarcode);
+    FlxItemDetailes->setFocus();
+    FlxItemDetailes->setCol(colBarcode);
 }
 
 // The stored bill on screen, header and lines, as it was sold: its
