@@ -12,6 +12,7 @@
 #include "XDisplay.h"
 #include "XTill.h"
 #include "TdsEndpoint.h"
+#include "LostAnswer.h"
 
 #include "app/frmDashboard.h"
 #include "app/frmclosedroppayout.h"
@@ -443,6 +444,56 @@ private slots:
         QCOMPARE(x.stuck(), QStringList());
         // The next bill takes the scanner.
         XTRY_VERIFY(readyToScan());
+        tds::disconnectProgram();
+    }
+
+    // A bill sent without a mark (the shop's database has no table of marks
+    // the till may use) whose answer was lost: Tender again shows the real
+    // box that asks what to do. Return and Escape keep the bill on screen
+    // as it was sent, nothing stored again, the keyboard back with the sale
+    // window; N (it is stored) clears it without a receipt, and the next bill
+    // takes the scanner.
+    void billThatCannotBeLookedUpAsksByKeys()
+    {
+        tds::Endpoint server(QStringLiteral("till"), QStringLiteral("s3cret"), databasePath());
+        STEP(logIn());
+        STEP(openSale());
+        QString why;
+        QVERIFY2(tds::connectProgram(server, QStringLiteral("till"), QStringLiteral("s3cret"), 2, &why),
+                 qPrintable(why));
+        QVERIFY(!tds::startWithoutSaveMarks(server).isEmpty());
+        tds::loseNextCommitAnswer(server, true);
+        STEP(ringUp(kMilk));
+        XKEY(XK_F7);
+        XTYPE(QStringLiteral("10"));
+        XKEY(XK_F2);
+        QTRY_COMPARE_WITH_TIMEOUT(x.answered().size(), 1, kXPatienceMs);
+        QVERIFY2(x.answered().first().startsWith(QStringLiteral("It is not known whether bill")),
+                 qPrintable(x.answered().first()));
+        server.setScript(nullptr);
+        server.resume();
+        STEP(holdsKeyboard(&sale()));
+        const QString question = QStringLiteral("It is not known whether bill");
+        for (unsigned long key : {XK_Return, XK_Escape}) {
+            x.forgetBoxes();
+            x.answerWith(question, key);
+            XKEY(XK_F2);
+            XTRY_COMPARE(x.answered().size(), 2);
+            QVERIFY2(x.answered().at(1).startsWith(QStringLiteral("Nothing was stored now.")),
+                     qPrintable(x.answered().at(1)));
+            STEP(holdsKeyboard(&sale()));
+            QCOMPARE(sale().FlxItemDetailes->TextMatrix(1, frmItemSale::colBarcode), kMilk);
+            QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
+        }
+        x.forgetBoxes();
+        x.answerWith(question, XK_n);
+        XKEY(XK_F2);
+        XTRY_COMPARE(x.answered().size(), 1);
+        XTRY_VERIFY(readyToScan());
+        QVERIFY(sale().FlxItemDetailes->TextMatrix(1, frmItemSale::colBarcode).isEmpty());
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
+        QCOMPARE(countRows(QStringLiteral("POS_SalesDetailes")), 1);
+        QCOMPARE(x.stuck(), QStringList());
         tds::disconnectProgram();
     }
 
