@@ -105,6 +105,5 @@ QList<PendingSave::Told> TillWindow::holdsUntilLookedUp(const QString& kind)
 
 bool TillWindow::Form_QueryUnload()
 {
-    m_pending.windowClosing();
-    return true;
+    return m_pending.windowClosing();
 }

@@ -415,8 +415,7 @@ PendingSave::Outcome frmItemMCMaster::lookUpHeld(PendingSave::Then then)
 
 bool frmItemMCMaster::Form_QueryUnload()
 {
-    m_pending->windowClosing();
-    return true;
+    return m_pending->windowClosing();
 }
 
 bool frmItemMCMaster::storeNewGroup(const QString& code, const QString& name, const QString& description)

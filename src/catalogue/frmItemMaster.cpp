@@ -391,8 +391,7 @@ bool frmItemMaster::heldKeyRefused(bool deletion)
 
 bool frmItemMaster::Form_QueryUnload()
 {
-    m_pending->windowClosing();
-    return true;
+    return m_pending->windowClosing();
 }
 
 void frmItemMaster::enable()

@@ -419,8 +419,7 @@ void frmOpeningStockEntry::Form_Load()
 
 bool frmOpeningStockEntry::Form_QueryUnload()
 {
-    m_pending->windowClosing();
-    return true;
+    return m_pending->windowClosing();
 }
 
 void frmOpeningStockEntry::enable()

@@ -220,9 +220,7 @@ PendingSave::Outcome PartyMaster::lookUpHeld(const std::function<void()>& afterS
 
 bool PartyMaster::Form_QueryUnload()
 {
-    if (m_pending)
-        m_pending->windowClosing();
-    return true;
+    return !m_pending || m_pending->windowClosing();
 }
 
 void PartyMaster::tellEarlierRecords(const QString& kind)

@@ -150,7 +150,7 @@ bool PendingSave::letGo(const QString& document) { return letGoDocuments().conta
 
 PendingSave::Outcome PendingSave::lookUp(Then then) { return settle(false, then); }
 
-void PendingSave::windowClosing() { settle(true, Then::Clear); }
+bool PendingSave::windowClosing() { return settle(true, Then::Clear) != Outcome::Unknown; }
 
 bool PendingSave::goesOn(const std::function<void()>& afterStored, Then then)
 {
@@ -194,9 +194,9 @@ PendingSave::Outcome PendingSave::settle(bool closing, Then then)
                               "opens, or when the program next starts. Do not enter it again until then. (%2)")
                    .arg(held.name(), why.message()),
                MbIcon::Exclamation);
-        return Outcome::Unknown;
+        return Outcome::NotStored;
     }
-    if (!closing && found.found == Database::Found::NoMark) {
+    if (found.found == Database::Found::NoMark) {
         // Neither stored nor not stored: the user, who can check, decides;
         // by default it stays held as it was sent.
         if (UnitOfWork::askUnchecked(held, then == Then::Store ? UnitOfWork::Ask::StoreOrKeep
@@ -208,7 +208,7 @@ PendingSave::Outcome PendingSave::settle(bool closing, Then then)
         return Outcome::NotStored;
     }
     release();
-    if (!closing && found.found == Database::Found::NotStored) {
+    if (found.found == Database::Found::NotStored) {
         // Not stored: the command goes on with the screen as it is, which is
         // the document as it was sent. One that would clear it says so
         // first, and the user may keep it to store it.

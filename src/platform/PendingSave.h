@@ -118,12 +118,16 @@ public:
     // runs (the window goes on as after its own save) and the answer is
     // false; still not known, false.
     bool goesOn(const std::function<void()>& afterStored, Then then = Then::Store);
-    // The window closes: a document held is looked up when the server can
-    // be asked (the user told what became of it); while it cannot, the user
-    // is told that it stays on the computer's record, to be looked up when
-    // a window of its kind next opens or the program next starts. The
-    // window closes either way.
-    void windowClosing();
+    // The window is about to close (its Close, a key that closes it, its
+    // X): true when it may. A document held is looked up when the server
+    // can be asked, and asked about as Cancel asks: found stored, the user
+    // is told and it closes; found not stored, or one that cannot be looked
+    // up, the user chooses, and by default (No) the window stays open with
+    // the document as it was sent (found not stored, an ordinary document
+    // from then on). While the server cannot be asked the user is told that
+    // it stays on the computer's record, to be looked up when a window of
+    // its kind next opens or the program next starts, and it closes.
+    bool windowClosing();
 
     // When a window opens: documents of these kinds whose outcome is not
     // known and that no window holds (a window closed since, an earlier run
@@ -148,7 +152,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // Looks the document up; a window closing lets it go whatever is found.
+    // Looks the document up; a window closing while the server cannot be
+    // asked lets it go (NotStored then: the window closes).
     Outcome settle(bool closing, Then then);
     void release();
     // Tells the user (unless a text already refused goes on).

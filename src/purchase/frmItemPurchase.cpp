@@ -394,8 +394,7 @@ void frmItemPurchase::Form_Load()
 
 bool frmItemPurchase::Form_QueryUnload()
 {
-    m_pending->windowClosing();
-    return true;
+    return m_pending->windowClosing();
 }
 
 QString frmItemPurchase::cell(int r, int c) const { return FlxItemDetailes->TextMatrix(r, c); }

@@ -242,9 +242,7 @@ void frmSalesreturn::Form_Load()
 
 bool frmSalesreturn::Form_QueryUnload()
 {
-    if (m_pending.isHeld())
-        m_pending.windowClosing();
-    return true;
+    return m_pending.windowClosing();
 }
 
 bool frmSalesreturn::settledBeforeCommand()
