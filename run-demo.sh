@@ -5,7 +5,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bash "$here/tools/install-deps.sh"
-bash "$here/tools/build.sh"
+# The program alone: its tests and benchmarks are built by .ci/run.
+bash "$here/tools/build.sh" quennor
 data="${XDG_DATA_HOME:-$HOME/.local/share}/Quennor"
 mkdir -p "$data"
 if ! odbcinst -q -s -n dsnORVEL_X3 >/dev/null 2>&1; then

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds the program, its tests and benchmarks in ./build.
+# Configures and builds in ./build: the program, its tests and benchmarks,
+# or only the targets named (`build.sh quennor`: the program alone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+if [ $# -gt 0 ]; then
+  cmake --build build -j"$(nproc)" --target "$@"
+else
+  cmake --build build -j"$(nproc)"
+fi
