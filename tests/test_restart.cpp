@@ -424,17 +424,17 @@ private slots:
                                                        "be followed past a restart of the program")),
                  qPrintable(problems[0]));
         // The other copy's mark is still among those kept.
-        QVERIFY(second.keptMarks().contains(unstoredBill7().mark));
+        QVERIFY(second.allMarks().contains(unstoredBill7().mark));
         second.close();
         running.close();
     }
 
-    // The marks of saves of one computer: a save keeps every mark that a
-    // record on the computer still names, a running copy's too, and takes
-    // away the rest of its computer's, so the table stays small. Another
-    // computer's marks are never touched, nor those an earlier version of
-    // the program wrote under the computer's name and the record's path
-    // (another computer of that name may still ask for them).
+    // A save takes away only marks its own record wrote for saves known
+    // stored, by their identifiers: a mark a record still names (a running
+    // copy's), one under the computer's station that no record names, one
+    // of another computer and one an earlier version wrote all stay.
+    // Another computer or a clone that shares the station never loses a
+    // mark it may still look up.
     void marksStillNamedAreKept()
     {
         SaveJournal running;
@@ -456,18 +456,21 @@ private slots:
         const QStringList marks =
             rowTexts(QStringLiteral("select MarkId, Station = '%1', Document from App_SaveMark order by Document")
                          .arg(station));
-        QCOMPARE(marks.size(), 4);
+        QCOMPARE(marks.size(), 5);
         QCOMPARE(marks[0].section(QLatin1Char('|'), 1), QStringLiteral("1|bill 1"));
-        QCOMPARE(marks[1], QStringLiteral("another-computers|0|bill 4"));
-        QCOMPARE(marks[2], QStringLiteral("an-earlier-versions|0|bill 5"));
-        QCOMPARE(marks[3], held.mark + QStringLiteral("|1|bill 7"));
+        QCOMPARE(marks[1], QStringLiteral("no-record-names-it|1|bill 3"));
+        QCOMPARE(marks[2], QStringLiteral("another-computers|0|bill 4"));
+        QCOMPARE(marks[3], QStringLiteral("an-earlier-versions|0|bill 5"));
+        QCOMPARE(marks[4], held.mark + QStringLiteral("|1|bill 7"));
     }
 
     // Two computers of one name, the program's data folder at the same path
     // on each (a cloned image): a save killed at its commit on one, a bill
     // rung up on the other meanwhile, then the first started again. Each
     // keeps its own marks: the first is told what became of its bill, and
-    // its next save leaves the other's mark alone.
+    // its next save leaves the other's mark alone. A mark found stored by
+    // a look-up at a start stays for the administrator to clear (a copy of
+    // the record elsewhere may still have to look it up).
     void computersOfOneNameKeepTheirOwnMarks_data()
     {
         QTest::addColumn<QString>("killed");
@@ -475,7 +478,8 @@ private slots:
         QTest::addColumn<QString>("bills");
         QTest::addColumn<QString>("marks"); // the documents whose marks are left in the end
         QTest::newRow("stored") << QStringLiteral("after commit") << kStored
-                                << QStringLiteral("1|1|8.05\n2|2|8.05\n3|3|8.05") << QStringLiteral("bill 2\nbill 3");
+                                << QStringLiteral("1|1|8.05\n2|2|8.05\n3|3|8.05")
+                                << QStringLiteral("bill 1\nbill 2\nbill 3");
         QTest::newRow("not stored") << QStringLiteral("before commit") << kNotStored
                                     << QStringLiteral("1|1|8.05\n2|2|8.05") << QStringLiteral("bill 1\nbill 2");
     }
@@ -510,6 +514,66 @@ private slots:
                  bills);
         QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark order by Document")), marks);
         QCOMPARE(stored(QStringLiteral("select count(distinct Station) from App_SaveMark")), QStringLiteral("2"));
+    }
+
+    // A save that left neither a mark nor a look-up of its own (a delete on
+    // a database without the table of marks) stays on the record: the next
+    // start tells it as one that cannot be looked up, once.
+    void saveWithoutMarkOrLookUpIsToldAtTheNextStart()
+    {
+        db().close();
+        {
+            SaveJournal ended;
+            ended.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
+            UnsettledSave deletion;
+            deletion.document = QStringLiteral("deletion of customer 4");
+            deletion.till = QStringLiteral("TILL1");
+            deletion.ifNotStored = QStringLiteral("delete it again");
+            ended.add(deletion);
+            ended.close();
+        }
+        QCOMPARE(runChild(QStringLiteral("start")),
+                 QStringList{QStringLiteral("It is not known whether deletion of customer 4 of TILL1 was stored: its "
+                                            "save left no mark in the database to look it up by. Check whether it is "
+                                            "stored before entering it again.")});
+        QCOMPARE(runChild(QStringLiteral("start")), QStringList());
+    }
+
+    // A till's computer run once, then its disk copied as the next till's
+    // image: the same system identifier, the same computer name, the same
+    // record (a common way to set up tills). The first till's Tender is
+    // killed at its commit once it ran; the clone rings up a bill. The
+    // clone's save takes away no mark the first till may still look up:
+    // the first till's next start tells its bill stored, and every bill is
+    // stored once.
+    void cloneOfATillLeavesTheFirstTillsMarks()
+    {
+        const QString folder = SaveJournal::folder();
+        const QString clone = folder + QStringLiteral(".clone");
+        const QString first = folder + QStringLiteral(".first");
+        QDir(clone).removeRecursively();
+        QDir(first).removeRecursively();
+        db().close();
+        QCOMPARE(runChild(QStringLiteral("start and ring up")), QStringList{kSaved});
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder, clone}), 0);
+        runChild(QStringLiteral("after commit"), true);
+        // The clone, on its own computer.
+        QVERIFY(QDir().rename(folder, first));
+        QVERIFY(QDir().rename(clone, folder));
+        QCOMPARE(runChild(QStringLiteral("start and ring up")), QStringList{kSaved});
+        QVERIFY(QDir(folder).removeRecursively());
+        // The first till once more.
+        QVERIFY(QDir().rename(first, folder));
+        QString told = kStored;
+        told.replace(QStringLiteral("Bill 1 "), QStringLiteral("Bill 2 "));
+        QCOMPARE(runChild(QStringLiteral("start")), QStringList{told});
+        QCOMPARE(runChild(QStringLiteral("start")), QStringList());
+
+        QString why;
+        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
+                                       "where TillID = 'TILL1'")),
+                 QStringLiteral("1|1|8.05\n2|2|8.05\n3|3|8.05"));
     }
 
     // Two copies of the program on one computer, the record's file not to

@@ -315,12 +315,17 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("tableSaid"); // the start says the table is missing
+        QTest::addColumn<bool>("madeAgain"); // the start makes the table anew (it fails until then)
         QTest::newRow("no table, not to be made") << QStringLiteral("select count(*) from App_SaveMark") << 208
-                                                  << kNoObject << true;
+                                                  << kNoObject << true << false;
         QTest::newRow("table gone at the look-up") << QStringLiteral("App_SaveMark with (readcommittedlock)") << 208
-                                                   << kNoObject << false;
+                                                   << kNoObject << false << false;
         QTest::newRow("look-up refused") << QStringLiteral("App_SaveMark with (readcommittedlock)") << 229
-                                         << deniedText(QStringLiteral("SELECT")) << false;
+                                         << deniedText(QStringLiteral("SELECT")) << false << false;
+        // A table made anew holds none of the marks written before: no
+        // answer of it about them is one.
+        QTest::newRow("table gone, made anew at the start") << QStringLiteral("App_SaveMark") << 208 << kNoObject
+                                                            << false << true;
     }
     void unsettledSaveWithoutItsTableIsTold()
     {
@@ -328,6 +333,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(QString, text);
         QFETCH(bool, tableSaid);
+        QFETCH(bool, madeAgain);
         connectTill();
         // What an earlier run on this data source and till left.
         const QString dsn = serverDataSource();
@@ -342,13 +348,21 @@ private slots:
         QString why;
         QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
         QCOMPARE(db().unsettledSaves().size(), 1);
+        auto gone = std::make_shared<bool>(true);
+        if (madeAgain)
+            runSql(QStringLiteral("DROP TABLE App_SaveMark;"));
         server().setScript([=](const tds::Request& r, tds::Reply& out) {
-            if (r.text.contains(failing))
-                out.error(number, text, 16);
-            else if (r.text.startsWith(QLatin1String("create table App_SaveMark")))
+            if (r.text.startsWith(QLatin1String("create table App_SaveMark"))) {
+                if (madeAgain) {
+                    *gone = false;
+                    return false;
+                }
                 out.error(262, kCreateDenied, 14);
-            else
+            } else if (*gone && r.text.contains(failing)) {
+                out.error(number, text, 16);
+            } else {
                 return false;
+            }
             return true;
         });
 
@@ -385,6 +399,156 @@ private slots:
         QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
         startOnTheServer();
         QCOMPARE(Messages::texts(), QStringList());
+    }
+
+    // The start's check of the table meets no answer about the table: a
+    // moment's silence, a lock time-out or a deadlock. It concludes nothing
+    // and says nothing; the check runs again before the next save, which
+    // writes its mark once it passes.
+    void checkWithoutAnAnswerAboutTheTableConcludesNothing_data()
+    {
+        QTest::addColumn<QString>("statement"); // the check's statement met first
+        QTest::addColumn<int>("number");        // the server's error; 0: no answer within the Timeout
+        QTest::addColumn<QString>("text");
+        QTest::newRow("silence at the table's probe")
+            << QStringLiteral("select count(*) from App_SaveMark where 1 = 0") << 0 << QString();
+        QTest::newRow("lock time-out at the probe of the rights")
+            << QStringLiteral("insert into App_SaveMark") << 1222
+            << QStringLiteral("Lock request time out period exceeded.");
+        QTest::newRow("deadlock at the probe of the rights")
+            << QStringLiteral("insert into App_SaveMark") << 1205
+            << QStringLiteral("Transaction (Process ID 52) was deadlocked on lock resources with another process and "
+                              "has been chosen as the deadlock victim. Rerun the transaction.");
+    }
+    void checkWithoutAnAnswerAboutTheTableConcludesNothing()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        connectTill();
+        auto met = std::make_shared<bool>(false);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (*met || !r.text.startsWith(statement))
+                return false;
+            *met = true;
+            if (number == 0)
+                out.after(6000).fromDatabase();
+            else
+                out.error(number, text, 13);
+            return true;
+        });
+        Messages::clear();
+        startOnTheServer();
+        QVERIFY(*met);
+        QCOMPARE(Messages::texts(), QStringList());
+
+        logInAs(2, QStringLiteral("cashier"));
+        server().clearRequests();
+        ringUpAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+        // Checked again before the Tender, which wrote its mark.
+        QVERIFY2(!server().requestsWith(QStringLiteral("select count(*) from App_SaveMark where 1 = 0")).isEmpty(),
+                 qPrintable(requestLog(server().requests())));
+        QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark")), QStringLiteral("bill 1"));
+        // The next save checks no more.
+        server().clearRequests();
+        Messages::clear();
+        ringUpAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(server().requestsWith(QStringLiteral("where 1 = 0")).size(), 0);
+        QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark")), QStringLiteral("bill 2"));
+    }
+
+    // While the tills run, the table is dropped (or a backup from before it
+    // restored), or the tills' rights on it are taken back. The Tender whose
+    // mark meets that stores nothing of it, finds out what is missing as
+    // the start does (making the table again where the login may), says it
+    // once and stores the bill in the same press; the next Tender says
+    // nothing. The till never stops selling.
+    void tableLostWhileTheTillRunsStopsNoSale_data()
+    {
+        QTest::addColumn<QString>("lost");
+        QTest::addColumn<QString>("said");   // how the one message begins; empty: none
+        QTest::addColumn<bool>("marked");    // the bills' marks are written
+        QTest::newRow("dropped, made again") << QStringLiteral("dropped") << QString() << true;
+        QTest::newRow("dropped, not to be made")
+            << QStringLiteral("dropped, create refused")
+            << QStringLiteral("The shop's database has no table App_SaveMark, and it could not be made with this "
+                              "login (")
+            << false;
+        QTest::newRow("INSERT and DELETE taken back")
+            << QStringLiteral("revoked")
+            << QStringLiteral("The shop's database has the table App_SaveMark, but this till's login lacks INSERT "
+                              "and DELETE on it (")
+            << false;
+    }
+    void tableLostWhileTheTillRunsStopsNoSale()
+    {
+        QFETCH(QString, lost);
+        QFETCH(QString, said);
+        QFETCH(bool, marked);
+        connectTill();
+        Messages::clear();
+        startOnTheServer();
+        QCOMPARE(Messages::texts(), QStringList());
+        logInAs(2, QStringLiteral("cashier"));
+
+        const bool dropped = lost.startsWith(QLatin1String("dropped"));
+        const bool createRefused = lost.endsWith(QLatin1String("create refused"));
+        if (dropped)
+            runSql(QStringLiteral("DROP TABLE App_SaveMark;"));
+        auto gone = std::make_shared<bool>(dropped);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (!r.text.contains(QLatin1String("App_SaveMark")) || r.text.startsWith(QLatin1String("select user_name")))
+                return false;
+            const QString verb = r.text.section(QLatin1Char(' '), 0, 0).toLower();
+            if (dropped) {
+                if (verb == QLatin1String("create") && r.text.contains(QLatin1String("create table"))) {
+                    if (createRefused) {
+                        out.error(262, kCreateDenied, 14);
+                        return true;
+                    }
+                    *gone = false;
+                    return false;
+                }
+                if (!*gone)
+                    return false;
+                out.error(208, kNoObject);
+                return true;
+            }
+            if (verb != QLatin1String("insert") && verb != QLatin1String("delete"))
+                return false;
+            out.error(229, deniedText(verb.toUpper()), 14);
+            return true;
+        });
+
+        Messages::clear();
+        ringUpAndTender();
+        if (said.isEmpty()) {
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+        } else {
+            QCOMPARE(Messages::shown().size(), 2);
+            QVERIFY2(Messages::texts().first().startsWith(said), qPrintable(Messages::texts().first()));
+            QCOMPARE(Messages::last(), kSaved);
+        }
+        billStoredOnce();
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("1"));
+
+        server().clearRequests();
+        Messages::clear();
+        ringUpAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo from POS_ItemSale order by SalesId")),
+                 QStringLiteral("1|1\n2|2"));
+        if (marked) {
+            QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark")), QStringLiteral("bill 2"));
+        } else {
+            // Nothing more is sent on the table this run.
+            const QList<tds::Request> rs = server().requests();
+            for (const tds::Request& r : rs)
+                QVERIFY2(!r.text.contains(QLatin1String("App_SaveMark")), qPrintable(requestLog(rs)));
+        }
     }
 
     // A Tender whose commit's answer is lost is looked up by its mark with a

@@ -444,8 +444,7 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
     m_password = password;
     // Another database: its table of save marks is looked for again at the
     // start (prepareSaveMarks).
-    m_marks = true;
-    m_marksReadable = true;
+    m_saveMarks.forget();
     // The login and the connection's first statements are one action, under
     // the limit of the data source's connections; which server it is, and
     // so the limit of the actions to come, is known once connected.

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QHash>
 #include "platform/SaveJournal.h"
+#include "platform/SaveMarks.h"
 #include "platform/ServerLimit.h"
 #include <functional>
 #include <chrono>
@@ -181,20 +182,12 @@ public:
     static QString foundText(const UnsettledSave& save, const Finding& found);
     static QString foundText(const UnsettledSave& save, Found found) { return foundText(save, Finding{found, {}, true}); }
 
-    // Every save writes a mark of its own in its transaction (the table
-    // App_SaveMark). Where the shop's database has no such table it is
-    // made, when the login may (one another till made meanwhile is used);
-    // then a mark is written and taken away again in a transaction rolled
-    // back, to learn whether the login may use the table. Where the table
-    // cannot be had or used, saves go on without marks and the problem is
-    // said with the statement that mends it (returned once, empty when all
-    // is well).
-    QString prepareSaveMarks();
-    // The statement that makes the table on this database.
-    QString saveMarkTableSql() const;
-    // The statement that reads a mark: on the server it waits for a save
-    // still under way instead of reading past it.
-    QString markLookUpSql() const;
+    // The marks saves write in the shop's database, by which a save whose
+    // answer was lost is looked up (see SaveMarks).
+    SaveMarks& saveMarks() { return m_saveMarks; }
+    // The start's check of their table: what stands in its way, said once
+    // (empty when all is well).
+    QString prepareSaveMarks() { return m_saveMarks.check(); }
     // Its outcome is known: it is taken off the list (`told`: the user has
     // been told it, which a restart must not repeat).
     void settle(const UnsettledSave& save, bool told) { m_journal.remove(save.document, save.earlier, told); }
@@ -327,18 +320,7 @@ private:
     SaveJournal m_journal;
     int m_txDepth = 0;
     bool m_txFailed = false;
-    // Saves write their marks: the database holds the table of marks of
-    // saves, and this login may write them there.
-    bool m_marks = true;
-    // Marks can be looked up: the table is there and this login may read
-    // it (false once the start found otherwise).
-    bool m_marksReadable = true;
-    // The rights every till's login needs on the table of marks, and how
-    // the administrator gives them.
-    QString saveMarkRightsText();
-    // What the start says of a table of marks this login may not use: the
-    // rights it lacks ("INSERT and DELETE") and the server's words.
-    QString saveMarksUnusableText(const QString& lacking, const QString& why);
+    SaveMarks m_saveMarks{*this, m_journal};
     int m_lockTimeoutMs = kDefaultLockTimeoutMs;
     QHash<QString, Procedure> m_procedures;
 };

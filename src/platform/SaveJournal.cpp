@@ -119,10 +119,20 @@ UnsettledSave fromJson(const QJsonObject& o)
     return e;
 }
 
+// What a journal file holds: the saves not settled, and the marks of saves
+// known stored that a later save of their run is to take away (each with the
+// run that holds it).
+struct OnFile {
+    QList<UnsettledSave> entries;
+    QList<QPair<QString, QString>> done; // owner, mark
+};
+
 // The entries of a journal's text; false when the text is not a journal.
-bool parseEntries(const QByteArray& bytes, QList<UnsettledSave>* out)
+// Every entry that names a document is kept, whether or not it can be
+// looked up: one that cannot is told so, never dropped without a word.
+bool parseEntries(const QByteArray& bytes, OnFile* out)
 {
-    out->clear();
+    *out = {};
     if (bytes.trimmed().isEmpty())
         return true;
     QJsonParseError error{};
@@ -130,19 +140,37 @@ bool parseEntries(const QByteArray& bytes, QList<UnsettledSave>* out)
     if (error.error != QJsonParseError::NoError || !doc.isArray())
         return false;
     for (const QJsonValue& v : doc.array()) {
-        UnsettledSave e = fromJson(v.toObject());
-        if (!e.document.isEmpty() && (!e.mark.isEmpty() || !e.countSql.isEmpty()))
-            out->append(e);
+        const QJsonObject o = v.toObject();
+        const QString done = o.value(QStringLiteral("done")).toString();
+        if (!done.isEmpty()) {
+            out->done.append({o.value(QStringLiteral("owner")).toString(), done});
+            continue;
+        }
+        UnsettledSave e = fromJson(o);
+        if (!e.document.isEmpty())
+            out->entries.append(e);
     }
     return true;
 }
 
-QByteArray journalText(const QList<UnsettledSave>& entries)
+QByteArray journalText(const OnFile& all)
 {
-    QJsonArray all;
-    for (const UnsettledSave& e : entries)
-        all.append(toJson(e));
-    return all.isEmpty() ? QByteArray() : QJsonDocument(all).toJson(QJsonDocument::Compact);
+    QJsonArray items;
+    for (const UnsettledSave& e : all.entries)
+        items.append(toJson(e));
+    for (const auto& d : all.done)
+        items.append(QJsonObject{{QStringLiteral("done"), d.second}, {QStringLiteral("owner"), d.first}});
+    return items.isEmpty() ? QByteArray() : QJsonDocument(items).toJson(QJsonDocument::Compact);
+}
+
+// The marks of the other runs' entries on a file.
+QStringList marksOf(const OnFile& onFile, const QString& owner)
+{
+    QStringList marks;
+    for (const UnsettledSave& e : onFile.entries)
+        if (e.owner != owner && !e.mark.isEmpty())
+            marks << e.mark;
+    return marks;
 }
 
 // The journal file opened and locked against the other copies of the
@@ -398,7 +426,7 @@ using Read = JournalRead;
 // Reads the journal under its lock. A text that is no journal is kept
 // aside as it is, never overwritten, and read as empty. `tell` says what
 // went wrong, but for a file held (`why` then says why).
-Read readJournal(LockedFile& file, const QString& path, QList<UnsettledSave>* out,
+Read readJournal(LockedFile& file, const QString& path, OnFile* out,
                  const std::function<void(const QString& key, const QString& text)>& tell, QString* why)
 {
     const QString dir = QFileInfo(path).path();
@@ -429,7 +457,7 @@ Read readJournal(LockedFile& file, const QString& path, QList<UnsettledSave>* ou
                         "is kept aside as %1. A document it named was not looked up: check the last documents of "
                         "this till before entering any again.")
              .arg(QDir::toNativeSeparators(aside)));
-    out->clear();
+    *out = {};
     if (!file.replace(QByteArray(), true)) {
         tell(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
         return Read::Failed;
@@ -589,7 +617,7 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
 {
     // Under the file's lock, so that one copy alone takes a record.
     LockedFile file(path);
-    QList<UnsettledSave> onFile;
+    OnFile onFile;
     const Read read = readJournal(file, path, &onFile, [this](const QString& k, const QString& t) { problem(k, t); },
                                   why);
     if (read != Read::Done)
@@ -598,25 +626,38 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
     if (own && !recordIdentifier(path, &m_recordId))
         m_recordId = QUuid();
     const QString runs = runsFolder(path);
-    QList<UnsettledSave> left;
+    // A run that has ended: what it left is this run's from now on.
+    const auto ended = [&](const QString& owner) {
+        return owner != m_owner
+            && (owner.isEmpty() || safeName(owner) != owner || runEnded(QDir(runs).filePath(owner)));
+    };
+    OnFile left;
     bool taken = false;
-    if (own)
-        m_othersMarks.clear();
-    for (UnsettledSave& e : onFile) {
-        if (e.owner != m_owner
-            && (e.owner.isEmpty() || safeName(e.owner) != e.owner || runEnded(QDir(runs).filePath(e.owner)))) {
+    for (UnsettledSave& e : onFile.entries) {
+        if (ended(e.owner)) {
             e.owner = m_owner;
             e.earlier = true;
             m_entries.append(e);
             taken = true;
             if (own)
-                left.append(e);
+                left.entries.append(e);
         } else {
-            left.append(e);
-            if (own && e.owner != m_owner && !e.mark.isEmpty())
-                m_othersMarks << e.mark;
+            left.entries.append(e);
         }
     }
+    for (const auto& d : onFile.done) {
+        if (ended(d.first)) {
+            if (!m_done.contains(d.second))
+                m_done.append(d.second);
+            taken = true;
+            if (own)
+                left.done.append({m_owner, d.second});
+        } else {
+            left.done.append(d);
+        }
+    }
+    if (own)
+        m_othersMarks = marksOf(left, m_owner);
     // Taken from another file: on this run's own first, then off that one.
     if (taken && (own || write(true)) && !file.replace(journalText(left), true))
         problem(QStringLiteral("keep"), cannotKeepText(QFileInfo(path).path(), file.error()));
@@ -627,6 +668,7 @@ void SaveJournal::close()
 {
     m_entries.clear();
     m_setAside.clear();
+    m_done.clear();
     m_path.clear();
     if (m_ownerFd >= 0) {
         // Its records stay in the journal for the next run to take over.
@@ -637,7 +679,7 @@ void SaveJournal::close()
     m_owner.clear();
 }
 
-QStringList SaveJournal::keptMarks() const
+QStringList SaveJournal::allMarks() const
 {
     QStringList marks = m_othersMarks;
     for (const QList<UnsettledSave>* list : {&m_entries, &m_setAside})
@@ -680,6 +722,18 @@ void SaveJournal::remove(const QString& document, bool earlier, bool durable)
         }
 }
 
+void SaveJournal::stored(const QString& document, const QString& mark, const QStringList& takenAway)
+{
+    for (const QString& m : takenAway)
+        m_done.removeAll(m);
+    if (!mark.isEmpty() && !m_done.contains(mark))
+        m_done.append(mark);
+    for (int i = int(m_entries.size()) - 1; i >= 0; --i)
+        if (!m_entries[i].earlier && m_entries[i].document == document)
+            m_entries.removeAt(i);
+    write(false);
+}
+
 void SaveJournal::setAside(const QString& document)
 {
     for (int i = int(m_entries.size()) - 1; i >= 0; --i)
@@ -703,7 +757,7 @@ bool SaveJournal::write(bool durable)
         return false;
     const QString dir = QFileInfo(m_path).path();
     LockedFile file(m_path);
-    QList<UnsettledSave> onFile;
+    OnFile onFile;
     QString why;
     switch (readJournal(file, m_path, &onFile, [this](const QString& k, const QString& t) { problem(k, t); }, &why)) {
     case Read::Done:
@@ -719,16 +773,18 @@ bool SaveJournal::write(bool durable)
     }
     // Other copies' entries stay as they are: a running copy's are its own,
     // and what a copy that has ended left is taken over at the next start.
-    QList<UnsettledSave> all;
-    m_othersMarks.clear();
-    for (const UnsettledSave& e : onFile)
-        if (e.owner != m_owner) {
-            all.append(e);
-            if (!e.mark.isEmpty())
-                m_othersMarks << e.mark;
-        }
-    all.append(m_entries);
-    all.append(m_setAside);
+    OnFile all;
+    for (const UnsettledSave& e : onFile.entries)
+        if (e.owner != m_owner)
+            all.entries.append(e);
+    for (const auto& d : onFile.done)
+        if (d.first != m_owner)
+            all.done.append(d);
+    m_othersMarks = marksOf(all, m_owner);
+    all.entries.append(m_entries);
+    all.entries.append(m_setAside);
+    for (const QString& m : m_done)
+        all.done.append({m_owner, m});
     if (!file.replace(journalText(all), durable)) {
         problem(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
         return false;

@@ -95,10 +95,13 @@ public:
     // when the record cannot be kept on the computer: from the start, or
     // from the first save that could not be written down there.
     QString station() const { return m_station; }
-    // The marks that some record on this computer may still look up: those
-    // in the journal file (every copy's) as last written or read, and this
-    // run's own.
-    QStringList keptMarks() const;
+    // The marks that some record on this computer may still look up:
+    // those of the entries in the journal file (every copy's) as last
+    // written or read, and this run's own.
+    QStringList allMarks() const;
+    // The marks of this run's saves known stored (its own, and those it
+    // took over from runs that ended): its next save takes them away.
+    const QStringList& doneMarks() const { return m_done; }
 
     // The journal of a data source and till: takes over what runs of the
     // program that have ended left in it.
@@ -112,6 +115,10 @@ public:
     // Takes one off, once its outcome is known; `durable` waits until that
     // is on the disk (for an outcome the user has been told).
     void remove(const QString& document, bool earlier, bool durable = false);
+    // A save of this run is stored (its commit answered): it is taken off,
+    // its mark kept for the next save to take away, and the marks that
+    // save took away (`takenAway`) are off the list; one write.
+    void stored(const QString& document, const QString& mark, const QStringList& takenAway);
     // An entry of this run whose outcome is known but not yet told: no
     // longer among the entries, but kept on the computer until toldAll(),
     // so that a program killed before the user read it tells it at the next
@@ -145,4 +152,6 @@ private:
     QUuid m_recordId;
     // The marks of the other copies' entries on the file, as last seen.
     QStringList m_othersMarks;
+    // See doneMarks().
+    QStringList m_done;
 };

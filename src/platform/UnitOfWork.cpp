@@ -12,33 +12,17 @@
 Database::Finding Database::lookUp(const UnsettledSave& save)
 {
     Finding f;
-    if (save.mark.isEmpty()) {
-        f.found = Found::NoMark;
-        return f;
-    }
-    // A database without the table, or whose table this login may not
-    // read (found so at the start, or by the look-up itself: the table
-    // dropped, or a backup from before it restored), holds no mark to look
-    // the save up by.
-    if (!m_marksReadable) {
-        f.found = Found::NoMark;
-        return f;
-    }
     // The mark its save wrote in its own transaction decides: there, the
     // save was stored; not there, it was not. Nothing else is weighed.
-    int marks = 0;
-    try {
-        marks = scalar(markLookUpSql(), {save.mark}).toInt();
-    } catch (const DbError& e) {
-        // SQL Server: 208, no such object; 229, permission denied.
-        if (!e.hasCode(208) && !e.hasCode(229))
-            throw;
+    switch (m_saveMarks.lookUp(save.mark)) {
+    case SaveMarks::Look::CannotTell:
         f.found = Found::NoMark;
         return f;
-    }
-    if (marks == 0) {
+    case SaveMarks::Look::NotFound:
         f.found = Found::NotStored;
         return f;
+    case SaveMarks::Look::Found:
+        break;
     }
     f.found = Found::Stored;
     if (save.countSql.isEmpty())
@@ -137,150 +121,6 @@ UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask as
     if (answer == MbResult::No && ask == Ask::StoreClearOrKeep)
         return Unchecked::Clear;
     return Unchecked::Keep;
-}
-
-QString Database::saveMarkTableSql() const
-{
-    if (m_sqlite)
-        return QStringLiteral("CREATE TABLE IF NOT EXISTS App_SaveMark (MarkId TEXT COLLATE NOCASE PRIMARY KEY, "
-                              "Station TEXT COLLATE NOCASE NOT NULL, Document TEXT COLLATE NOCASE NOT NULL, "
-                              "SentAt TEXT)");
-    return QStringLiteral("create table App_SaveMark (MarkId nvarchar(36) not null primary key, Station nvarchar(200) "
-                          "not null, Document nvarchar(200) not null, SentAt datetime null)");
-}
-
-QString Database::markLookUpSql() const
-{
-    // Under READ_COMMITTED_SNAPSHOT a plain read answers from before a
-    // commit still on its way (one whose answer was lost): the locking read
-    // waits for it instead.
-    if (m_sqlite)
-        return QStringLiteral("select count(*) from App_SaveMark where MarkId = ?");
-    return QStringLiteral("select count(*) from App_SaveMark with (readcommittedlock) where MarkId = ?");
-}
-
-QString Database::saveMarkRightsText()
-{
-    if (m_sqlite)
-        return QStringLiteral("Every till must be able to read and write the database file.");
-    // The database user the administrator gives the rights to: this login's.
-    QString user;
-    try {
-        if (!linkLost())
-            user = scalar(QStringLiteral("select user_name()")).toString().trimmed();
-    } catch (const DbError&) {
-    }
-    user = user.isEmpty() ? QStringLiteral("<the database user of the tills' login>")
-                          : user.replace(QLatin1Char(']'), QStringLiteral("]]"));
-    return QStringLiteral("Every till's login needs SELECT, INSERT and DELETE on App_SaveMark: grant select, insert, "
-                          "delete on App_SaveMark to [%1]")
-        .arg(user);
-}
-
-QString Database::saveMarksUnusableText(const QString& lacking, const QString& why)
-{
-    return QStringLiteral("The shop's database has the table App_SaveMark, but this till's login lacks %1 on it "
-                          "(%2). Saving goes on without marks, but a save whose answer from the database server is "
-                          "lost cannot be looked up then: check such a document before entering it again. Ask the "
-                          "database administrator for the rights. %3")
-        .arg(lacking, why, saveMarkRightsText());
-}
-
-QString Database::prepareSaveMarks()
-{
-    m_marks = false;
-    m_marksReadable = false;
-    const QString probe = QStringLiteral("select count(*) from App_SaveMark where 1 = 0");
-    // SQL Server: 229, permission denied on the object.
-    const auto denied = [](const DbError& e) { return e.hasCode(229); };
-    QString why;
-    // The server was not reached: whether the table is there is not known.
-    bool unreached = false;
-    const auto failed = [&](const DbError& e) {
-        why = e.message();
-        unreached = e.kind() == DbError::Unreachable || linkLost();
-    };
-    try {
-        scalar(probe);
-        m_marksReadable = true;
-    } catch (const DbError& e) {
-        if (denied(e))
-            return saveMarksUnusableText(QStringLiteral("SELECT, INSERT and DELETE"), e.message());
-        failed(e);
-    }
-    if (!m_marksReadable) {
-        // Made here. Another till starting at the same moment may make it,
-        // or its index, first (SQL Server: 2714, 1913): that one is used.
-        try {
-            try {
-                exec(saveMarkTableSql());
-            } catch (const DbError& e) {
-                if (!e.hasCode(2714))
-                    throw;
-            }
-            try {
-                exec(m_sqlite ? QStringLiteral("create index if not exists ix_App_SaveMark_Station on App_SaveMark "
-                                               "(Station)")
-                              : QStringLiteral("create index ix_App_SaveMark_Station on App_SaveMark (Station)"));
-            } catch (const DbError& e) {
-                if (!e.hasCode(1913))
-                    throw;
-            }
-            scalar(probe);
-            m_marksReadable = true;
-        } catch (const DbError& e) {
-            if (denied(e))
-                return saveMarksUnusableText(QStringLiteral("SELECT, INSERT and DELETE"), e.message());
-            failed(e);
-        }
-    }
-    if (!m_marksReadable) {
-        // Marks of earlier saves are still asked for once the server
-        // answers again.
-        m_marksReadable = unreached;
-        return QStringLiteral("The shop's database has no table App_SaveMark, and it could not be made with this "
-                              "login (%1). Saving goes on, but a save whose answer from the database server is lost "
-                              "cannot be looked up without it: check such a document before entering it again. Ask "
-                              "the database administrator to add the table: %2; create index ix_App_SaveMark_Station "
-                              "on App_SaveMark (Station). %3")
-            .arg(why, saveMarkTableSql(), saveMarkRightsText());
-    }
-
-    // Every save writes its mark and takes away its computer's older ones:
-    // a mark is written and taken away here as a save does it, and rolled
-    // back. A right the login lacks would otherwise fail every save.
-    QStringList lacking;
-    QString refusal;
-    try {
-        Transaction tx(QStringLiteral("Quennor save marks"));
-        const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const auto tryStatement = [&](const QString& right, const QString& sql, const QVariantList& params) {
-            try {
-                exec(sql, params);
-            } catch (const DbError& e) {
-                if (linkLost())
-                    throw;
-                lacking << right;
-                if (refusal.isEmpty())
-                    refusal = e.message();
-            }
-        };
-        tryStatement(QStringLiteral("INSERT"),
-                     QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) values (?, ?, ?, ?)"),
-                     {mark, m_journal.station().left(194) + QStringLiteral("/probe"), QStringLiteral("probe"),
-                      QVariant()});
-        tryStatement(QStringLiteral("DELETE"), QStringLiteral("delete from App_SaveMark where MarkId = ?"), {mark});
-        // Nothing of it stays: the transaction is rolled back here.
-    } catch (const DbError&) {
-        // The server could not be asked: saves write their marks as
-        // before, and a save that fails says why itself.
-        m_marks = true;
-        return {};
-    }
-    if (!lacking.isEmpty())
-        return saveMarksUnusableText(lacking.join(QStringLiteral(" and ")), refusal);
-    m_marks = true;
-    return {};
 }
 
 // ---------------------------------------------------------------- UnitOfWork
@@ -611,12 +451,50 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     case NoneOfThis:
         break;
     }
+    // A check of the table of marks that concluded nothing runs again first;
+    // what it finds is said once.
+    SaveMarks& marks = d.m_saveMarks;
+    const auto say = [](const QString& text) {
+        if (!text.isEmpty())
+            msgBox(text, MbIcon::Exclamation);
+    };
+    say(marks.checkBeforeSave());
+    bool marked = marks.writing();
+    for (bool again = false;; again = true) {
+        try {
+            return runTransaction(work, resource, marked);
+        } catch (const MarkTableFailure& failure) {
+            // Nothing was stored: its transaction was rolled back. The table
+            // of marks is gone, or a right on it was taken back: what is
+            // missing is found out as the start does, said once, and the
+            // save goes on in the same press, without its mark unless the
+            // table is usable again. A till never stops selling for it.
+            say(marks.recheckAfter(failure.error));
+            if (again)
+                throw failure.error;
+            marked = marks.usable();
+        }
+    }
+}
+
+UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work, const QString& resource, bool marked)
+{
+    Database& d = Database::instance();
     // Written down just before the commit goes out; taken off once the
     // outcome is known.
     bool written = false;
     const auto settled = [&] {
         if (written)
             d.m_journal.remove(m_document, false);
+        written = false;
+    };
+    // The marks of this record's saves known stored, which this save takes
+    // away in its own transaction: only marks this record wrote, by their
+    // identifiers.
+    const QStringList done = marked ? d.m_journal.doneMarks() : QStringList();
+    const auto storedNow = [&] {
+        if (written)
+            d.m_journal.stored(m_document, m_sent.mark, done);
         written = false;
     };
     try {
@@ -633,30 +511,22 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
         entry.whereFound = m_whereFound;
         entry.ifNotStored = m_ifNotStored;
         entry.till = sys::tillId();
-        if (d.m_marks)
+        if (marked)
             entry.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_sent = entry;
         d.m_journal.add(entry);
         written = true;
-        if (!entry.mark.isEmpty()) {
-            // The marks of this computer's record that no record on it
-            // names any longer go; this save's own comes, in its own
-            // transaction.
-            const QString station = d.m_journal.station();
-            QVariantList kept{station};
-            QStringList marks;
-            for (const QString& m : d.m_journal.keptMarks()) {
-                marks << QStringLiteral("?");
-                kept << m;
+        if (marked) {
+            try {
+                d.m_saveMarks.write(entry.mark, m_document, entry.sent, done);
+            } catch (const DbError& e) {
+                if (d.m_saveMarks.isTableFailure(e) && !d.linkLost())
+                    throw MarkTableFailure{e};
+                throw;
             }
-            d.exec(QStringLiteral("delete from App_SaveMark where Station = ? and MarkId not in (%1)")
-                       .arg(marks.join(QLatin1Char(','))),
-                   kept);
-            d.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) values (?, ?, ?, ?)"),
-                   {entry.mark, station, m_document.left(200), entry.sent});
         }
         tx.commit();
-        settled();
+        storedNow();
         return Stored;
     } catch (const DbError& e) {
         if (e.kind() != DbError::OutcomeUnknown)
@@ -704,9 +574,11 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
         }
         if (found == Database::Found::NoMark)
             throw cannotTell();
-        settled();
-        if (Database::isStored(found))
+        if (Database::isStored(found)) {
+            storedNow();
             return Stored;
+        }
+        settled();
         throw DbError(late, e.sql());
     } catch (...) {
         settled();

@@ -145,6 +145,13 @@ private:
     QString m_document;
     std::function<bool()> m_stored;
     Outcome runUnit(const std::function<void()>& work, const QString& resource);
+    // The save's transaction, with its mark or without (`marked`).
+    Outcome runTransaction(const std::function<void()>& work, const QString& resource, bool marked);
+    // The save's mark met the table gone or a right on it refused: nothing
+    // was stored.
+    struct MarkTableFailure {
+        DbError error;
+    };
     QString m_countSql;
     QVariantList m_params;
     QStringList m_labels;
