@@ -231,6 +231,33 @@ private slots:
                  marks.first().values.value(0).toString() + QStringLiteral("|bill 1|1"));
     }
 
+    // A table another till made without its index yet, or one the
+    // administrator made bare, gets the index at the start; one that has it
+    // is left as it is.
+    void tableWithoutItsIndexGetsIt_data()
+    {
+        QTest::addColumn<int>("indexes"); // what the server says it has
+        QTest::newRow("without it") << 0;
+        QTest::newRow("with it") << 1;
+    }
+    void tableWithoutItsIndexGetsIt()
+    {
+        QFETCH(int, indexes);
+        connectTill();
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (!r.text.startsWith(QLatin1String("select count(*) from sys.indexes where name = ")))
+                return false;
+            out.rows(QStringList{QString()}, {{indexes}});
+            return true;
+        });
+        Messages::clear();
+        startOnTheServer();
+        QCOMPARE(Messages::texts(), QStringList());
+        QCOMPARE(server().requestsWith(QStringLiteral("create index ix_App_SaveMark_Station on App_SaveMark (Station)"))
+                     .size(),
+                 indexes == 0 ? 1 : 0);
+    }
+
     // The administrator added the table, but the tills' login lacks a right
     // on it. The start says once which, and the statement that gives it;
     // saves go on without marks: a till opening and a Tender store, and no
