@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -175,6 +176,16 @@ class TestRestart : public QObject {
     // messages it showed, one a line.
     QStringList runChild(const QString& role, bool killed = false)
     {
+        bool wasKilled = false;
+        const QStringList shown = runChildUnder({}, role, &wasKilled);
+        [&] { QCOMPARE(wasKilled, killed); }();
+        return shown;
+    }
+    // The same, started by `wrapper` (a program and its arguments, the
+    // child's command line after them) when given; `killed` says whether it
+    // was killed.
+    QStringList runChildUnder(const QStringList& wrapper, const QString& role, bool* killed)
+    {
         const QString out = QDir(m_folder.path()).filePath(QStringLiteral("messages.txt"));
         QFile::remove(out);
         QProcess child;
@@ -185,15 +196,13 @@ class TestRestart : public QObject {
         env.insert(QString::fromLatin1(kOut), out);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-silent"), QStringLiteral("child")});
+        const QStringList command = wrapper
+            + QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("-silent"), QStringLiteral("child")};
+        child.start(command.first(), command.mid(1));
         [&] { QVERIFY(child.waitForFinished(60000)); }();
-        if (killed)
-            [&] { QCOMPARE(child.exitStatus(), QProcess::CrashExit); }();
-        else
-            [&] {
-                QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-                QCOMPARE(child.exitCode(), 0);
-            }();
+        *killed = child.exitStatus() == QProcess::CrashExit;
+        if (!*killed)
+            [&] { QCOMPARE(child.exitCode(), 0); }();
         QFile f(out);
         if (!f.open(QIODevice::ReadOnly))
             return {};
@@ -427,6 +436,91 @@ private slots:
         QVERIFY(second.allMarks().contains(unstoredBill7().mark));
         second.close();
         running.close();
+    }
+
+    // A run rewrites the record so that it shrinks: it takes over a long
+    // entry and a short one that an ended run left, then settles the long
+    // one. The run is killed at each step of its rewrites in turn (each
+    // write, cut, sync and rename of the record's files, the first, the
+    // second, ... until it runs through): the next run reads the record as
+    // it was or as it became, the short entry there, the long one there or
+    // not, and nothing is set aside as unreadable.
+    void recordKilledAtAnyStepOfItsRewriteReadsWhole_data()
+    {
+        QTest::addColumn<QString>("call");
+        for (const char* call :
+             {"pwrite64", "write", "ftruncate", "fdatasync", "fsync", "rename", "renameat", "renameat2"})
+            QTest::newRow(call) << QString::fromLatin1(call);
+    }
+    void recordKilledAtAnyStepOfItsRewriteReadsWhole()
+    {
+        QFETCH(QString, call);
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed (tools/install-deps.sh installs it)");
+        const UnsettledSave shortOne = unstoredBill7();
+        UnsettledSave longOne = unstoredBill7();
+        longOne.document = QStringLiteral("bill 8");
+        longOne.details = QString(4000, QLatin1Char('x'));
+        longOne.mark = QStringLiteral("8d1e0c52-90a4-4d3e-8f0b-2b7c9a1e5d38");
+        QDir(SaveJournal::folder()).removeRecursively();
+        QVERIFY(QDir().mkpath(SaveJournal::folder()));
+        const QString folder = QFileInfo(SaveJournal::folder()).canonicalFilePath();
+        const QString record = QDir(folder).filePath(kJournalName);
+        for (int step = 1;; ++step) {
+            QDir(folder).removeRecursively();
+            {
+                SaveJournal ended;
+                ended.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
+                ended.add(longOne);
+                ended.add(shortOne);
+                QCOMPARE(ended.takeProblems(), QStringList());
+                ended.close();
+            }
+            // Killed as it enters the call on a file of the record's (its
+            // folder's for a sync of its list of files) for the step-th time.
+            const QStringList killer{strace,
+                                     QStringLiteral("-qq"),
+                                     QStringLiteral("-f"),
+                                     QStringLiteral("-o"),
+                                     QStringLiteral("/dev/null"),
+                                     QStringLiteral("-P"),
+                                     record,
+                                     QStringLiteral("-P"),
+                                     record + QStringLiteral(".new"),
+                                     QStringLiteral("-P"),
+                                     folder,
+                                     QStringLiteral("-e"),
+                                     QStringLiteral("trace=?") + call,
+                                     QStringLiteral("-e"),
+                                     QStringLiteral("inject=?%1:signal=KILL:when=%2").arg(call).arg(step)};
+            bool killed = false;
+            const QStringList shown = runChildUnder(killer, QStringLiteral("settle the long bill"), &killed);
+            if (QTest::currentTestFailed())
+                return;
+
+            SaveJournal next;
+            next.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
+            const QString at = QStringLiteral("killed at %1 number %2").arg(call).arg(step);
+            const QStringList problems = next.takeProblems();
+            QVERIFY2(problems.isEmpty(), qPrintable(at + QStringLiteral(": ") + problems.join(QLatin1Char(' '))));
+            QVERIFY2(QDir(folder).entryList({kJournalName + QStringLiteral(".unreadable-*")}).isEmpty(),
+                     qPrintable(at));
+            QStringList documents;
+            for (const UnsettledSave& e : next.entries())
+                documents << e.document;
+            documents.sort();
+            next.close();
+            if (!killed) {
+                // It ran through: the long one is settled.
+                QCOMPARE(shown, QStringList());
+                QCOMPARE(documents, QStringList{shortOne.document});
+                break;
+            }
+            if (documents != QStringList{shortOne.document})
+                QVERIFY2(documents == (QStringList{shortOne.document, longOne.document}),
+                         qPrintable(at + QStringLiteral(": ") + documents.join(QStringLiteral(", "))));
+        }
     }
 
     // A save takes away only marks its own record wrote for saves known
@@ -773,6 +867,16 @@ private slots:
         qputenv("ODBCINI", qgetenv(kIni));
         SaveJournal::setFolder(qEnvironmentVariable(kFolder));
         sys::setNowOverride([] { return kNow; });
+        if (role == QLatin1String("settle the long bill")) {
+            // Takes over what an ended run left, bills 8 and 7, and settles
+            // bill 8 (the longer record).
+            SaveJournal journal;
+            journal.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
+            journal.remove(QStringLiteral("bill 8"), true, true);
+            writeChildMessages(journal.takeProblems());
+            journal.close();
+            return;
+        }
         if (withheld) {
             // Run as a shop's user, whom the record file's permissions refuse.
             if (::geteuid() == 0)

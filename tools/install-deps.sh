@@ -9,7 +9,7 @@ packages=(
   libqrencode-dev
   fonts-noto-core fonts-liberation2 fonts-dejavu-core
   zbar-tools poppler-utils
-  xvfb libxtst-dev qt6-qpa-plugins openbox
+  xvfb libxtst-dev qt6-qpa-plugins openbox strace
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -173,69 +172,118 @@ QStringList marksOf(const OnFile& onFile, const QString& owner)
     return marks;
 }
 
-// The journal file opened and locked against the other copies of the
-// program on this computer until it goes out of scope.
+// Puts a folder's list of files on the disk (a file made or renamed in it);
+// errno says why not.
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return synced;
+}
+
+// A journal file locked against the other copies of the program on this
+// computer until it goes out of scope. The lock is held on a file of its
+// own beside the journal ("<journal>.lock", made on first use and never
+// taken away), so that the journal itself can be replaced whole: its new
+// text is written into "<journal>.new", which only the holder of the lock
+// writes, put on the disk, and renamed over the journal. A program killed,
+// or a computer cut off, at any moment of it leaves the journal as it was
+// or as it became; a ".new" left behind is written over by the next writer
+// and never read as the journal.
 class LockedFile {
 public:
     explicit LockedFile(const QString& path)
+        : m_path(QFile::encodeName(path))
+        , m_folder(QFileInfo(path).path())
     {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_CREAT, 0600);
-        if (m_fd < 0) {
+        m_lockFd = ::open((m_path + ".lock").constData(), O_RDWR | O_CLOEXEC | O_CREAT, 0600);
+        if (m_lockFd < 0) {
             m_error = errno;
             return;
         }
-        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        while (::flock(m_lockFd, LOCK_EX) != 0 && errno == EINTR) {
         }
     }
     ~LockedFile()
     {
-        if (m_fd >= 0)
-            ::close(m_fd); // lets go of the lock too
+        if (m_lockFd >= 0)
+            ::close(m_lockFd); // lets go of the lock too
     }
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_lockFd >= 0; }
     // Why the last step failed.
     QString error() const { return systemError(m_error); }
+    // The journal's text; empty when there is no journal yet.
     bool readAll(QByteArray* all)
     {
         all->clear();
-        char buf[4096];
-        for (off_t at = 0;;) {
-            const ssize_t n = ::pread(m_fd, buf, sizeof buf, at);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                m_error = errno;
-                return false;
-            }
-            if (n == 0)
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
                 return true;
-            all->append(buf, int(n));
-            at += n;
-        }
-    }
-    // Replaces the content; `durable` waits until it is on the disk. The
-    // room a longer content needs is taken first: on a full disk the record
-    // stays as it was, never half overwritten.
-    bool replace(const QByteArray& content, bool durable)
-    {
-        struct stat st {};
-        if (::fstat(m_fd, &st) != 0) {
             m_error = errno;
             return false;
         }
-        if (off_t(content.size()) > st.st_size) {
-            const int err = ::posix_fallocate(m_fd, st.st_size, off_t(content.size()) - st.st_size);
-            if (err != 0) {
-                m_error = err;
-                // What a failed reservation may have added goes again.
-                (void)::ftruncate(m_fd, st.st_size);
-                return false;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                m_error = errno;
+            if (n <= 0) {
+                ::close(fd);
+                return n == 0;
             }
+            all->append(buf, int(n));
         }
-        if (::pwrite(m_fd, content.constData(), size_t(content.size()), 0) != ssize_t(content.size())
-            || ::ftruncate(m_fd, off_t(content.size())) != 0 || (durable && ::fdatasync(m_fd) != 0)) {
+    }
+    // Replaces the content; `durable` waits until the journal's new name is
+    // on the disk as well. The new text is on the disk before it takes the
+    // journal's place, so that a power cut finds the one or the other whole;
+    // where it cannot be written whole (a full disk), the journal stays as
+    // it was.
+    bool replace(const QByteArray& content, bool durable)
+    {
+        const QByteArray made = m_path + ".new";
+        const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            m_error = errno;
+            return false;
+        }
+        bool written = true;
+        for (qsizetype at = 0; at < content.size();) {
+            const ssize_t n = ::write(fd, content.constData() + at, size_t(content.size() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
+                written = false;
+                break;
+            }
+            at += n;
+        }
+        written = written && ::fdatasync(fd) == 0;
+        if (!written)
+            m_error = errno;
+        ::close(fd);
+        if (written && ::rename(made.constData(), m_path.constData()) != 0) {
+            m_error = errno;
+            written = false;
+        }
+        if (!written) {
+            // What was made of it takes no room on a full disk.
+            ::unlink(made.constData());
+            return false;
+        }
+        if (durable && !syncFolder(m_folder)) {
             m_error = errno;
             return false;
         }
@@ -243,7 +291,9 @@ public:
     }
 
 private:
-    int m_fd = -1;
+    QByteArray m_path;
+    QString m_folder;
+    int m_lockFd = -1;
     int m_error = 0;
 };
 
@@ -322,16 +372,6 @@ QString identifierOf(const QString& journal)
 {
     const QString tag = machineTag();
     return journal + QStringLiteral(".station") + (tag.isEmpty() ? QString() : QLatin1Char('-') + tag);
-}
-
-bool syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 enum class Identifier { Found, Missing, Spoilt, Failed };
