@@ -2,6 +2,7 @@
 // and Qt's ODBC plugin, against a TDS endpoint that logs every request as it
 // arrives and answers reads from a copy of the test database.
 #include "Fixture.h"
+#include "HeldDocument.h"
 #include "QrRead.h"
 #include "Keyboard.h"
 #include "SaleDriver.h"
@@ -45,6 +46,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -5570,6 +5572,151 @@ private slots:
                             .arg(codeColumn, nameColumn, table)
                             .arg(code)),
                  QStringLiteral("%1|Other Co\n%2|Audit One").arg(code).arg(code + 1));
+    }
+
+    // Every way a window lets a document go (its Close, F9, Escape where it
+    // is Close, the window's X) over a document whose save's answer was lost
+    // asks as Cancel does, once: found not stored, whether to clear it; one
+    // that cannot be looked up (its save left no mark), whether to clear it
+    // without storing it. By default (No) the window stays open with the
+    // document as it was sent, and Save then stores it once; Yes clears it
+    // and the window closes, with nothing stored and no other box after.
+    void closingOverALostSaveAsksAsCancelDoes_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("way"); // Close, F9, Escape, X
+        QTest::addColumn<bool>("marked"); // false: the save left no mark
+        QTest::addColumn<bool>("yes");    // false: the default answer
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows"); // once stored
+        const QString purchase = QStringLiteral(
+            "select p.PurchaseId, p.SupCode, p.InvNo, d.ItemId, d.PurchaseQty from Item_Purchase p join "
+            "Item_PurchaseDetails d on d.purchaseId = p.PurchaseId order by 1, 4");
+        const QString purchaseRows = QStringLiteral("1|1|41|9|5\n1|1|41|10|3");
+        const QString opening = QStringLiteral("select o.entryId, o.Open_NO, d.ItemId from Item_OpeningStock o join "
+                                               "Item_OpeningStockDetails d on d.entryId = o.entryId order by 1, 3");
+        const QString customers = QStringLiteral("select custcode, custname from POS_CustomerMaster where custcode > 2");
+        const QString suppliers = QStringLiteral("select supcode, supname from Item_SupplierMaster where supcode > 1");
+        const QString kite = QStringLiteral("select itemname, printf('%.2f', SalesRate) from Item_Master where "
+                                            "itemname = 'Kite'");
+        const QString groups = QStringLiteral("select MCID, MerchandizeCategory from Item_MerchandizeCategory where "
+                                              "MCID = 7 or MCID > 11");
+        const QString returns = QStringLiteral("select ReturnId, ItemId, SalesQty from POS_SalesReturnsDetails order "
+                                               "by 2");
+        const auto row = [](const char* name, const char* window, const char* way, bool marked, bool yes,
+                            const QString& sql, const QString& rows) {
+            QTest::newRow(name) << QString::fromLatin1(window) << QString::fromLatin1(way) << marked << yes << sql
+                                << rows;
+        };
+        row("purchase, Close, not stored, kept", "purchase", "Close", true, false, purchase, purchaseRows);
+        row("purchase, F9, no mark, kept", "purchase", "F9", false, false, purchase, purchaseRows);
+        row("purchase, Escape, not stored, cleared", "purchase", "Escape", true, true, purchase, purchaseRows);
+        row("purchase, X, no mark, cleared", "purchase", "X", false, true, purchase, purchaseRows);
+        row("purchase change, Close, not stored, cleared", "purchase edit", "Close", true, true, purchase,
+            purchaseRows);
+        row("purchase change, X, no mark, kept", "purchase edit", "X", false, false, purchase, purchaseRows);
+        row("opening stock, F9, not stored, kept", "opening stock", "F9", true, false, opening,
+            QStringLiteral("1|41|9\n1|41|10"));
+        row("opening stock, Close, no mark, cleared", "opening stock", "Close", false, true, opening,
+            QStringLiteral("1|41|9\n1|41|10"));
+        row("customer, Close, not stored, kept", "customer", "Close", true, false, customers,
+            QStringLiteral("3|Fahad Al Qahtani\n4|Party 41"));
+        row("customer, X, no mark, cleared", "customer", "X", false, true, customers,
+            QStringLiteral("3|Fahad Al Qahtani\n4|Party 41"));
+        row("customer change, Close, no mark, kept", "customer change", "Close", false, false, customers,
+            QStringLiteral("3|Party 41"));
+        row("supplier, X, not stored, kept", "supplier", "X", true, false, suppliers,
+            QStringLiteral("2|Najd Foods Trading\n3|Party 41"));
+        row("supplier change, Close, not stored, cleared", "supplier change", "Close", true, true, suppliers,
+            QStringLiteral("2|Party 41"));
+        row("item master, Close, not stored, cleared", "item batch", "Close", true, true, kite,
+            QStringLiteral("Kite|2.00"));
+        row("item master, F9, no mark, cleared", "item batch", "F9", false, true, kite, QStringLiteral("Kite|2.00"));
+        row("item master, X, not stored, kept", "item batch", "X", true, false, kite, QStringLiteral("Kite|2.00"));
+        row("item group, Close, no mark, cleared", "item group", "Close", false, true, groups,
+            QStringLiteral("7|Dates\n12|Group 41"));
+        row("item group rename, X, not stored, kept", "item group rename", "X", true, false, groups,
+            QStringLiteral("7|Group 41"));
+        row("return, F9, not stored, cleared", "return", "F9", true, true, returns, QStringLiteral("1|1|1\n1|9|1"));
+        row("return, X, no mark, kept", "return", "X", false, false, returns, QStringLiteral("1|1|1\n1|9|1"));
+        row("till opening, X, no mark, cleared", "till opening", "X", false, true,
+            QStringLiteral("select EntryID, DropAmount from POS_OpeningCash where EntryID > 5"),
+            QStringLiteral("6|500"));
+        row("till closing, X, not stored, kept", "till closing", "X", true, false,
+            QStringLiteral("select entryID, OpenEntryID from POS_ClosingCash"), QStringLiteral("1|5"));
+    }
+    void closingOverALostSaveAsksAsCancelDoes()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, way);
+        QFETCH(bool, marked);
+        QFETCH(bool, yes);
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        connectTill(2);
+        if (!marked)
+            withoutMarks();
+        Form* w = nullptr;
+        std::function<void()> save, lookUp;
+        typeDocument(window, w, save, lookUp);
+        if (QTest::currentTestFailed())
+            return;
+        const QString before = stored(sql);
+        tenderWithItsAnswerLost(false);
+        Messages::clear();
+        save();
+        QVERIFY2(Messages::texts().join(QLatin1Char('\n')).contains(QStringLiteral("It is not known")),
+                 qPrintable(Messages::texts().join(QLatin1Char('\n'))));
+        server().setScript(nullptr);
+        server().resume();
+        const QStringList sent = screenOf(w);
+        const QPointer<Form> open(w);
+
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        Messages::clear();
+        if (yes)
+            Messages::answer(MbResult::Yes);
+        if (way == QLatin1String("Close")) {
+            auto* close = w->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+            // The till windows' Close.
+            click(close ? close : w->findChild<QPushButton*>(QStringLiteral("cmdCancel")));
+        } else if (way == QLatin1String("X")) {
+            w->close();
+        } else {
+            pressKey(way == QLatin1String("F9") ? Qt::Key_F9 : Qt::Key_Escape);
+        }
+        const QStringList told = Messages::texts();
+        QCOMPARE(told.size(), 1);
+        if (marked)
+            QVERIFY2(told[0].endsWith(QStringLiteral(" was not stored. Clear it from the screen anyway? Yes clears "
+                                                     "it; No keeps it on screen, and Save stores it.")),
+                     qPrintable(told[0]));
+        else
+            QVERIFY2(told[0].startsWith(QStringLiteral("It is not known whether "))
+                         && told[0].contains(QStringLiteral(" was stored: its save left no mark in the database to "
+                                                            "look it up by"))
+                         && told[0].contains(QStringLiteral("Clear it from the screen without storing it?")),
+                     qPrintable(told[0]));
+        QCOMPARE(Messages::shown().first().buttons, MbButtons::YesNoKeep);
+        QCOMPARE(stored(sql), before);
+        if (yes) {
+            QTRY_VERIFY(!open);
+            QCOMPARE(stored(sql), before);
+            return;
+        }
+        QVERIFY(open && w->isVisible());
+        QCOMPARE(screenOf(w), sent);
+
+        // Kept: Save stores it, once (one that cannot be looked up once the
+        // clerk says it is not stored).
+        Messages::clear();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (!marked)
+            Messages::answer(MbResult::Yes);
+        lookUp();
+        QCOMPARE(stored(sql), rows);
     }
 
     // Tab moves the focus through a held purchase, its time box too.

@@ -470,10 +470,15 @@ void frmItemMaster::cmdCancel_Click()
 
 void frmItemMaster::cmdClose_Click()
 {
-    // A batch or deletion whose answer was lost is looked up first.
-    if (lookUpHeld(PendingSave::Then::Clear) == PendingSave::Outcome::Unknown)
+    // A batch or deletion whose answer was lost is looked up first. One the
+    // user chose to clear goes with the window: the batch left on screen is
+    // that one, not one to be saved or cleared first.
+    const bool held = m_pending->isHeld();
+    const PendingSave::Outcome found = lookUpHeld(PendingSave::Then::Clear);
+    if (found == PendingSave::Outcome::Unknown)
         return;
-    if (FlxItemDetailes->Rows() > 1) {
+    const bool letGo = held && found == PendingSave::Outcome::NotStored;
+    if (!letGo && FlxItemDetailes->Rows() > 1) {
         msgBox(QString::fromLatin1(kCloseRefused), MbIcon::Information);
         return;
     }

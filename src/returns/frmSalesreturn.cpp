@@ -695,19 +695,22 @@ void frmSalesreturn::cmdCancel_Click()
 void frmSalesreturn::cmdClose_Click()
 {
     // A return found stored is finished first, and the window closes; one
-    // still not known keeps the window.
+    // the cashier chose to clear goes with the window, its lines with it;
+    // one still not known, or kept, keeps the window.
+    bool letGo = false;
     if (m_pending.isHeld()) {
         switch (m_pending.lookUp(PendingSave::Then::Clear)) {
         case PendingSave::Outcome::Stored:
             finishStoredReturn();
             break;
         case PendingSave::Outcome::NotStored:
+            letGo = true;
             break;
         case PendingSave::Outcome::Unknown:
             return;
         }
     }
-    if (FlxItemDetailes->Rows() >= 3) {
+    if (!letGo && FlxItemDetailes->Rows() >= 3) {
         msgBox(QStringLiteral("please clear the items or make bill for logout!"), MbIcon::Information);
         FlxItemDetailes->setFocus();
         return;
