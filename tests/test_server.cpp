@@ -4131,6 +4131,94 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailesHold")), QStringLiteral("0"));
     }
 
+    // The held-bill list closed (its Close button or its X) after a Remove
+    // whose answer was lost says what became of that Remove before it goes:
+    // removed, or not removed, by its mark; without the table of marks, by
+    // whether the bill is still on hold. While the server cannot be asked it
+    // says the Remove stays on the computer's record, and the list opened
+    // again tells it once.
+    void lostRemoveIsToldBeforeTheListGoes_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<bool>("marks");
+        QTest::addColumn<bool>("byX");
+        QTest::addColumn<bool>("downAtClose");
+        QTest::newRow("removed, Close") << true << true << false << false;
+        QTest::newRow("not removed, X") << false << true << true << false;
+        QTest::newRow("removed, no marks, X") << true << false << true << false;
+        QTest::newRow("not removed, no marks, Close") << false << false << false << false;
+        QTest::newRow("removed, Close while the server is down") << true << true << false << true;
+    }
+    void lostRemoveIsToldBeforeTheListGoes()
+    {
+        QFETCH(bool, commitRuns);
+        QFETCH(bool, marks);
+        QFETCH(bool, byX);
+        QFETCH(bool, downAtClose);
+        connectTill(2);
+        if (!marks)
+            withoutMarks();
+        ringUpTwoLines();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QVERIFY(formLoaded<frmSearchHold>());
+        QPointer<frmSearchHold> list = &form<frmSearchHold>();
+        QTRY_COMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+        tenderWithItsAnswerLost(commitRuns, true);
+        Messages::clear();
+        QTest::mouseClick(list->cmdFind, Qt::LeftButton);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether Held Invoice No: 1 was "
+                                                            "removed")),
+                 qPrintable(Messages::last()));
+        if (!downAtClose) {
+            server().setScript(nullptr);
+            server().resume();
+        }
+        const QString told = commitRuns ? (marks ? kHeldBillRemoved
+                                                 : QStringLiteral("Held Invoice No: 1 is no longer on hold: the Remove "
+                                                                  "whose answer did not come back took it off hold, "
+                                                                  "or another till recalled it."))
+                                        : QStringLiteral("Held Invoice No: 1 was not removed: the Remove whose answer "
+                                                         "did not come back never took it off hold.");
+
+        Messages::clear();
+        if (byX)
+            list->close();
+        else
+            QTest::mouseClick(list->cmdClose, Qt::LeftButton);
+        QTRY_VERIFY(list.isNull() || !list->isVisible());
+        QCOMPARE(Messages::shown().size(), 1);
+        if (downAtClose) {
+            QVERIFY2(Messages::last().startsWith(QStringLiteral(
+                         "It is still not known whether Held Invoice No: 1 was removed: the database server cannot be "
+                         "asked now. It stays on this computer's record: it is looked up when the held invoices are "
+                         "next listed, or when the program next starts.")),
+                     qPrintable(Messages::last()));
+            server().setScript(nullptr);
+            server().resume();
+        } else {
+            QCOMPARE(Messages::texts(), QStringList{told});
+        }
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QLatin1String(commitRuns ? "0" : "1"));
+
+        // The list opened again (the button offered Hold: the empty bill is
+        // not held, and it offers Recall) shows the bills on hold, and tells
+        // a Remove left unknown at its close, once.
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(Messages::last(), QStringLiteral("please Enter at least one item to hold it"));
+        Messages::clear();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QVERIFY(formLoaded<frmSearchHold>());
+        list = &form<frmSearchHold>();
+        QCOMPARE(Messages::texts(), downAtClose ? QStringList{told} : QStringList());
+        QCOMPARE(list->flxItemDetails->Rows(), commitRuns ? 1 : 2);
+        Messages::clear();
+        QTest::mouseClick(list->cmdClose, Qt::LeftButton);
+        QTRY_VERIFY(list.isNull() || !list->isVisible());
+        QCOMPARE(Messages::texts(), QStringList());
+        QVERIFY(!onTheComputersRecord(QStringLiteral("Removal of held invoice 1")));
+    }
+
     // A server that answers every request late, each within the limit (the
     // release of each statement too), all of them together far past it:
     // Tender is not cut, and the bill is stored once.
