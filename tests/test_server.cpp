@@ -1609,6 +1609,8 @@ private slots:
         QTest::newRow("customer, stored, no marks, X, closed") << true << true << false << "X" << yes;
         QTest::newRow("customer, not stored, no marks, Escape, cleared") << true << false << false << "Escape" << yes;
         QTest::newRow("customer, not stored, no marks, X, kept") << true << false << false << "X" << -1;
+        QTest::newRow("customer, stored, Close while the server is down") << true << true << true << "Close, down"
+                                                                          << -1;
         QTest::newRow("items, not stored, Cancel, cleared") << false << false << true << "Cancel" << yes;
         QTest::newRow("items, not stored, Close, cleared") << false << false << true << "Close" << yes;
         QTest::newRow("items, not stored, F9, kept") << false << false << true << "F9" << -1;
@@ -1666,8 +1668,11 @@ private slots:
                                              "keeps no marks"))
                          .arg(document)),
                  qPrintable(Messages::last()));
-        server().setScript(nullptr);
-        server().resume();
+        const bool down = command == QLatin1String("Close, down");
+        if (!down) {
+            server().setScript(nullptr);
+            server().resume();
+        }
         QVERIFY(onScreen());
 
         // Held as it was sent: a key typed, and Save, are refused.
@@ -1696,7 +1701,7 @@ private slots:
             click(cancel);
         else if (command == QLatin1String("Escape"))
             pressKey(Qt::Key_Escape);
-        else if (command == QLatin1String("Close"))
+        else if (command.startsWith(QLatin1String("Close")))
             click(close);
         else if (command == QLatin1String("F9"))
             pressKey(Qt::Key_F9);
@@ -1716,6 +1721,26 @@ private slots:
                                           "keeps it on screen, and %2.")
                                .arg(title, customer ? QStringLiteral("Delete deletes it")
                                                     : QStringLiteral("Delete (F8) deletes its items"));
+        if (down) {
+            // Closed while the server cannot be asked: left on the record,
+            // and told once when the window next opens.
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(QStringLiteral(
+                         "It is still not known whether deletion of customer 4 of TILL1 was stored: the database "
+                         "server cannot be asked now. It stays on this computer's record: it is looked up when a "
+                         "window of its kind next opens, or when the program next starts.")),
+                     qPrintable(Messages::last()));
+            QTRY_VERIFY(window.isNull() || !window->isVisible());
+            server().setScript(nullptr);
+            server().resume();
+            Messages::clear();
+            auto& again = form<frmCustomerMaster>();
+            fromTheMenu(adminMenu().lblcmdcustomers, again);
+            QCOMPARE(Messages::texts(), QStringList{box});
+            QCOMPARE(stored(rows), QStringLiteral("0"));
+            QVERIFY(!onTheComputersRecord(document));
+            return;
+        }
         QCOMPARE(Messages::texts(), QStringList{box});
         QCOMPARE(Messages::shown().first().buttons, marks && commitRuns ? MbButtons::OK : MbButtons::YesNoKeep);
 

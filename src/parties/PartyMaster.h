@@ -3,9 +3,10 @@
 // band across the top, the record frame, the button bar), the ways their
 // controls are made, the mode, the record that Save (edit) and Delete may act
 // on, what New reads for a new record (the provisional numbers shown), and a
-// save that is one unit of work or nothing. A record whose save's answer was
-// lost stays on screen as it was sent until it is looked up (Save, Cancel,
-// New, closing the window): it is never stored twice.
+// save that is one unit of work or nothing. A record whose save's (or
+// delete's) answer was lost stays on screen as it was sent until it is
+// looked up (Save, or Delete for a deletion; Cancel, New, closing the
+// window): it is never stored, nor deleted, twice.
 //
 // editMode: 0 idle, 1 new (New), 2 edit (Find/Edit).
 #include "platform/Db.h"
