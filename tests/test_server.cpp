@@ -355,6 +355,67 @@ class TestServer : public QObject {
         fromTheMenu(adminMenu().lblcmditems, w);
         return w;
     }
+    // The names the item master's batch grid lists.
+    static QStringList listedItems(frmItemMaster& w)
+    {
+        QStringList names;
+        for (int r = 1; r < w.FlxItemDetailes->Rows(); ++r)
+            if (!w.FlxItemDetailes->TextMatrix(r, frmItemMaster::colName).isEmpty())
+                names << w.FlxItemDetailes->TextMatrix(r, frmItemMaster::colName);
+        return names;
+    }
+    // Kite (barcode 2000000000050), a new item saved in the item master,
+    // then listed there for deletion by its barcode: its item id.
+    QString kiteListedForDeletion(frmItemMaster& w)
+    {
+        const QString barcode = QStringLiteral("2000000000050");
+        [&] { QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No)); }();
+        for (const QString& field : {barcode, QStringLiteral("Toys"), QStringLiteral("Kite"), QString(), QString(),
+                                     QStringLiteral("1"), QStringLiteral("2")}) {
+            typeText(field);
+            pressKey(Qt::Key_Return);
+        }
+        [&] { QCOMPARE(listedItems(w), QStringList{QStringLiteral("Kite")}); }();
+        Messages::clear();
+        click(w.cmdSave);
+        [&] {
+            QVERIFY2(Messages::last().startsWith(QString::fromLatin1(frmItemMaster::kSaved)),
+                     qPrintable(Messages::last()));
+            QCOMPARE(stored(QStringLiteral("select count(*) from Item_Master where itemname = 'Kite'")),
+                     QStringLiteral("1"));
+        }();
+        click(w.Chkdeleteitems);
+        [&] { QVERIFY(w.Chkdeleteitems->isChecked()); }();
+        click(w.txtBarcode_No);
+        typeText(barcode);
+        pressKey(Qt::Key_Return);
+        [&] { QCOMPARE(w.txtitemName->text(), QStringLiteral("Kite")); }();
+        click(w.txtsalesrate);
+        pressKey(Qt::Key_Return);
+        [&] { QCOMPARE(listedItems(w), QStringList{QStringLiteral("Kite")}); }();
+        return stored(QStringLiteral("select itemid from Item_Master where itemname = 'Kite'"));
+    }
+    // Audit One, a new customer saved in the customer master opened from
+    // the menu, then loaded there by Find/Edit (customer 4).
+    frmCustomerMaster& auditOneFoundByFindEdit()
+    {
+        auto& w = form<frmCustomerMaster>();
+        fromTheMenu(adminMenu().lblcmdcustomers, w);
+        click(w.cmdNew);
+        typeAndEnter(QStringLiteral("Audit One"));
+        click(w.cmdSave);
+        Messages::clear();
+        click(w.cmdEdit);
+        [&] { QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow() != &w); }();
+        typeText(QStringLiteral("Audit"));
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        [&] {
+            QTRY_COMPARE(w.txtCustomerCode->text(), QStringLiteral("4"));
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+        }();
+        return w;
+    }
     // Fresh milk taken up by its barcode in the item master, its cost
     // (unless empty) and sales rate typed over; Enter not yet pressed on
     // the rate.
@@ -1492,20 +1553,7 @@ private slots:
     {
         QFETCH(bool, commitRuns);
         connectTill(2);
-        auto& menu = adminMenu();
-        auto& w = form<frmCustomerMaster>();
-        fromTheMenu(menu.lblcmdcustomers, w);
-        click(w.cmdNew);
-        typeAndEnter(QStringLiteral("Audit One"));
-        click(w.cmdSave);
-        Messages::clear();
-        click(w.cmdEdit);
-        QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow() != &w);
-        typeText(QStringLiteral("Audit"));
-        pressKey(Qt::Key_Return);
-        pressKey(Qt::Key_Return);
-        QTRY_COMPARE(w.txtCustomerCode->text(), QStringLiteral("4"));
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto& w = auditOneFoundByFindEdit();
 
         tenderWithItsAnswerLost(commitRuns);
         Messages::clear();
@@ -1517,15 +1565,222 @@ private slots:
                  qPrintable(Messages::last()));
         server().setScript(nullptr);
         server().resume();
+        // Delete again looks the deletion up first: found stored, it says so
+        // and deletes nothing; not stored, the customer is deleted now.
         Messages::clear();
-        Messages::answer(MbResult::Yes);
+        if (!commitRuns)
+            Messages::answer(MbResult::Yes);
         click(w.cmdDelete);
-        QCOMPARE(Messages::texts(),
-                 (QStringList{QStringLiteral("Are you sure you want to delete?"), QStringLiteral("Record Deleted.")}));
+        const QStringList told = commitRuns
+            ? QStringList{QStringLiteral("Deletion of customer 4 of TILL1 was stored at 09:05; it is no longer in the "
+                                         "list.")}
+            : QStringList{QStringLiteral("Are you sure you want to delete?"), QStringLiteral("Record Deleted.")};
+        QCOMPARE(Messages::texts(), told);
+        QVERIFY(w.txtCustomerName->text().isEmpty());
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_CustomerMaster where custcode = 4")),
                  QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("select count(*) from AC_SubGroups where Ledgerid = 20")), QStringLiteral("0"));
         QVERIFY(!onTheComputersRecord(QStringLiteral("Deletion of customer 4")));
+    }
+
+    // A Delete whose answer was lost holds the customer (or the items
+    // listed) on screen as sent: a key typed, and Save, are refused. Cancel,
+    // Escape, Close (its button or F9) and the window's X look the deletion
+    // up before it goes: found stored, one box says so and the window goes
+    // on as after it; found not stored, or one that cannot be looked up (no
+    // table of marks), the user is asked, and by default it stays on screen
+    // so that Delete, pressed again, deletes it then, once. Nothing of it is
+    // left on the computer's record untold.
+    void lostDeletionIsLookedUpBeforeItGoes_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<bool>("marks");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer"); // -1: the default
+        const int yes = int(MbResult::Yes);
+        QTest::newRow("customer, stored, Cancel") << true << true << true << "Cancel" << -1;
+        QTest::newRow("customer, stored, Escape") << true << true << true << "Escape" << -1;
+        QTest::newRow("customer, stored, Close") << true << true << true << "Close" << -1;
+        QTest::newRow("customer, stored, X") << true << true << true << "X" << -1;
+        QTest::newRow("customer, not stored, Cancel, kept") << true << false << true << "Cancel" << -1;
+        QTest::newRow("customer, not stored, Escape, cleared") << true << false << true << "Escape" << yes;
+        QTest::newRow("customer, not stored, Close, kept") << true << false << true << "Close" << -1;
+        QTest::newRow("customer, not stored, X, closed") << true << false << true << "X" << yes;
+        QTest::newRow("customer, stored, no marks, Cancel, kept") << true << true << false << "Cancel" << -1;
+        QTest::newRow("customer, stored, no marks, X, closed") << true << true << false << "X" << yes;
+        QTest::newRow("customer, not stored, no marks, Escape, cleared") << true << false << false << "Escape" << yes;
+        QTest::newRow("customer, not stored, no marks, X, kept") << true << false << false << "X" << -1;
+        QTest::newRow("customer, stored, Close while the server is down") << true << true << true << "Close, down"
+                                                                          << -1;
+        QTest::newRow("items, not stored, Cancel, cleared") << false << false << true << "Cancel" << yes;
+        QTest::newRow("items, not stored, Close, cleared") << false << false << true << "Close" << yes;
+        QTest::newRow("items, not stored, F9, kept") << false << false << true << "F9" << -1;
+        QTest::newRow("items, not stored, X, kept") << false << false << true << "X" << -1;
+    }
+    void lostDeletionIsLookedUpBeforeItGoes()
+    {
+        QFETCH(bool, customer);
+        QFETCH(bool, commitRuns);
+        QFETCH(bool, marks);
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        connectTill(2);
+        if (!marks)
+            withoutMarks();
+        QPointer<Form> window;
+        QWidget *deleteButton = nullptr, *cancel = nullptr, *close = nullptr;
+        QString document, rows;
+        std::function<bool()> onScreen, cleared;
+        if (customer) {
+            auto& w = auditOneFoundByFindEdit();
+            window = &w;
+            deleteButton = w.cmdDelete;
+            cancel = w.cmdCancel;
+            close = w.cmdClose;
+            document = QStringLiteral("deletion of customer 4");
+            rows = QStringLiteral("select count(*) from POS_CustomerMaster where custcode = 4");
+            onScreen = [&w] { return w.txtCustomerName->text() == QLatin1String("Audit One") && w.editMode == 2; };
+            cleared = [&w] { return w.txtCustomerName->text().isEmpty() && w.editMode == 0; };
+        } else {
+            auto& w = openItemMaster();
+            window = &w;
+            deleteButton = w.CmdDelete;
+            cancel = w.cmdCancel;
+            close = w.cmdClose;
+            document = QStringLiteral("item deletion ") + kiteListedForDeletion(w);
+            rows = QStringLiteral("select count(*) from Item_Master where itemname = 'Kite'");
+            onScreen = [&w] { return listedItems(w) == QStringList{QStringLiteral("Kite")}; };
+            cleared = [&w] { return listedItems(w).isEmpty(); };
+        }
+        const QString title = documentTitle(document) + QStringLiteral(" of TILL1") +
+                              (customer ? QString() : QStringLiteral(" (Kite)"));
+        const QString deleted = customer ? QStringLiteral("Record Deleted.") : QString::fromLatin1(frmItemMaster::kDeleted);
+
+        // The Delete, its answer lost; then the server is back.
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        if (customer)
+            Messages::answer(MbResult::Yes);
+        click(deleteButton);
+        QVERIFY2(Messages::last().startsWith(
+                     (marks ? QStringLiteral("It is not known yet whether %1 was stored")
+                            : QStringLiteral("It is not known whether %1 was stored: the database server was told to "
+                                             "store it, but its answer did not come back, and the shop's database "
+                                             "keeps no marks"))
+                         .arg(document)),
+                 qPrintable(Messages::last()));
+        const bool down = command == QLatin1String("Close, down");
+        if (!down) {
+            server().setScript(nullptr);
+            server().resume();
+        }
+        QVERIFY(onScreen());
+
+        // Held as it was sent: a key typed, and Save, are refused.
+        if (customer) {
+            auto& w = form<frmCustomerMaster>();
+            clickInto(w.txtCustomerName);
+            Messages::clear();
+            typeText(QStringLiteral("x"));
+            const QStringList refusal{
+                QStringLiteral("Deletion of customer 4 may already be stored: the database server was told to store "
+                               "it, but its answer did not come back. It stays on screen as it was sent, and nothing "
+                               "on it can be changed, nor another started, until it is looked up: press Delete to "
+                               "look it up and delete the customer if it was not, or Cancel to look it up and clear "
+                               "it.")};
+            QCOMPARE(Messages::texts(), refusal);
+            Messages::clear();
+            click(w.cmdSave);
+            QCOMPARE(Messages::texts(), refusal);
+            QVERIFY(onScreen());
+        }
+
+        Messages::clear();
+        if (answer >= 0)
+            Messages::answer(MbResult(answer));
+        if (command == QLatin1String("Cancel"))
+            click(cancel);
+        else if (command == QLatin1String("Escape"))
+            pressKey(Qt::Key_Escape);
+        else if (command.startsWith(QLatin1String("Close")))
+            click(close);
+        else if (command == QLatin1String("F9"))
+            pressKey(Qt::Key_F9);
+        else
+            window->close();
+        const QString box =
+            !marks ? QStringLiteral("It is not known whether %1 was stored: its save left no mark in the database to "
+                                    "look it up by, so only a look at what is stored can tell.\n\nClear it from the "
+                                    "screen without storing it? Answer Yes once you have checked that it is stored, "
+                                    "or if it is not wanted; No: it stays on screen as it was sent, and saving it "
+                                    "asks again.")
+                         .arg(title.left(1).toLower() + title.mid(1))
+            : commitRuns ? QStringLiteral("%1 was stored at 09:05; %2.")
+                               .arg(title, customer ? QStringLiteral("it is no longer in the list")
+                                                    : QStringLiteral("its items are no longer in the item list"))
+                         : QStringLiteral("%1 was not stored. Clear it from the screen anyway? Yes clears it; No "
+                                          "keeps it on screen, and %2.")
+                               .arg(title, customer ? QStringLiteral("Delete deletes it")
+                                                    : QStringLiteral("Delete (F8) deletes its items"));
+        if (down) {
+            // Closed while the server cannot be asked: left on the record,
+            // and told once when the window next opens.
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(QStringLiteral(
+                         "It is still not known whether deletion of customer 4 of TILL1 was stored: the database "
+                         "server cannot be asked now. It stays on this computer's record: it is looked up when a "
+                         "window of its kind next opens, or when the program next starts.")),
+                     qPrintable(Messages::last()));
+            QTRY_VERIFY(window.isNull() || !window->isVisible());
+            server().setScript(nullptr);
+            server().resume();
+            Messages::clear();
+            auto& again = form<frmCustomerMaster>();
+            fromTheMenu(adminMenu().lblcmdcustomers, again);
+            QCOMPARE(Messages::texts(), QStringList{box});
+            QCOMPARE(stored(rows), QStringLiteral("0"));
+            QVERIFY(!onTheComputersRecord(document));
+            return;
+        }
+        QCOMPARE(Messages::texts(), QStringList{box});
+        QCOMPARE(Messages::shown().first().buttons, marks && commitRuns ? MbButtons::OK : MbButtons::YesNoKeep);
+
+        const bool closing = command != QLatin1String("Cancel") && command != QLatin1String("Escape");
+        if ((marks && commitRuns) || answer == int(MbResult::Yes)) {
+            // Gone from the screen, as the user was told or chose.
+            if (closing)
+                QTRY_VERIFY(window.isNull() || !window->isVisible());
+            else
+                QVERIFY(cleared());
+            QCOMPARE(stored(rows), QLatin1String(commitRuns ? "0" : "1"));
+            QVERIFY(!onTheComputersRecord(document));
+            return;
+        }
+        // Kept on screen (the window open); Delete then deletes it, once.
+        QVERIFY(!window.isNull() && window->isVisible());
+        QVERIFY(onScreen());
+        QCOMPARE(stored(rows), QLatin1String(commitRuns ? "0" : "1"));
+        Messages::clear();
+        if (!marks)
+            Messages::answer(MbResult::Yes); // checked: not stored
+        if (customer)
+            Messages::answer(MbResult::Yes); // sure
+        click(deleteButton);
+        QStringList told;
+        if (!marks)
+            told << QStringLiteral("It is not known whether %1 was stored: its save left no mark in the database to "
+                                   "look it up by, so only a look at what is stored can tell.\n\nStore it now? "
+                                   "Answer Yes only once you have checked that it is not stored; No: it stays on "
+                                   "screen as it was sent.")
+                        .arg(title.left(1).toLower() + title.mid(1));
+        if (customer)
+            told << QStringLiteral("Are you sure you want to delete?");
+        told << (commitRuns ? QStringLiteral("Customer 4 is no longer stored; nothing was changed.") : deleted);
+        QCOMPARE(Messages::texts(), told);
+        QCOMPARE(stored(rows), QStringLiteral("0"));
+        QVERIFY(cleared());
+        QVERIFY(!onTheComputersRecord(document));
     }
 
     // The same clerk goes on after a customer whose answer was lost (stored):
@@ -1728,42 +1983,8 @@ private slots:
         auto& w = openItemMaster();
         const QString barcode = QStringLiteral("2000000000050");
         const QString kites = QStringLiteral("select count(*) from Item_Master where itemname = 'Kite'");
-        // The names the batch grid lists.
-        const auto listed = [&w] {
-            QStringList names;
-            for (int r = 1; r < w.FlxItemDetailes->Rows(); ++r)
-                if (!w.FlxItemDetailes->TextMatrix(r, frmItemMaster::colName).isEmpty())
-                    names << w.FlxItemDetailes->TextMatrix(r, frmItemMaster::colName);
-            return names;
-        };
-        const auto listKite = [&] {
-            click(w.txtBarcode_No);
-            typeText(barcode);
-            pressKey(Qt::Key_Return);
-            QCOMPARE(w.txtitemName->text(), QStringLiteral("Kite"));
-            click(w.txtsalesrate);
-            pressKey(Qt::Key_Return);
-            QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
-        };
-
-        // A new item, saved.
-        QCOMPARE(focused(), static_cast<QWidget*>(w.txtBarcode_No));
-        for (const QString& field : {barcode, QStringLiteral("Toys"), QStringLiteral("Kite"), QString(), QString(),
-                                     QStringLiteral("1"), QStringLiteral("2")}) {
-            typeText(field);
-            pressKey(Qt::Key_Return);
-        }
-        QCOMPARE(listed(), QStringList{QStringLiteral("Kite")});
-        Messages::clear();
-        click(w.cmdSave);
-        QVERIFY2(Messages::last().startsWith(QString::fromLatin1(frmItemMaster::kSaved)), qPrintable(Messages::last()));
-        QCOMPARE(stored(kites), QStringLiteral("1"));
-        const QString kite = stored(QStringLiteral("select itemid from Item_Master where itemname = 'Kite'"));
-
-        // Listed for deletion by its barcode.
-        click(w.Chkdeleteitems);
-        QVERIFY(w.Chkdeleteitems->isChecked());
-        listKite();
+        const auto listed = [&w] { return listedItems(w); };
+        const QString kite = kiteListedForDeletion(w);
 
         tenderWithItsAnswerLost(commitRuns);
         Messages::clear();
@@ -3935,6 +4156,94 @@ private slots:
         }
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailesHold")), QStringLiteral("0"));
+    }
+
+    // The held-bill list closed (its Close button or its X) after a Remove
+    // whose answer was lost says what became of that Remove before it goes:
+    // removed, or not removed, by its mark; without the table of marks, by
+    // whether the bill is still on hold. While the server cannot be asked it
+    // says the Remove stays on the computer's record, and the list opened
+    // again tells it once.
+    void lostRemoveIsToldBeforeTheListGoes_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<bool>("marks");
+        QTest::addColumn<bool>("byX");
+        QTest::addColumn<bool>("downAtClose");
+        QTest::newRow("removed, Close") << true << true << false << false;
+        QTest::newRow("not removed, X") << false << true << true << false;
+        QTest::newRow("removed, no marks, X") << true << false << true << false;
+        QTest::newRow("not removed, no marks, Close") << false << false << false << false;
+        QTest::newRow("removed, Close while the server is down") << true << true << false << true;
+    }
+    void lostRemoveIsToldBeforeTheListGoes()
+    {
+        QFETCH(bool, commitRuns);
+        QFETCH(bool, marks);
+        QFETCH(bool, byX);
+        QFETCH(bool, downAtClose);
+        connectTill(2);
+        if (!marks)
+            withoutMarks();
+        ringUpTwoLines();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QVERIFY(formLoaded<frmSearchHold>());
+        QPointer<frmSearchHold> list = &form<frmSearchHold>();
+        QTRY_COMPARE(focusedName(), QStringLiteral("flxItemDetails"));
+        tenderWithItsAnswerLost(commitRuns, true);
+        Messages::clear();
+        QTest::mouseClick(list->cmdFind, Qt::LeftButton);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether Held Invoice No: 1 was "
+                                                            "removed")),
+                 qPrintable(Messages::last()));
+        if (!downAtClose) {
+            server().setScript(nullptr);
+            server().resume();
+        }
+        const QString told = commitRuns ? (marks ? kHeldBillRemoved
+                                                 : QStringLiteral("Held Invoice No: 1 is no longer on hold: the Remove "
+                                                                  "whose answer did not come back took it off hold, "
+                                                                  "or another till recalled it."))
+                                        : QStringLiteral("Held Invoice No: 1 was not removed: the Remove whose answer "
+                                                         "did not come back never took it off hold.");
+
+        Messages::clear();
+        if (byX)
+            list->close();
+        else
+            QTest::mouseClick(list->cmdClose, Qt::LeftButton);
+        QTRY_VERIFY(list.isNull() || !list->isVisible());
+        QCOMPARE(Messages::shown().size(), 1);
+        if (downAtClose) {
+            QVERIFY2(Messages::last().startsWith(QStringLiteral(
+                         "It is still not known whether Held Invoice No: 1 was removed: the database server cannot be "
+                         "asked now. It stays on this computer's record: it is looked up when the held invoices are "
+                         "next listed, or when the program next starts.")),
+                     qPrintable(Messages::last()));
+            server().setScript(nullptr);
+            server().resume();
+        } else {
+            QCOMPARE(Messages::texts(), QStringList{told});
+        }
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSaleHold")), QLatin1String(commitRuns ? "0" : "1"));
+
+        // The list opened again (the button offered Hold: the empty bill is
+        // not held, and it offers Recall) shows the bills on hold, and tells
+        // a Remove left unknown at its close, once.
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(Messages::last(), QStringLiteral("please Enter at least one item to hold it"));
+        Messages::clear();
+        typeKey(Qt::Key_F1, Qt::ControlModifier);
+        QVERIFY(formLoaded<frmSearchHold>());
+        list = &form<frmSearchHold>();
+        QCOMPARE(Messages::texts(), downAtClose ? QStringList{told} : QStringList());
+        QCOMPARE(list->flxItemDetails->Rows(), commitRuns ? 1 : 2);
+        Messages::clear();
+        QTest::mouseClick(list->cmdClose, Qt::LeftButton);
+        QTRY_VERIFY(list.isNull() || !list->isVisible());
+        QCOMPARE(Messages::texts(), QStringList());
+        QVERIFY(!onTheComputersRecord(QStringLiteral("Removal of held invoice 1")));
     }
 
     // A server that answers every request late, each within the limit (the

@@ -373,12 +373,15 @@ void frmItemMaster::sayHowToSettleHeld()
 {
     if (!m_pending->isHeld())
         return;
-    if (m_pending->held().kind() == QLatin1String("item deletion"))
+    if (m_pending->held().kind() == QLatin1String("item deletion")) {
         m_pending->setHowToSettle(QStringLiteral("press Delete (F8) to look it up and delete its items if it was "
                                                  "not, or Cancel to look it up and clear it"));
-    else
+        m_pending->setHowToStore(QStringLiteral("Delete (F8) deletes its items"));
+    } else {
         m_pending->setHowToSettle(QStringLiteral("press Save to look it up and store it if it was not, or Cancel to "
                                                  "look it up and clear it"));
+        m_pending->setHowToStore(QStringLiteral("Save stores it"));
+    }
 }
 
 bool frmItemMaster::heldKeyRefused(bool deletion)
@@ -448,7 +451,9 @@ void frmItemMaster::cmdNew_Click()
 
 void frmItemMaster::cmdCancel_Click()
 {
-    // A batch or deletion whose answer was lost is looked up first.
+    // A batch or deletion whose answer was lost is looked up first; one the
+    // user chose to clear then is cleared without asking again.
+    const bool held = m_pending->isHeld();
     if (lookUpHeld(PendingSave::Then::Clear) != PendingSave::Outcome::NotStored)
         return;
     entryMode = 1;
@@ -457,8 +462,13 @@ void frmItemMaster::cmdCancel_Click()
     if (!FlxItemDetailes->isEnabled())
         FlxItemDetailes->setEnabled(true);
     cmdNew_Click();
-    if (msgBox(QString::fromLatin1(kCancelQuestion), MbIcon::None, MbButtons::YesNo) != MbResult::Yes)
+    if (!held && msgBox(QString::fromLatin1(kCancelQuestion), MbIcon::None, MbButtons::YesNo) != MbResult::Yes)
         return;
+    clearBatch();
+}
+
+void frmItemMaster::clearBatch()
+{
     for (TextBox* t : {txtitemgroup, txtitemNameArabic, txtitemName, txtcostrate, txtsalesrate, txtBarcode_No})
         t->setText(QString());
     flxunit->setVisible(false);

@@ -178,8 +178,12 @@ private:
     PendingSave::Outcome lookUpHeld(PendingSave::Then then);
     // What the refusals name while a document is held, by its kind: the
     // keys that look it up and finish it (Save a batch or a change, Delete
-    // a deletion), and Cancel.
+    // a deletion), and Cancel; and what the box of one found not stored
+    // says stores it.
     void sayHowToSettleHeld();
+    // The entry and the batch grid emptied (Cancel answered Yes, or a
+    // document held that the user chose to clear).
+    void clearBatch();
     // The held document is of the kind that Delete finishes (or Save, when
     // not `deletion`); else the key is refused like any other change.
     bool heldKeyRefused(bool deletion);

@@ -177,10 +177,7 @@ void PartyMaster::forgetRecord()
     m_newRecord.forget();
 }
 
-namespace {
-// Runs a save's unit of work and says why it failed: false then. A save
-// whose outcome is not known is held on screen as it was sent.
-bool runUnit(UnitOfWork& work, const std::function<void()>& statements, PendingSave* pending)
+bool PartyMaster::runUnit(UnitOfWork& work, const std::function<void()>& statements, const QString& deletionOf)
 {
     try {
         work.run(statements);
@@ -189,13 +186,25 @@ bool runUnit(UnitOfWork& work, const std::function<void()>& statements, PendingS
             parties::showSaveFailure(e);
         else
             msgBox(e.message(), MbIcon::Critical);
-        if (e.kind() == DbError::OutcomeUnknown && pending && !work.sent().document.isEmpty())
-            pending->hold(work);
+        // A save or a delete whose outcome is not known is held on screen as
+        // it was sent; what settles it depends on which it is.
+        if (e.kind() == DbError::OutcomeUnknown && m_pending && !work.sent().document.isEmpty()) {
+            if (deletionOf.isEmpty()) {
+                m_pending->setHowToSettle(QStringLiteral("press Save to look it up and store it if it was not, or "
+                                                         "Cancel to look it up and clear it"));
+                m_pending->setHowToStore(QStringLiteral("Save stores it"));
+            } else {
+                m_pending->setHowToSettle(QStringLiteral("press Delete to look it up and delete the %1 if it was "
+                                                         "not, or Cancel to look it up and clear it")
+                                              .arg(deletionOf));
+                m_pending->setHowToStore(QStringLiteral("Delete deletes it"));
+            }
+            m_pending->hold(work);
+        }
         return false;
     }
     return true;
 }
-} // namespace
 
 void PartyMaster::holdWith(std::initializer_list<QWidget*> buttons)
 {
@@ -204,8 +213,19 @@ void PartyMaster::holdWith(std::initializer_list<QWidget*> buttons)
         m_pending->allow(b);
     // Escape is Cancel (or Close).
     m_pending->allowKey(Qt::Key_Escape);
-    m_pending->setHowToSettle(QStringLiteral("press Save to look it up and store it if it was not, or Cancel to look "
-                                             "it up and clear it"));
+}
+
+bool PartyMaster::heldRefuses(bool deletion)
+{
+    if (!m_pending || !m_pending->isHeld() || heldDeletion() == deletion)
+        return false;
+    m_pending->refuseChange();
+    return true;
+}
+
+bool PartyMaster::heldDeletion() const
+{
+    return m_pending && m_pending->isHeld() && m_pending->held().kind().startsWith(QLatin1String("deletion of "));
 }
 
 PendingSave::Outcome PartyMaster::lookUpHeld(const std::function<void()>& afterSave, PendingSave::Then then)
@@ -225,16 +245,18 @@ bool PartyMaster::Form_QueryUnload()
 
 void PartyMaster::tellEarlierRecords(const QString& kind)
 {
-    PendingSave::tellEarlier({kind, QStringLiteral("the change to ") + kind});
+    PendingSave::tellEarlier(
+        {kind, QStringLiteral("the change to ") + kind, QStringLiteral("deletion of ") + kind});
 }
 
 bool PartyMaster::runSaved(const QString& document, const std::function<void()>& statements)
 {
-    // When its outcome is not known the user is told so; it is looked up by
-    // its mark when Delete is pressed again, or at the next start.
+    // When its outcome is not known the user is told so, and the record
+    // stays on screen, held as any save is: Delete pressed again, Cancel,
+    // and closing the window look the deletion up by its mark.
     UnitOfWork work(QStringLiteral("deletion of ") + document);
     work.tell(QStringLiteral("it is no longer in the list"), QStringLiteral("delete it again"));
-    return runUnit(work, statements, nullptr);
+    return runUnit(work, statements, documentKind(document));
 }
 
 DocumentLookup PartyMaster::changeLookup(const QString& table, const QString& codeColumn, const QString& nameColumn,
@@ -254,7 +276,7 @@ bool PartyMaster::runSavedChange(const QString& document, const QString& details
     UnitOfWork work(document);
     work.tell(whereFound, QStringLiteral("save it again"));
     work.describe(details);
-    return runUnit(work, [&] { statements(work); }, m_pending);
+    return runUnit(work, [&] { statements(work); });
 }
 
 QString PartyMaster::recordDetails(const QString& name, const QString& phone)
@@ -286,8 +308,7 @@ bool PartyMaster::runSavedNew(const NewRecord& record, const QString& shownCode,
                               .same(QStringLiteral("transno"), t.transNo)
                               .asSent(record.nameColumn, t.name, QStringLiteral("name"))
                               .asSent(record.phoneColumn, t.phone, QStringLiteral("phone")));
-        },
-        m_pending);
+        });
 }
 
 void PartyMaster::refuseIdleSave(const QString& what)

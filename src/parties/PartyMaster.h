@@ -3,9 +3,10 @@
 // band across the top, the record frame, the button bar), the ways their
 // controls are made, the mode, the record that Save (edit) and Delete may act
 // on, what New reads for a new record (the provisional numbers shown), and a
-// save that is one unit of work or nothing. A record whose save's answer was
-// lost stays on screen as it was sent until it is looked up (Save, Cancel,
-// New, closing the window): it is never stored twice.
+// save that is one unit of work or nothing. A record whose save's (or
+// delete's) answer was lost stays on screen as it was sent until it is
+// looked up (Save, or Delete for a deletion; Cancel, New, closing the
+// window): it is never stored, nor deleted, twice.
 //
 // editMode: 0 idle, 1 new (New), 2 edit (Find/Edit).
 #include "platform/Db.h"
@@ -102,11 +103,16 @@ protected:
     // loaded, nothing owed.
     void forgetRecord();
 
-    // The record on screen whose save's answer was lost, held until it is
-    // looked up; `buttons` are the window's look-up buttons (Save, Cancel,
-    // New, Close), which still work meanwhile. Called once the window is
-    // built.
+    // The record on screen whose save's (or delete's) answer was lost, held
+    // until it is looked up; `buttons` are the window's look-up buttons
+    // (Save, Delete, Cancel, New, Close), which still work meanwhile. Called
+    // once the window is built.
     void holdWith(std::initializer_list<QWidget*> buttons);
+    // Save over a deletion held, or Delete over a new record or a change
+    // held: refused with the message naming what settles the one held
+    // (true then); the other is that one's to look up.
+    bool heldRefuses(bool deletion);
+    bool heldDeletion() const;
     // A command that must first know what became of a record held (Save,
     // Cancel, New): Stored, the user was told and the window went on as
     // after its own save (`afterSave`); Unknown, the user was told and the
@@ -133,7 +139,9 @@ protected:
     DocumentLookup changeLookup(const QString& table, const QString& codeColumn, const QString& nameColumn,
                                 qint64 vno, const QString& name, const QString& phone) const;
     // Runs the statements of a delete of `document` ("customer 4") as one
-    // unit of work; false (after saying so) when the database refused.
+    // unit of work; false (after saying so) when the database refused, or
+    // when its outcome is not known (the record is then held, the deletion
+    // looked up as any save is).
     bool runSaved(const QString& document, const std::function<void()>& statements);
 
     // A new record of one master, as its save names it and looks it up.
@@ -172,6 +180,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs a save's unit of work and says why it failed: false then. One
+    // whose outcome is not known is held on screen as it was sent (a
+    // deletion of a `deletionOf` record, or a save when empty).
+    bool runUnit(UnitOfWork& work, const std::function<void()>& statements, const QString& deletionOf = {});
     int m_labelWidth;
     PendingSave* m_pending = nullptr;
     StartData m_newRecord{QString()};

@@ -161,7 +161,7 @@ void frmCustomerMaster::buildLayout()
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(CommandButton1, &QPushButton::clicked, this, [this] { CommandButton1_Click(); });
-    holdWith({cmdNew, cmdSave, cmdCancel, cmdClose});
+    holdWith({cmdNew, cmdSave, cmdDelete, cmdCancel, cmdClose});
 }
 
 PartyMaster::CodeSource frmCustomerMaster::customerCodes()
@@ -345,8 +345,9 @@ void frmCustomerMaster::cmdSave_Click()
 {
     // A customer whose save's answer was lost is looked up first: found
     // stored, the window goes on as after its save; not stored, the customer
-    // on screen (as it was sent) is stored now.
-    if (lookUpHeld([this] { afterSave(); }) != PendingSave::Outcome::NotStored)
+    // on screen (as it was sent) is stored now. A deletion held is Delete's
+    // to look up: Save stores nothing meanwhile.
+    if (heldRefuses(false) || lookUpHeld([this] { afterSave(); }) != PendingSave::Outcome::NotStored)
         return;
     // What New could not read (the user, the numbers) is read first.
     if (!newRecordReady())
@@ -456,6 +457,12 @@ void frmCustomerMaster::saveEdit(bool debit, UnitOfWork& work)
 
 void frmCustomerMaster::cmdDelete_Click()
 {
+    // A deletion whose answer was lost is looked up first: found stored, the
+    // window goes on as after it; not stored, the customer on screen is
+    // deleted now, once the user says so again. A new customer or a change
+    // held is Save's to look up: Delete deletes nothing meanwhile.
+    if (heldRefuses(true) || lookUpHeld([this] { afterSave(); }) != PendingSave::Outcome::NotStored)
+        return;
     if (!loadedCustomerShown())
         return;
     if (msgBox(QStringLiteral("Are you sure you want to delete?"), MbIcon::Question, MbButtons::YesNo)
@@ -486,7 +493,8 @@ void frmCustomerMaster::cmdDelete_Click()
 
 void frmCustomerMaster::cmdCancel_Click()
 {
-    // A customer whose save's answer was lost is looked up first.
+    // A customer whose save's or deletion's answer was lost is looked up
+    // first.
     if (lookUpHeld([this] { afterSave(); }, PendingSave::Then::Clear) != PendingSave::Outcome::NotStored)
         return;
     clearfields();

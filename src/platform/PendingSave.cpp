@@ -214,8 +214,8 @@ PendingSave::Outcome PendingSave::settle(bool closing, Then then)
         // first, and the user may keep it to store it.
         if (then == Then::Clear) {
             const bool clear = msgBox(QStringLiteral("%1 was not stored. Clear it from the screen anyway? Yes clears "
-                                                     "it; No keeps it on screen, and Save stores it.")
-                                          .arg(held.title()),
+                                                     "it; No keeps it on screen, and %2.")
+                                          .arg(held.title(), m_howToStore),
                                       MbIcon::Question, MbButtons::YesNoKeep)
                 == MbResult::Yes;
             db().settle(held, true);

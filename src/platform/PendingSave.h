@@ -72,6 +72,10 @@ public:
     // What the refusal tells the user to press ("press Save (F7) to look it
     // up and store it if it was not, or Cancel to look it up and clear it").
     void setHowToSettle(const QString& text) { m_how = text; }
+    // What stores a document found not stored that the user keeps on screen
+    // rather than clear it, as the box asking about it says ("Save stores
+    // it"; a deletion held: "Delete deletes it").
+    void setHowToStore(const QString& text) { m_howToStore = text; }
     // All three at once (the keys without modifiers).
     void lookUpBy(std::initializer_list<QWidget*> buttons, std::initializer_list<int> keys, const QString& how);
 
@@ -170,6 +174,7 @@ private:
     QList<QPointer<QWidget>> m_clickRefused;
     QList<QPair<int, Qt::KeyboardModifiers>> m_allowedKeys;
     QString m_how;
+    QString m_howToStore = QStringLiteral("Save stores it");
     UnsettledSave m_held;
     TypingRefusal m_typing;
     // The user's command during which the document was taken to hold: the

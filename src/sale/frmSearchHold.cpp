@@ -94,6 +94,27 @@ QString removedText(const QString& invNo)
         .arg(invNo);
 }
 
+// What became of a Remove whose answer was lost, as the cashier is told
+// it; throws DbError when the server cannot be asked. One that left no mark
+// to look it up by is told by whether the bill is still on hold.
+QString lostRemoveText(const LostRemove& r)
+{
+    const Database::Found found = db().lookUp(r.sent).found;
+    if (Database::isStored(found))
+        return removedText(r.invNo);
+    if (found == Database::Found::NoMark) {
+        QVariantList params;
+        const QString match = r.bill.where(&params);
+        if (db().scalar(QStringLiteral("select count(*) from POS_ItemSaleHold where ") + match, params).toInt() == 0)
+            return QStringLiteral("Held Invoice No: %1 is no longer on hold: the Remove whose answer did not come "
+                                  "back took it off hold, or another till recalled it.")
+                .arg(r.invNo);
+    }
+    return QStringLiteral("Held Invoice No: %1 was not removed: the Remove whose answer did not come back never took "
+                          "it off hold.")
+        .arg(r.invNo);
+}
+
 // True when the sale grid holds a bill line (a typed but uncommitted code in
 // the entry row is not a line yet).
 bool saleHasLines()
@@ -266,35 +287,38 @@ void frmSearchHold::getsalesid()
     tellEarlierRemoves();
 }
 
-void frmSearchHold::tellEarlierRemoves()
+void frmSearchHold::tellEarlierRemoves(bool closing)
 {
     const QString till = lblTillID->text().trimmed();
     const QString user = lblUser->text().trimmed();
-    QStringList removed;
     QVector<LostRemove>& removes = lostRemoves();
     for (int i = 0; i < removes.size();) {
-        const LostRemove& r = removes[i];
+        const LostRemove r = removes[i];
         if (r.tillId != till || r.userId != user) {
             ++i;
             continue;
         }
-        // Looked up by its mark: stored, it was removed; not stored, the
-        // bill is listed if it is still on hold. Not known yet, its next
-        // Remove or Recall asks again.
-        bool stored = false;
+        // Looked up by its mark. Not known yet, it stays: the bill's next
+        // Remove or Recall, the list opened again or the program's next
+        // start asks again.
+        QString told;
         try {
-            stored = db().lookUp(r.sent).stored();
-        } catch (const DbError&) {
+            told = lostRemoveText(r);
+        } catch (const DbError& e) {
+            if (closing)
+                msgBox(QStringLiteral("It is still not known whether Held Invoice No: %1 was removed: the database "
+                                      "server cannot be asked now. It stays on this computer's record: it is looked "
+                                      "up when the held invoices are next listed, or when the program next starts. "
+                                      "(%2)")
+                           .arg(r.invNo, e.message()),
+                       MbIcon::Exclamation);
             ++i;
             continue;
         }
-        if (stored)
-            removed << r.invNo;
-        db().settle(r.sent, true);
         removes.removeAt(i);
+        msgBox(told, MbIcon::Information);
+        db().settle(r.sent, true);
     }
-    for (const QString& invNo : removed)
-        msgBox(removedText(invNo), MbIcon::Information);
 }
 
 bool frmSearchHold::earlierRemoveLetsGoOn(const HeldBill& bill, const QString& invNo)
@@ -681,6 +705,8 @@ void frmSearchHold::cmdClose_Click()
 
 void frmSearchHold::Form_Unload()
 {
+    // A Remove whose answer was lost is looked up before the list goes.
+    tellEarlierRemoves(true);
     // However the list goes, the sale window is back and usable.
     auto& sale = form<frmItemSale>();
     sale.Show();

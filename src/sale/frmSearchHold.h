@@ -107,8 +107,11 @@ private:
     // (no earlier Remove, or one found not stored).
     bool earlierRemoveLetsGoOn(const HeldBill& bill, const QString& invNo);
     // Tells what became of earlier Removes of bills of this till and user
-    // that the list just read no longer shows.
-    void tellEarlierRemoves();
+    // whose answer was lost (when the list has just been read, and when it
+    // closes), and takes them off the record. One the server cannot be
+    // asked about now stays on it: said so when the list closes, looked up
+    // when the list next opens or the program next starts.
+    void tellEarlierRemoves(bool closing = false);
     // The held bill on the list's current row as the list read it.
     HeldBill currentHeldBill() const;
     // The held bills listed, one for each data row of the list.
