@@ -1713,8 +1713,8 @@ private slots:
             !marks ? QStringLiteral("It is not known whether %1 was stored: its save left no mark in the database to "
                                     "look it up by, so only a look at what is stored can tell.\n\nClear it from the "
                                     "screen without storing it? Answer Yes once you have checked that it is stored, "
-                                    "or if it is not wanted; No: it stays on screen as it was sent, and saving it "
-                                    "asks again.")
+                                    "or if it is not wanted; No: it stays on screen as it was sent, and deleting "
+                                    "it asks again.")
                          .arg(title.left(1).toLower() + title.mid(1))
             : commitRuns ? QStringLiteral("%1 was stored at 09:05; %2.")
                                .arg(title, customer ? QStringLiteral("it is no longer in the list")
@@ -1770,7 +1770,7 @@ private slots:
         QStringList told;
         if (!marks)
             told << QStringLiteral("It is not known whether %1 was stored: its save left no mark in the database to "
-                                   "look it up by, so only a look at what is stored can tell.\n\nStore it now? "
+                                   "look it up by, so only a look at what is stored can tell.\n\nDelete it now? "
                                    "Answer Yes only once you have checked that it is not stored; No: it stays on "
                                    "screen as it was sent.")
                         .arg(title.left(1).toLower() + title.mid(1));

@@ -91,19 +91,25 @@ QString Database::foundText(const UnsettledSave& save, const Finding& found)
         .arg(save.name());
 }
 
+namespace {
+// A deletion is done again by deleting it; every other document by saving.
+bool isDeletion(const QString& document) { return document.contains(QLatin1String("deletion"), Qt::CaseInsensitive); }
+} // namespace
+
 UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask ask)
 {
     const QString kept = QStringLiteral("it stays on screen as it was sent");
+    const bool deletion = isDeletion(save.document);
     QString choice;
     switch (ask) {
     case Ask::StoreOrKeep:
-        choice = QStringLiteral("Store it now? Answer Yes only once you have checked that it is not stored; No: %1.")
-                     .arg(kept);
+        choice = QStringLiteral("%1 it now? Answer Yes only once you have checked that it is not stored; No: %2.")
+                     .arg(deletion ? QStringLiteral("Delete") : QStringLiteral("Store"), kept);
         break;
     case Ask::ClearOrKeep:
         choice = QStringLiteral("Clear it from the screen without storing it? Answer Yes once you have checked that it "
-                                "is stored, or if it is not wanted; No: %1, and saving it asks again.")
-                     .arg(kept);
+                                "is stored, or if it is not wanted; No: %1, and %2 it asks again.")
+                     .arg(kept, deletion ? QStringLiteral("deleting") : QStringLiteral("saving"));
         break;
     case Ask::StoreClearOrKeep:
         choice = QStringLiteral("Yes: it is not stored; store it now.\nNo: it is stored; clear it from the screen "
@@ -130,9 +136,10 @@ QString outcomeUnknownText(const QString& document, const QString& detail)
 {
     return QStringLiteral("It is not known yet whether %1 was stored: the database server was told to store it, "
                           "but its answer did not come back, and the server cannot be asked now. %3 stays on "
-                          "screen; once the server can be reached, saving it first looks %1 up and never stores "
+                          "screen; once the server can be reached, %4 it first looks %1 up and never stores "
                           "it twice. (%2)")
-        .arg(document, detail, documentTitle(document));
+        .arg(document, detail, documentTitle(document),
+             isDeletion(document) ? QStringLiteral("deleting") : QStringLiteral("saving"));
 }
 // The same of another document than the one on screen, which an earlier
 // save sent (a window closed since, an earlier run of the program).
