@@ -41,8 +41,6 @@
 using namespace testenv;
 
 namespace {
-const QString kMilk = QStringLiteral("6281000010013");  // item 1, 5.75
-const QString kBread = QStringLiteral("6281000010099"); // item 9, 2.30
 const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
 const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
 const QString kNotStored = QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored: ring it up again.");
@@ -117,15 +115,7 @@ void killWhileTheNoticeIsOnScreen()
 QString stored(const QString& sql) { return rowTexts(sql).join(QLatin1Char('\n')); }
 
 // A bill of milk and bread rung up by the scanner, 10 received, and Tender.
-void ringUpAndTender()
-{
-    openSale();
-    QTRY_VERIFY(readyToScan());
-    scanLines({kMilk, kBread});
-    typeKey(Qt::Key_F7);
-    typeKeys(QStringLiteral("10"));
-    typeKey(Qt::Key_F2);
-}
+void ringUpAndTender() { ringUpMilkAndBreadAndTender(); }
 // The record of bill 7 of TILL1 as a run writes it down at its commit (the
 // bill then not in the database).
 UnsettledSave unstoredBill7()

@@ -32,8 +32,6 @@ using namespace testenv;
 namespace {
 const QString kUser = QStringLiteral("till");
 const QString kPassword = QStringLiteral("s3cret");
-const QString kMilk = QStringLiteral("6281000010013");  // item 1, 5.75
-const QString kBread = QStringLiteral("6281000010099"); // item 9, 2.30
 const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
 const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
 // The cashier's shift, open on this till.
@@ -146,15 +144,7 @@ class TestSaveMarks : public QObject {
 
     // A bill of milk and bread rung up by the scanner, 10 received, and
     // Tender pressed.
-    void ringUpAndTender()
-    {
-        openSale();
-        QTRY_VERIFY(readyToScan());
-        scanLines({kMilk, kBread});
-        typeKey(Qt::Key_F7);
-        typeKeys(QStringLiteral("10"));
-        typeKey(Qt::Key_F2);
-    }
+    static void ringUpAndTender() { ringUpMilkAndBreadAndTender(); }
 
     // The two-line bill stored once.
     static void billStoredOnce()

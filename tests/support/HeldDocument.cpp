@@ -38,7 +38,6 @@ namespace testenv {
 
 namespace {
 const QString kMilk = QStringLiteral("6281000010013");
-const QString kBread = QStringLiteral("6281000010099");
 
 QString stored(const QString& sql) { return tds::sqliteRows(databasePath(), sql).join(QLatin1Char('\n')); }
 
@@ -270,12 +269,7 @@ void typeDocument(const QString& window, Form*& w, std::function<void()>& save, 
         };
     } else {
         // A bill of milk and bread, then both its lines taken back.
-        openSale();
-        QTRY_VERIFY(readyToScan());
-        scanLines({kMilk, kBread});
-        typeKey(Qt::Key_F7);
-        typeKeys(QStringLiteral("10"));
-        typeKey(Qt::Key_F2);
+        ringUpMilkAndBreadAndTender();
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("2"));
         QVERIFY(openWindow(QStringLiteral("frmSalesreturn")));
         auto& r = form<frmSalesreturn>();

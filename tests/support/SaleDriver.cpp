@@ -148,4 +148,14 @@ void openTillWith(const QString& drop)
     typeKey(Qt::Key_Return);
 }
 
+void ringUpMilkAndBreadAndTender()
+{
+    openSale();
+    QTRY_VERIFY(readyToScan());
+    scanLines({QStringLiteral("6281000010013"), QStringLiteral("6281000010099")});
+    typeKey(Qt::Key_F7);
+    typeKeys(QStringLiteral("10"));
+    typeKey(Qt::Key_F2);
+}
+
 } // namespace testenv

@@ -58,5 +58,8 @@ void typeOpeningAmounts(const QString& drop);
 // The till opening window shown as the start shows it, and the till opened
 // with `drop` in the drawer, all by keyboard.
 void openTillWith(const QString& drop);
+// The sale window opened, a bill of milk (item 1, 5.75) and bread (item 9,
+// 2.30) rung up by the scanner, 10 received, and Tender (F2) pressed.
+void ringUpMilkAndBreadAndTender();
 
 } // namespace testenv
