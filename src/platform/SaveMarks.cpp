@@ -5,6 +5,7 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -18,7 +19,15 @@ bool rightRefused(const DbError& e) { return e.hasCode(229); }
 bool creationRefused(const DbError& e) { return e.hasCode(262); }
 
 const char* kIndexName = "ix_App_SaveMark_Station";
+// The index, for the administrator's look at a station's marks.
+QString indexSql() { return QStringLiteral("create index %1 on App_SaveMark (Station)").arg(QLatin1String(kIndexName)); }
 } // namespace
+
+void SaveMarks::insert(const QString& mark, const QString& station, const QString& document, const QVariant& sent)
+{
+    m_db.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) values (?, ?, ?, ?)"),
+              {mark, station, document.left(200), sent});
+}
 
 void SaveMarks::forget()
 {
@@ -81,8 +90,8 @@ QString SaveMarks::missingText(const QString& why)
     return QStringLiteral("The shop's database has no table App_SaveMark, and it could not be made with this login "
                           "(%1). Saving goes on, but a save whose answer from the database server is lost cannot be "
                           "looked up without it: check such a document before entering it again. Ask the database "
-                          "administrator to add the table: %2; create index %4 on App_SaveMark (Station). %3")
-        .arg(why, tableSql(), rightsText(), QLatin1String(kIndexName));
+                          "administrator to add the table: %2; %4. %3")
+        .arg(why, tableSql(), rightsText(), indexSql());
 }
 
 void SaveMarks::madeAnew()
@@ -160,7 +169,7 @@ QString SaveMarks::check()
     const QString name = QLatin1String(kIndexName);
     try {
         if (m_db.isSqlite()) {
-            m_db.exec(QStringLiteral("create index if not exists %1 on App_SaveMark (Station)").arg(name));
+            m_db.exec(QString(indexSql()).replace(QLatin1String("create index"), QLatin1String("create index if not exists")));
         } else {
             int have = -1;
             try {
@@ -171,7 +180,7 @@ QString SaveMarks::check()
             } catch (const DbError&) {
             }
             if (have <= 0)
-                m_db.exec(QStringLiteral("create index %1 on App_SaveMark (Station)").arg(name));
+                m_db.exec(indexSql());
         }
     } catch (const DbError&) {
         // 1913: another till made it meanwhile.
@@ -184,9 +193,9 @@ QString SaveMarks::check()
     try {
         Transaction tx(QStringLiteral("Quennor save marks"));
         const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const auto tryStatement = [&](const QString& right, const QString& sql, const QVariantList& params) {
+        const auto tryStatement = [&](const QString& right, const std::function<void()>& statement) {
             try {
-                m_db.exec(sql, params);
+                statement();
             } catch (const DbError& e) {
                 if (!rightRefused(e))
                     throw;
@@ -195,11 +204,10 @@ QString SaveMarks::check()
                     refusal = e;
             }
         };
-        tryStatement(QStringLiteral("INSERT"),
-                     QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) values (?, ?, ?, ?)"),
-                     {mark, m_journal.station().left(194) + QStringLiteral("/probe"), QStringLiteral("probe"),
-                      QVariant()});
-        tryStatement(QStringLiteral("DELETE"), QStringLiteral("delete from App_SaveMark where MarkId = ?"), {mark});
+        tryStatement(QStringLiteral("INSERT"), [&] {
+            insert(mark, m_journal.station().left(194) + QStringLiteral("/probe"), QStringLiteral("probe"), QVariant());
+        });
+        tryStatement(QStringLiteral("DELETE"), [&] { remove({mark}); });
         // Nothing of it stays: the transaction is rolled back here.
     } catch (const DbError& e) {
         if (noSuchTable(e))
@@ -225,20 +233,23 @@ QString SaveMarks::recheckAfter(const DbError&)
     return check();
 }
 
+void SaveMarks::remove(const QStringList& marks)
+{
+    QStringList places;
+    QVariantList params;
+    for (const QString& m : marks) {
+        places << QStringLiteral("?");
+        params << m;
+    }
+    m_db.exec(QStringLiteral("delete from App_SaveMark where MarkId in (%1)").arg(places.join(QLatin1Char(','))),
+              params);
+}
+
 void SaveMarks::write(const QString& mark, const QString& document, const QDateTime& sent, const QStringList& done)
 {
-    if (!done.isEmpty()) {
-        QStringList places;
-        QVariantList params;
-        for (const QString& m : done) {
-            places << QStringLiteral("?");
-            params << m;
-        }
-        m_db.exec(QStringLiteral("delete from App_SaveMark where MarkId in (%1)").arg(places.join(QLatin1Char(','))),
-                  params);
-    }
-    m_db.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) values (?, ?, ?, ?)"),
-              {mark, m_journal.station(), document.left(200), sent});
+    if (!done.isEmpty())
+        remove(done);
+    insert(mark, m_journal.station(), document, sent);
 }
 
 SaveMarks::Look SaveMarks::lookUp(const QString& mark)

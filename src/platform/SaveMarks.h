@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class Database;
 class DbError;
@@ -85,6 +86,10 @@ private:
         // marks can be read).
         Unusable,
     };
+    // The statements on a mark: its row written, and rows taken away by
+    // their identifiers.
+    void insert(const QString& mark, const QString& station, const QString& document, const QVariant& sent);
+    void remove(const QStringList& marks);
     // Made here: marks written before cannot be told by it.
     void madeAnew();
     QString rightsText();
