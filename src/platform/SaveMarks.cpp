@@ -94,9 +94,10 @@ QString SaveMarks::missingText(const QString& why)
         .arg(why, tableSql(), rightsText(), indexSql());
 }
 
-void SaveMarks::madeAnew()
+void SaveMarks::tableLost()
 {
-    // A table made here holds none of the marks written before: the saves
+    // The table was found gone: one there again later (made here or by
+    // another till) holds none of the marks written before, so the saves
     // this computer still has to look up by them cannot be told by it.
     for (const QString& m : m_journal.allMarks())
         m_unknowable.insert(m);
@@ -140,13 +141,13 @@ QString SaveMarks::check()
             return unusable(QStringLiteral("SELECT, INSERT and DELETE"), e, false);
         if (!noSuchTable(e))
             return unknown();
+        tableLost();
     }
     if (!there) {
         // Made here. Another till starting at the same moment may make it
         // first (SQL Server: 2714): that one is used.
         try {
             m_db.exec(tableSql());
-            madeAnew();
         } catch (const DbError& e) {
             if (creationRefused(e) || rightRefused(e))
                 return missing(e);
@@ -263,6 +264,8 @@ SaveMarks::Look SaveMarks::lookUp(const QString& mark)
     try {
         return m_db.scalar(lookUpSql(), {mark}).toInt() > 0 ? Look::Found : Look::NotFound;
     } catch (const DbError& e) {
+        if (noSuchTable(e))
+            tableLost();
         if (noSuchTable(e) || rightRefused(e))
             return Look::CannotTell;
         throw;

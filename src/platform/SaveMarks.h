@@ -90,8 +90,8 @@ private:
     // their identifiers.
     void insert(const QString& mark, const QString& station, const QString& document, const QVariant& sent);
     void remove(const QStringList& marks);
-    // Made here: marks written before cannot be told by it.
-    void madeAnew();
+    // Found gone: marks written before cannot be told by the table again.
+    void tableLost();
     QString rightsText();
     QString unusableText(const QString& lacking, const QString& why);
     QString missingText(const QString& why);
@@ -100,7 +100,7 @@ private:
     Table m_table = Table::Unchecked;
     bool m_write = true;
     bool m_read = true;
-    // Marks written before this run made the table anew.
+    // Marks written before the table was found gone.
     QSet<QString> m_unknowable;
     // What was said of the table in this run: each once.
     QSet<QString> m_said;
