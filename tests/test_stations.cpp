@@ -308,6 +308,75 @@ private slots:
         QCOMPARE(marksOf(false), othersMarks);
     }
 
+    // A till run once, then its disk copied as the next till's image: the
+    // same system identifier, the same computer name, the same record (its
+    // data folder copied as it is). The first till's Tender has its answer
+    // lost, its commit run or not; the clone (a process of its own, the
+    // copied folder in that place) rings up and stores a bill meanwhile.
+    // The clone's save takes away no mark of the first till's: the first
+    // till's Tender again tells its bill saved, or stores it now; every
+    // bill is stored once and its stock taken once.
+    void cloneOfATillLeavesTheFirstTillsMarks_data()
+    {
+        QTest::addColumn<bool>("commitRuns");
+        QTest::newRow("the lost bill's commit ran") << true;
+        QTest::newRow("the lost bill's commit did not run") << false;
+    }
+    void cloneOfATillLeavesTheFirstTillsMarks()
+    {
+        QFETCH(bool, commitRuns);
+        const QString dsn = addDataSource();
+        const QString folder = SaveJournal::folder();
+        const QString clone = folder + QStringLiteral(".clone");
+        const QString ours = folder + QStringLiteral(".this-computer");
+        QDir(clone).removeRecursively();
+        QDir(ours).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QString why;
+        QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
+        logInAs(2, QStringLiteral("cashier"));
+        // Run once: a bill stored as usual.
+        ringUp();
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        // The image taken.
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder, clone}), 0);
+
+        ringUp();
+        tds::loseNextCommitAnswer(*m_server, commitRuns);
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts().size(), 1);
+        QVERIFY2(Messages::texts()[0].startsWith(QStringLiteral("It is not known yet whether bill 2 was stored")),
+                 qPrintable(Messages::texts()[0]));
+        m_server->setScript(nullptr);
+        m_server->resume();
+
+        // The clone, on its own computer.
+        QVERIFY(QDir().rename(folder, ours));
+        QVERIFY(QDir().rename(clone, folder));
+        auto back = qScopeGuard([&] {
+            QDir(folder).removeRecursively();
+            QDir().rename(ours, folder);
+        });
+        QCOMPARE(runOtherCopy(dsn), QStringList{kSaved});
+        back.dismiss();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().rename(ours, folder));
+
+        // The first till: Tender again.
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(db().unsettledSaves().size(), 0);
+        QCOMPARE(stored(QStringLiteral("select count(*), count(distinct InvNo) from POS_ItemSale")),
+                 QStringLiteral("3|3"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("6"));
+        QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
+                 QStringLiteral("117\n97"));
+    }
+
     // ------------------------------------------------------------ children
 
     // Runs only as the other copy started above: the program started on the
