@@ -116,6 +116,24 @@ class TestStations : public QObject {
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // The other computer, a process of its own whose data folder stands
+    // where this one's does: `image` put there (a copy of this computer's
+    // folder), or a folder of its own. This computer's folder is back in
+    // its place afterwards.
+    QStringList runOnOtherComputer(const QString& dsn, const QString& image = {})
+    {
+        const QString folder = SaveJournal::folder();
+        const QString ours = folder + QStringLiteral(".this-computer");
+        QDir(ours).removeRecursively();
+        if (!QDir().rename(folder, ours) || (!image.isEmpty() && !QDir().rename(image, folder)))
+            return {QStringLiteral("<the data folders could not be swapped>")};
+        const QStringList shown = runOtherCopy(dsn);
+        QDir(folder).removeRecursively();
+        if (!QDir().rename(ours, folder))
+            return {QStringLiteral("<this computer's data folder could not be put back>")};
+        return shown;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -232,8 +250,6 @@ private slots:
         QFETCH(QString, othersMarks);
         const QString dsn = addDataSource();
         const QString folder = SaveJournal::folder();
-        const QString ours = folder + QStringLiteral(".this-computer");
-        QDir(ours).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
         QString why;
         QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
@@ -270,15 +286,7 @@ private slots:
         m_server->resume();
 
         // The other computer: its own data folder at the same path.
-        QVERIFY(QDir().rename(folder, ours));
-        auto back = qScopeGuard([&] {
-            QDir(folder).removeRecursively();
-            QDir().rename(ours, folder);
-        });
-        QCOMPARE(runOtherCopy(dsn), QStringList{kSaved});
-        back.dismiss();
-        QVERIFY(QDir(folder).removeRecursively());
-        QVERIFY(QDir().rename(ours, folder));
+        QCOMPARE(runOnOtherComputer(dsn), QStringList{kSaved});
         // Our record still names the lost save's mark, and the other
         // computer's save left it where it was.
         QCOMPARE(db().unsettledSaves().size(), 1);
@@ -328,9 +336,7 @@ private slots:
         const QString dsn = addDataSource();
         const QString folder = SaveJournal::folder();
         const QString clone = folder + QStringLiteral(".clone");
-        const QString ours = folder + QStringLiteral(".this-computer");
         QDir(clone).removeRecursively();
-        QDir(ours).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
         QString why;
         QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
@@ -354,16 +360,7 @@ private slots:
         m_server->resume();
 
         // The clone, on its own computer.
-        QVERIFY(QDir().rename(folder, ours));
-        QVERIFY(QDir().rename(clone, folder));
-        auto back = qScopeGuard([&] {
-            QDir(folder).removeRecursively();
-            QDir().rename(ours, folder);
-        });
-        QCOMPARE(runOtherCopy(dsn), QStringList{kSaved});
-        back.dismiss();
-        QVERIFY(QDir(folder).removeRecursively());
-        QVERIFY(QDir().rename(ours, folder));
+        QCOMPARE(runOnOtherComputer(dsn, clone), QStringList{kSaved});
 
         // The first till: Tender again.
         Messages::clear();
