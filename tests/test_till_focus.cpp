@@ -115,6 +115,17 @@ class TestTillFocus : public QObject {
         XTRY_VERIFY(readyToScan());
     }
 
+    // The cashier logged in and the sale window opened by keys, then the
+    // program connected to the shop's server (the test's endpoint).
+    void saleOnServer(tds::Endpoint& server)
+    {
+        STEP(logIn());
+        STEP(openSale());
+        QString why;
+        QVERIFY2(tds::connectProgram(server, QStringLiteral("till"), QStringLiteral("s3cret"), 2, &why),
+                 qPrintable(why));
+    }
+
     // An item scanned onto the bill, its price and quantity taken with
     // Enter: the scanner is ready for the next.
     void ringUp(const QString& code)
@@ -395,11 +406,7 @@ private slots:
     void scanOnABillNotKnownToBeStored()
     {
         tds::Endpoint server(QStringLiteral("till"), QStringLiteral("s3cret"), databasePath());
-        STEP(logIn());
-        STEP(openSale());
-        QString why;
-        QVERIFY2(tds::connectProgram(server, QStringLiteral("till"), QStringLiteral("s3cret"), 2, &why),
-                 qPrintable(why));
+        STEP(saleOnServer(server));
         tds::Endpoint* endpoint = &server;
         auto locked = std::make_shared<bool>(false);
         server.setScript([=](const tds::Request& r, tds::Reply& out) {
@@ -456,11 +463,7 @@ private slots:
     void billThatCannotBeLookedUpAsksByKeys()
     {
         tds::Endpoint server(QStringLiteral("till"), QStringLiteral("s3cret"), databasePath());
-        STEP(logIn());
-        STEP(openSale());
-        QString why;
-        QVERIFY2(tds::connectProgram(server, QStringLiteral("till"), QStringLiteral("s3cret"), 2, &why),
-                 qPrintable(why));
+        STEP(saleOnServer(server));
         QVERIFY(!tds::startWithoutSaveMarks(server).isEmpty());
         tds::loseNextCommitAnswer(server, true);
         STEP(ringUp(kMilk));

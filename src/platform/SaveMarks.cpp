@@ -19,8 +19,13 @@ bool rightRefused(const DbError& e) { return e.hasCode(229); }
 bool creationRefused(const DbError& e) { return e.hasCode(262); }
 
 const char* kIndexName = "ix_App_SaveMark_Station";
-// The index, for the administrator's look at a station's marks.
-QString indexSql() { return QStringLiteral("create index %1 on App_SaveMark (Station)").arg(QLatin1String(kIndexName)); }
+// The index, for the administrator's look at a station's marks (made
+// unless it is there: the embedded database's own form).
+QString indexSql(bool unlessThere = false)
+{
+    return QStringLiteral("create index %1%2 on App_SaveMark (Station)")
+        .arg(unlessThere ? QStringLiteral("if not exists ") : QString(), QLatin1String(kIndexName));
+}
 } // namespace
 
 void SaveMarks::insert(const QString& mark, const QString& station, const QString& document, const QVariant& sent)
@@ -31,11 +36,26 @@ void SaveMarks::insert(const QString& mark, const QString& station, const QStrin
 
 void SaveMarks::forget()
 {
-    m_table = Table::Unchecked;
-    m_write = true;
-    m_read = true;
+    conclude(Table::Unchecked);
     m_unknowable.clear();
     m_said.clear();
+}
+
+void SaveMarks::conclude(Table table, bool readable)
+{
+    m_table = table;
+    m_read = table != Table::Missing && readable;
+}
+
+QString SaveMarks::sayOnce(Table table, const QString& text)
+{
+    // A check that meets the same again (the same rights lacking) says
+    // nothing more in this run.
+    const QString key = QString::number(int(table)) + QLatin1Char(':') + text.section(QLatin1String(" ("), 0, 0);
+    if (m_said.contains(key))
+        return {};
+    m_said.insert(key);
+    return text;
 }
 
 QString SaveMarks::tableSql() const
@@ -105,31 +125,18 @@ void SaveMarks::tableLost()
 
 QString SaveMarks::check()
 {
-    // Said once in a run: a check that meets the same again says nothing.
-    const auto sayOnce = [this](const QString& text) {
-        if (m_said.contains(text.left(120)))
-            return QString();
-        m_said.insert(text.left(120));
-        return text;
-    };
     // Nothing concluded: marks are written, and asked for, as before.
     const auto unknown = [this] {
-        m_table = Table::Unknown;
-        m_write = true;
-        m_read = true;
+        conclude(Table::Unknown);
         return QString();
     };
     const auto unusable = [&](const QString& lacking, const DbError& e, bool readable) {
-        m_table = Table::Unusable;
-        m_write = false;
-        m_read = readable;
-        return sayOnce(unusableText(lacking, e.message()));
+        conclude(Table::Unusable, readable);
+        return sayOnce(Table::Unusable, unusableText(lacking, e.message()));
     };
     const auto missing = [&](const DbError& e) {
-        m_table = Table::Missing;
-        m_write = false;
-        m_read = false;
-        return sayOnce(missingText(e.message()));
+        conclude(Table::Missing);
+        return sayOnce(Table::Missing, missingText(e.message()));
     };
     const QString probe = QStringLiteral("select count(*) from App_SaveMark where 1 = 0");
     bool there = false;
@@ -170,7 +177,7 @@ QString SaveMarks::check()
     const QString name = QLatin1String(kIndexName);
     try {
         if (m_db.isSqlite()) {
-            m_db.exec(QString(indexSql()).replace(QLatin1String("create index"), QLatin1String("create index if not exists")));
+            m_db.exec(indexSql(true));
         } else {
             int have = -1;
             try {
@@ -217,22 +224,13 @@ QString SaveMarks::check()
     }
     if (!lacking.isEmpty())
         return unusable(lacking.join(QStringLiteral(" and ")), *refusal, true);
-    m_table = Table::Usable;
-    m_write = true;
-    m_read = true;
+    conclude(Table::Usable);
     return {};
 }
 
 QString SaveMarks::checkBeforeSave() { return m_table == Table::Unknown ? check() : QString(); }
 
 bool SaveMarks::isTableFailure(const DbError& e) const { return noSuchTable(e) || rightRefused(e); }
-
-QString SaveMarks::recheckAfter(const DbError&)
-{
-    // Whatever was known of the table no longer holds.
-    m_table = Table::Unknown;
-    return check();
-}
 
 void SaveMarks::remove(const QStringList& marks)
 {

@@ -42,15 +42,14 @@ public:
     // Before a save: the check again while nothing is concluded yet.
     QString checkBeforeSave();
     // A statement of a save's mark failed for the table (gone, or a right
-    // taken back): nothing was stored. What is missing is found out as the
-    // start does (the table made again where the login may), and what the
-    // user is told once; the save goes on, without marks where need be.
+    // taken back): nothing was stored. What is missing is then found out by
+    // check() as the start does (the table made again where the login may),
+    // and the save goes on, without its mark unless the table is usable.
     bool isTableFailure(const DbError& e) const;
-    QString recheckAfter(const DbError& e);
 
     // Marks are written now (the table is there and may be written, or
     // nothing is known against it).
-    bool writing() const { return m_write; }
+    bool writing() const { return m_table != Table::Missing && m_table != Table::Unusable; }
     // The table was found there and usable by the last check.
     bool usable() const { return m_table == Table::Usable; }
     // Within a save's transaction: takes away the marks of this record's
@@ -90,6 +89,9 @@ private:
     // their identifiers.
     void insert(const QString& mark, const QString& station, const QString& document, const QVariant& sent);
     void remove(const QStringList& marks);
+    void conclude(Table table, bool readable = true);
+    // What the check says of the table, once in a run for each finding.
+    QString sayOnce(Table table, const QString& text);
     // Found gone: marks written before cannot be told by the table again.
     void tableLost();
     QString rightsText();
@@ -98,7 +100,7 @@ private:
     Database& m_db;
     SaveJournal& m_journal;
     Table m_table = Table::Unchecked;
-    bool m_write = true;
+    // The table's marks can be read (SELECT).
     bool m_read = true;
     // Marks written before the table was found gone.
     QSet<QString> m_unknowable;

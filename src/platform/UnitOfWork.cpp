@@ -476,7 +476,7 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
             // missing is found out as the start does, said once, and the
             // save goes on in the same press, without its mark unless the
             // table is usable again. A till never stops selling for it.
-            say(marks.recheckAfter(failure.error));
+            say(marks.check());
             if (again)
                 throw failure.error;
             marked = marks.usable();
