@@ -525,7 +525,7 @@ private slots:
         running.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
         UnsettledSave held = unstoredBill7();
         running.add(held);
-        const QString station = running.station();
+        const QString station = QStringLiteral("TILL1 on this computer");
         runSql(QStringLiteral("INSERT INTO App_SaveMark VALUES ('%1', '%2', 'bill 7', NULL);"
                               "INSERT INTO App_SaveMark VALUES ('no-record-names-it', '%2', 'bill 3', NULL);"
                               "INSERT INTO App_SaveMark VALUES ('another-computers', 'TILL1@elsewhere/0', 'bill 4', "
@@ -694,7 +694,7 @@ private slots:
         held.sent = kNow;
         held.whereFound = QStringLiteral("it is in the bill list");
         running.add(held);
-        const QString station = running.station();
+        const QString station = QStringLiteral("TILL1 on this computer");
         runSql(QStringLiteral("INSERT INTO POS_ItemSale (SalesId, InvNo, InvDate, TillID, UserID, NetAmount, InvTime) "
                               "VALUES (7, 7, '2026-12-05', 'TILL1', 2, 4.60, '09:05:07');"
                               "INSERT INTO App_SaveMark VALUES ('%1', '%2', 'bill 7', NULL);")

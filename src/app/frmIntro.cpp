@@ -93,6 +93,11 @@ void frmIntro::checkLogin()
 
     currentUserName = txtUserName->text();
     currentUserId = qint32(user.field(QStringLiteral("id")).toLongLong());
+    // A table of save marks found missing or unusable is looked at again: the
+    // administrator may have made it, or given the rights, since.
+    const QString marks = db().saveMarks().checkAtLogin();
+    if (!marks.isEmpty())
+        msgBox(marks, MbIcon::Exclamation);
     form<frmDashboard>().Show();
     Unload();
 }

@@ -190,7 +190,7 @@ void frmclosedroppayout::cmdchange_click()
                               .number(QStringLiteral("entryID"), closingId)
                               .same(QStringLiteral("OpenEntryID"), shiftId)
                               .same(QStringLiteral("TillID"), till)
-                              .same(QStringLiteral("UserID"), qint64(currentUserId))
+                              .sentBy(QStringLiteral("UserID"), qint64(currentUserId))
                               .state(QStringLiteral("not exists (select 1 from POS_OpeningCash where TillID = ? and "
                                                     "Closed = 0)"),
                                      {till}, QStringLiteral("a shift of the till has been opened since")));

@@ -350,7 +350,7 @@ PendingSave::Outcome frmItemMaster::lookUpHeld(PendingSave::Then then)
     if (!m_pending->isHeld())
         return PendingSave::Outcome::NotStored;
     const QString kind = m_pending->held().kind();
-    const bool deletion = kind == QLatin1String("item deletion");
+    const bool deletion = m_pending->held().deletion;
     const bool update = kind == QLatin1String("the change to item");
     const PendingSave::Outcome found = m_pending->lookUp(then);
     if (found == PendingSave::Outcome::Stored) {
@@ -373,7 +373,7 @@ void frmItemMaster::sayHowToSettleHeld()
 {
     if (!m_pending->isHeld())
         return;
-    if (m_pending->held().kind() == QLatin1String("item deletion")) {
+    if (m_pending->held().deletion) {
         m_pending->setHowToSettle(QStringLiteral("press Delete (F8) to look it up and delete its items if it was "
                                                  "not, or Cancel to look it up and clear it"));
         m_pending->setHowToStore(QStringLiteral("Delete (F8) deletes its items"));
@@ -386,7 +386,7 @@ void frmItemMaster::sayHowToSettleHeld()
 
 bool frmItemMaster::heldKeyRefused(bool deletion)
 {
-    if (!m_pending->isHeld() || (m_pending->held().kind() == QLatin1String("item deletion")) == deletion)
+    if (!m_pending->isHeld() || m_pending->held().deletion == deletion)
         return false;
     m_pending->refuseChange();
     return true;
@@ -777,6 +777,7 @@ void frmItemMaster::cmdDelete_click()
     QStringList notFound, inUse;
     int deleted = 0;
     UnitOfWork work(QStringLiteral("item deletion"));
+    work.deletes();
     work.tell(QStringLiteral("its items are no longer in the item list"), QStringLiteral("press Delete again"));
     work.describe(names.join(QStringLiteral(", ")));
     const bool ok = catalogue::runLookedUp(QStringLiteral("The items could not be deleted; nothing was changed."), work, [&] {

@@ -225,7 +225,7 @@ bool PartyMaster::heldRefuses(bool deletion)
 
 bool PartyMaster::heldDeletion() const
 {
-    return m_pending && m_pending->isHeld() && m_pending->held().kind().startsWith(QLatin1String("deletion of "));
+    return m_pending && m_pending->isHeld() && m_pending->held().deletion;
 }
 
 PendingSave::Outcome PartyMaster::lookUpHeld(const std::function<void()>& afterSave, PendingSave::Then then)
@@ -255,6 +255,7 @@ bool PartyMaster::runSaved(const QString& document, const std::function<void()>&
     // stays on screen, held as any save is: Delete pressed again, Cancel,
     // and closing the window look the deletion up by its mark.
     UnitOfWork work(QStringLiteral("deletion of ") + document);
+    work.deletes();
     work.tell(QStringLiteral("it is no longer in the list"), QStringLiteral("delete it again"));
     return runUnit(work, statements, documentKind(document));
 }

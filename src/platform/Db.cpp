@@ -1381,8 +1381,17 @@ void Database::commit()
             // the work is either stored whole or not at all; whether it is
             // stored is then found out by the unit of work.
             if (g_linkLost || g_lastTimedOut) {
-                if (!g_linkLost)
-                    endOnServer(false);
+                // A rollback that fails leaves the transaction open on this
+                // session, where the look-up would read its own uncommitted
+                // mark: the connection is let go, and the look-up opens a
+                // new one (the server rolls back what a closed one left).
+                if (!g_linkLost
+                    && !runPlain(QSqlDatabase::database(m_connName, false),
+                                 QStringLiteral("if @@trancount > 0 rollback transaction"))
+                            .isEmpty()) {
+                    g_linkLost = true;
+                    ServerLimit::releaseSocket();
+                }
                 // Finding out whether it is stored may take the save's
                 // time up to the moment its connection is shut down.
                 ServerLimit::findOutcome();
@@ -1414,18 +1423,22 @@ void Database::rollback()
     }
 }
 
-Transaction::Transaction(const QString& resource) { Database::instance().begin(resource); }
+Transaction::Transaction(const QString& resource) : Transaction(Database::instance(), resource) {}
+
+Transaction::Transaction(Database& db, const QString& resource) : m_db(db) { m_db.begin(resource); }
 
 Transaction::~Transaction()
 {
     if (!m_done)
-        Database::instance().rollback();
+        m_db.rollback();
 }
 
 void Transaction::commit()
 {
     m_done = true;
-    Database::instance().commit();
+    m_db.commit();
 }
+
+bool Database::lastStatementTimedOut() { return g_lastTimedOut; }
 
 bool DbError::hasCode(int number) const { return codesHold(m_codes, QString::number(number)); }

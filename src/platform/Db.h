@@ -165,7 +165,9 @@ public:
     // DocumentLookup); its mark is not: not stored. A record with no mark
     // (written by an older version of the program, or where the shop's
     // database had no table for marks) cannot be looked up.
-    enum class Found { Stored, NotStored, NoMark, StoredChanged, StoredDeleted };
+    // A record copied from another computer whose save is not found stored
+    // is that computer's to look up (Elsewhere).
+    enum class Found { Stored, NotStored, NoMark, StoredChanged, StoredDeleted, Elsewhere };
     // Stored, whatever became of it since.
     static bool isStored(Found f) { return f == Found::Stored || f == Found::StoredChanged || f == Found::StoredDeleted; }
     struct Finding {
@@ -174,13 +176,16 @@ public:
         QString now;
         // The state the message speaks of still holds (the till still open).
         bool stateHolds = true;
+        // Not stored, but one of its kind, till and number holding what it
+        // held is stored (only words the message).
+        bool matched = false;
         bool stored() const { return isStored(found); }
     };
     // Asks the server; throws DbError when it cannot be asked.
     Finding lookUp(const UnsettledSave& save);
     // What the user is told of what a look-up found.
     static QString foundText(const UnsettledSave& save, const Finding& found);
-    static QString foundText(const UnsettledSave& save, Found found) { return foundText(save, Finding{found, {}, true}); }
+    static QString foundText(const UnsettledSave& save, Found found) { return foundText(save, Finding{found, {}, true, false}); }
 
     // The marks saves write in the shop's database, by which a save whose
     // answer was lost is looked up (see SaveMarks).
@@ -215,6 +220,9 @@ public:
     // sets none (SQLSTATE HYT00 among sqlStates), says that in the
     // program's words.
     static QString errorMessage(const QSqlError& e, const QStringList& sqlStates = {});
+    // The last statement that failed was given up for want of an answer
+    // within the limit (the server said nothing about it).
+    static bool lastStatementTimedOut();
     // "The database server cannot be reached." with the driver's words.
     static QString unreachableMessage(const QString& detail);
     // The message of a statement's failure, with the SQLSTATEs the driver
@@ -320,7 +328,7 @@ private:
     SaveJournal m_journal;
     int m_txDepth = 0;
     bool m_txFailed = false;
-    SaveMarks m_saveMarks{*this, m_journal};
+    SaveMarks m_saveMarks{*this};
     int m_lockTimeoutMs = kDefaultLockTimeoutMs;
     QHash<QString, Procedure> m_procedures;
 };
@@ -335,6 +343,7 @@ class Transaction {
 public:
     static constexpr const char* kSaves = "Quennor saves";
     explicit Transaction(const QString& resource = QString::fromLatin1(kSaves));
+    Transaction(Database& db, const QString& resource);
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
@@ -343,6 +352,7 @@ private:
     // The unit of work is one action under the one limit, from its begin
     // to its end (part of the save's own when it is one).
     ServerLimit::Action m_action;
+    Database& m_db;
     bool m_done = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/SaveJournal.h"
 
+#include "platform/System.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -77,11 +79,17 @@ QVariant paramFromJson(const QJsonValue& j)
     return text;
 }
 
-QJsonObject toJson(const UnsettledSave& e)
+QJsonArray paramsToJson(const QVariantList& values)
 {
     QJsonArray params;
-    for (const QVariant& v : e.params)
+    for (const QVariant& v : values)
         params.append(paramToJson(v));
+    return params;
+}
+
+QJsonObject toJson(const UnsettledSave& e)
+{
+    const QJsonArray params = paramsToJson(e.params);
     return {{QStringLiteral("document"), e.document},
             {QStringLiteral("details"), e.details},
             {QStringLiteral("mark"), e.mark},
@@ -93,7 +101,13 @@ QJsonObject toJson(const UnsettledSave& e)
             {QStringLiteral("found"), e.whereFound},
             {QStringLiteral("redo"), e.ifNotStored},
             {QStringLiteral("till"), e.till},
-            {QStringLiteral("owner"), e.owner}};
+            {QStringLiteral("owner"), e.owner},
+            {QStringLiteral("table"), e.table},
+            {QStringLiteral("deletion"), e.deletion},
+            {QStringLiteral("computer"), e.computer},
+            {QStringLiteral("system"), e.system},
+            {QStringLiteral("match"), e.matchSql},
+            {QStringLiteral("matchParams"), paramsToJson(e.matchParams)}};
 }
 
 UnsettledSave fromJson(const QJsonObject& o)
@@ -115,6 +129,13 @@ UnsettledSave fromJson(const QJsonObject& o)
     // A record of an older version names no owner (only a process number,
     // which another program may carry now): it is taken over.
     e.owner = o.value(QStringLiteral("owner")).toString();
+    e.table = o.value(QStringLiteral("table")).toString();
+    e.deletion = o.value(QStringLiteral("deletion")).toBool();
+    e.computer = o.value(QStringLiteral("computer")).toString();
+    e.system = o.value(QStringLiteral("system")).toString();
+    e.matchSql = o.value(QStringLiteral("match")).toString();
+    for (const QJsonValue& v : o.value(QStringLiteral("matchParams")).toArray())
+        e.matchParams.append(paramFromJson(v));
     return e;
 }
 
@@ -346,109 +367,6 @@ QString heldText(const QString& file, const QString& why, const QString& keptIn)
                        .arg(QDir::toNativeSeparators(keptIn)));
 }
 
-// This computer's own installation, as the system knows it (its machine
-// identifier, which a cloned system is given anew): empty when it has none.
-QString machineTag()
-{
-    static const QString tag = [] {
-        for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-            QFile f(QString::fromLatin1(path));
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray id = f.readAll().trimmed();
-            if (!id.isEmpty())
-                return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(12));
-        }
-        return QString();
-    }();
-    return tag;
-}
-
-// The file beside a record that holds the record's own identifier: the
-// station its saves' marks are written under (see SaveJournal::station).
-// One of each computer's own, so that a copy of a data folder taken onto
-// another system (a cloned image) makes an identifier of its own there.
-QString identifierOf(const QString& journal)
-{
-    const QString tag = machineTag();
-    return journal + QStringLiteral(".station") + (tag.isEmpty() ? QString() : QLatin1Char('-') + tag);
-}
-
-enum class Identifier { Found, Missing, Spoilt, Failed };
-
-// Reads a record's identifier: Missing when there is none yet, Spoilt when
-// the file holds no identifier, Failed when it cannot be read.
-Identifier readIdentifier(const QString& file, QUuid* id)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? Identifier::Missing : Identifier::Failed;
-    char buf[128];
-    ssize_t got = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf + got, sizeof buf - size_t(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return Identifier::Failed;
-        }
-        if (n == 0 || (got += n) == ssize_t(sizeof buf))
-            break;
-    }
-    ::close(fd);
-    *id = QUuid::fromString(QString::fromLatin1(buf, int(got)).trimmed());
-    return id->isNull() ? Identifier::Spoilt : Identifier::Found;
-}
-
-// A record's identifier, made the first time a run keeps records in it.
-// The caller holds the record's lock. A new one is written whole and on
-// the disk under a name of its own first, then put in place: by a link,
-// which never replaces one another copy may have made meanwhile (that one
-// is used then), or by a rename over a file that holds no identifier.
-// False when there is none to be had: it cannot be read or made.
-bool recordIdentifier(const QString& journal, QUuid* id)
-{
-    const QString file = identifierOf(journal);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const Identifier read = readIdentifier(file, id);
-        if (read == Identifier::Found)
-            return true;
-        if (read == Identifier::Failed)
-            return false;
-        const QUuid made = QUuid::createUuid();
-        const QByteArray text = made.toByteArray(QUuid::WithoutBraces) + '\n';
-        const QByteArray newPath =
-            QFile::encodeName(file + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-        const int fd = ::open(newPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
-        const bool written = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size())
-            && ::fsync(fd) == 0;
-        ::close(fd);
-        const QByteArray path = QFile::encodeName(file);
-        bool placed = false;
-        int err = 0;
-        if (written) {
-            placed = read == Identifier::Spoilt ? ::rename(newPath.constData(), path.constData()) == 0
-                                                : ::link(newPath.constData(), path.constData()) == 0;
-            err = errno;
-        }
-        ::unlink(newPath.constData());
-        if (!written)
-            return false;
-        if (placed) {
-            if (!syncFolder(QFileInfo(file).path()))
-                return false;
-            *id = made;
-            return true;
-        }
-        if (err != EEXIST)
-            return false;
-    }
-    return false;
-}
-
 } // namespace
 
 enum class JournalRead : int {
@@ -539,6 +457,13 @@ QString UnsettledSave::title() const
     return t;
 }
 
+bool UnsettledSave::writtenHere() const
+{
+    if (computer.isEmpty() && system.isEmpty())
+        return true;
+    return computer.compare(sys::computerName(), Qt::CaseInsensitive) == 0 && system == sys::systemId();
+}
+
 void SaveJournal::setFolder(const QString& folder) { g_folder = folder; }
 
 void SaveJournal::setEnabled(bool enabled) { g_enabled = enabled; }
@@ -572,11 +497,6 @@ void SaveJournal::open(const QString& dsn, const QString& till)
     m_told.clear();
     m_problems.clear();
     m_othersMarks.clear();
-    // Marks of saves are this run's own until its record is kept on the
-    // computer, where every copy of the program that shares it sees them.
-    m_runStation = QStringLiteral("%1/run-%2").arg(till, QUuid::createUuid().toString(QUuid::WithoutBraces));
-    m_station = m_runStation;
-    m_recordId = QUuid();
     const QString dir = g_enabled ? folder() : QString();
     if (dir.isEmpty())
         return;
@@ -645,12 +565,6 @@ void SaveJournal::open(const QString& dsn, const QString& till)
         m_path.clear();
         break;
     }
-    // The marks of the saves this record keeps go under its own identifier,
-    // made once beside it: every copy of the program that keeps its records
-    // there sees them all, and no other record's saves are under it (on
-    // another computer of the same name, say).
-    if (!m_path.isEmpty() && !m_recordId.isNull())
-        m_station = QStringLiteral("%1/%2").arg(till, m_recordId.toString(QUuid::WithoutBraces));
 }
 
 JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
@@ -662,9 +576,6 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
                                   why);
     if (read != Read::Done)
         return read;
-    // Read, or made once, under the same lock.
-    if (own && !recordIdentifier(path, &m_recordId))
-        m_recordId = QUuid();
     const QString runs = runsFolder(path);
     // A run that has ended: what it left is this run's from now on.
     const auto ended = [&](const QString& owner) {
@@ -687,8 +598,11 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
     }
     for (const auto& d : onFile.done) {
         if (ended(d.first)) {
+            // On the disk without the entry that named it: taken away by
+            // this run's next save.
             if (!m_done.contains(d.second))
                 m_done.append(d.second);
+            m_offDisk.insert(d.second);
             taken = true;
             if (own)
                 left.done.append({m_owner, d.second});
@@ -709,6 +623,8 @@ void SaveJournal::close()
     m_entries.clear();
     m_setAside.clear();
     m_done.clear();
+    m_offDisk.clear();
+    m_diskMayName = false;
     m_path.clear();
     if (m_ownerFd >= 0) {
         // Its records stay in the journal for the next run to take over.
@@ -717,6 +633,17 @@ void SaveJournal::close()
         m_ownerFd = -1;
     }
     m_owner.clear();
+}
+
+QStringList SaveJournal::doneMarks() const
+{
+    // Only marks whose entries are off the disk (the record as last put on
+    // it names none of them), and none another copy's entry names.
+    QStringList out;
+    for (const QString& m : m_done)
+        if ((m_offDisk.contains(m) || !m_diskMayName) && !m_othersMarks.contains(m))
+            out << m;
+    return out;
 }
 
 QStringList SaveJournal::allMarks() const
@@ -742,11 +669,7 @@ void SaveJournal::add(UnsettledSave entry)
             m_setAside.removeAt(i);
     m_entries.append(entry);
     // On the disk before the commit goes out: a power cut must not lose it.
-    // Where it cannot be written, no other copy sees its mark: its save,
-    // and every save of this run from now on, marks under a station of
-    // this run's own, which no other copy's save clears.
-    if (!write(true))
-        m_station = m_runStation;
+    write(true);
 }
 
 void SaveJournal::remove(const QString& document, bool earlier, bool durable)
@@ -764,8 +687,12 @@ void SaveJournal::remove(const QString& document, bool earlier, bool durable)
 
 void SaveJournal::stored(const QString& document, const QString& mark, const QStringList& takenAway)
 {
-    for (const QString& m : takenAway)
+    for (const QString& m : takenAway) {
         m_done.removeAll(m);
+        m_offDisk.remove(m);
+    }
+    // Its mark is taken away by a later save only once no record on the
+    // disk names it: after the next write that is on the disk.
     if (!mark.isEmpty() && !m_done.contains(mark))
         m_done.append(mark);
     for (int i = int(m_entries.size()) - 1; i >= 0; --i)
@@ -825,9 +752,14 @@ bool SaveJournal::write(bool durable)
     all.entries.append(m_setAside);
     for (const QString& m : m_done)
         all.done.append({m_owner, m});
+    m_diskMayName = true;
     if (!file.replace(journalText(all), durable)) {
         problem(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
         return false;
     }
+    // What this text no longer names is off the disk once it is there.
+    if (durable)
+        for (const QString& m : m_done)
+            m_offDisk.insert(m);
     return true;
 }

@@ -42,6 +42,23 @@ struct UnsettledSave {
     // mark there, the save was stored; not there, it was not. A record of
     // an older version of the program has none.
     QString mark;
+    // The identity of the table of marks the mark was written in (a row of
+    // its own there): the mark's absence tells "not stored" only while that
+    // row is still there, that is while the table has lost no rows since
+    // (dropped and made anew, emptied, pruned by hand, a backup restored).
+    QString table;
+    // A deletion (done again by deleting it), not a document saved.
+    bool deletion = false;
+    // The computer it was written on: its name and the system's identifier.
+    // A record copied onto another computer (an image, a backup put back)
+    // names a save that is that computer's to look up.
+    QString computer;
+    QString system;
+    // Which stored document would be this one entered again: one of its kind,
+    // till and number holding what it held as sent (only words the message
+    // of one found not stored). Empty when it has nothing to compare.
+    QString matchSql;
+    QVariantList matchParams;
     // What the document holds now, once it is known stored (only words the
     // message, see DocumentLookup::sql): its rows' first column says whether
     // each holds what the save wrote, the second whether its state is still
@@ -67,6 +84,8 @@ struct UnsettledSave {
     bool earlier = false;
 
     QString kind() const { return documentKind(document); }
+    // Written on this computer (a record of an older version names none).
+    bool writtenHere() const;
     // "Bill 58 of TILL1 (total 8.05, 2 lines)".
     QString title() const;
     // The same within a sentence: "bill 58 of TILL1 (total 8.05, 2 lines)".
@@ -88,20 +107,15 @@ public:
     // Journals kept (the default) or not, for measuring what they cost.
     static void setEnabled(bool enabled);
 
-    // Whose marks of saves these are: the till and the identifier of the
-    // record on the computer ("TILL1/<uuid>"), made once beside it and kept
-    // there, so that every copy keeping its records there shares it and no
-    // other record has it. A station of this run's own ("TILL1/run-<uuid>")
-    // when the record cannot be kept on the computer: from the start, or
-    // from the first save that could not be written down there.
-    QString station() const { return m_station; }
     // The marks that some record on this computer may still look up:
     // those of the entries in the journal file (every copy's) as last
     // written or read, and this run's own.
     QStringList allMarks() const;
     // The marks of this run's saves known stored (its own, and those it
-    // took over from runs that ended): its next save takes them away.
-    const QStringList& doneMarks() const { return m_done; }
+    // took over from runs that ended) that no record on the disk names any
+    // longer: its next save takes them away. While the record cannot be
+    // rewritten, none.
+    QStringList doneMarks() const;
 
     // The journal of a data source and till: takes over what runs of the
     // program that have ended left in it.
@@ -145,13 +159,13 @@ private:
     QList<UnsettledSave> m_entries;
     QList<UnsettledSave> m_setAside;
     QStringList m_problems;
-    QString m_station;
-    QString m_runStation;
-    // The identifier of the record this run keeps its records in (null
-    // when it cannot be read or made).
-    QUuid m_recordId;
     // The marks of the other copies' entries on the file, as last seen.
     QStringList m_othersMarks;
-    // See doneMarks().
+    // The marks of this run's saves known stored (see doneMarks()), and
+    // those of them the record as last put on the disk no longer names.
     QStringList m_done;
+    QSet<QString> m_offDisk;
+    // A record of this run's went to the disk once: it may name its saves
+    // until a later one is on the disk.
+    bool m_diskMayName = false;
 };

@@ -1,7 +1,7 @@
 #include "platform/SaveMarks.h"
 
 #include "platform/Db.h"
-#include "platform/SaveJournal.h"
+#include "platform/System.h"
 
 #include <QUuid>
 
@@ -16,7 +16,6 @@ bool noSuchTable(const DbError& e)
     return e.hasCode(208) || e.message().contains(QLatin1String("no such table"), Qt::CaseInsensitive);
 }
 bool rightRefused(const DbError& e) { return e.hasCode(229); }
-bool creationRefused(const DbError& e) { return e.hasCode(262); }
 
 const char* kIndexName = "ix_App_SaveMark_Station";
 // The index, for the administrator's look at a station's marks (made
@@ -26,7 +25,21 @@ QString indexSql(bool unlessThere = false)
     return QStringLiteral("create index %1%2 on App_SaveMark (Station)")
         .arg(unlessThere ? QStringLiteral("if not exists ") : QString(), QLatin1String(kIndexName));
 }
+
+const QString kProbe = QStringLiteral("select count(*) from App_SaveMark where 1 = 0");
+const QString kAllRights = QStringLiteral("SELECT, INSERT and DELETE");
+
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 } // namespace
+
+QString SaveMarks::tableRowStation() { return QStringLiteral("(table)"); }
+
+QString SaveMarks::station()
+{
+    // No earlier version's clean-up matches this form ("till/record",
+    // "till@computer/...").
+    return QStringLiteral("%1 on %2").arg(sys::tillId(), sys::computerName()).left(200);
+}
 
 void SaveMarks::insert(const QString& mark, const QString& station, const QString& document, const QVariant& sent)
 {
@@ -37,7 +50,7 @@ void SaveMarks::insert(const QString& mark, const QString& station, const QStrin
 void SaveMarks::forget()
 {
     conclude(Table::Unchecked);
-    m_unknowable.clear();
+    m_identity.clear();
     m_said.clear();
 }
 
@@ -58,6 +71,12 @@ QString SaveMarks::sayOnce(Table table, const QString& text)
     return text;
 }
 
+bool SaveMarks::answered(const DbError& e) const
+{
+    return !m_db.linkLost() && !Database::lastStatementTimedOut() && !e.hasCode(1222) && !e.hasCode(1205)
+        && e.kind() != DbError::Unreachable;
+}
+
 QString SaveMarks::tableSql() const
 {
     if (m_db.isSqlite())
@@ -74,8 +93,8 @@ QString SaveMarks::lookUpSql() const
     // commit still on its way (one whose answer was lost): the locking read
     // waits for it instead.
     if (m_db.isSqlite())
-        return QStringLiteral("select count(*) from App_SaveMark where MarkId = ?");
-    return QStringLiteral("select count(*) from App_SaveMark with (readcommittedlock) where MarkId = ?");
+        return QStringLiteral("select MarkId from App_SaveMark where MarkId in (?, ?)");
+    return QStringLiteral("select MarkId from App_SaveMark with (readcommittedlock) where MarkId in (?, ?)");
 }
 
 QString SaveMarks::rightsText()
@@ -101,7 +120,7 @@ QString SaveMarks::unusableText(const QString& lacking, const QString& why)
     return QStringLiteral("The shop's database has the table App_SaveMark, but this till's login lacks %1 on it "
                           "(%2). Saving goes on without marks, but a save whose answer from the database server is "
                           "lost cannot be looked up then: check such a document before entering it again. Ask the "
-                          "database administrator for the rights. %3")
+                          "database administrator for the rights; the till uses them from the next login. %3")
         .arg(lacking, why, rightsText());
 }
 
@@ -110,97 +129,92 @@ QString SaveMarks::missingText(const QString& why)
     return QStringLiteral("The shop's database has no table App_SaveMark, and it could not be made with this login "
                           "(%1). Saving goes on, but a save whose answer from the database server is lost cannot be "
                           "looked up without it: check such a document before entering it again. Ask the database "
-                          "administrator to add the table: %2; %4. %3")
+                          "administrator to add the table (the till uses it from the next login): %2; %4. %3")
         .arg(why, tableSql(), rightsText(), indexSql());
 }
 
-void SaveMarks::tableLost()
+SaveMarks::Step SaveMarks::unusable(const QString& lacking, const DbError& e, bool readable)
 {
-    // The table was found gone: one there again later (made here or by
-    // another till) holds none of the marks written before, so the saves
-    // this computer still has to look up by them cannot be told by it.
-    for (const QString& m : m_journal.allMarks())
-        m_unknowable.insert(m);
+    return {Step::Conclude, Table::Unusable, sayOnce(Table::Unusable, unusableText(lacking, e.message())), readable};
 }
 
-QString SaveMarks::check()
+SaveMarks::Step SaveMarks::missing(const DbError& e)
 {
-    // Nothing concluded: marks are written, and asked for, as before.
-    const auto unknown = [this] {
-        conclude(Table::Unknown);
-        return QString();
-    };
-    const auto unusable = [&](const QString& lacking, const DbError& e, bool readable) {
-        conclude(Table::Unusable, readable);
-        return sayOnce(Table::Unusable, unusableText(lacking, e.message()));
-    };
-    const auto missing = [&](const DbError& e) {
-        conclude(Table::Missing);
-        return sayOnce(Table::Missing, missingText(e.message()));
-    };
-    const QString probe = QStringLiteral("select count(*) from App_SaveMark where 1 = 0");
-    bool there = false;
+    return {Step::Conclude, Table::Missing, sayOnce(Table::Missing, missingText(e.message()))};
+}
+
+SaveMarks::Step SaveMarks::probe(bool* there)
+{
+    *there = false;
     try {
-        m_db.scalar(probe);
-        there = true;
+        m_db.scalar(kProbe);
+        *there = true;
+        return {};
     } catch (const DbError& e) {
         if (rightRefused(e))
-            return unusable(QStringLiteral("SELECT, INSERT and DELETE"), e, false);
+            return unusable(kAllRights, e, false);
         if (!noSuchTable(e))
-            return unknown();
-        tableLost();
+            return {Step::Conclude, Table::Unknown};
+        return {};
     }
-    if (!there) {
-        // Made here. Another till starting at the same moment may make it
-        // first (SQL Server: 2714): that one is used.
-        try {
-            m_db.exec(tableSql());
-        } catch (const DbError& e) {
-            if (creationRefused(e) || rightRefused(e))
+}
+
+SaveMarks::Step SaveMarks::make()
+{
+    // Another till starting at the same moment may make it first (SQL
+    // Server: 2714): that one is used. Any other refusal the server gives
+    // for good (262, 2760: no right on the schema, ...) is said once.
+    try {
+        m_db.exec(tableSql());
+    } catch (const DbError& e) {
+        if (!e.hasCode(2714)) {
+            if (rightRefused(e) || answered(e))
                 return missing(e);
-            if (!e.hasCode(2714))
-                return unknown();
-        }
-        try {
-            m_db.scalar(probe);
-        } catch (const DbError& e) {
-            if (rightRefused(e))
-                return unusable(QStringLiteral("SELECT, INSERT and DELETE"), e, false);
-            if (noSuchTable(e))
-                return missing(e);
-            return unknown();
+            return {Step::Conclude, Table::Unknown};
         }
     }
-    // Its index, for the administrator's look at a station's marks: made
-    // when missing (a table another till made may lack it yet). Saves do
-    // not need it: a failure here is let be.
-    const QString name = QLatin1String(kIndexName);
+    bool there = false;
+    const Step looked = probe(&there);
+    if (looked.next != Step::GoOn)
+        return looked;
+    // Gone again between its creation and this look: once more from the
+    // start.
+    return there ? Step{} : Step{Step::StartOver};
+}
+
+void SaveMarks::index()
+{
+    // For the administrator's look at a station's marks: made when missing
+    // (a table another till made may lack it yet). Saves do not need it: a
+    // failure here is let be (1913: another till made it meanwhile).
     try {
         if (m_db.isSqlite()) {
             m_db.exec(indexSql(true));
-        } else {
-            int have = -1;
-            try {
-                have = m_db.scalar(QStringLiteral("select count(*) from sys.indexes where name = ? and object_id = "
-                                                  "object_id(N'App_SaveMark')"),
-                                   {name})
-                           .toInt();
-            } catch (const DbError&) {
-            }
-            if (have <= 0)
-                m_db.exec(indexSql());
+            return;
         }
+        int have = -1;
+        try {
+            have = m_db.scalar(QStringLiteral("select count(*) from sys.indexes where name = ? and object_id = "
+                                              "object_id(N'App_SaveMark')"),
+                               {QString::fromLatin1(kIndexName)})
+                       .toInt();
+        } catch (const DbError&) {
+        }
+        if (have <= 0)
+            m_db.exec(indexSql());
     } catch (const DbError&) {
-        // 1913: another till made it meanwhile.
     }
+}
 
+SaveMarks::Step SaveMarks::rights()
+{
     // A mark is written and taken away as a save does, in a transaction
     // rolled back: a right the login lacks would otherwise fail every save.
     QStringList lacking;
     std::optional<DbError> refusal;
     try {
-        Transaction tx(QStringLiteral("Quennor save marks"));
-        const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        Transaction tx(m_db, QStringLiteral("Quennor save marks"));
+        const QString mark = newId();
         const auto tryStatement = [&](const QString& right, const std::function<void()>& statement) {
             try {
                 statement();
@@ -212,23 +226,72 @@ QString SaveMarks::check()
                     refusal = e;
             }
         };
-        tryStatement(QStringLiteral("INSERT"), [&] {
-            insert(mark, m_journal.station().left(194) + QStringLiteral("/probe"), QStringLiteral("probe"), QVariant());
-        });
+        tryStatement(QStringLiteral("INSERT"),
+                     [&] { insert(mark, station().left(194) + QStringLiteral("/probe"), QStringLiteral("probe"), {}); });
         tryStatement(QStringLiteral("DELETE"), [&] { remove({mark}); });
         // Nothing of it stays: the transaction is rolled back here.
     } catch (const DbError& e) {
+        // Dropped since the probe found it: the check starts over.
         if (noSuchTable(e))
-            return missing(e);
-        return unknown();
+            return {Step::StartOver};
+        return {Step::Conclude, Table::Unknown};
     }
     if (!lacking.isEmpty())
         return unusable(lacking.join(QStringLiteral(" and ")), *refusal, true);
-    conclude(Table::Usable);
     return {};
 }
 
+void SaveMarks::readIdentity()
+{
+    // The table's own row: read, or written when the table has none (the
+    // first save writes one otherwise). Two tills writing one each at once
+    // is no matter: each is gone as soon as the table loses rows.
+    try {
+        const Recordset rs = m_db.query(
+            QStringLiteral("select MarkId from App_SaveMark where Station = ? order by MarkId"), {tableRowStation()});
+        if (!rs.EOF_()) {
+            m_identity = rs.text(0);
+            return;
+        }
+        const QString made = newId();
+        insert(made, tableRowStation(), QStringLiteral("the table's own row: marks are looked up while it is here"),
+               sys::now());
+        m_identity = made;
+    } catch (const DbError&) {
+        m_identity.clear();
+    }
+}
+
+SaveMarks::Step SaveMarks::checkOnce()
+{
+    bool there = false;
+    Step step = probe(&there);
+    if (step.next == Step::GoOn && !there)
+        step = make();
+    if (step.next != Step::GoOn)
+        return step;
+    index();
+    step = rights();
+    if (step.next != Step::GoOn)
+        return step;
+    readIdentity();
+    return {Step::Conclude, Table::Usable};
+}
+
+QString SaveMarks::check()
+{
+    Step step = checkOnce();
+    if (step.next == Step::StartOver)
+        step = checkOnce();
+    if (step.next == Step::StartOver)
+        step = {Step::Conclude, Table::Unknown};
+    conclude(step.table, step.readable);
+    return step.said;
+}
+
 QString SaveMarks::checkBeforeSave() { return m_table == Table::Unknown ? check() : QString(); }
+
+QString SaveMarks::checkAtLogin() { return writing() ? QString() : check(); }
 
 bool SaveMarks::isTableFailure(const DbError& e) const { return noSuchTable(e) || rightRefused(e); }
 
@@ -244,26 +307,45 @@ void SaveMarks::remove(const QStringList& marks)
               params);
 }
 
-void SaveMarks::write(const QString& mark, const QString& document, const QDateTime& sent, const QStringList& done)
+QString SaveMarks::write(const QString& mark, const QString& document, const QDateTime& sent, const QStringList& done)
 {
     if (!done.isEmpty())
         remove(done);
-    insert(mark, m_journal.station(), document, sent);
+    // Written only while the table's own row is there, so that a mark is
+    // never in a table that lost rows without the save knowing it.
+    if (!m_identity.isEmpty()
+        && m_db.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) select ?, ?, ?, ? "
+                                    "where exists (select 1 from App_SaveMark where MarkId = ?)"),
+                     {mark, station(), document.left(200), sent, m_identity})
+            > 0)
+        return m_identity;
+    // The table lost its row since (emptied, made anew): a new one comes
+    // with this save, in its transaction.
+    const QString made = newId();
+    insert(made, tableRowStation(), QStringLiteral("the table's own row: marks are looked up while it is here"), sent);
+    insert(mark, station(), document, sent);
+    m_identity = made;
+    return made;
 }
 
-SaveMarks::Look SaveMarks::lookUp(const QString& mark)
+SaveMarks::Look SaveMarks::lookUp(const QString& mark, const QString& table)
 {
-    // A database without the table, or whose table this login may not read
-    // (found so by a check, or by the look-up itself: the table dropped, or
-    // a backup from before it restored), holds no mark to look the save up
-    // by; nor does a table made anew since the mark was written.
-    if (mark.isEmpty() || !m_read || m_unknowable.contains(mark))
+    // A database without the table, or whose table this login may not read,
+    // holds no mark to look the save up by.
+    if (mark.isEmpty() || !m_read)
         return Look::CannotTell;
     try {
-        return m_db.scalar(lookUpSql(), {mark}).toInt() > 0 ? Look::Found : Look::NotFound;
+        const Recordset rs = m_db.query(lookUpSql(), {mark, table.isEmpty() ? mark : table});
+        bool tableThere = false;
+        for (Recordset row = rs; !row.EOF_(); row.MoveNext()) {
+            if (row.text(0).compare(mark, Qt::CaseInsensitive) == 0)
+                return Look::Found;
+            tableThere = true;
+        }
+        // Its absence tells only while the table holds every row written
+        // since (a record of an older version names no table row).
+        return tableThere ? Look::NotFound : Look::CannotTell;
     } catch (const DbError& e) {
-        if (noSuchTable(e))
-            tableLost();
         if (noSuchTable(e) || rightRefused(e))
             return Look::CannotTell;
         throw;

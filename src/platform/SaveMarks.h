@@ -3,18 +3,23 @@
 // was lost is looked up: every rule of the table App_SaveMark is here.
 //
 // Every save writes a mark of its own (a new identifier) in its own
-// transaction: the mark there, the save was stored; not there, it was not.
+// transaction: the mark there, the save was stored. Its absence says "not
+// stored" only from the very table it was written in with every row written
+// since still there: the table keeps a row of its own (its identity), which
+// each save's record names, and which goes whenever the table loses rows
+// (dropped and made anew, emptied, pruned by the administrator's statement,
+// a backup restored). A save whose table's row is gone cannot be looked up.
 // A save takes away only marks it wrote itself, by their identifiers, once
-// their saves' outcomes are known (they are kept on the computer's record
-// until then): never a mark another computer, a cloned one or another copy
-// of the program may still look up.
+// no record on the disk names their saves.
 //
 // What is known of the table is concluded only from the server's answer
-// about it: no such object (208), its creation refused (262), a right
-// refused (229). Anything else (the server unreachable, a time-out, a
-// deadlock) concludes nothing: the check runs again before the next save.
-// A table that cannot be had or used is said once, with the statement that
-// mends it, and saves go on without marks; a till never stops selling for it.
+// about it: no such object (208), a right refused (229), or, after 208, its
+// creation refused for good (262, or any refusal but a time-out, a lost
+// connection, a lock time-out or a deadlock). Anything else concludes
+// nothing: the check runs again before the next save. A table that cannot
+// be had or used is said once, with the statement that mends it, and saves
+// go on without marks and send nothing to it until it is checked again at
+// the next login; a till never stops selling for it.
 #include <QDateTime>
 #include <QSet>
 #include <QString>
@@ -23,11 +28,10 @@
 
 class Database;
 class DbError;
-class SaveJournal;
 
 class SaveMarks {
 public:
-    SaveMarks(Database& db, SaveJournal& journal) : m_db(db), m_journal(journal) {}
+    explicit SaveMarks(Database& db) : m_db(db) {}
 
     // Another database: nothing is known of its table yet.
     void forget();
@@ -36,11 +40,15 @@ public:
     // and the login may (one another till made meanwhile is used, and a
     // table without its index gets it); then a mark is written and taken
     // away again in a transaction rolled back, to learn whether the login
-    // may use it. What stands in the way, to be said once; empty when all
-    // is well, or when the server's answer concluded nothing.
+    // may use it; then the table's own row read (made when it has none).
+    // What stands in the way, to be said once; empty when all is well, or
+    // when the server's answer concluded nothing.
     QString check();
     // Before a save: the check again while nothing is concluded yet.
     QString checkBeforeSave();
+    // At a user's login: a table found missing or unusable is checked again
+    // (it may have been made, or the rights given, since).
+    QString checkAtLogin();
     // A statement of a save's mark failed for the table (gone, or a right
     // taken back): nothing was stored. What is missing is then found out by
     // check() as the start does (the table made again where the login may),
@@ -52,23 +60,29 @@ public:
     bool writing() const { return m_table != Table::Missing && m_table != Table::Unusable; }
     // The table was found there and usable by the last check.
     bool usable() const { return m_table == Table::Usable; }
-    // Within a save's transaction: takes away the marks of this record's
-    // saves stored since (`done`), then writes this save's own. Throws
-    // DbError.
-    void write(const QString& mark, const QString& document, const QDateTime& sent, const QStringList& done);
+    // The table's own row as last read or made (empty when none is known).
+    QString identity() const { return m_identity; }
+    // Within a save's transaction: takes away the marks of this computer's
+    // saves stored whose records are off the disk (`done`), then writes this
+    // save's own while the table's row is there (a new row is written with
+    // it when the table lost its own). Gives the table's row the mark was
+    // written with. Throws DbError.
+    QString write(const QString& mark, const QString& document, const QDateTime& sent, const QStringList& done);
 
-    // What the table says of a save's mark. CannotTell: the table is gone or
-    // may not be read, or the mark was written in a table made anew since,
-    // so no answer about it is one. Throws DbError when the server cannot
-    // be asked.
+    // What the table says of a save's mark written with the table's row
+    // `table`. NotFound only while that row is there; CannotTell when the
+    // save left no mark, the table is gone or may not be read, or it has
+    // lost rows since. Throws DbError when the server cannot be asked.
     enum class Look { Found, NotFound, CannotTell };
-    Look lookUp(const QString& mark);
+    Look lookUp(const QString& mark, const QString& table);
 
     // The statement that makes the table on this database.
     QString tableSql() const;
-    // The statement that reads a mark: on the server it waits for a save
-    // still under way instead of reading past it.
+    // The statement that reads a mark and the table's row: on the server it
+    // waits for a save still under way instead of reading past it.
     QString lookUpSql() const;
+    // What the table's own row has in its Station column.
+    static QString tableRowStation();
 
 private:
     enum class Table {
@@ -85,25 +99,42 @@ private:
         // marks can be read).
         Unusable,
     };
+    // What one step of the check found: `table` is its conclusion when the
+    // step ends the check (with what is to be said), else the check goes on.
+    struct Step {
+        enum Next { GoOn, Conclude, StartOver } next = GoOn;
+        Table table = Table::Unknown;
+        QString said;
+        bool readable = true;
+    };
+    Step checkOnce();
+    Step probe(bool* there);
+    Step make();
+    void index();
+    Step rights();
+    void readIdentity();
     // The statements on a mark: its row written, and rows taken away by
     // their identifiers.
     void insert(const QString& mark, const QString& station, const QString& document, const QVariant& sent);
     void remove(const QStringList& marks);
+    // This till's label on its marks, for the administrator's look.
+    static QString station();
     void conclude(Table table, bool readable = true);
     // What the check says of the table, once in a run for each finding.
     QString sayOnce(Table table, const QString& text);
-    // Found gone: marks written before cannot be told by the table again.
-    void tableLost();
+    // The server answered for good (not a silence, a time-out, a lock
+    // time-out or a deadlock).
+    bool answered(const DbError& e) const;
     QString rightsText();
     QString unusableText(const QString& lacking, const QString& why);
     QString missingText(const QString& why);
+    Step unusable(const QString& lacking, const DbError& e, bool readable);
+    Step missing(const DbError& e);
     Database& m_db;
-    SaveJournal& m_journal;
     Table m_table = Table::Unchecked;
     // The table's marks can be read (SELECT).
     bool m_read = true;
-    // Marks written before the table was found gone.
-    QSet<QString> m_unknowable;
+    QString m_identity;
     // What was said of the table in this run: each once.
     QSet<QString> m_said;
 };

@@ -1,6 +1,8 @@
 #include "platform/System.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 namespace sys {
 namespace {
 QString g_nameOverride;
+QString g_systemOverride;
 int g_beeps = 0;
 std::function<QDateTime()> g_now;
 } // namespace
@@ -23,6 +26,26 @@ QString computerName()
 }
 
 void setComputerNameOverride(const QString& name) { g_nameOverride = name; }
+
+QString systemId()
+{
+    if (!g_systemOverride.isEmpty())
+        return g_systemOverride;
+    static const QString id = [] {
+        for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            QFile f(QString::fromLatin1(path));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray raw = f.readAll().trimmed();
+            if (!raw.isEmpty())
+                return QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Sha1).toHex().left(12));
+        }
+        return QString();
+    }();
+    return id;
+}
+
+void setSystemIdOverride(const QString& id) { g_systemOverride = id; }
 
 QString tillId() { return computerName().left(5).trimmed(); }
 

@@ -15,6 +15,12 @@ namespace sys {
 QString computerName();
 void setComputerNameOverride(const QString& name); // empty: the real name
 
+// This computer's installation as the system knows it (a digest of its
+// machine identifier, which a cloned system is given anew), or the one a
+// test has set; empty when it has none.
+QString systemId();
+void setSystemIdOverride(const QString& id); // empty: the real one
+
 // The till id: the first five characters of the computer name, the whole
 // name when shorter, blanks removed at both ends. One rule everywhere.
 QString tillId();

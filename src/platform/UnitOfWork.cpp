@@ -13,13 +13,31 @@ Database::Finding Database::lookUp(const UnsettledSave& save)
 {
     Finding f;
     // The mark its save wrote in its own transaction decides: there, the
-    // save was stored; not there, it was not. Nothing else is weighed.
-    switch (m_saveMarks.lookUp(save.mark)) {
+    // save was stored; not there (in the very table it was written in), it
+    // was not. Nothing else decides it.
+    const SaveMarks::Look look = m_saveMarks.lookUp(save.mark, save.table);
+    if (look != SaveMarks::Look::Found && !save.writtenHere()) {
+        // A record copied from another computer (an image, a backup put
+        // back): that computer may have settled it since.
+        f.found = Found::Elsewhere;
+        return f;
+    }
+    switch (look) {
     case SaveMarks::Look::CannotTell:
         f.found = Found::NoMark;
         return f;
     case SaveMarks::Look::NotFound:
         f.found = Found::NotStored;
+        // One of its kind, till and number holding what it held may be
+        // stored since (a copy of the record told the same, or a save
+        // pressed again after one that failed): that only words the
+        // message.
+        if (!save.matchSql.isEmpty()) {
+            try {
+                f.matched = scalar(save.matchSql, save.matchParams).toInt() > 0;
+            } catch (const DbError&) {
+            }
+        }
         return f;
     case SaveMarks::Look::Found:
         break;
@@ -82,24 +100,37 @@ QString Database::foundText(const UnsettledSave& save, const Finding& found)
     case Found::StoredDeleted:
         return QStringLiteral("%1 was stored at %2 and has been deleted since.").arg(save.title(), at);
     case Found::NotStored:
+        if (found.matched)
+            return QStringLiteral("%1 was not stored by that save, but %2 of that number holding the same is stored; "
+                                  "%3: check it before entering it again.")
+                .arg(save.title(), save.kind(), save.whereFound);
         return QStringLiteral("%1 was not stored: %2.").arg(save.title(), save.ifNotStored);
+    case Found::Elsewhere:
+        return QStringLiteral("%1 was sent from the computer %2, whose record of it was copied onto this one: it is "
+                              "that computer's to look up, not this till's. Check whether it is stored before "
+                              "entering it again.")
+            .arg(save.title(), save.computer.isEmpty() ? QStringLiteral("(unnamed)") : save.computer);
     case Found::NoMark:
         break;
     }
-    return QStringLiteral("It is not known whether %1 was stored: its save left no mark in the database to look it "
-                          "up by. Check whether it is stored before entering it again.")
-        .arg(save.name());
+    return QStringLiteral("%1. Check whether it is stored before entering it again.").arg(notKnownText(save));
 }
 
-namespace {
-// A deletion is done again by deleting it; every other document by saving.
-bool isDeletion(const QString& document) { return document.contains(QLatin1String("deletion"), Qt::CaseInsensitive); }
-} // namespace
+QString notKnownText(const UnsettledSave& save)
+{
+    return QStringLiteral("It is not known whether %1 was stored: %2")
+        .arg(save.name(),
+             save.mark.isEmpty()
+                 ? QStringLiteral("its save left no mark in the database to look it up by")
+                 : QStringLiteral("the mark its save wrote in the database cannot be read now (the table of marks "
+                                  "is gone, cannot be read, or has lost rows since)"));
+}
 
 UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask ask)
 {
     const QString kept = QStringLiteral("it stays on screen as it was sent");
-    const bool deletion = isDeletion(save.document);
+    // A deletion is done again by deleting it; every other document by saving.
+    const bool deletion = save.deletion;
     QString choice;
     switch (ask) {
     case Ask::StoreOrKeep:
@@ -118,9 +149,7 @@ UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask as
         break;
     }
     const MbResult answer =
-        msgBox(QStringLiteral("It is not known whether %1 was stored: its save left no mark in the database to look "
-                              "it up by, so only a look at what is stored can tell.\n\n%2")
-                   .arg(save.name(), choice),
+        msgBox(QStringLiteral("%1, so only a look at what is stored can tell.\n\n%2").arg(notKnownText(save), choice),
                MbIcon::Question, ask == Ask::StoreClearOrKeep ? MbButtons::YesNoCancelKeep : MbButtons::YesNoKeep);
     if (answer == MbResult::Yes)
         return ask == Ask::ClearOrKeep ? Unchecked::Clear : Unchecked::Store;
@@ -132,14 +161,14 @@ UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask as
 // ---------------------------------------------------------------- UnitOfWork
 
 namespace {
-QString outcomeUnknownText(const QString& document, const QString& detail)
+QString outcomeUnknownText(const QString& document, const QString& detail, bool deletion)
 {
     return QStringLiteral("It is not known yet whether %1 was stored: the database server was told to store it, "
                           "but its answer did not come back, and the server cannot be asked now. %3 stays on "
                           "screen; once the server can be reached, %4 it first looks %1 up and never stores "
                           "it twice. (%2)")
         .arg(document, detail, documentTitle(document),
-             isDeletion(document) ? QStringLiteral("deleting") : QStringLiteral("saving"));
+             deletion ? QStringLiteral("deleting") : QStringLiteral("saving"));
 }
 // The same of another document than the one on screen, which an earlier
 // save sent (a window closed since, an earlier run of the program).
@@ -188,6 +217,25 @@ DocumentLookup& DocumentLookup::same(const QString& column, const QVariant& valu
         m_numberParams << value;
     }
     return *this;
+}
+
+DocumentLookup& DocumentLookup::sentBy(const QString& column, const QVariant& value)
+{
+    if (value.isNull()) {
+        m_sentBy << column + QStringLiteral(" is null");
+    } else {
+        m_sentBy << column + QStringLiteral(" = ?");
+        m_sentByParams << value;
+    }
+    return *this;
+}
+
+QString DocumentLookup::matchSql(QVariantList* params) const
+{
+    if (m_number.isEmpty())
+        return {};
+    *params = m_numberParams + m_asSentParams;
+    return QStringLiteral("select count(*) from %1 where %2").arg(m_table, (m_number + m_asSent).join(QStringLiteral(" and ")));
 }
 
 DocumentLookup& DocumentLookup::asSent(const QString& column, const QVariant& value, const QString& label)
@@ -244,20 +292,20 @@ QString DocumentLookup::sql() const
     QStringList columns{flag(m_asSent), flag(m_state.isEmpty() ? QStringList() : QStringList{m_state})};
     columns << m_shown;
     QString sql = QStringLiteral("select %1 from %2").arg(columns.join(QStringLiteral(", ")), m_table);
-    if (!m_number.isEmpty())
-        sql += QStringLiteral(" where ") + m_number.join(QStringLiteral(" and "));
+    if (!m_number.isEmpty() || !m_sentBy.isEmpty())
+        sql += QStringLiteral(" where ") + (m_number + m_sentBy).join(QStringLiteral(" and "));
     return sql;
 }
 
 QVariantList DocumentLookup::params() const
 {
-    return m_asSentParams + m_stateParams + m_shownParams + m_numberParams;
+    return m_asSentParams + m_stateParams + m_shownParams + m_numberParams + m_sentByParams;
 }
 
 QString DocumentLookup::condition(QVariantList* params) const
 {
-    *params << m_numberParams << m_asSentParams;
-    return (m_number + m_asSent).join(QStringLiteral(" and "));
+    *params << m_numberParams << m_sentByParams << m_asSentParams;
+    return (m_number + m_sentBy + m_asSent).join(QStringLiteral(" and "));
 }
 
 UnitOfWork::UnitOfWork(QString document, std::function<bool()> stored)
@@ -279,6 +327,8 @@ void UnitOfWork::identify(QString document)
     m_ownProbe = false;
     m_countSql.clear();
     m_params.clear();
+    m_matchSql.clear();
+    m_matchParams.clear();
     m_labels.clear();
     m_stateSince.clear();
 }
@@ -288,6 +338,7 @@ void UnitOfWork::identify(QString document, const DocumentLookup& lookup)
     identify(std::move(document));
     m_countSql = lookup.sql();
     m_params = lookup.params();
+    m_matchSql = lookup.matchSql(&m_matchParams);
     m_labels = lookup.labels();
     m_stateSince = lookup.stateSince();
 }
@@ -321,7 +372,7 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
             found = d.lookUp(e);
         } catch (const DbError& why) {
             if (same)
-                throw DbError(outcomeUnknownText(m_document, why.message()), why.sql(), DbError::OutcomeUnknown);
+                throw DbError(outcomeUnknownText(m_document, why.message(), m_deletion), why.sql(), DbError::OutcomeUnknown);
             // Another document of this kind may be stored: this one waits
             // until that is known. The screen still showing the number the
             // earlier one took is named by what it holds.
@@ -498,7 +549,7 @@ UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work
     // The marks of this record's saves known stored, which this save takes
     // away in its own transaction: only marks this record wrote, by their
     // identifiers.
-    const QStringList done = marked ? d.m_journal.doneMarks() : QStringList();
+    QStringList done;
     const auto storedNow = [&] {
         if (written)
             d.m_journal.stored(m_document, m_sent.mark, done);
@@ -518,14 +569,31 @@ UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work
         entry.whereFound = m_whereFound;
         entry.ifNotStored = m_ifNotStored;
         entry.till = sys::tillId();
-        if (marked)
+        entry.deletion = m_deletion;
+        entry.computer = sys::computerName();
+        entry.system = sys::systemId();
+        entry.matchSql = m_matchSql;
+        entry.matchParams = m_matchParams;
+        if (marked) {
             entry.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            entry.table = d.m_saveMarks.identity();
+        }
         m_sent = entry;
         d.m_journal.add(entry);
         written = true;
         if (marked) {
             try {
-                d.m_saveMarks.write(entry.mark, m_document, entry.sent, done);
+                // Written down on the disk first: the marks of saves whose
+                // records are off the disk now go with this save.
+                done = d.m_journal.doneMarks();
+                const QString table = d.m_saveMarks.write(entry.mark, m_document, entry.sent, done);
+                if (table != entry.table) {
+                    // The table lost its own row since: the mark was written
+                    // with a new one, which its record names.
+                    entry.table = table;
+                    m_sent = entry;
+                    d.m_journal.add(entry);
+                }
             } catch (const DbError& e) {
                 if (d.m_saveMarks.isTableFailure(e) && !d.linkLost())
                     throw MarkTableFailure{e};
@@ -576,7 +644,7 @@ UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work
         } catch (const DbError& why) {
             // Stays written down (in memory as well as on the computer) until
             // it is looked up.
-            throw DbError(outcomeUnknownText(m_document, late + QStringLiteral(" ") + why.message()), e.sql(),
+            throw DbError(outcomeUnknownText(m_document, late + QStringLiteral(" ") + why.message(), m_deletion), e.sql(),
                           DbError::OutcomeUnknown);
         }
         if (found == Database::Found::NoMark)

@@ -22,6 +22,10 @@ public:
     // number; Null: holds none). No such row: deleted since.
     DocumentLookup& number(const QString& column, const QVariant& value);
     DocumentLookup& same(const QString& column, const QVariant& value);
+    // A column that holds who or when sent it (the cashier, the time of
+    // the save): it tells the row, but a document entered again holds
+    // another (see matchSql).
+    DocumentLookup& sentBy(const QString& column, const QVariant& value);
     // A column that held the value as the save sent it, which an edit may
     // change since: the document holding another was changed since. With a
     // label, the message shows what it holds now ("invoice 45").
@@ -43,14 +47,22 @@ public:
     // The condition that holds for the document alone as sent (its number
     // and all else), its values appended to `params`.
     QString condition(QVariantList* params) const;
+    // Counts the documents of its number (and till) holding what it held as
+    // sent, whoever sent them when: the one entered again after it was told
+    // not stored is among them. Empty when it has no number.
+    QString matchSql(QVariantList* params) const;
 
 private:
     QString m_table;
-    QStringList m_number, m_asSent, m_shown, m_labels;
-    QVariantList m_numberParams, m_asSentParams, m_shownParams;
+    QStringList m_number, m_sentBy, m_asSent, m_shown, m_labels;
+    QVariantList m_numberParams, m_sentByParams, m_asSentParams, m_shownParams;
     QString m_state, m_since;
     QVariantList m_stateParams;
 };
+
+// "It is not known whether bill 58 of TILL1 (...) was stored: " and why its
+// save cannot be looked up (it left no mark, or its mark cannot be read).
+QString notKnownText(const UnsettledSave& save);
 
 // One unit of work that writes a document the user sees (a bill, a purchase,
 // a till opening): run() begins it, runs the work and commits, and always
@@ -100,6 +112,8 @@ public:
     // (the sale window): an earlier run of it that cannot be looked up then
     // offers that too, and run() answers LetGo when the user chooses it.
     void mayLetGo() { m_mayLetGo = true; }
+    // The work deletes what it names: done again by deleting it.
+    void deletes() { m_deletion = true; }
     QString document() const { return m_document; }
 
     // A document whose save cannot be looked up (it left no mark) is never
@@ -154,12 +168,15 @@ private:
     };
     QString m_countSql;
     QVariantList m_params;
+    QString m_matchSql;
+    QVariantList m_matchParams;
     QStringList m_labels;
     QString m_stateSince;
     // Given a probe of its own (identify with a function): asked instead
     // of the mark.
     bool m_ownProbe = false;
     bool m_mayLetGo = false;
+    bool m_deletion = false;
     QString m_details;
     QString m_whereFound = QStringLiteral("it is in the database");
     QString m_ifNotStored = QStringLiteral("enter it again");

@@ -148,8 +148,8 @@ bool frmItemSale::holdBill()
                           DocumentLookup(QStringLiteral("POS_ItemSaleHold"))
                               .number(QStringLiteral("SalesId"), holdId)
                               .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
-                              .same(QStringLiteral("UserID"), numberParam(txtuserid->text()))
-                              .same(QStringLiteral("InvTime"), dtpinvtime->time())
+                              .sentBy(QStringLiteral("UserID"), numberParam(txtuserid->text()))
+                              .sentBy(QStringLiteral("InvTime"), dtpinvtime->time())
                               .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
             TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
             // The item count is that of the lines stored.

@@ -186,8 +186,8 @@ void frmItemSale::cmdSave_click()
                                   .number(QStringLiteral("SalesId"), salesId)
                                   .number(QStringLiteral("InvNo"), invNo)
                                   .same(QStringLiteral("TillID"), till)
-                                  .same(QStringLiteral("UserID"), userId)
-                                  .same(QStringLiteral("InvTime"), savedAt)
+                                  .sentBy(QStringLiteral("UserID"), userId)
+                                  .sentBy(QStringLiteral("InvTime"), savedAt)
                                   .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
                 TxtSalesId->setText(QString::number(salesId));
                 TxtInVoiceNo->setText(QString::number(invNo));
