@@ -147,8 +147,11 @@ private slots:
         save.countSql = lookup.sql();
         save.params = lookup.params();
         save.labels = lookup.labels();
+        // The table's own row, which the mark was written with.
+        save.table = QStringLiteral("5a4e1c2d-0000-4c55-9a52-3f0f1c2d3e4f");
+        db().exec(QStringLiteral("insert into App_SaveMark values(?, '(table)', 'the table', null)"), {save.table});
         if (marked)
-            db().exec(QStringLiteral("insert into App_SaveMark values(?, 'TILL1@here/x', 'customer 7', null)"),
+            db().exec(QStringLiteral("insert into App_SaveMark values(?, 'TILL1 on here', 'customer 7', null)"),
                       {save.mark});
         QCOMPARE(Database::foundText(save, db().lookUp(save)), told);
         // A record with no mark cannot be looked up: it is never guessed.

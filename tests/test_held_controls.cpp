@@ -77,6 +77,8 @@ class TestHeldControls : public QObject {
     {
         QString why;
         QVERIFY2(tds::connectProgram(*m_server, kUser, kPassword, 2, &why), qPrintable(why));
+        // The start's check of the table of marks, as the program's start.
+        db().prepareSaveMarks();
         m_server->clearRequests();
     }
 

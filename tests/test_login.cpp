@@ -56,7 +56,9 @@ private slots:
         db().close();
         QVERIFY(startProgram());
         QVERIFY(Messages::shown().isEmpty());
-        QCOMPARE(db().scalar(QStringLiteral("select count(*) from App_SaveMark")).toInt(), 0);
+        // It holds its own row alone.
+        QCOMPARE(db().scalar(QStringLiteral("select group_concat(Station) from App_SaveMark")).toString(),
+                 QStringLiteral("(table)"));
     }
 
     void startupShowsLoginWindow()

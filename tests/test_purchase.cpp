@@ -725,7 +725,7 @@ private slots:
         Purchase p;
         p.open();
         const QString ours = QStringLiteral("select Document from App_SaveMark where MarkId <> 'another-station' "
-                                            "order by Document");
+                                            "and Station <> '(table)' order by Document");
         for (int n = 1; n <= 3; ++n) {
             Messages::clear();
             savePurchase(p, {}, QString::number(30 + n), {{QStringLiteral("Item A"), QStringLiteral("1"), {}, {}}});
@@ -736,7 +736,7 @@ private slots:
         }
         QVERIFY2(!rowTexts(ours).contains(QStringLiteral("purchase 1")), qPrintable(rowTexts(ours).join(", ")));
         QCOMPARE(rowTexts(QStringLiteral("select count(distinct Station) from App_SaveMark where MarkId <> "
-                                         "'another-station'")),
+                                         "'another-station' and Station <> '(table)'")),
                  QStringList{"1"});
         QCOMPARE(rowTexts(QStringLiteral("select Station, Document from App_SaveMark where MarkId = 'another-station'")),
                  QStringList{"TILL2@OTHERPC/0123456789ab|purchase 7"});

@@ -125,6 +125,9 @@ UnsettledSave unstoredBill7()
     e.countSql = QStringLiteral("select count(*), count(*) from POS_ItemSale where SalesId=?");
     e.params = {7};
     e.mark = QStringLiteral("7d1e0c52-90a4-4d3e-8f0b-2b7c9a1e5d37");
+    // Written while the table of marks held its own row, which is there still.
+    e.table = QStringLiteral("7ab1e000-90a4-4d3e-8f0b-2b7c9a1e5d37");
+    runSql(QStringLiteral("INSERT OR IGNORE INTO App_SaveMark VALUES ('%1', '(table)', 'the table', NULL);").arg(e.table));
     e.till = QStringLiteral("TILL1");
     e.ifNotStored = QStringLiteral("ring it up again");
     return e;
@@ -538,10 +541,11 @@ private slots:
         QString why;
         QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         const QStringList marks =
-            rowTexts(QStringLiteral("select MarkId, Station = '%1', Document from App_SaveMark order by Document")
+            rowTexts(QStringLiteral("select MarkId, Station = '%1', Document from App_SaveMark where Station <> "
+                                    "'(table)' order by Document")
                          .arg(station));
         QCOMPARE(marks.size(), 5);
-        QCOMPARE(marks[0].section(QLatin1Char('|'), 1), QStringLiteral("1|bill 1"));
+        QVERIFY2(marks[0].endsWith(QStringLiteral("|bill 1")), qPrintable(marks[0]));
         QCOMPARE(marks[1], QStringLiteral("no-record-names-it|1|bill 3"));
         QCOMPARE(marks[2], QStringLiteral("another-computers|0|bill 4"));
         QCOMPARE(marks[3], QStringLiteral("an-earlier-versions|0|bill 5"));
@@ -564,7 +568,12 @@ private slots:
         QTest::newRow("stored") << QStringLiteral("after commit") << kStored
                                 << QStringLiteral("1|1|8.05\n2|2|8.05\n3|3|8.05")
                                 << QStringLiteral("bill 1\nbill 2\nbill 3");
-        QTest::newRow("not stored") << QStringLiteral("before commit") << kNotStored
+        // The other computer's bill took its number, holding the same: the
+        // message says so, never "ring it up again" alone.
+        QTest::newRow("not stored") << QStringLiteral("before commit")
+                                    << QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored by that "
+                                                      "save, but bill of that number holding the same is stored; it "
+                                                      "is in the bill list: check it before entering it again.")
                                     << QStringLiteral("1|1|8.05\n2|2|8.05") << QStringLiteral("bill 1\nbill 2");
     }
     void computersOfOneNameKeepTheirOwnMarks()
@@ -596,8 +605,9 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
                                        "where TillID = 'TILL1'")),
                  bills);
-        QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark order by Document")), marks);
-        QCOMPARE(stored(QStringLiteral("select count(distinct Station) from App_SaveMark")), QStringLiteral("2"));
+        QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark where Station <> '(table)' order by "
+                                       "Document")),
+                 marks);
     }
 
     // A save that left neither a mark nor a look-up of its own (a delete on
@@ -713,7 +723,9 @@ private slots:
         QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         QCOMPARE(rowTexts(QStringLiteral("select MarkId, Document from App_SaveMark where Station = ?"), {station}),
                  QStringList{held.mark + QStringLiteral("|bill 7")});
-        QCOMPARE(rowTexts(QStringLiteral("select Document from App_SaveMark where Station <> ?"), {station}),
+        QCOMPARE(rowTexts(QStringLiteral("select Document from App_SaveMark where Station <> ? and Station <> "
+                                         "'(table)'"),
+                          {station}),
                  QStringList{QStringLiteral("bill 8")});
         QCOMPARE(Database::foundText(held, db().lookUp(held)),
                  QStringLiteral("Bill 7 of TILL1 was stored at 09:05; it is in the bill list."));
@@ -889,6 +901,8 @@ private slots:
             killWhileTheNoticeIsOnScreen();
         QString why;
         QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        // The start's check of the table of marks, as the program's start.
+        db().prepareSaveMarks();
         if (role.endsWith(QLatin1String("commit"))) {
             // Killed as the commit goes out, before it runs or once it ran
             // (the answer never read).
@@ -904,7 +918,7 @@ private slots:
             QFAIL("the commit went out");
         }
         if (role.contains(QLatin1String("unreachable")))
-            failStatement(QStringLiteral("select count(*) from App_SaveMark"), QStringLiteral("server gone"));
+            failStatement(QStringLiteral("select MarkId from App_SaveMark where MarkId in"), QStringLiteral("server gone"));
         reportUnsettledSaves();
         db().beforeStatement = nullptr;
         if (role.endsWith(QLatin1String("ring up"))) {

@@ -207,8 +207,8 @@ private slots:
         QCOMPARE(Messages::texts(), QStringList());
         QVERIFY2(!server().requestsWith(QStringLiteral("create table App_SaveMark")).isEmpty(),
                  qPrintable(requestLog(server().requests())));
-        // The probe of the rights left nothing behind.
-        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark")), QStringLiteral("0"));
+        // The probe of the rights left nothing behind but the table's own row.
+        QCOMPARE(stored(QStringLiteral("select Station from App_SaveMark")), QStringLiteral("(table)"));
 
         logInAs(2, QStringLiteral("cashier"));
         server().clearRequests();
@@ -217,7 +217,8 @@ private slots:
         billStoredOnce();
         const QList<tds::Request> marks = server().requestsWith(QStringLiteral("insert into App_SaveMark"));
         QCOMPARE(marks.size(), 1);
-        QCOMPARE(stored(QStringLiteral("select MarkId, Document, SentAt is not null from App_SaveMark")),
+        QCOMPARE(stored(QStringLiteral("select MarkId, Document, SentAt is not null from App_SaveMark where Station "
+                                       "<> '(table)'")),
                  marks.first().values.value(0).toString() + QStringLiteral("|bill 1|1"));
     }
 
@@ -300,7 +301,7 @@ private slots:
             refusal,
             QStringLiteral("Saving goes on without marks, but a save whose answer from the database server is lost "
                            "cannot be looked up then: check such a document before entering it again. Ask the "
-                           "database administrator for the rights. ")
+                           "database administrator for the rights; the till uses them from the next login. ")
                 + rightsText(user == QLatin1String("shop]till") ? QStringLiteral("shop]]till") : user));
         // The probe of the rights left nothing behind.
         QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark")), QStringLiteral("0"));
@@ -385,9 +386,10 @@ private slots:
 
         Messages::clear();
         startOnTheServer();
-        const QString told = QStringLiteral("It is not known whether bill 7 of TILL1 was stored: its save left no mark "
-                                            "in the database to look it up by. Check whether it is stored before "
-                                            "entering it again.");
+        const QString told = QStringLiteral("It is not known whether bill 7 of TILL1 was stored: the mark its save "
+                                            "wrote in the database cannot be read now (the table of marks is gone, "
+                                            "cannot be read, or has lost rows since). Check whether it is stored "
+                                            "before entering it again.");
         if (tableSaid) {
             QCOMPARE(Messages::shown().size(), 2);
             saysWithRefusal(Messages::texts().first(),
@@ -396,7 +398,8 @@ private slots:
                             kCreateDenied,
                             QStringLiteral("Saving goes on, but a save whose answer from the database server is lost "
                                            "cannot be looked up without it: check such a document before entering "
-                                           "it again. Ask the database administrator to add the table: ")
+                                           "it again. Ask the database administrator to add the table (the till uses it from the "
+                                           "next login): ")
                                 + kCreateSql + QLatin1Char(' ') + rightsText(QString()));
             QCOMPARE(Messages::last(), told);
         } else {
@@ -467,14 +470,14 @@ private slots:
         // Checked again before the Tender, which wrote its mark.
         QVERIFY2(!server().requestsWith(QStringLiteral("select count(*) from App_SaveMark where 1 = 0")).isEmpty(),
                  qPrintable(requestLog(server().requests())));
-        QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark")), QStringLiteral("bill 1"));
+        QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark where Station <> '(table)'")), QStringLiteral("bill 1"));
         // The next save checks no more.
         server().clearRequests();
         Messages::clear();
         ringUpAndTender();
         QCOMPARE(Messages::texts(), QStringList{kSaved});
         QCOMPARE(server().requestsWith(QStringLiteral("where 1 = 0")).size(), 0);
-        QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark")), QStringLiteral("bill 2"));
+        QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark where Station <> '(table)'")), QStringLiteral("bill 2"));
     }
 
     // While the tills run, the table is dropped (or a backup from before it
@@ -559,7 +562,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select SalesId, InvNo from POS_ItemSale order by SalesId")),
                  QStringLiteral("1|1\n2|2"));
         if (marked) {
-            QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark")), QStringLiteral("bill 2"));
+            QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark where Station <> '(table)'")), QStringLiteral("bill 2"));
         } else {
             // Nothing more is sent on the table this run.
             const QList<tds::Request> rs = server().requests();
@@ -585,12 +588,19 @@ private slots:
         billStoredOnce();
         const QList<tds::Request> rs = server().requests();
         const QList<tds::Request> lookUps =
-            server().requestsWith(QStringLiteral("select count(*) from App_SaveMark with (readcommittedlock) where "
-                                                 "MarkId = "));
+            server().requestsWith(QStringLiteral("select MarkId from App_SaveMark with (readcommittedlock) where "
+                                                 "MarkId in ("));
         QVERIFY2(lookUps.size() == 1, qPrintable(requestLog(rs)));
         QCOMPARE(lookUps.first().values.value(0).toString(),
                  stored(QStringLiteral("select MarkId from App_SaveMark where Document = 'bill 1'")));
-        QCOMPARE(server().requestsWith(QStringLiteral("from App_SaveMark where MarkId")).size(), 0);
+        // With the table's own row, which tells a mark's absence apart from
+        // a table that lost rows.
+        QCOMPARE(lookUps.first().values.value(1).toString(),
+                 stored(QStringLiteral("select MarkId from App_SaveMark where Station = '(table)'")));
+        // No plain read of a mark (the save's own insert looks for the
+        // table's row within its transaction).
+        for (const tds::Request& r : server().requestsWith(QStringLiteral("from App_SaveMark where MarkId")))
+            QVERIFY2(r.text.startsWith(QLatin1String("insert into App_SaveMark")), qPrintable(r.describe()));
     }
 };
 

@@ -36,6 +36,9 @@ const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bi
 const char* kChildIni = "QUENNOR_STATIONS_INI";
 const char* kChildDsn = "QUENNOR_STATIONS_DSN";
 const char* kChildFolder = "QUENNOR_STATIONS_FOLDER";
+// The system identifier the other copy runs with (another computer's own
+// installation); unset: this computer's.
+const char* kChildSystem = "QUENNOR_STATIONS_SYSTEM";
 const char* kChildOut = "QUENNOR_STATIONS_OUT";
 
 bool isChild() { return !qEnvironmentVariableIsEmpty(kChildDsn); }
@@ -92,7 +95,7 @@ class TestStations : public QObject {
     // Another copy of the program on this computer (this test program as a
     // process of its own) started on the data source: it rings up a bill
     // and tenders it. The messages it showed, one a line.
-    QStringList runOtherCopy(const QString& dsn)
+    QStringList runOtherCopy(const QString& dsn, const QString& system = {})
     {
         const QString out = QDir(SaveJournal::folder()).filePath(QStringLiteral("../other-copy-messages.txt"));
         QFile::remove(out);
@@ -102,6 +105,8 @@ class TestStations : public QObject {
         env.insert(QString::fromLatin1(kChildDsn), dsn);
         env.insert(QString::fromLatin1(kChildFolder), SaveJournal::folder());
         env.insert(QString::fromLatin1(kChildOut), out);
+        if (!system.isEmpty())
+            env.insert(QString::fromLatin1(kChildSystem), system);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-silent"), QStringLiteral("child")});
@@ -127,7 +132,9 @@ class TestStations : public QObject {
         QDir(ours).removeRecursively();
         if (!QDir().rename(folder, ours) || (!image.isEmpty() && !QDir().rename(image, folder)))
             return {QStringLiteral("<the data folders could not be swapped>")};
-        const QStringList shown = runOtherCopy(dsn);
+        // A cloned image keeps the system's identifier; another computer has
+        // one of its own.
+        const QStringList shown = runOtherCopy(dsn, image.isEmpty() ? QStringLiteral("0ther0system") : QString());
         QDir(folder).removeRecursively();
         if (!QDir().rename(ours, folder))
             return {QStringLiteral("<this computer's data folder could not be put back>")};
@@ -181,6 +188,7 @@ private slots:
         QString why;
         QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
         Messages::clear();
+        db().prepareSaveMarks();
         reportUnsettledSaves();
         QCOMPARE(Messages::shown().size(), fromTheStart ? 1 : 0);
         if (!fromTheStart)
@@ -254,6 +262,7 @@ private slots:
         QString why;
         QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
         Messages::clear();
+        db().prepareSaveMarks();
         reportUnsettledSaves();
         QCOMPARE(Messages::texts(), QStringList());
         logInAs(2, QStringLiteral("cashier"));
@@ -267,16 +276,20 @@ private slots:
         QVERIFY2(told[0].startsWith(QStringLiteral("It is not known yet whether bill 1 was stored")),
                  qPrintable(told[0]));
         // The mark of the lost save and the station it went under, as sent.
-        const QList<tds::Request> marked = m_server->requestsWith(QStringLiteral("insert into App_SaveMark"));
+        // (The table's own row is written first when this till has not met it.)
+        QList<tds::Request> marked;
+        for (const tds::Request& r : m_server->requestsWith(QStringLiteral("insert into App_SaveMark")))
+            if (r.values.value(1).toString() != QLatin1String("(table)"))
+                marked << r;
         QCOMPARE(marked.size(), 1);
-        QCOMPARE(marked[0].values.size(), 4);
+        QCOMPARE(marked[0].values.size(), 5);
         const QString mark = marked[0].values[0].toString();
         const QString station = marked[0].values[1].toString();
         QVERIFY(!mark.isEmpty());
         QCOMPARE(db().unsettledSaves().size(), 1);
         QCOMPARE(db().unsettledSaves()[0].mark, mark);
         const QString marksSql = QStringLiteral("select Document from App_SaveMark where Station %1 '%2' "
-                                                "order by Document");
+                                                "and Station <> '(table)' order by Document");
         const auto marksOf = [&](bool our) {
             return stored(marksSql.arg(our ? QStringLiteral("=") : QStringLiteral("<>"), station));
         };
@@ -384,6 +397,7 @@ private slots:
             QSKIP("runs in a child process");
         qputenv("ODBCINI", qgetenv(kChildIni));
         SaveJournal::setFolder(qEnvironmentVariable(kChildFolder));
+        sys::setSystemIdOverride(qEnvironmentVariable(kChildSystem));
         sys::setNowOverride([] { return kNow; });
         Messages::clear();
         const auto written = qScopeGuard([] {
@@ -393,6 +407,7 @@ private slots:
         });
         QString why;
         QVERIFY2(db().open(qEnvironmentVariable(kChildDsn), kUser, kPassword, &why), qPrintable(why));
+        db().prepareSaveMarks();
         reportUnsettledSaves();
         logInAs(2, QStringLiteral("cashier"));
         ringUp();

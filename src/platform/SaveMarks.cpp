@@ -38,7 +38,10 @@ QString SaveMarks::station()
 {
     // No earlier version's clean-up matches this form ("till/record",
     // "till@computer/...").
-    return QStringLiteral("%1 on %2").arg(sys::tillId(), sys::computerName()).left(200);
+    const QString system = sys::systemId();
+    return QStringLiteral("%1 on %2%3")
+        .arg(sys::tillId(), sys::computerName(), system.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(system))
+        .left(200);
 }
 
 void SaveMarks::insert(const QString& mark, const QString& station, const QString& document, const QVariant& sent)
@@ -241,7 +244,7 @@ SaveMarks::Step SaveMarks::rights()
     return {};
 }
 
-void SaveMarks::readIdentity()
+void SaveMarks::readIdentity(bool throwing, bool make)
 {
     // The table's own row: read, or written when the table has none (the
     // first save writes one otherwise). Two tills writing one each at once
@@ -253,12 +256,16 @@ void SaveMarks::readIdentity()
             m_identity = rs.text(0);
             return;
         }
+        if (!make)
+            return;
         const QString made = newId();
         insert(made, tableRowStation(), QStringLiteral("the table's own row: marks are looked up while it is here"),
                sys::now());
         m_identity = made;
     } catch (const DbError&) {
         m_identity.clear();
+        if (throwing)
+            throw;
     }
 }
 
@@ -289,7 +296,26 @@ QString SaveMarks::check()
     return step.said;
 }
 
-QString SaveMarks::checkBeforeSave() { return m_table == Table::Unknown ? check() : QString(); }
+QString SaveMarks::checkBeforeSave()
+{
+    if (m_table == Table::Unknown)
+        return check();
+    // The table's own row is read before the save begins (a read, which
+    // waits for no other till's save), so that the save's mark finds it
+    // there; a table without one gets it with the save itself.
+    if (writing() && m_identity.isEmpty()) {
+        try {
+            readIdentity(true, false);
+        } catch (const DbError& e) {
+            // The table gone or a right taken back: the save meets it and
+            // finds out what is missing. Anything else fails the save, as
+            // its own first statement would.
+            if (!isTableFailure(e))
+                throw;
+        }
+    }
+    return {};
+}
 
 QString SaveMarks::checkAtLogin() { return writing() ? QString() : check(); }
 

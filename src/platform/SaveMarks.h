@@ -44,7 +44,8 @@ public:
     // What stands in the way, to be said once; empty when all is well, or
     // when the server's answer concluded nothing.
     QString check();
-    // Before a save: the check again while nothing is concluded yet.
+    // Before a save: the check again while nothing is concluded yet, and the
+    // table's own row read when it is not known yet (throws DbError).
     QString checkBeforeSave();
     // At a user's login: a table found missing or unusable is checked again
     // (it may have been made, or the rights given, since).
@@ -112,7 +113,9 @@ private:
     Step make();
     void index();
     Step rights();
-    void readIdentity();
+    // Made when there is none and `make`; else the first save makes one.
+    // Throws DbError when `throwing`.
+    void readIdentity(bool throwing = false, bool make = true);
     // The statements on a mark: its row written, and rows taken away by
     // their identifiers.
     void insert(const QString& mark, const QString& station, const QString& document, const QVariant& sent);
