@@ -1,6 +1,7 @@
 // The record of saves whose answer was lost, as its file meets the other
-// copies of the program on one computer: a copy stopped while it holds the
-// record's lock.
+// copies of the program and the other users of one computer: a copy stopped
+// while it holds the record's lock, and a file left beside the record that
+// this user may not write.
 #include "Fixture.h"
 
 #include "platform/SaveJournal.h"
@@ -11,16 +12,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
 
 #include <csignal>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +39,9 @@ const QString kJournalName = QStringLiteral("unsettled-saves-dsnORVEL_X3-TILL1.j
 // Longer than any start or save may take, however busy the computer: one
 // still going then waits for good.
 constexpr std::chrono::seconds kForGood(60);
+// Users other than the one the program runs as.
+constexpr uid_t kAnotherUser = 65534;
+constexpr uid_t kYetAnotherUser = 65533;
 
 // What the shop is told when the record cannot be kept.
 QString cannotKeep(const QString& folder, const QString& why)
@@ -147,6 +158,53 @@ bool endsInTime(const std::function<void()>& step, StoppedCopy& holder)
     return false;
 }
 
+// The program run by a shop's user: a process of the superuser writes and
+// takes away any file whatever its permissions and owner, and gives that
+// up until this goes out of scope. A process of another user has nothing
+// to give up.
+class AsShopUser {
+public:
+    AsShopUser()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_head, m_before) != 0)
+            return;
+        __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3];
+        std::copy(std::begin(m_before), std::end(m_before), std::begin(caps));
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            caps[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+        m_dropped = ::syscall(SYS_capset, &m_head, caps) == 0;
+    }
+    ~AsShopUser()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_head, m_before);
+    }
+    AsShopUser(const AsShopUser&) = delete;
+    AsShopUser& operator=(const AsShopUser&) = delete;
+
+private:
+    __user_cap_header_struct m_head{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_before[_LINUX_CAPABILITY_U32S_3]{};
+    bool m_dropped = false;
+};
+
+// Sets or clears a file's immutable attribute (chattr +i / -i): false when
+// the file system or this process cannot.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
 } // namespace
 
 class TestRecordFile : public QObject {
@@ -216,6 +274,118 @@ private slots:
                                                            QStringLiteral("earlier bill 7"),
                                                            QStringLiteral("earlier bill 8")}));
         next.close();
+    }
+
+    // The file the record's new text is written into first ("....json.new")
+    // was left by a copy the shop ran as another user, readable by that
+    // user alone. Where the folder lets the program take it away, the
+    // record is kept without a word. Where it does not (a shared folder
+    // that lets each user take away only their own files, a folder that
+    // allows no change, a file made unchangeable), the program says once
+    // that the record cannot be kept, naming that file and why; the record
+    // and that file are left as they were, and the saves still followed
+    // while it runs. Once the file is taken away, the next save writes the
+    // record again.
+    void newTextFileThisUserMayNotWrite_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("immutable");
+        QTest::addColumn<QString>("why"); // empty: taken away and made anew
+        QTest::newRow("folder allows taking it away") << QStringLiteral("own") << false << QString();
+        QTest::newRow("shared folder, each user takes away their own")
+            << QStringLiteral("sticky") << false
+            << QStringLiteral("cannot be written over (Permission denied) nor taken away (Operation not permitted)");
+        QTest::newRow("folder allows no change")
+            << QStringLiteral("unchangeable") << false
+            << QStringLiteral("cannot be written over (Permission denied) nor taken away (Permission denied)");
+        QTest::newRow("file made unchangeable")
+            << QStringLiteral("own") << true
+            << QStringLiteral("cannot be written over (Operation not permitted) nor taken away (Operation not "
+                              "permitted)");
+    }
+    void newTextFileThisUserMayNotWrite()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, immutable);
+        QFETCH(QString, why);
+        const bool root = ::geteuid() == 0;
+        if (folder == QLatin1String("sticky") && !root)
+            QSKIP("only the superuser gives a folder to another user");
+        const QByteArray dir = QFile::encodeName(m_folder);
+        QVERIFY(QDir().mkpath(m_folder));
+        if (folder == QLatin1String("sticky")) {
+            QVERIFY(::chown(dir.constData(), kAnotherUser, kAnotherUser) == 0);
+            QVERIFY(::chmod(dir.constData(), S_ISVTX | 0777) == 0);
+        }
+        const QString left = m_record + QStringLiteral(".new");
+        const QByteArray leftText("[{\"document\": \"left by another user\"}]");
+        const auto cleanUp = qScopeGuard([&] {
+            setImmutable(left, false);
+            ::chmod(dir.constData(), 0700);
+        });
+
+        SaveJournal journal;
+        {
+            AsShopUser user;
+            journal.open(kDsn, kTill);
+            journal.add(bill(7));
+            QCOMPARE(journal.takeProblems(), QStringList());
+            QCOMPARE(documentsIn(m_record), QStringList{QStringLiteral("bill 7")});
+        }
+
+        // Left by a copy of another user, readable by that user alone.
+        {
+            QFile f(left);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+            QCOMPARE(f.write(leftText), leftText.size());
+        }
+        QVERIFY(QFile::setPermissions(left, QFileDevice::ReadOwner));
+        if (root)
+            QVERIFY(::chown(QFile::encodeName(left).constData(), kYetAnotherUser, kYetAnotherUser) == 0);
+        if (immutable && !setImmutable(left, true))
+            QSKIP("the file system or this process cannot make a file unchangeable");
+        if (folder == QLatin1String("unchangeable"))
+            QVERIFY(::chmod(dir.constData(), 0555) == 0);
+        const QByteArray before = contentOf(m_record);
+
+        {
+            AsShopUser user;
+            journal.add(bill(8));
+            QCOMPARE(documentsOf(journal.entries()), (QStringList{QStringLiteral("bill 7"), QStringLiteral("bill 8")}));
+            if (why.isEmpty()) {
+                QCOMPARE(journal.takeProblems(), QStringList());
+                QCOMPARE(documentsIn(m_record), (QStringList{QStringLiteral("bill 7"), QStringLiteral("bill 8")}));
+                QVERIFY(!QFileInfo::exists(left));
+                journal.close();
+                return;
+            }
+            QCOMPARE(journal.takeProblems(),
+                     QStringList{cannotKeep(m_folder, QStringLiteral("the file %1 ").arg(left) + why)});
+            QCOMPARE(contentOf(m_record), before);
+            journal.add(bill(9));
+            QCOMPARE(journal.takeProblems(), QStringList());
+            QCOMPARE(contentOf(m_record), before);
+            QCOMPARE(documentsOf(journal.entries()),
+                     (QStringList{QStringLiteral("bill 7"), QStringLiteral("bill 8"), QStringLiteral("bill 9")}));
+        }
+        // Left as it was, for the shop to look into.
+        QCOMPARE(contentOf(left), leftText);
+        if (root)
+            QCOMPARE(QFileInfo(left).ownerId(), kYetAnotherUser);
+
+        // Whoever may takes it away (and lets the folder be changed again).
+        QVERIFY(!immutable || setImmutable(left, false));
+        if (folder == QLatin1String("unchangeable"))
+            QVERIFY(::chmod(dir.constData(), 0700) == 0);
+        QVERIFY(QFile::remove(left));
+        {
+            AsShopUser user;
+            journal.add(bill(10));
+            QCOMPARE(journal.takeProblems(), QStringList());
+            QCOMPARE(documentsIn(m_record), (QStringList{QStringLiteral("bill 7"), QStringLiteral("bill 8"),
+                                                         QStringLiteral("bill 9"), QStringLiteral("bill 10")}));
+        }
+        journal.close();
     }
 };
 

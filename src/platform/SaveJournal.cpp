@@ -223,7 +223,8 @@ constexpr int kLockWaitSeconds = 5;
 // writes, put on the disk, and renamed over the journal. A program killed,
 // or a computer cut off, at any moment of it leaves the journal as it was
 // or as it became; a ".new" left behind is written over by the next writer
-// and never read as the journal. A lock not had within kLockWaitSeconds is not had:
+// (taken away and made anew where this user may not write it) and never
+// read as the journal. A lock not had within kLockWaitSeconds is not had:
 // the journal is then neither read nor written (busy()).
 class LockedFile {
 public:
@@ -309,7 +310,20 @@ public:
         if (!m_locked)
             return false;
         const QByteArray made = m_path + ".new";
-        const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+            // One this user may not write (left by a copy run by another
+            // user, or its permissions changed since): no other copy uses
+            // it while this one holds the lock, so it is made anew.
+            const int refused = errno;
+            if (::unlink(made.constData()) != 0 && errno != ENOENT) {
+                m_why = QStringLiteral("the file %1 cannot be written over (%2) nor taken away (%3)")
+                            .arg(QDir::toNativeSeparators(QFile::decodeName(made)), systemError(refused),
+                                 systemError(errno));
+                return false;
+            }
+            fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        }
         if (fd < 0) {
             fail(errno);
             return false;
