@@ -3,6 +3,7 @@
 #include "platform/System.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -207,6 +209,12 @@ bool syncFolder(const QString& folder)
     return synced;
 }
 
+// How long a copy waits for the lock of a journal another copy holds. A
+// copy holds it only while it reads and rewrites the small file; one that
+// holds it longer is stopped (in a debugger, or put aside in its terminal)
+// and may hold it for good.
+constexpr int kLockWaitSeconds = 5;
+
 // A journal file locked against the other copies of the program on this
 // computer until it goes out of scope. The lock is held on a file of its
 // own beside the journal ("<journal>.lock", made on first use and never
@@ -215,20 +223,42 @@ bool syncFolder(const QString& folder)
 // writes, put on the disk, and renamed over the journal. A program killed,
 // or a computer cut off, at any moment of it leaves the journal as it was
 // or as it became; a ".new" left behind is written over by the next writer
-// and never read as the journal.
+// (taken away and made anew where this user may not write it) and never
+// read as the journal. A lock not had within kLockWaitSeconds is not had:
+// the journal is then neither read nor written (busy()).
 class LockedFile {
 public:
     explicit LockedFile(const QString& path)
         : m_path(QFile::encodeName(path))
         , m_folder(QFileInfo(path).path())
     {
-        m_lockFd = ::open((m_path + ".lock").constData(), O_RDWR | O_CLOEXEC | O_CREAT, 0600);
+        const QByteArray lock = m_path + ".lock";
+        m_lockFd = ::open(lock.constData(), O_RDWR | O_CLOEXEC | O_CREAT, 0600);
         if (m_lockFd < 0) {
-            m_error = errno;
+            fail(errno);
             return;
         }
-        while (::flock(m_lockFd, LOCK_EX) != 0 && errno == EINTR) {
+        QDeadlineTimer deadline{std::chrono::seconds(kLockWaitSeconds)};
+        for (;;) {
+            if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
+                m_locked = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                fail(errno);
+                return;
+            }
+            if (deadline.hasExpired())
+                break;
+            // Interrupted or not, the deadline alone ends the wait.
+            const struct timespec pause { 0, 20 * 1000 * 1000 };
+            ::nanosleep(&pause, nullptr);
         }
+        m_busy = true;
+        m_why = QStringLiteral("another copy of the program has held its lock file %1 for more than %2 seconds; a "
+                               "copy that is stopped holds it until it goes on or ends")
+                    .arg(QDir::toNativeSeparators(QFile::decodeName(lock)))
+                    .arg(kLockWaitSeconds);
     }
     ~LockedFile()
     {
@@ -237,18 +267,23 @@ public:
     }
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;
-    bool isOpen() const { return m_lockFd >= 0; }
+    // The lock is held: the journal may be read and replaced.
+    bool isOpen() const { return m_locked; }
+    // Another copy held the lock past the wait.
+    bool busy() const { return m_busy; }
     // Why the last step failed.
-    QString error() const { return systemError(m_error); }
+    QString error() const { return m_why; }
     // The journal's text; empty when there is no journal yet.
     bool readAll(QByteArray* all)
     {
         all->clear();
+        if (!m_locked)
+            return false;
         const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT)
                 return true;
-            m_error = errno;
+            fail(errno);
             return false;
         }
         char buf[4096];
@@ -257,7 +292,7 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                m_error = errno;
+                fail(errno);
             if (n <= 0) {
                 ::close(fd);
                 return n == 0;
@@ -272,10 +307,25 @@ public:
     // it was.
     bool replace(const QByteArray& content, bool durable)
     {
+        if (!m_locked)
+            return false;
         const QByteArray made = m_path + ".new";
-        const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+            // One this user may not write (left by a copy run by another
+            // user, or its permissions changed since): no other copy uses
+            // it while this one holds the lock, so it is made anew.
+            const int refused = errno;
+            if (::unlink(made.constData()) != 0 && errno != ENOENT) {
+                m_why = QStringLiteral("the file %1 cannot be written over (%2) nor taken away (%3)")
+                            .arg(QDir::toNativeSeparators(QFile::decodeName(made)), systemError(refused),
+                                 systemError(errno));
+                return false;
+            }
+            fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        }
         if (fd < 0) {
-            m_error = errno;
+            fail(errno);
             return false;
         }
         bool written = true;
@@ -293,10 +343,10 @@ public:
         }
         written = written && ::fdatasync(fd) == 0;
         if (!written)
-            m_error = errno;
+            fail(errno);
         ::close(fd);
         if (written && ::rename(made.constData(), m_path.constData()) != 0) {
-            m_error = errno;
+            fail(errno);
             written = false;
         }
         if (!written) {
@@ -305,17 +355,20 @@ public:
             return false;
         }
         if (durable && !syncFolder(m_folder)) {
-            m_error = errno;
+            fail(errno);
             return false;
         }
         return true;
     }
 
 private:
+    void fail(int err) { m_why = systemError(err); }
     QByteArray m_path;
     QString m_folder;
     int m_lockFd = -1;
-    int m_error = 0;
+    bool m_locked = false;
+    bool m_busy = false;
+    QString m_why;
 };
 
 // The folder of the locks the running copies hold, beside the journals.
@@ -376,6 +429,9 @@ enum class JournalRead : int {
     Held,
     // The record cannot be kept in the folder (said).
     Failed,
+    // Another copy holds the file's lock past the wait (said): the file is
+    // left as it is for now, and tried again at the next write.
+    Busy,
 };
 
 namespace {
@@ -388,6 +444,10 @@ Read readJournal(LockedFile& file, const QString& path, OnFile* out,
                  const std::function<void(const QString& key, const QString& text)>& tell, QString* why)
 {
     const QString dir = QFileInfo(path).path();
+    if (file.busy()) {
+        tell(QStringLiteral("lock ") + path, cannotKeepText(dir, file.error()));
+        return Read::Busy;
+    }
     QByteArray text;
     if (!file.isOpen() || !file.readAll(&text)) {
         // A folder where the file goes holds no records: the record cannot
@@ -554,7 +614,7 @@ void SaveJournal::open(const QString& dsn, const QString& till)
         QString spareWhy;
         m_path = spare;
         const Read read = takeOver(spare, true, &spareWhy);
-        if (read != Read::Done)
+        if (read != Read::Done && read != Read::Busy)
             m_path.clear();
         problem(QStringLiteral("held ") + path, heldText(path, why, m_path));
         if (read == Read::Held)
@@ -563,6 +623,10 @@ void SaveJournal::open(const QString& dsn, const QString& till)
     }
     case Read::Failed:
         m_path.clear();
+        break;
+    case Read::Busy:
+        // What ended runs left is taken over at a later start; this run's
+        // own records go to the file once the lock is free again.
         break;
     }
 }
@@ -736,6 +800,7 @@ bool SaveJournal::write(bool durable)
         m_path.clear();
         return false;
     case Read::Failed:
+    case Read::Busy:
         return false;
     }
     // Other copies' entries stay as they are: a running copy's are its own,

@@ -1,0 +1,393 @@
+// The record of saves whose answer was lost, as its file meets the other
+// copies of the program and the other users of one computer: a copy stopped
+// while it holds the record's lock, and a file left beside the record that
+// this user may not write.
+#include "Fixture.h"
+
+#include "platform/SaveJournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
+
+#include <csignal>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+const QString kDsn = QStringLiteral("dsnORVEL_X3");
+const QString kTill = QStringLiteral("TILL1");
+const QString kJournalName = QStringLiteral("unsettled-saves-dsnORVEL_X3-TILL1.json");
+// Longer than any start or save may take, however busy the computer: one
+// still going then waits for good.
+constexpr std::chrono::seconds kForGood(60);
+// Users other than the one the program runs as.
+constexpr uid_t kAnotherUser = 65534;
+constexpr uid_t kYetAnotherUser = 65533;
+
+// What the shop is told when the record cannot be kept.
+QString cannotKeep(const QString& folder, const QString& why)
+{
+    return QStringLiteral("A save whose answer from the database server is lost cannot be followed past a restart "
+                          "of the program: its record cannot be kept in the folder %1 (%2). Saving goes on, and "
+                          "while the program runs such a save is still looked up before another of its kind is "
+                          "stored.")
+        .arg(folder, why);
+}
+
+// Bill n of TILL1, not stored, as a run writes it down at its commit.
+UnsettledSave bill(int n)
+{
+    UnsettledSave e;
+    e.document = QStringLiteral("bill %1").arg(n);
+    e.countSql = QStringLiteral("select count(*), count(*) from POS_ItemSale where SalesId=?");
+    e.params = {n};
+    e.mark = QStringLiteral("7d1e0c52-90a4-4d3e-8f0b-2b7c9a1e5d%1").arg(n, 2, 10, QLatin1Char('0'));
+    e.till = kTill;
+    e.ifNotStored = QStringLiteral("ring it up again");
+    return e;
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The documents a record file names, in its order.
+QStringList documentsIn(const QString& path)
+{
+    QStringList out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(contentOf(path)).array()) {
+        const QString document = v.toObject().value(QStringLiteral("document")).toString();
+        if (!document.isEmpty())
+            out << document;
+    }
+    return out;
+}
+
+QStringList documentsOf(const QList<UnsettledSave>& entries)
+{
+    QStringList out;
+    for (const UnsettledSave& e : entries)
+        out << (e.earlier ? QStringLiteral("earlier ") : QString()) + e.document;
+    return out;
+}
+
+// Another copy of the program that took the lock of a record file and was
+// then stopped (put aside in its terminal, held in a debugger): it holds
+// the lock until it is ended.
+class StoppedCopy {
+public:
+    explicit StoppedCopy(const QString& lockFile)
+    {
+        const QByteArray path = QFile::encodeName(lockFile);
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Nothing of this process's own files goes with it but the
+            // lock it takes.
+            ::close_range(3, unsigned(ready[1]) - 1, 0);
+            ::close_range(unsigned(ready[1]) + 1, ~0U, 0);
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0600);
+            const char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            if (::write(ready[1], &locked, 1) != 1)
+                ::_exit(1);
+            ::raise(SIGSTOP);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char locked = 'n';
+        if (m_pid > 0 && ::read(ready[0], &locked, 1) == 1 && locked == 'y') {
+            int status = 0;
+            m_holding = ::waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
+        }
+        ::close(ready[0]);
+    }
+    ~StoppedCopy() { end(); }
+    StoppedCopy(const StoppedCopy&) = delete;
+    StoppedCopy& operator=(const StoppedCopy&) = delete;
+    // It holds the lock, stopped.
+    bool holding() const { return m_holding; }
+    // Ended (killed from the task manager): the lock is free.
+    void end()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        m_holding = false;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_holding = false;
+};
+
+// Runs one step of the program aside and waits for it no longer than
+// kForGood: false when it still goes on then. The stopped copy is ended
+// first in that case, so that the step ends before the test goes on.
+bool endsInTime(const std::function<void()>& step, StoppedCopy& holder)
+{
+    std::future<void> running = std::async(std::launch::async, step);
+    if (running.wait_for(kForGood) == std::future_status::ready)
+        return true;
+    holder.end();
+    running.wait();
+    return false;
+}
+
+// The program run by a shop's user: a process of the superuser writes and
+// takes away any file whatever its permissions and owner, and gives that
+// up until this goes out of scope. A process of another user has nothing
+// to give up.
+class AsShopUser {
+public:
+    AsShopUser()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_head, m_before) != 0)
+            return;
+        __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3];
+        std::copy(std::begin(m_before), std::end(m_before), std::begin(caps));
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            caps[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+        m_dropped = ::syscall(SYS_capset, &m_head, caps) == 0;
+    }
+    ~AsShopUser()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_head, m_before);
+    }
+    AsShopUser(const AsShopUser&) = delete;
+    AsShopUser& operator=(const AsShopUser&) = delete;
+
+private:
+    __user_cap_header_struct m_head{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_before[_LINUX_CAPABILITY_U32S_3]{};
+    bool m_dropped = false;
+};
+
+// Sets or clears a file's immutable attribute (chattr +i / -i): false when
+// the file system or this process cannot.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+} // namespace
+
+class TestRecordFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    QString m_record;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        // A data folder of each test's own.
+        static int tests = 0;
+        m_folder = QDir(m_dir.path()).filePath(QStringLiteral("data%1").arg(++tests));
+        SaveJournal::setFolder(m_folder);
+        m_record = QDir(m_folder).filePath(kJournalName);
+    }
+
+    // Another copy of the program is stopped while it holds the record's
+    // lock. A copy started meanwhile does not wait for it for good: its
+    // start and its saves go on, each save still followed while it runs,
+    // and it says once that the record cannot be kept, naming the lock file
+    // and the other copy. The record is left as it is meanwhile. Once that
+    // copy is gone, the next save writes the record again, with what an
+    // ended run left on it; the next start tells all of them.
+    void copyStoppedHoldingTheLockKeepsNoneWaiting()
+    {
+        {
+            SaveJournal ended;
+            ended.open(kDsn, kTill);
+            ended.add(bill(6));
+            ended.close();
+        }
+        const QByteArray before = contentOf(m_record);
+        QCOMPARE(documentsIn(m_record), QStringList{QStringLiteral("bill 6")});
+
+        StoppedCopy other(m_record + QStringLiteral(".lock"));
+        QVERIFY(other.holding());
+        SaveJournal journal;
+        QVERIFY2(endsInTime([&] { journal.open(kDsn, kTill); }, other),
+                 "the start still waits for the stopped copy's lock");
+        const QString told = cannotKeep(m_folder, QStringLiteral("another copy of the program has held its lock file "
+                                                                 "%1.lock for more than 5 seconds; a copy that is "
+                                                                 "stopped holds it until it goes on or ends")
+                                                      .arg(m_record));
+        QCOMPARE(journal.takeProblems(), QStringList{told});
+
+        QVERIFY2(endsInTime([&] { journal.add(bill(7)); }, other), "the save still waits for the stopped copy's lock");
+        QCOMPARE(documentsOf(journal.entries()), QStringList{QStringLiteral("bill 7")});
+        QVERIFY(journal.allMarks().contains(bill(7).mark));
+        QCOMPARE(journal.takeProblems(), QStringList());
+        QCOMPARE(contentOf(m_record), before);
+
+        other.end();
+        journal.add(bill(8));
+        QCOMPARE(journal.takeProblems(), QStringList());
+        QCOMPARE(documentsIn(m_record),
+                 (QStringList{QStringLiteral("bill 6"), QStringLiteral("bill 7"), QStringLiteral("bill 8")}));
+        journal.close();
+
+        SaveJournal next;
+        next.open(kDsn, kTill);
+        QCOMPARE(next.takeProblems(), QStringList());
+        QCOMPARE(documentsOf(next.entries()), (QStringList{QStringLiteral("earlier bill 6"),
+                                                           QStringLiteral("earlier bill 7"),
+                                                           QStringLiteral("earlier bill 8")}));
+        next.close();
+    }
+
+    // The file the record's new text is written into first ("....json.new")
+    // was left by a copy the shop ran as another user, readable by that
+    // user alone. Where the folder lets the program take it away, the
+    // record is kept without a word. Where it does not (a shared folder
+    // that lets each user take away only their own files, a folder that
+    // allows no change, a file made unchangeable), the program says once
+    // that the record cannot be kept, naming that file and why; the record
+    // and that file are left as they were, and the saves still followed
+    // while it runs. Once the file is taken away, the next save writes the
+    // record again.
+    void newTextFileThisUserMayNotWrite_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("immutable");
+        QTest::addColumn<QString>("why"); // empty: taken away and made anew
+        QTest::newRow("folder allows taking it away") << QStringLiteral("own") << false << QString();
+        QTest::newRow("shared folder, each user takes away their own")
+            << QStringLiteral("sticky") << false
+            << QStringLiteral("cannot be written over (Permission denied) nor taken away (Operation not permitted)");
+        QTest::newRow("folder allows no change")
+            << QStringLiteral("unchangeable") << false
+            << QStringLiteral("cannot be written over (Permission denied) nor taken away (Permission denied)");
+        QTest::newRow("file made unchangeable")
+            << QStringLiteral("own") << true
+            << QStringLiteral("cannot be written over (Operation not permitted) nor taken away (Operation not "
+                              "permitted)");
+    }
+    void newTextFileThisUserMayNotWrite()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, immutable);
+        QFETCH(QString, why);
+        const bool root = ::geteuid() == 0;
+        if (folder == QLatin1String("sticky") && !root)
+            QSKIP("only the superuser gives a folder to another user");
+        const QByteArray dir = QFile::encodeName(m_folder);
+        QVERIFY(QDir().mkpath(m_folder));
+        if (folder == QLatin1String("sticky")) {
+            QVERIFY(::chown(dir.constData(), kAnotherUser, kAnotherUser) == 0);
+            QVERIFY(::chmod(dir.constData(), S_ISVTX | 0777) == 0);
+        }
+        const QString left = m_record + QStringLiteral(".new");
+        const QByteArray leftText("[{\"document\": \"left by another user\"}]");
+        const auto cleanUp = qScopeGuard([&] {
+            setImmutable(left, false);
+            ::chmod(dir.constData(), 0700);
+        });
+
+        SaveJournal journal;
+        {
+            AsShopUser user;
+            journal.open(kDsn, kTill);
+            journal.add(bill(7));
+            QCOMPARE(journal.takeProblems(), QStringList());
+            QCOMPARE(documentsIn(m_record), QStringList{QStringLiteral("bill 7")});
+        }
+
+        // Left by a copy of another user, readable by that user alone.
+        {
+            QFile f(left);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+            QCOMPARE(f.write(leftText), leftText.size());
+        }
+        QVERIFY(QFile::setPermissions(left, QFileDevice::ReadOwner));
+        if (root)
+            QVERIFY(::chown(QFile::encodeName(left).constData(), kYetAnotherUser, kYetAnotherUser) == 0);
+        if (immutable && !setImmutable(left, true))
+            QSKIP("the file system or this process cannot make a file unchangeable");
+        if (folder == QLatin1String("unchangeable"))
+            QVERIFY(::chmod(dir.constData(), 0555) == 0);
+        const QByteArray before = contentOf(m_record);
+
+        {
+            AsShopUser user;
+            journal.add(bill(8));
+            QCOMPARE(documentsOf(journal.entries()), (QStringList{QStringLiteral("bill 7"), QStringLiteral("bill 8")}));
+            if (why.isEmpty()) {
+                QCOMPARE(journal.takeProblems(), QStringList());
+                QCOMPARE(documentsIn(m_record), (QStringList{QStringLiteral("bill 7"), QStringLiteral("bill 8")}));
+                QVERIFY(!QFileInfo::exists(left));
+                journal.close();
+                return;
+            }
+            QCOMPARE(journal.takeProblems(),
+                     QStringList{cannotKeep(m_folder, QStringLiteral("the file %1 ").arg(left) + why)});
+            QCOMPARE(contentOf(m_record), before);
+            journal.add(bill(9));
+            QCOMPARE(journal.takeProblems(), QStringList());
+            QCOMPARE(contentOf(m_record), before);
+            QCOMPARE(documentsOf(journal.entries()),
+                     (QStringList{QStringLiteral("bill 7"), QStringLiteral("bill 8"), QStringLiteral("bill 9")}));
+        }
+        // Left as it was, for the shop to look into.
+        QCOMPARE(contentOf(left), leftText);
+        if (root)
+            QCOMPARE(QFileInfo(left).ownerId(), kYetAnotherUser);
+
+        // Whoever may takes it away (and lets the folder be changed again).
+        QVERIFY(!immutable || setImmutable(left, false));
+        if (folder == QLatin1String("unchangeable"))
+            QVERIFY(::chmod(dir.constData(), 0700) == 0);
+        QVERIFY(QFile::remove(left));
+        {
+            AsShopUser user;
+            journal.add(bill(10));
+            QCOMPARE(journal.takeProblems(), QStringList());
+            QCOMPARE(documentsIn(m_record), (QStringList{QStringLiteral("bill 7"), QStringLiteral("bill 8"),
+                                                         QStringLiteral("bill 9"), QStringLiteral("bill 10")}));
+        }
+        journal.close();
+    }
+};
+
+QUENNOR_TEST_MAIN(TestRecordFile)
+#include "test_record_file.moc"
