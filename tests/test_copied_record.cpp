@@ -111,13 +111,15 @@ class SmallDisk {
 public:
     explicit SmallDisk(const QString& folder) : m_folder(folder)
     {
-        static const bool ownNamespace = [] {
-            if (::unshare(CLONE_NEWNS) != 0)
-                return false;
-            return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        // Once for the test program: empty when it has a namespace of its own.
+        static const QString noNamespace = []() -> QString {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return QStringLiteral("no mount namespace of its own: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return {};
         }();
-        if (!ownNamespace) {
-            m_why = QStringLiteral("no mount namespace of its own: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (!noNamespace.isEmpty()) {
+            m_why = noNamespace;
             return;
         }
         QDir().mkpath(folder);
@@ -427,7 +429,9 @@ private slots:
         QCOMPARE(shown, (QStringList{told, kSaved}));
         QCOMPARE(runChild(QStringLiteral("start"), kEmbedded, false, computer), QStringList());
         QVERIFY(QDir(folder).removeRecursively());
+        // The till's own folder back: nothing more to tell.
         QVERIFY(QDir().rename(till, folder));
+        QCOMPARE(runChild(QStringLiteral("start"), kEmbedded), QStringList());
 
         QStringList each;
         for (int bill = 1; bill <= count; ++bill)
