@@ -5,6 +5,7 @@
 // its own (this test program run as a child), on the embedded database or
 // on the shop's server through the FreeTDS driver (the test's TDS endpoint).
 #include "Fixture.h"
+#include "LostAnswer.h"
 #include "SaleDriver.h"
 #include "TdsEndpoint.h"
 
@@ -363,23 +364,24 @@ private slots:
         QCOMPARE(markedDocuments(), marks);
     }
 
-    // A till's data folder copied while a save's outcome is not known (the
-    // program killed as its Tender commits, before or after the commit
-    // ran). The till is started again and settles it: it looks the bill up
-    // stored, or is told it was not stored and the cashier rings it up
-    // again; then it rings up the next bill. The copy is then started, on
-    // another computer (another name and system), or on this one (a backup
-    // put back), and rings up a bill. It tells the bill as stored, as the
-    // other computer's to look up, or as one of the same number holding
-    // the same in the bill list: never as one to ring up again. Every bill
-    // is stored once.
+    // A till's data folder copied while a save's outcome is not known: on
+    // the embedded database the program killed as its Tender commits, on
+    // the shop's server through FreeTDS the commit's answer lost; the
+    // commit ran, or not. The till settles it: started again it looks the
+    // bill up stored, or is told it was not stored and the cashier rings it
+    // up again; on the server its Tender pressed again finds it stored or
+    // stores it now. It rings up the next bill. The copy is then started,
+    // on another computer (another name and system), or on this one (a
+    // backup put back), and rings up a bill. It tells the bill as stored,
+    // as the other computer's to look up, or as one of the same number
+    // holding the same in the bill list: never as one to ring up again.
+    // Every bill is stored once.
     void copiedRecordNeverSaysRingUpAgain_data()
     {
-        QTest::addColumn<QString>("killed");
+        QTest::addColumn<bool>("server");          // FreeTDS and the shop's server, else the embedded database
+        QTest::addColumn<bool>("commitRuns");
         QTest::addColumn<QStringList>("computer"); // the copy's name and system; this one when empty
-        QTest::addColumn<QString>("settled");       // what the till itself is told of bill 1
-        QTest::addColumn<QString>("told");          // what the copy is told of it
-        QTest::addColumn<int>("count");             // bills stored in the end, each once
+        QTest::addColumn<QString>("told");          // what the copy is told of bill 1
         const QStringList another{QStringLiteral("TILL1SPARE"), QStringLiteral("spare-system-0001")};
         const QString elsewhere =
             QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was sent from the computer TILL1PC, whose record of "
@@ -388,61 +390,93 @@ private slots:
         const QString sameNumber =
             QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored by that save, but bill of that number "
                            "holding the same is stored; it is in the bill list: check it before entering it again.");
-        QTest::newRow("stored, copy on another computer")
-            << QStringLiteral("after commit") << another << storedText(1) << storedText(1) << 4;
-        QTest::newRow("stored, copy put back on this computer")
-            << QStringLiteral("after commit") << QStringList() << storedText(1) << storedText(1) << 4;
-        QTest::newRow("not stored, copy on another computer")
-            << QStringLiteral("before commit") << another << notStoredText(1) << elsewhere << 3;
-        QTest::newRow("not stored, copy put back on this computer")
-            << QStringLiteral("before commit") << QStringList() << notStoredText(1) << sameNumber << 3;
+        for (const bool server : {false, true}) {
+            const QString on = server ? QStringLiteral("server, ") : QStringLiteral("embedded, ");
+            QTest::newRow(qPrintable(on + QStringLiteral("stored, copy on another computer")))
+                << server << true << another << storedText(1);
+            QTest::newRow(qPrintable(on + QStringLiteral("stored, copy put back on this computer")))
+                << server << true << QStringList() << storedText(1);
+            QTest::newRow(qPrintable(on + QStringLiteral("not stored, copy on another computer")))
+                << server << false << another << elsewhere;
+            QTest::newRow(qPrintable(on + QStringLiteral("not stored, copy put back on this computer")))
+                << server << false << QStringList() << sameNumber;
+        }
     }
     void copiedRecordNeverSaysRingUpAgain()
     {
-        QFETCH(QString, killed);
+        QFETCH(bool, server);
+        QFETCH(bool, commitRuns);
         QFETCH(QStringList, computer);
-        QFETCH(QString, settled);
         QFETCH(QString, told);
-        QFETCH(int, count);
         const QString folder = SaveJournal::folder();
         const QString copy = folder + QStringLiteral(".copy");
         const QString till = folder + QStringLiteral(".till");
         QDir(copy).removeRecursively();
         QDir(till).removeRecursively();
+        const QString dsn = server ? addServerDataSource() : kEmbedded;
         db().close();
 
-        runChild(killed, kEmbedded, true);
+        if (server) {
+            QString why;
+            Messages::clear();
+            QVERIFY2(start(dsn, kUser, kPassword, &why), qPrintable(why));
+            QCOMPARE(Messages::texts(), QStringList());
+            logInAs(2, QStringLiteral("cashier"));
+            tds::loseNextCommitAnswer(*m_server, commitRuns);
+            ringUpMilkAndBreadAndTender();
+            QCOMPARE(Messages::texts().size(), 1);
+            QVERIFY2(Messages::texts()[0].startsWith(QStringLiteral("It is not known yet whether bill 1 was stored")),
+                     qPrintable(Messages::texts()[0]));
+        } else {
+            runChild(commitRuns ? QStringLiteral("after commit") : QStringLiteral("before commit"), dsn, true);
+        }
         QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder, copy}), 0);
 
         // The till settles it (a bill not stored rung up again), then rings
         // up the next bill.
-        QCOMPARE(runChild(QStringLiteral("start and ring up"), kEmbedded), (QStringList{settled, kSaved}));
-        QCOMPARE(runChild(QStringLiteral("start and ring up"), kEmbedded), QStringList{kSaved});
-        QCOMPARE(runChild(QStringLiteral("start"), kEmbedded), QStringList());
+        if (server) {
+            m_server->setScript(nullptr);
+            m_server->resume();
+            Messages::clear();
+            typeKey(Qt::Key_F2);
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+            Messages::clear();
+            ringUpMilkAndBreadAndTender();
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+            forms::releaseAll();
+            db().close();
+        } else {
+            QCOMPARE(runChild(QStringLiteral("start and ring up"), dsn),
+                     (QStringList{commitRuns ? storedText(1) : notStoredText(1), kSaved}));
+            QCOMPARE(runChild(QStringLiteral("start and ring up"), dsn), QStringList{kSaved});
+        }
+        QCOMPARE(runChild(QStringLiteral("start"), dsn), QStringList());
 
         // The copy in the data folder's place.
         QVERIFY(QDir().rename(folder, till));
         QVERIFY(QDir().rename(copy, folder));
-        const QStringList shown = runChild(QStringLiteral("start and ring up"), kEmbedded, false, computer);
+        const QStringList shown = runChild(QStringLiteral("start and ring up"), dsn, false, computer);
         for (const QString& text : shown)
             QVERIFY2(!text.contains(QLatin1String("ring it up again")), qPrintable(text));
         QCOMPARE(shown, (QStringList{told, kSaved}));
-        QCOMPARE(runChild(QStringLiteral("start"), kEmbedded, false, computer), QStringList());
+        QCOMPARE(runChild(QStringLiteral("start"), dsn, false, computer), QStringList());
         QVERIFY(QDir(folder).removeRecursively());
-        // The till's own folder back: nothing more to tell.
+        // The till's own data folder back: nothing more to tell.
         QVERIFY(QDir().rename(till, folder));
-        QCOMPARE(runChild(QStringLiteral("start"), kEmbedded), QStringList());
+        QCOMPARE(runChild(QStringLiteral("start"), dsn), QStringList());
 
+        // Bill 1 (stored by its lost save, or rung up again), the till's
+        // next bills and the copy's: each once.
+        const int count = !server && commitRuns ? 4 : 3;
         QStringList each;
-        for (int bill = 1; bill <= count; ++bill)
-            each << QStringLiteral("%1|%1|8.05").arg(bill);
-        QCOMPARE(bills(), each.join(QLatin1Char('\n')));
         QStringList lines;
-        for (int bill = 1; bill <= each.size(); ++bill)
+        for (int bill = 1; bill <= count; ++bill) {
+            each << QStringLiteral("%1|%1|8.05").arg(bill);
             lines << QStringLiteral("%1|2").arg(bill);
+        }
+        QCOMPARE(bills(), each.join(QLatin1Char('\n')));
         QCOMPARE(linesPerBill(), lines.join(QLatin1Char('\n')));
-        QCOMPARE(stockOfMilkAndBread(),
-                 QStringLiteral("%1\n%2").arg(120 - each.size()).arg(100 - each.size()));
+        QCOMPARE(stockOfMilkAndBread(), QStringLiteral("%1\n%2").arg(120 - count).arg(100 - count));
     }
 
     // ------------------------------------------------------------ children
