@@ -371,8 +371,9 @@ private slots:
     // bill up stored, or is told it was not stored and the cashier rings it
     // up again; on the server its Tender pressed again finds it stored or
     // stores it now. It rings up the next bill. The copy is then started,
-    // on another computer (another name and system), or on this one (a
-    // backup put back), and rings up a bill. It tells the bill as stored,
+    // on another computer (another name and system, or the same name on
+    // another system: a cloned image), or on this one (a backup put back),
+    // and rings up a bill. It tells the bill as stored,
     // as the other computer's to look up, or as one of the same number
     // holding the same in the bill list: never as one to ring up again.
     // Every bill is stored once.
@@ -398,6 +399,9 @@ private slots:
                 << server << true << QStringList() << storedText(1);
             QTest::newRow(qPrintable(on + QStringLiteral("not stored, copy on another computer")))
                 << server << false << another << elsewhere;
+            QTest::newRow(qPrintable(on + QStringLiteral("not stored, copy on a computer of the same name")))
+                << server << false << QStringList{QStringLiteral("TILL1PC"), QStringLiteral("cloned-system-0002")}
+                << elsewhere;
             QTest::newRow(qPrintable(on + QStringLiteral("not stored, copy put back on this computer")))
                 << server << false << QStringList() << sameNumber;
         }
