@@ -1,0 +1,538 @@
+// The record of saves on the computer when it cannot be rewritten (a full
+// disk) or is not this till's own any more (a data folder copied onto
+// another computer, a backup put back): a bill in the bill list is never
+// told as one to ring up again. Each start of the program is a process of
+// its own (this test program run as a child), on the embedded database or
+// on the shop's server through the FreeTDS driver (the test's TDS endpoint).
+#include "Fixture.h"
+#include "LostAnswer.h"
+#include "SaleDriver.h"
+#include "TdsEndpoint.h"
+
+#include "app/Session.h"
+#include "platform/Db.h"
+#include "platform/Form.h"
+#include "platform/SaveJournal.h"
+#include "platform/System.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace testenv;
+
+namespace {
+const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
+const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
+const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
+const QString kEmbedded = QStringLiteral("dsnORVEL_X3");
+const QString kUser = QStringLiteral("till");
+const QString kPassword = QStringLiteral("s3cret");
+
+// What a bill of milk and bread is told as when it turns out stored, and
+// when not.
+QString storedText(int bill)
+{
+    return QStringLiteral("Bill %1 of TILL1 (total 8.05, 2 lines) was stored at 09:05; it is in the bill list.").arg(bill);
+}
+QString notStoredText(int bill)
+{
+    return QStringLiteral("Bill %1 of TILL1 (total 8.05, 2 lines) was not stored: ring it up again.").arg(bill);
+}
+
+// What a child is asked to do, by the environment it is started with.
+const char* kRole = "QUENNOR_COPIED_ROLE";
+const char* kIni = "QUENNOR_COPIED_INI";
+const char* kDsn = "QUENNOR_COPIED_DSN";
+const char* kLogin = "QUENNOR_COPIED_LOGIN";
+const char* kFolder = "QUENNOR_COPIED_FOLDER";
+const char* kOut = "QUENNOR_COPIED_OUT";
+const char* kComputer = "QUENNOR_COPIED_COMPUTER";
+const char* kSystem = "QUENNOR_COPIED_SYSTEM";
+
+bool isChild() { return !qEnvironmentVariableIsEmpty(kRole); }
+
+// Rows read straight from the shop's database file, whichever way the
+// program reaches it.
+QString stored(const QString& sql) { return tds::sqliteRows(databasePath(), sql).join(QLatin1Char('\n')); }
+
+QString bills()
+{
+    return stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
+                                 "where TillID = 'TILL1' order by SalesId"));
+}
+QString linesPerBill()
+{
+    return stored(QStringLiteral("select SalesId, count(*) from POS_SalesDetailes group by SalesId order by SalesId"));
+}
+QString stockOfMilkAndBread()
+{
+    return stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID"));
+}
+// The documents whose marks the table of save marks holds.
+QString markedDocuments()
+{
+    return stored(QStringLiteral("select Document from App_SaveMark where Document like 'bill %' order by Document"));
+}
+
+// The program's start on a data source (as startProgram, whose data source
+// is the shop's own): connected, the table of save marks checked, and what
+// earlier runs left unsettled told. False with the driver's words when the
+// data source cannot be opened.
+bool start(const QString& dsn, const QString& user, const QString& password, QString* why)
+{
+    if (!db().open(dsn, user, password, why))
+        return false;
+    const QString marks = db().prepareSaveMarks();
+    if (!marks.isEmpty())
+        msgBox(marks, MbIcon::Exclamation);
+    reportUnsettledSaves();
+    return true;
+}
+
+// The data folder on a small disk of its own (a tmpfs of 256 KB mounted
+// over it, in a mount namespace of this process and the processes it starts,
+// so that nothing outlives the test program), which can be filled up and
+// given room again. Not available where this process may not mount.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : m_folder(folder)
+    {
+        // Once for the test program: empty when it has a namespace of its own.
+        static const QString noNamespace = []() -> QString {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return QStringLiteral("no mount namespace of its own: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return {};
+        }();
+        if (!noNamespace.isEmpty()) {
+            m_why = noNamespace;
+            return;
+        }
+        QDir().mkpath(folder);
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
+            m_why = QStringLiteral("no tmpfs: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_mounted = true;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString why() const { return m_why; }
+
+    // Another file takes up all the room left: true once a write of it met
+    // a full disk.
+    bool fill()
+    {
+        const int fd = ::open(QFile::encodeName(filler()).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const QByteArray block(4096, 'x');
+        bool full = false;
+        for (;;) {
+            const ssize_t n = ::write(fd, block.constData(), size_t(block.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                full = errno == ENOSPC;
+                break;
+            }
+        }
+        ::close(fd);
+        return full;
+    }
+    // Room made again.
+    bool makeRoom() { return QFile::remove(filler()); }
+
+private:
+    QString filler() const { return QDir(m_folder).filePath(QStringLiteral("downloads.bin")); }
+    QString m_folder;
+    QString m_why;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+class TestCopiedRecord : public QObject {
+    Q_OBJECT
+    std::unique_ptr<tds::Endpoint> m_server;
+    QTemporaryDir m_messages;
+
+    // A data source of its own naming the FreeTDS driver and the endpoint,
+    // in the fixture's odbc.ini (which the children read as well).
+    QString addServerDataSource()
+    {
+        static int serial = 0;
+        const QString dsn = QStringLiteral("dsnCopied%1").arg(++serial);
+        tds::useOwnDriverSettings();
+        QFile ini(odbcIniPath());
+        [&] { QVERIFY(ini.open(QIODevice::Append)); }();
+        ini.write(QStringLiteral("\n[%1]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=%2\nTDS_Version=7.4\nTimeout=5\n"
+                                 "ClientCharset=UTF-8\n")
+                      .arg(dsn)
+                      .arg(m_server->port())
+                      .toUtf8());
+        return dsn;
+    }
+
+    // The program started as a process of its own on the data source, as
+    // the computer `computer` (name and system identifier; this one when
+    // empty), doing what `role` says. The messages it showed, one a line.
+    QStringList runChild(const QString& role, const QString& dsn = kEmbedded, bool killed = false,
+                         const QStringList& computer = {})
+    {
+        const QString out = QDir(m_messages.path()).filePath(QStringLiteral("messages.txt"));
+        QFile::remove(out);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kRole), role);
+        env.insert(QString::fromLatin1(kIni), odbcIniPath());
+        env.insert(QString::fromLatin1(kDsn), dsn);
+        env.insert(QString::fromLatin1(kLogin), dsn == kEmbedded ? QString() : kUser);
+        env.insert(QString::fromLatin1(kFolder), SaveJournal::folder());
+        env.insert(QString::fromLatin1(kOut), out);
+        if (computer.size() == 2) {
+            env.insert(QString::fromLatin1(kComputer), computer[0]);
+            env.insert(QString::fromLatin1(kSystem), computer[1]);
+        }
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-silent"), QStringLiteral("child")});
+        [&] {
+            QVERIFY(child.waitForFinished(120000));
+            QCOMPARE(child.exitStatus() == QProcess::CrashExit, killed);
+            if (!killed)
+                QCOMPARE(child.exitCode(), 0);
+        }();
+        QFile f(out);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void initTestCase() { sys::setNowOverride([] { return kNow; }); }
+
+    void init()
+    {
+        if (isChild())
+            return;
+        freshDatabase(QString::fromLatin1(kShift), true);
+        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
+    }
+
+    void cleanup()
+    {
+        if (isChild())
+            return;
+        forms::releaseAll();
+        db().beforeStatement = nullptr;
+        tds::disconnectProgram();
+        m_server.reset();
+    }
+
+    // The disk fills up just as the commit of bill 2 goes out: its record
+    // was written down, but from then on the record cannot be rewritten.
+    // Bill 1 was stored as usual; bill 2 is stored and its answer comes
+    // back, but its record stays on the disk; bill 3 is stored meanwhile.
+    // No save takes away bill 2's mark while the record on the disk names
+    // it. Room is made; then the program is started again, or a bill is
+    // rung up first (its record on the disk names bill 2 no more). No start
+    // ever tells a stored bill as one to ring up again, and every bill is
+    // stored once.
+    void fullDiskKeepsTheStuckBillsMark_data()
+    {
+        QTest::addColumn<bool>("server");        // FreeTDS and the shop's server, else the embedded database
+        QTest::addColumn<bool>("billAfterRoom"); // a bill rung up once room is made, before the restart
+        QTest::addColumn<QStringList>("told");   // by the start after
+        QTest::addColumn<QString>("marks");      // the bills whose marks are left in the end
+        for (const bool server : {false, true}) {
+            const QString on = server ? QStringLiteral("server, ") : QStringLiteral("embedded, ");
+            QTest::newRow(qPrintable(on + QStringLiteral("started again once room is made")))
+                << server << false << QStringList{storedText(2), kSaved}
+                << QStringLiteral("bill 2\nbill 3\nbill 4");
+            QTest::newRow(qPrintable(on + QStringLiteral("a bill once room is made, then started again")))
+                << server << true << QStringList{kSaved} << QStringLiteral("bill 5");
+        }
+    }
+    void fullDiskKeepsTheStuckBillsMark()
+    {
+        QFETCH(bool, server);
+        QFETCH(bool, billAfterRoom);
+        QFETCH(QStringList, told);
+        QFETCH(QString, marks);
+        const QString folder = SaveJournal::folder();
+        const QString dsn = server ? addServerDataSource() : kEmbedded;
+        db().close();
+        SmallDisk disk(folder);
+        if (!disk.mounted())
+            QSKIP(qPrintable(QStringLiteral("the data folder cannot be put on a small disk here (%1)").arg(disk.why())));
+
+        QString why;
+        Messages::clear();
+        QVERIFY2(start(dsn, server ? kUser : QString(), server ? kPassword : QString(), &why), qPrintable(why));
+        QCOMPARE(Messages::texts(), QStringList());
+        logInAs(2, QStringLiteral("cashier"));
+
+        ringUpMilkAndBreadAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+
+        // The disk is full from the moment bill 2's mark goes with its save:
+        // its record was written down just before.
+        const QString record =
+            QDir(folder).filePath(QStringLiteral("unsettled-saves-%1-TILL1.json").arg(dsn));
+        bool filled = false;
+        QByteArray recordWhenFull;
+        db().beforeStatement = [&](const QString& sql) {
+            if (filled || !sql.startsWith(QLatin1String("insert into App_SaveMark (MarkId")))
+                return;
+            filled = disk.fill();
+            QFile f(record);
+            if (f.open(QIODevice::ReadOnly))
+                recordWhenFull = f.readAll();
+        };
+        Messages::clear();
+        ringUpMilkAndBreadAndTender();
+        QVERIFY(filled);
+        QVERIFY2(recordWhenFull.contains("\"bill 2\""), recordWhenFull.constData());
+        const QStringList tenderedWhenFull = Messages::texts();
+        QCOMPARE(tenderedWhenFull.size(), 2);
+        QCOMPARE(tenderedWhenFull.count(kSaved), 1);
+        const QString cannotKeep = tenderedWhenFull[tenderedWhenFull[0] == kSaved ? 1 : 0];
+        QVERIFY2(cannotKeep.startsWith(QStringLiteral("A save whose answer from the database server is lost cannot be "
+                                                      "followed past a restart of the program: its record cannot be "
+                                                      "kept in the folder %1 (No space left on device).")
+                                           .arg(folder)),
+                 qPrintable(cannotKeep));
+        // Its record stays on the disk, naming bill 2 as not settled.
+        {
+            QFile f(record);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), recordWhenFull);
+        }
+        QCOMPARE(markedDocuments(), QStringLiteral("bill 2"));
+
+        // Bill 3, the disk still full: stored, told once more of nothing.
+        Messages::clear();
+        ringUpMilkAndBreadAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(markedDocuments(), QStringLiteral("bill 2\nbill 3"));
+
+        QVERIFY(disk.makeRoom());
+        if (billAfterRoom) {
+            // Its record on the disk names neither bill 2 nor bill 3 now:
+            // their marks go with this save.
+            Messages::clear();
+            ringUpMilkAndBreadAndTender();
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+            QCOMPARE(markedDocuments(), QStringLiteral("bill 4"));
+        }
+        forms::releaseAll();
+        db().beforeStatement = nullptr;
+        db().close();
+
+        // Started again: told what the record on the disk still names, then
+        // a bill rung up; the start after that says nothing.
+        QCOMPARE(runChild(QStringLiteral("start and ring up"), dsn), told);
+        QCOMPARE(runChild(QStringLiteral("start"), dsn), QStringList());
+        QCOMPARE(bills(), QStringLiteral("1|1|8.05\n2|2|8.05\n3|3|8.05\n4|4|8.05")
+                              + (billAfterRoom ? QStringLiteral("\n5|5|8.05") : QString()));
+        QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")),
+                 QString::number(billAfterRoom ? 10 : 8));
+        QCOMPARE(stockOfMilkAndBread(), billAfterRoom ? QStringLiteral("115\n95") : QStringLiteral("116\n96"));
+        QCOMPARE(markedDocuments(), marks);
+    }
+
+    // A till's data folder copied while a save's outcome is not known: on
+    // the embedded database the program killed as its Tender commits, on
+    // the shop's server through FreeTDS the commit's answer lost; the
+    // commit ran, or not. The till settles it: started again it looks the
+    // bill up stored, or is told it was not stored and the cashier rings it
+    // up again; on the server its Tender pressed again finds it stored or
+    // stores it now. It rings up the next bill. The copy is then started,
+    // on another computer (another name and system, or the same name on
+    // another system: a cloned image), or on this one (a backup put back),
+    // and rings up a bill. It tells the bill as stored,
+    // as the other computer's to look up, or as one of the same number
+    // holding the same in the bill list: never as one to ring up again.
+    // Every bill is stored once.
+    void copiedRecordNeverSaysRingUpAgain_data()
+    {
+        QTest::addColumn<bool>("server");          // FreeTDS and the shop's server, else the embedded database
+        QTest::addColumn<bool>("commitRuns");
+        QTest::addColumn<QStringList>("computer"); // the copy's name and system; this one when empty
+        QTest::addColumn<QString>("told");          // what the copy is told of bill 1
+        const QStringList another{QStringLiteral("TILL1SPARE"), QStringLiteral("spare-system-0001")};
+        const QString elsewhere =
+            QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was sent from the computer TILL1PC, whose record of "
+                           "it was copied onto this one: it is that computer's to look up, not this till's. Check "
+                           "whether it is stored before entering it again.");
+        const QString sameNumber =
+            QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored by that save, but bill of that number "
+                           "holding the same is stored; it is in the bill list: check it before entering it again.");
+        for (const bool server : {false, true}) {
+            const QString on = server ? QStringLiteral("server, ") : QStringLiteral("embedded, ");
+            QTest::newRow(qPrintable(on + QStringLiteral("stored, copy on another computer")))
+                << server << true << another << storedText(1);
+            QTest::newRow(qPrintable(on + QStringLiteral("stored, copy put back on this computer")))
+                << server << true << QStringList() << storedText(1);
+            QTest::newRow(qPrintable(on + QStringLiteral("not stored, copy on another computer")))
+                << server << false << another << elsewhere;
+            QTest::newRow(qPrintable(on + QStringLiteral("not stored, copy on a computer of the same name")))
+                << server << false << QStringList{QStringLiteral("TILL1PC"), QStringLiteral("cloned-system-0002")}
+                << elsewhere;
+            QTest::newRow(qPrintable(on + QStringLiteral("not stored, copy put back on this computer")))
+                << server << false << QStringList() << sameNumber;
+        }
+    }
+    void copiedRecordNeverSaysRingUpAgain()
+    {
+        QFETCH(bool, server);
+        QFETCH(bool, commitRuns);
+        QFETCH(QStringList, computer);
+        QFETCH(QString, told);
+        const QString folder = SaveJournal::folder();
+        const QString copy = folder + QStringLiteral(".copy");
+        const QString till = folder + QStringLiteral(".till");
+        QDir(copy).removeRecursively();
+        QDir(till).removeRecursively();
+        const QString dsn = server ? addServerDataSource() : kEmbedded;
+        db().close();
+
+        if (server) {
+            QString why;
+            Messages::clear();
+            QVERIFY2(start(dsn, kUser, kPassword, &why), qPrintable(why));
+            QCOMPARE(Messages::texts(), QStringList());
+            logInAs(2, QStringLiteral("cashier"));
+            tds::loseNextCommitAnswer(*m_server, commitRuns);
+            ringUpMilkAndBreadAndTender();
+            QCOMPARE(Messages::texts().size(), 1);
+            QVERIFY2(Messages::texts()[0].startsWith(QStringLiteral("It is not known yet whether bill 1 was stored")),
+                     qPrintable(Messages::texts()[0]));
+        } else {
+            runChild(commitRuns ? QStringLiteral("after commit") : QStringLiteral("before commit"), dsn, true);
+        }
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder, copy}), 0);
+
+        // The till settles it (a bill not stored rung up again), then rings
+        // up the next bill.
+        if (server) {
+            m_server->setScript(nullptr);
+            m_server->resume();
+            Messages::clear();
+            typeKey(Qt::Key_F2);
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+            Messages::clear();
+            ringUpMilkAndBreadAndTender();
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+            forms::releaseAll();
+            db().close();
+        } else {
+            QCOMPARE(runChild(QStringLiteral("start and ring up"), dsn),
+                     (QStringList{commitRuns ? storedText(1) : notStoredText(1), kSaved}));
+            QCOMPARE(runChild(QStringLiteral("start and ring up"), dsn), QStringList{kSaved});
+        }
+        QCOMPARE(runChild(QStringLiteral("start"), dsn), QStringList());
+
+        // The copy in the data folder's place.
+        QVERIFY(QDir().rename(folder, till));
+        QVERIFY(QDir().rename(copy, folder));
+        const QStringList shown = runChild(QStringLiteral("start and ring up"), dsn, false, computer);
+        for (const QString& text : shown)
+            QVERIFY2(!text.contains(QLatin1String("ring it up again")), qPrintable(text));
+        QCOMPARE(shown, (QStringList{told, kSaved}));
+        QCOMPARE(runChild(QStringLiteral("start"), dsn, false, computer), QStringList());
+        QVERIFY(QDir(folder).removeRecursively());
+        // The till's own data folder back: nothing more to tell.
+        QVERIFY(QDir().rename(till, folder));
+        QCOMPARE(runChild(QStringLiteral("start"), dsn), QStringList());
+
+        // Bill 1 (stored by its lost save, or rung up again), the till's
+        // next bills and the copy's: each once.
+        const int count = !server && commitRuns ? 4 : 3;
+        QStringList each;
+        QStringList lines;
+        for (int bill = 1; bill <= count; ++bill) {
+            each << QStringLiteral("%1|%1|8.05").arg(bill);
+            lines << QStringLiteral("%1|2").arg(bill);
+        }
+        QCOMPARE(bills(), each.join(QLatin1Char('\n')));
+        QCOMPARE(linesPerBill(), lines.join(QLatin1Char('\n')));
+        QCOMPARE(stockOfMilkAndBread(), QStringLiteral("%1\n%2").arg(120 - count).arg(100 - count));
+    }
+
+    // ------------------------------------------------------------ children
+
+    // Runs only as a child started above: the program started on the data
+    // source and data folder given, as the computer given, doing what its
+    // role says.
+    void child()
+    {
+        if (!isChild())
+            QSKIP("runs in a child process");
+        const QString role = qEnvironmentVariable(kRole);
+        qputenv("ODBCINI", qgetenv(kIni));
+        SaveJournal::setFolder(qEnvironmentVariable(kFolder));
+        sys::setNowOverride([] { return kNow; });
+        if (!qEnvironmentVariableIsEmpty(kComputer)) {
+            sys::setComputerNameOverride(qEnvironmentVariable(kComputer));
+            sys::setSystemIdOverride(qEnvironmentVariable(kSystem));
+        }
+        Messages::clear();
+        const auto written = qScopeGuard([] {
+            QFile out(qEnvironmentVariable(kOut));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(Messages::texts().join(QLatin1Char('\n')).toUtf8());
+        });
+        const QString login = qEnvironmentVariable(kLogin);
+        QString why;
+        QVERIFY2(start(qEnvironmentVariable(kDsn), login, login.isEmpty() ? QString() : kPassword, &why),
+                 qPrintable(why));
+        if (role.endsWith(QLatin1String("commit"))) {
+            // Killed as the commit goes out, before it runs or once it ran
+            // (the answer never read).
+            const bool after = role.startsWith(QLatin1String("after"));
+            db().beforeStatement = [after](const QString& sql) {
+                if (sql != QLatin1String("COMMIT"))
+                    return;
+                if (after)
+                    QSqlDatabase::database(QStringLiteral("quennor"), false).exec(QStringLiteral("COMMIT"));
+                ::raise(SIGKILL);
+            };
+            logInAs(2, QStringLiteral("cashier"));
+            ringUpMilkAndBreadAndTender();
+            QFAIL("the commit went out");
+        }
+        if (role.endsWith(QLatin1String("ring up"))) {
+            logInAs(2, QStringLiteral("cashier"));
+            ringUpMilkAndBreadAndTender();
+        }
+        forms::releaseAll();
+        db().close();
+    }
+};
+
+QUENNOR_TEST_MAIN(TestCopiedRecord)
+#include "test_copied_record.moc"
