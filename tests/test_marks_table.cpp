@@ -390,16 +390,32 @@ private slots:
     }
 
     // The shop's database has no table of marks and the server refuses to
-    // make it for good (no right on the schema). The start says so once,
-    // with the server's words and the statement that makes it; then each
-    // Tender stores its bill once, sends its work once, and sends nothing
-    // on the table.
+    // make it for good (no right on the schema): from the start, or once
+    // the table, there at the start's first look, is dropped while the
+    // start still checks it (the check then starts over). The start says so
+    // once, with the server's words and the statement that makes it; then
+    // each Tender stores its bill once, sends its work once, and sends
+    // nothing on the table.
+    void tableRefusedAtTheStartIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("midway");
+        QTest::newRow("no table from the start") << false;
+        QTest::newRow("table dropped while the start checks it") << true;
+    }
     void tableRefusedAtTheStartIsLeftAlone()
     {
+        QFETCH(bool, midway);
         connectTill();
-        server().setScript([](const tds::Request& r, tds::Reply& out) {
+        auto gone = std::make_shared<bool>(!midway);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
             if (!r.text.contains(QLatin1String("App_SaveMark")))
                 return false;
+            if (!*gone) {
+                // Dropped just as the start writes its probe of the rights.
+                if (!r.text.startsWith(QLatin1String("insert into App_SaveMark")))
+                    return false;
+                *gone = true;
+            }
             if (r.text.startsWith(QLatin1String("create table App_SaveMark")))
                 out.error(2760, kNoSchema, 16, 1);
             else
@@ -416,6 +432,7 @@ private slots:
                  qPrintable(said));
         QVERIFY2(said.contains(kNoSchema), qPrintable(said));
         QVERIFY2(said.contains(db().saveMarks().tableSql()), qPrintable(said));
+        QCOMPARE(server().requestsWith(QStringLiteral("create table App_SaveMark")).size(), 1);
 
         logInAs(2, QStringLiteral("cashier"));
         server().clearRequests();
