@@ -358,26 +358,38 @@ private slots:
     }
 
     // The same on the embedded database: the program killed as its Tender
-    // commits, before or after the commit ran; the table emptied; the next
-    // start tells the bill as not known, the one after says nothing.
-    void tableEmptiedWhileTheTillIsOffEmbedded_data()
+    // commits, before or after the commit ran; while it is off the table
+    // is emptied, or dropped and made again by another till's start (with
+    // the table's own row that till wrote). The next start tells the bill
+    // as not known, never as not stored; the one after says nothing.
+    void tableThatLostItsRowsWhileTheTillIsOffEmbedded_data()
     {
         QTest::addColumn<QString>("killed");
         QTest::addColumn<bool>("commitRuns");
-        QTest::newRow("killed before the commit") << QStringLiteral("before commit") << false;
-        QTest::newRow("killed after the commit") << QStringLiteral("after commit") << true;
+        QTest::addColumn<bool>("madeAgain");
+        QTest::newRow("killed before the commit, table emptied") << QStringLiteral("before commit") << false << false;
+        QTest::newRow("killed after the commit, table emptied") << QStringLiteral("after commit") << true << false;
+        QTest::newRow("killed after the commit, table made again by another till")
+            << QStringLiteral("after commit") << true << true;
     }
-    void tableEmptiedWhileTheTillIsOffEmbedded()
+    void tableThatLostItsRowsWhileTheTillIsOffEmbedded()
     {
         QFETCH(QString, killed);
         QFETCH(bool, commitRuns);
+        QFETCH(bool, madeAgain);
         // Not the server's test: the endpoint is not used.
         m_server.reset();
+        const QString tableSql = db().saveMarks().tableSql();
         db().close();
         runChild(killed, true);
         QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
                  commitRuns ? QStringLiteral("1") : QStringLiteral("0"));
-        runSql(QStringLiteral("DELETE FROM App_SaveMark;"));
+        if (madeAgain)
+            runSql(QStringLiteral("DROP TABLE App_SaveMark;\n") + tableSql
+                   + QStringLiteral(";\nINSERT INTO App_SaveMark VALUES ('0b7e4d2a-6c1f-4e8b-9a53-2f6d8c1e7a40', "
+                                    "'(table)', 'the table''s own row', '2026-12-05 09:06:00');"));
+        else
+            runSql(QStringLiteral("DELETE FROM App_SaveMark;"));
         QCOMPARE(runChild(QStringLiteral("start")), QStringList{kNotKnownAtStart});
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
         billStored(commitRuns);
