@@ -461,20 +461,26 @@ private slots:
 
     // A commit whose answer comes after the data source's Timeout on a
     // connection still open: the program rolls back what may be left, but
-    // the server refuses the rollback (the session still busy). The mark is
-    // then looked up on a new connection, never on the session that may
-    // still hold its own uncommitted mark: the bill is told saved where the
-    // commit ran, and not stored where it did not (Tender again stores it).
-    // Either way it is stored once.
+    // the rollback fails (the server refuses it, the session still busy, or
+    // its answer too comes after the Timeout). The mark is then looked up
+    // on a new connection, never on the session that may still hold its
+    // own uncommitted mark: the bill is told saved where the commit ran,
+    // and not stored where it did not (Tender again stores it). A late
+    // rollback uses up the save's time: the bill stays on screen, and Tender
+    // again looks it up. Either way it is stored once.
     void lookUpAfterAFailedRollbackUsesANewConnection_data()
     {
         QTest::addColumn<bool>("commitRuns");
-        QTest::newRow("the commit ran") << true;
-        QTest::newRow("the commit did not run") << false;
+        QTest::addColumn<bool>("rollbackLate"); // else refused
+        QTest::newRow("the commit ran, rollback refused") << true << false;
+        QTest::newRow("the commit did not run, rollback refused") << false << false;
+        QTest::newRow("the commit ran, rollback past the Timeout") << true << true;
+        QTest::newRow("the commit did not run, rollback past the Timeout") << false << true;
     }
     void lookUpAfterAFailedRollbackUsesANewConnection()
     {
         QFETCH(bool, commitRuns);
+        QFETCH(bool, rollbackLate);
         startTill(2);
         auto locked = std::make_shared<bool>(false);
         auto committing = std::make_shared<bool>(false);
@@ -490,7 +496,10 @@ private slots:
             }
             if (*committing && !*refused && r.text.startsWith(kRollback)) {
                 *refused = true;
-                out.error(3980, kSessionBusy, 16, 1);
+                if (rollbackLate)
+                    out.after(8000);
+                else
+                    out.error(3980, kSessionBusy, 16, 1);
                 return true;
             }
             return false;
@@ -498,11 +507,16 @@ private slots:
         server().clearRequests();
         Messages::clear();
         ringUpMilkAndBreadAndTender();
-        const QList<tds::Request> rs = server().requests();
-        const QString log = requestLog(rs);
-        QVERIFY2(*refused, qPrintable(log));
+        QVERIFY2(*refused, qPrintable(requestLog(server().requests())));
         server().setScript(nullptr);
-        if (commitRuns) {
+        if (rollbackLate) {
+            // The save's time ran out with the rollback: the bill stays on
+            // screen as sent, and Tender again looks it up first.
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(kLostAtTender), qPrintable(Messages::last()));
+            QCOMPARE(db().unsettledSaves().size(), 1);
+            billStored(commitRuns);
+        } else if (commitRuns) {
             QCOMPARE(Messages::texts(), QStringList{kSaved});
             billStored(true);
         } else {
@@ -510,6 +524,18 @@ private slots:
             QVERIFY2(Messages::last().startsWith(kNotSaved), qPrintable(Messages::last()));
             billStored(false);
         }
+        if (rollbackLate || !commitRuns) {
+            // Tender again: found stored, or stored now; once.
+            Messages::clear();
+            typeKey(Qt::Key_F2);
+            QCOMPARE(Messages::texts(), QStringList{kSaved});
+            billStored(true);
+        }
+        QCOMPARE(db().unsettledSaves().size(), 0);
+        // Every look-up of the mark went on a connection other than the one
+        // the commit and the failed rollback went on.
+        const QList<tds::Request> rs = server().requests();
+        const QString log = requestLog(rs);
         int commitOn = 0;
         for (const tds::Request& r : rs)
             if (r.text.startsWith(kCommit) && commitOn == 0)
@@ -518,14 +544,6 @@ private slots:
         QVERIFY2(commitOn > 0 && !lookUps.isEmpty(), qPrintable(log));
         for (const tds::Request& r : lookUps)
             QVERIFY2(r.connection != commitOn, qPrintable(log));
-        if (!commitRuns) {
-            // Tender again stores it, once.
-            Messages::clear();
-            typeKey(Qt::Key_F2);
-            QCOMPARE(Messages::texts(), QStringList{kSaved});
-            billStored(true);
-        }
-        QCOMPARE(db().unsettledSaves().size(), 0);
     }
 
     // ------------------------------------------------------------ children
