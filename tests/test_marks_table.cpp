@@ -244,8 +244,9 @@ private slots:
 
     // Bill 1's commit ran, but its answer was lost while the server was
     // down. Meanwhile the table of marks was dropped and made again: by
-    // another till's start (which wrote the table's own row of its own), or
-    // by this till's next save (the till opening, which met the table gone).
+    // another till's start (which wrote the table's own row of its own), by
+    // the administrator's statement (no row of its own yet), or by this
+    // till's next save (the till opening, which met the table gone).
     // The bill's mark went with the old table. Tender again asks the cashier
     // instead of storing the bill a second time; by default the bill stays
     // as it was sent, and once the cashier answers that it is stored it is
@@ -253,17 +254,23 @@ private slots:
     // bill as one that cannot be looked up, never as not stored.
     void lostAnswerAfterTheTableWasMadeAgain_data()
     {
-        QTest::addColumn<bool>("byThisTill");
+        QTest::addColumn<QString>("madeBy");
         QTest::addColumn<bool>("restart");
-        QTest::newRow("made by another till's start, Tender again") << false << false;
-        QTest::newRow("made by another till's start, program started again") << false << true;
-        QTest::newRow("made by this till's next save, Tender again") << true << false;
-        QTest::newRow("made by this till's next save, program started again") << true << true;
+        const QString anotherTill = QStringLiteral("another till's start");
+        const QString administrator = QStringLiteral("the administrator");
+        const QString thisTill = QStringLiteral("this till's next save");
+        QTest::newRow("made by another till's start, Tender again") << anotherTill << false;
+        QTest::newRow("made by another till's start, program started again") << anotherTill << true;
+        QTest::newRow("made by the administrator, Tender again") << administrator << false;
+        QTest::newRow("made by the administrator, program started again") << administrator << true;
+        QTest::newRow("made by this till's next save, Tender again") << thisTill << false;
+        QTest::newRow("made by this till's next save, program started again") << thisTill << true;
     }
     void lostAnswerAfterTheTableWasMadeAgain()
     {
-        QFETCH(bool, byThisTill);
+        QFETCH(QString, madeBy);
         QFETCH(bool, restart);
+        const bool byThisTill = madeBy.startsWith(QLatin1String("this till"));
         startTill();
         tenderWhoseAnswerIsLost(true);
 
@@ -288,13 +295,16 @@ private slots:
             QCOMPARE(stored(QStringLiteral("select TillID, DropAmount from POS_OpeningCash where EntryID = 6")),
                      QStringLiteral("TILL1|500"));
             server().setScript(nullptr);
-        } else {
+        } else if (madeBy.startsWith(QLatin1String("another till"))) {
             // Another till's start: the table made with the program's own
             // statement, and the table's own row that till wrote.
             runSql(db().saveMarks().tableSql() + QStringLiteral(";\nINSERT INTO App_SaveMark VALUES "
                                                                 "('0b7e4d2a-6c1f-4e8b-9a53-2f6d8c1e7a40', "
                                                                 "'(table)', 'the table''s own row', "
                                                                 "'2026-12-05 09:06:00');"));
+        } else {
+            // The administrator's statement, as the program gives it.
+            runSql(db().saveMarks().tableSql() + QLatin1Char(';'));
         }
         QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
                  QStringLiteral("0"));
