@@ -172,6 +172,8 @@ class TestServer : public QObject {
     {
         QString why;
         QVERIFY2(tds::connectProgram(server(), kUser, kPassword, timeoutSeconds, &why), qPrintable(why));
+        // The start's check of the table of marks, as the program's start.
+        db().prepareSaveMarks();
         server().clearRequests();
     }
 
@@ -3145,6 +3147,7 @@ private slots:
         SaveJournal::setFolder(qEnvironmentVariable("QUENNOR_KILLED_JOURNAL"));
         QString why;
         QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        db().prepareSaveMarks();
         ringUpTwoLines();
         db().beforeStatement = [](const QString& sql) {
             if (sql == QLatin1String("COMMIT"))
