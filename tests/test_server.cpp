@@ -2140,6 +2140,46 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("txtBarcode_No"));
     }
 
+    // The change of one item found not stored by Cancel and kept on screen
+    // (No): the box names what stores it, Enter in its Sales Rate, and that
+    // key stores it once; Save, which stores a batch, is not promised.
+    void itemChangeKeptAfterNotStoredIsStoredByItsKey()
+    {
+        connectTill(2);
+        auto& w = openItemMaster();
+        typeMilkRates(w, {}, QStringLiteral("6.25"));
+        tenderWithItsAnswerLost(false);
+        Messages::clear();
+        pressKey(Qt::Key_Return);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item 1 was "
+                                                            "stored")),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+
+        Messages::clear();
+        Messages::answer(MbResult::No);
+        click(w.cmdCancel);
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("The change to item 1 of TILL1 (Fresh Milk 1L) was not stored. Clear it "
+                                            "from the screen anyway? Yes clears it; No keeps it on screen, and Enter "
+                                            "in its Sales Rate stores it.")});
+        QCOMPARE(w.txtsalesrate->text(), QStringLiteral("6.25"));
+        QCOMPARE(stored(QStringLiteral("select printf('%.2f', SalesRate) from Item_Master where itemname = "
+                                       "'Fresh Milk 1L'")),
+                 QStringLiteral("5.75"));
+
+        Messages::clear();
+        click(w.txtsalesrate);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("The BARCODE NO, MCId, Arabic Item Name, UOM, COST AND Sales rate for "
+                                            "the item Fresh Milk 1L has been updated")});
+        QCOMPARE(stored(QStringLiteral("select count(*), printf('%.2f', SalesRate) from Item_Master where itemname = "
+                                       "'Fresh Milk 1L'")),
+                 QStringLiteral("1|6.25"));
+    }
+
     // The change of one item held after its answer was lost is Save's to
     // look up: Delete, by its key (F8) or its button, deletes nothing and
     // says what to press, naming only Save and Cancel; the change stays held

@@ -380,7 +380,11 @@ void frmItemMaster::sayHowToSettleHeld()
     } else {
         m_pending->setHowToSettle(QStringLiteral("press Save to look it up and store it if it was not, or Cancel to "
                                                  "look it up and clear it"));
-        m_pending->setHowToStore(QStringLiteral("Save stores it"));
+        // Kept on screen, a change of one item is an ordinary change again:
+        // Enter in its sales rate stores it (Save stores a batch).
+        m_pending->setHowToStore(m_pending->held().kind() == QLatin1String("the change to item")
+                                     ? QStringLiteral("Enter in its Sales Rate stores it")
+                                     : QStringLiteral("Save stores it"));
     }
 }
 
