@@ -12,6 +12,8 @@
 #include "TdsEndpoint.h"
 
 #include "app/Session.h"
+#include "app/frmIntro.h"
+#include "platform/Controls.h"
 #include "app/frmdroppayout.h"
 #include "platform/Db.h"
 #include "platform/Form.h"
@@ -569,6 +571,35 @@ private slots:
             for (const tds::Request& r : rs)
                 QVERIFY2(!r.text.contains(QLatin1String("App_SaveMark")), qPrintable(requestLog(rs)));
         }
+    }
+
+    // The shop's database had no table and the login could not make it; the
+    // administrator makes it while the till runs. The cashier's next login
+    // finds it: the next Tender writes its mark there, and the start's
+    // message is not said again.
+    void tableMadeLaterIsUsedFromTheNextLogin()
+    {
+        connectTill();
+        runSql(QStringLiteral("DROP TABLE App_SaveMark;"));
+        QVERIFY2(tds::startWithoutSaveMarks(server()).startsWith(
+                     QStringLiteral("The shop's database has no table App_SaveMark")),
+                 "the start said nothing of the missing table");
+        runSql(QStringLiteral("CREATE TABLE App_SaveMark (MarkId TEXT PRIMARY KEY, Station TEXT NOT NULL, Document "
+                              "TEXT NOT NULL, SentAt TEXT);"));
+
+        auto& login = form<frmIntro>();
+        login.Show();
+        login.txtUserName->setText(QStringLiteral("cashier"));
+        login.txtPassword->setText(QStringLiteral("cash123"));
+        Messages::clear();
+        QTest::mouseClick(login.LBLGO, Qt::LeftButton);
+        QCOMPARE(Messages::texts(), QStringList());
+        server().clearRequests();
+        ringUpAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+        QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark where Station <> '(table)'")),
+                 QStringLiteral("bill 1"));
     }
 
     // A Tender whose commit's answer is lost is looked up by its mark with a
