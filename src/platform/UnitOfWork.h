@@ -131,6 +131,12 @@ public:
     // did not run again. Otherwise throws DbError: Failed (nothing stored,
     // the connection usable again), Unreachable, or OutcomeUnknown. On a
     // shop's server it ends within one limit (see ServerLimit).
+    // The work may run twice in one call: when the save's mark meets the
+    // table of marks gone (or a right on it taken back) after the work ran,
+    // that transaction is rolled back and the work runs once more in a new
+    // one. So every work must be safe to run twice: whatever it sets outside
+    // the database (a flag, a number shown on screen) it sets afresh at its
+    // start, or on every path it takes.
     Outcome run(const std::function<void()>& work, const QString& resource = QString::fromLatin1(Transaction::kSaves));
     // The user's command underway (a key, a click, a window closed) while
     // it lives; the outermost one begins a new command.
