@@ -7,6 +7,8 @@
 
 #include <QUuid>
 
+#include <optional>
+
 // ---------------------------------------------------------------- marks and look-up
 
 Database::Finding Database::lookUp(const UnsettledSave& save)
@@ -519,23 +521,22 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     say(marks.checkBeforeSave());
     bool marked = marks.writing();
     for (bool again = false;; again = true) {
-        try {
-            return runTransaction(work, resource, marked);
-        } catch (const MarkTableFailure& failure) {
-            // Nothing was stored: its transaction was rolled back. The table
-            // of marks is gone, or a right on it was taken back: what is
-            // missing is found out as the start does, said once, and the
-            // save goes on in the same press, without its mark unless the
-            // table is usable again. A till never stops selling for it.
-            say(marks.check());
-            if (again)
-                throw failure.error;
-            marked = marks.usable();
-        }
+        const Attempt attempt = runTransaction(work, resource, marked);
+        if (!attempt.markTableFailure)
+            return attempt.outcome;
+        // Nothing was stored: its transaction was rolled back. The table of
+        // marks is gone, or a right on it was taken back: what is missing is
+        // found out as the start does, said once, and the save goes on in
+        // the same press (the work runs again), without its mark unless the
+        // table is usable again. A till never stops selling for it.
+        say(marks.check());
+        if (again)
+            throw *attempt.markTableFailure;
+        marked = marks.usable();
     }
 }
 
-UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work, const QString& resource, bool marked)
+UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work, const QString& resource, bool marked)
 {
     Database& d = Database::instance();
     // Written down just before the commit goes out; taken off once the
@@ -556,7 +557,9 @@ UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work
         written = false;
     };
     try {
-        Transaction tx(resource);
+        // Held in an optional so that a mark that met the table of marks
+        // gone can roll it back before the record is taken off.
+        std::optional<Transaction> tx(std::in_place, resource);
         work();
         UnsettledSave entry;
         entry.document = m_document;
@@ -595,14 +598,19 @@ UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work
                     d.m_journal.add(entry);
                 }
             } catch (const DbError& e) {
-                if (d.m_saveMarks.isTableFailure(e) && !d.linkLost())
-                    throw MarkTableFailure{e};
-                throw;
+                if (!d.m_saveMarks.isTableFailure(e) || d.linkLost())
+                    throw;
+                // The table of marks is gone, or a right on it was taken
+                // back: the transaction is rolled back, nothing was stored,
+                // and the save may run again.
+                tx.reset();
+                settled();
+                return {Stored, e};
             }
         }
-        tx.commit();
+        tx->commit();
         storedNow();
-        return Stored;
+        return {Stored, {}};
     } catch (const DbError& e) {
         if (e.kind() != DbError::OutcomeUnknown)
             settled();
@@ -651,7 +659,7 @@ UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work
             throw cannotTell();
         if (Database::isStored(found)) {
             storedNow();
-            return Stored;
+            return {Stored, {}};
         }
         settled();
         throw DbError(late, e.sql());

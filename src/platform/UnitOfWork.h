@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 // What a saved document holds now, once its mark has found it stored: only
 // the words of the message depend on it (as sent, changed since with what it
@@ -165,13 +166,16 @@ private:
     QString m_document;
     std::function<bool()> m_stored;
     Outcome runUnit(const std::function<void()>& work, const QString& resource);
-    // The save's transaction, with its mark or without (`marked`).
-    Outcome runTransaction(const std::function<void()>& work, const QString& resource, bool marked);
-    // The save's mark met the table gone or a right on it refused: nothing
-    // was stored.
-    struct MarkTableFailure {
-        DbError error;
+    // What one run of the save's transaction came to: its outcome, or the
+    // failure its mark met on the table of marks (the table gone or a right
+    // on it refused), after which nothing was stored and the save may run
+    // again.
+    struct Attempt {
+        Outcome outcome = Stored;
+        std::optional<DbError> markTableFailure;
     };
+    // The save's transaction, with its mark or without (`marked`).
+    Attempt runTransaction(const std::function<void()>& work, const QString& resource, bool marked);
     QString m_countSql;
     QVariantList m_params;
     QString m_matchSql;
