@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QHash>
 #include "platform/SaveJournal.h"
+#include "platform/SaveLookUp.h"
 #include "platform/SaveMarks.h"
 #include "platform/ServerLimit.h"
 #include <functional>
@@ -160,31 +161,14 @@ public:
     // when the connection is opened), or by this run while the server could
     // not be asked.
     const QList<UnsettledSave>& unsettledSaves() const { return m_journal.entries(); }
-    // What asking the server about one found. Its save's mark is there:
-    // stored, and as sent, changed since or deleted since (see
-    // DocumentLookup); its mark is not: not stored. A record with no mark
-    // (written by an older version of the program, or where the shop's
-    // database had no table for marks) cannot be looked up.
-    // A record copied from another computer whose save is not found stored
-    // is that computer's to look up (Elsewhere).
-    enum class Found { Stored, NotStored, NoMark, StoredChanged, StoredDeleted, Elsewhere };
-    // Stored, whatever became of it since.
-    static bool isStored(Found f) { return f == Found::Stored || f == Found::StoredChanged || f == Found::StoredDeleted; }
-    struct Finding {
-        Found found = Found::NotStored;
-        // What a document changed since holds now ("invoice 45").
-        QString now;
-        // The state the message speaks of still holds (the till still open).
-        bool stateHolds = true;
-        // Not stored, but one of its kind, till and number holding what it
-        // held is stored (only words the message).
-        bool matched = false;
-        bool stored() const { return isStored(found); }
-    };
+    // What asking the server about one found, and what the user is told of
+    // it (see SaveLookUp).
+    using Found = SaveLookUp::Found;
+    using Finding = SaveLookUp::Finding;
+    static bool isStored(Found f) { return SaveLookUp::isStored(f); }
     // Asks the server; throws DbError when it cannot be asked.
-    Finding lookUp(const UnsettledSave& save);
-    // What the user is told of what a look-up found.
-    static QString foundText(const UnsettledSave& save, const Finding& found);
+    Finding lookUp(const UnsettledSave& save) { return SaveLookUp::lookUp(*this, save); }
+    static QString foundText(const UnsettledSave& save, const Finding& found) { return SaveLookUp::text(save, found); }
     static QString foundText(const UnsettledSave& save, Found found) { return foundText(save, Finding{found, {}, true, false}); }
 
     // The marks saves write in the shop's database, by which a save whose

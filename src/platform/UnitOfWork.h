@@ -3,6 +3,7 @@
 // how a save whose answer was lost is looked up by that mark and told.
 #include "platform/Db.h"
 #include "platform/SaveJournal.h"
+#include "platform/SaveLookUp.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,10 +61,6 @@ private:
     QString m_state, m_since;
     QVariantList m_stateParams;
 };
-
-// "It is not known whether bill 58 of TILL1 (...) was stored: " and why its
-// save cannot be looked up (it left no mark, or its mark cannot be read).
-QString notKnownText(const UnsettledSave& save);
 
 // One unit of work that writes a document the user sees (a bill, a purchase,
 // a till opening): run() begins it, runs the work and commits, and always
