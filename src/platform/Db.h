@@ -180,16 +180,14 @@ public:
     // Its outcome is known: it is taken off the list (`told`: the user has
     // been told it, which a restart must not repeat).
     void settle(const UnsettledSave& save, bool told) { m_journal.remove(save.document, save.earlier, told); }
-    // The same for an outcome of this run that the window tells the user
-    // itself: off the list at once, but kept on the computer until the
-    // user's command underway has ended (a program killed before the user
-    // read it tells it at the next start).
-    void settleOnceTold(const UnsettledSave& save);
     // The user's command has ended: what it set aside is taken off.
     void commandEnded() { m_journal.toldAll(); }
     // What went wrong with keeping that list on the computer, each told once
     // in a run; empty when nothing did.
     QStringList takeJournalProblems() { return m_journal.takeProblems(); }
+    // That list itself, which a save writes its record in just before its
+    // commit goes out (see UnitOfWork).
+    SaveJournal& journal() { return m_journal; }
 
     // Typed text made literal for a LIKE pattern on this server, except
     // "%" and "_", which keep their wildcard meaning.
@@ -265,13 +263,13 @@ public:
     // empty on a server.
     QString journalMode();
 
-private:
-    friend class Transaction;
-    friend class UnitOfWork;
     // Within an action whose time is up (see ServerLimit), the time-out's
     // message; else empty.
     // `kind`: what the failure left (see DbError::Kind).
     QString pastLimit(int* kind = nullptr) const;
+
+private:
+    friend class Transaction;
     // Throws that message as the failure of the step `sql` not started.
     void stopPastLimit(const QString& sql = {}) const;
     // A statement made within an action waits only for what it has left.

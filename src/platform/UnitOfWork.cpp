@@ -282,7 +282,7 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
             // Found stored, the window tells it: it stays on the record
             // until the user has read that.
             if (found.stored()) {
-                d.settleOnceTold(e);
+                settleOnceTold(e);
                 return ThisStored;
             }
             d.settle(e, false);
@@ -341,14 +341,14 @@ UnitOfWork::Command::~Command()
     }
 }
 
-void Database::settleOnceTold(const UnsettledSave& save)
+void UnitOfWork::settleOnceTold(const UnsettledSave& save)
 {
     // Within a user's command the window tells it before the command ends;
     // outside one it is settled at once.
     if (g_commandDepth > 0)
-        m_journal.setAside(save.document);
+        db().journal().setAside(save.document);
     else
-        settle(save, true);
+        db().settle(save, true);
 }
 
 QStringList UnitOfWork::storedInCommand() { return g_storedInCommand; }
@@ -391,7 +391,7 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     }
     // A check of the table of marks that concluded nothing runs again first;
     // what it finds is said once.
-    SaveMarks& marks = d.m_saveMarks;
+    SaveMarks& marks = d.saveMarks();
     const auto say = [](const QString& text) {
         if (!text.isEmpty())
             msgBox(text, MbIcon::Exclamation);
@@ -422,7 +422,7 @@ UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work
     bool written = false;
     const auto settled = [&] {
         if (written)
-            d.m_journal.remove(m_document, false);
+            d.journal().remove(m_document, false);
         written = false;
     };
     // The marks of this record's saves known stored, which this save takes
@@ -431,7 +431,7 @@ UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work
     QStringList done;
     const auto storedNow = [&] {
         if (written)
-            d.m_journal.stored(m_document, m_sent.mark, done);
+            d.journal().stored(m_document, m_sent.mark, done);
         written = false;
     };
     try {
@@ -457,26 +457,26 @@ UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work
         entry.matchParams = m_matchParams;
         if (marked) {
             entry.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            entry.table = d.m_saveMarks.identity();
+            entry.table = d.saveMarks().identity();
         }
         m_sent = entry;
-        d.m_journal.add(entry);
+        d.journal().add(entry);
         written = true;
         if (marked) {
             try {
                 // Written down on the disk first: the marks of saves whose
                 // records are off the disk now go with this save.
-                done = d.m_journal.doneMarks();
-                const QString table = d.m_saveMarks.write(entry.mark, m_document, entry.sent, done);
+                done = d.journal().doneMarks();
+                const QString table = d.saveMarks().write(entry.mark, m_document, entry.sent, done);
                 if (table != entry.table) {
                     // The table lost its own row since: the mark was written
                     // with a new one, which its record names.
                     entry.table = table;
                     m_sent = entry;
-                    d.m_journal.add(entry);
+                    d.journal().add(entry);
                 }
             } catch (const DbError& e) {
-                if (!d.m_saveMarks.isTableFailure(e) || d.linkLost())
+                if (!d.saveMarks().isTableFailure(e) || d.linkLost())
                     throw;
                 // The table of marks is gone, or a right on it was taken
                 // back: the transaction is rolled back, nothing was stored,

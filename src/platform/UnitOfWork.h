@@ -173,6 +173,11 @@ private:
     };
     // The save's transaction, with its mark or without (`marked`).
     Attempt runTransaction(const std::function<void()>& work, const QString& resource, bool marked);
+    // Found stored, an outcome of this run that the window tells the user
+    // itself: off the list at once, but kept on the computer until the
+    // user's command underway has ended (a program killed before the user
+    // read it tells it at the next start).
+    static void settleOnceTold(const UnsettledSave& save);
     QString m_countSql;
     QVariantList m_params;
     QString m_matchSql;
