@@ -337,6 +337,3 @@ private:
     Database& m_db;
     bool m_done = false;
 };
-
-// The unit of work that saves a document, its mark and its look-up.
-#include "platform/UnitOfWork.h"

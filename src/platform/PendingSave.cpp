@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 #include "sale/frmItemSale.h"
 
 #include <QDateEdit>
