@@ -113,11 +113,43 @@ QString SaveLookUp::text(const UnsettledSave& save, const Finding& found)
 
 QString notKnownText(const UnsettledSave& save)
 {
-    return QStringLiteral("It is not known whether %1 was stored: %2")
-        .arg(save.name(),
+    return QStringLiteral("%1: %2")
+        .arg(notKnownWhether(save.name()),
              save.mark.isEmpty()
                  ? QStringLiteral("its save left no mark in the database to look it up by")
                  : QStringLiteral("the mark its save wrote in the database cannot be read now (the table of marks "
                                   "is gone, cannot be read, or has lost rows since)"));
 }
 
+QString notKnownWhether(const QString& document, NotKnown when, const QString& done)
+{
+    QString whether = QStringLiteral("It is not known whether");
+    switch (when) {
+    case NotKnown::Plain:
+        break;
+    case NotKnown::Yet:
+        whether = QStringLiteral("It is not known yet whether");
+        break;
+    case NotKnown::Still:
+        whether = QStringLiteral("It is still not known whether");
+        break;
+    }
+    return QStringLiteral("%1 %2 was %3").arg(whether, document, done);
+}
+
+QString answerLostText(const QString& toldTo)
+{
+    return QStringLiteral("the database server was told to %1, but its answer did not come back").arg(toldTo);
+}
+
+QString notKnownYetText(const QString& document, const QString& done, const QString& toldTo)
+{
+    return QStringLiteral("%1: %2, and the server cannot be asked now.")
+        .arg(notKnownWhether(document, NotKnown::Yet, done), answerLostText(toldTo));
+}
+
+QString stillNotKnownText(const QString& document, const QString& done)
+{
+    return QStringLiteral("%1: the database server cannot be asked now.")
+        .arg(notKnownWhether(document, NotKnown::Still, done));
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A save whose answer was lost, looked up by the mark it wrote in the shop's
-// database, and what the user is told of what that found.
+// database, and what the user is told of what that found; with the words
+// every message about a save whose outcome is not known begins with.
 #include "platform/SaveJournal.h"
 
 #include <QString>
@@ -36,6 +37,27 @@ public:
     // What the user is told of what a look-up found.
     static QString text(const UnsettledSave& save, const Finding& found);
 };
+
+// How long the outcome has been unknown, as a message about it says: "It is
+// not known whether", "It is not known yet whether", "It is still not known
+// whether".
+enum class NotKnown { Plain, Yet, Still };
+
+// "It is not known whether bill 58 was stored" (`done`: "removed" for a
+// held bill taken off hold).
+QString notKnownWhether(const QString& document, NotKnown when = NotKnown::Plain,
+                        const QString& done = QStringLiteral("stored"));
+// "the database server was told to store it, but its answer did not come
+// back" (`toldTo`: what the server was told to do).
+QString answerLostText(const QString& toldTo = QStringLiteral("store it"));
+// "It is not known yet whether bill 58 was stored: the database server was
+// told to store it, but its answer did not come back, and the server cannot
+// be asked now."
+QString notKnownYetText(const QString& document, const QString& done = QStringLiteral("stored"),
+                        const QString& toldTo = QStringLiteral("store it"));
+// "It is still not known whether bill 58 was stored: the database server
+// cannot be asked now."
+QString stillNotKnownText(const QString& document, const QString& done = QStringLiteral("stored"));
 
 // "It is not known whether bill 58 of TILL1 (...) was stored: " and why its
 // save cannot be looked up (it left no mark, or its mark cannot be read).

@@ -48,21 +48,17 @@ UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask as
 namespace {
 QString outcomeUnknownText(const QString& document, const QString& detail, bool deletion)
 {
-    return QStringLiteral("It is not known yet whether %1 was stored: the database server was told to store it, "
-                          "but its answer did not come back, and the server cannot be asked now. %3 stays on "
-                          "screen; once the server can be reached, %4 it first looks %1 up and never stores "
-                          "it twice. (%2)")
-        .arg(document, detail, documentTitle(document),
-             deletion ? QStringLiteral("deleting") : QStringLiteral("saving"));
+    return QStringLiteral("%1 %2 stays on screen; once the server can be reached, %3 it first looks %4 up and never "
+                          "stores it twice. (%5)")
+        .arg(notKnownYetText(document), documentTitle(document),
+             deletion ? QStringLiteral("deleting") : QStringLiteral("saving"), document, detail);
 }
 // The same of another document than the one on screen, which an earlier
 // save sent (a window closed since, an earlier run of the program).
 QString earlierUnknownText(const QString& document, const QString& detail)
 {
-    return QStringLiteral("It is not known yet whether %1 was stored: the database server was told to store it, but "
-                          "its answer did not come back, and the server cannot be asked now. It is looked up first "
-                          "once the server can be reached. (%2)")
-        .arg(document, detail);
+    return QStringLiteral("%1 It is looked up first once the server can be reached. (%2)")
+        .arg(notKnownYetText(document), detail);
 }
 // The server cannot be reached (`unreachable` says so, with the driver's
 // words): nothing of the document was stored.
@@ -273,9 +269,8 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
             case Unchecked::Keep:
                 break;
             }
-            throw DbError(QStringLiteral("Nothing was stored now. It is still not known whether %1 was stored; %2 "
-                                         "stays on screen as it was sent.")
-                              .arg(e.name(), documentTitle(m_document)),
+            throw DbError(QStringLiteral("Nothing was stored now. %1; %2 stays on screen as it was sent.")
+                              .arg(notKnownWhether(e.name(), NotKnown::Still), documentTitle(m_document)),
                           {}, DbError::OutcomeUnknown);
         }
         if (same) {
@@ -511,12 +506,10 @@ UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work
         // cannot be read now, cannot be looked up: it stays written down
         // and on screen, neither stored nor not stored.
         const auto cannotTell = [&] {
-            return DbError(QStringLiteral("It is not known whether %1 was stored: the database server was told to "
-                                          "store it, but its answer did not come back, and the shop's database "
-                                          "keeps no marks of saves to look it up by. %3 stays on screen as it was "
-                                          "sent; check whether it is stored before saving it again, which asks "
-                                          "first. (%2)")
-                               .arg(m_document, late, documentTitle(m_document)),
+            return DbError(QStringLiteral("%1: %2, and the shop's database keeps no marks of saves to look it up by. "
+                                          "%3 stays on screen as it was sent; check whether it is stored before "
+                                          "saving it again, which asks first. (%4)")
+                               .arg(notKnownWhether(m_document), answerLostText(), documentTitle(m_document), late),
                            e.sql(), DbError::OutcomeUnknown);
         };
         if (!m_ownProbe && m_sent.mark.isEmpty())
