@@ -3,6 +3,7 @@
 #include "Fixture.h"
 
 #include "platform/Db.h"
+#include "platform/UnitOfWork.h"
 
 #include <QSqlError>
 #include <QtTest>

@@ -5,6 +5,7 @@
 #include "platform/Form.h"
 #include "platform/MsgBox.h"
 #include "platform/SaveJournal.h"
+#include "platform/SaveLookUp.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -78,10 +79,10 @@ void reportUnsettledSaves()
             found = db().lookUp(e);
         } catch (const DbError& why) {
             cannotAsk = why.message();
-            msgBox(QStringLiteral("It is not known yet whether %1 was stored: the database server could not be "
-                                  "asked. Do not enter it again until that is known: saving another %2 asks about it "
-                                  "first, and the program asks again when it next starts. (%3)")
-                       .arg(e.title(), e.kind(), cannotAsk),
+            msgBox(QStringLiteral("%1: the database server could not be asked. Do not enter it again until that is "
+                                  "known: saving another %2 asks about it first, and the program asks again when it "
+                                  "next starts. (%3)")
+                       .arg(notKnownWhether(e.title(), NotKnown::Yet), e.kind(), cannotAsk),
                    MbIcon::Exclamation);
             continue;
         }

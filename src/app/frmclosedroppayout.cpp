@@ -10,6 +10,7 @@
 #include "platform/EditGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -169,6 +170,9 @@ void frmclosedroppayout::cmdchange_click()
         // The closing, its details and the close-down of the shift are one
         // unit of work: all written or none.
         work.run([&] {
+            // The work may run twice (see UnitOfWork::run): what the first
+            // run found counts for nothing.
+            noShift = false;
             // The shift closed is read inside the unit of work, as it stands
             // now: the one the load showed may have been closed, or a shift
             // opened, since. The closing records the shift the tills' bills

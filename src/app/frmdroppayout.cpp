@@ -10,6 +10,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Printer.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 
 #include <QDateEdit>
 #include <QTimer>

@@ -5,6 +5,7 @@
 #include "platform/Form.h"
 #include "platform/MsgBox.h"
 #include "platform/PendingSave.h"
+#include "platform/UnitOfWork.h"
 
 #include <QPalette>
 

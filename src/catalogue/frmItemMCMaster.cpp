@@ -11,6 +11,7 @@
 #include "platform/PendingSave.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -10,6 +10,7 @@
 #include "platform/MsgBox.h"
 #include "platform/PendingSave.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -14,6 +14,7 @@
 #include "platform/PendingSave.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 
 #include <QAction>
 #include <QCheckBox>

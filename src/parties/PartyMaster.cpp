@@ -10,6 +10,7 @@
 #include "platform/MsgBox.h"
 #include "platform/MultiLineTextBox.h"
 #include "platform/PendingSave.h"
+#include "platform/UnitOfWork.h"
 
 #include <QFrame>
 #include <QLabel>

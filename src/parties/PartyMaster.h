@@ -13,6 +13,7 @@
 #include "platform/Form.h"
 #include "platform/PendingSave.h"
 #include "platform/StartData.h"
+#include "platform/UnitOfWork.h"
 
 #include <QColor>
 #include <QStringList>

@@ -13,6 +13,7 @@
 #include "platform/MultiLineTextBox.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -12,6 +12,7 @@
 #include "platform/MultiLineTextBox.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1442,3 +1442,8 @@ void Transaction::commit()
 bool Database::lastStatementTimedOut() { return g_lastTimedOut; }
 
 bool DbError::hasCode(int number) const { return codesHold(m_codes, QString::number(number)); }
+
+QString DbError::saveFailure(const QString& notStored) const
+{
+    return m_kind == Failed ? notStored + QStringLiteral("\n\n") + m_message : m_message;
+}

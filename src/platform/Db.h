@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QHash>
 #include "platform/SaveJournal.h"
+#include "platform/SaveLookUp.h"
 #include "platform/SaveMarks.h"
 #include "platform/ServerLimit.h"
 #include <functional>
@@ -160,31 +161,14 @@ public:
     // when the connection is opened), or by this run while the server could
     // not be asked.
     const QList<UnsettledSave>& unsettledSaves() const { return m_journal.entries(); }
-    // What asking the server about one found. Its save's mark is there:
-    // stored, and as sent, changed since or deleted since (see
-    // DocumentLookup); its mark is not: not stored. A record with no mark
-    // (written by an older version of the program, or where the shop's
-    // database had no table for marks) cannot be looked up.
-    // A record copied from another computer whose save is not found stored
-    // is that computer's to look up (Elsewhere).
-    enum class Found { Stored, NotStored, NoMark, StoredChanged, StoredDeleted, Elsewhere };
-    // Stored, whatever became of it since.
-    static bool isStored(Found f) { return f == Found::Stored || f == Found::StoredChanged || f == Found::StoredDeleted; }
-    struct Finding {
-        Found found = Found::NotStored;
-        // What a document changed since holds now ("invoice 45").
-        QString now;
-        // The state the message speaks of still holds (the till still open).
-        bool stateHolds = true;
-        // Not stored, but one of its kind, till and number holding what it
-        // held is stored (only words the message).
-        bool matched = false;
-        bool stored() const { return isStored(found); }
-    };
+    // What asking the server about one found, and what the user is told of
+    // it (see SaveLookUp).
+    using Found = SaveLookUp::Found;
+    using Finding = SaveLookUp::Finding;
+    static bool isStored(Found f) { return SaveLookUp::isStored(f); }
     // Asks the server; throws DbError when it cannot be asked.
-    Finding lookUp(const UnsettledSave& save);
-    // What the user is told of what a look-up found.
-    static QString foundText(const UnsettledSave& save, const Finding& found);
+    Finding lookUp(const UnsettledSave& save) { return SaveLookUp::lookUp(*this, save); }
+    static QString foundText(const UnsettledSave& save, const Finding& found) { return SaveLookUp::text(save, found); }
     static QString foundText(const UnsettledSave& save, Found found) { return foundText(save, Finding{found, {}, true, false}); }
 
     // The marks saves write in the shop's database, by which a save whose
@@ -196,16 +180,14 @@ public:
     // Its outcome is known: it is taken off the list (`told`: the user has
     // been told it, which a restart must not repeat).
     void settle(const UnsettledSave& save, bool told) { m_journal.remove(save.document, save.earlier, told); }
-    // The same for an outcome of this run that the window tells the user
-    // itself: off the list at once, but kept on the computer until the
-    // user's command underway has ended (a program killed before the user
-    // read it tells it at the next start).
-    void settleOnceTold(const UnsettledSave& save);
     // The user's command has ended: what it set aside is taken off.
     void commandEnded() { m_journal.toldAll(); }
     // What went wrong with keeping that list on the computer, each told once
     // in a run; empty when nothing did.
     QStringList takeJournalProblems() { return m_journal.takeProblems(); }
+    // That list itself, which a save writes its record in just before its
+    // commit goes out (see UnitOfWork).
+    SaveJournal& journal() { return m_journal; }
 
     // Typed text made literal for a LIKE pattern on this server, except
     // "%" and "_", which keep their wildcard meaning.
@@ -281,13 +263,13 @@ public:
     // empty on a server.
     QString journalMode();
 
-private:
-    friend class Transaction;
-    friend class UnitOfWork;
     // Within an action whose time is up (see ServerLimit), the time-out's
     // message; else empty.
     // `kind`: what the failure left (see DbError::Kind).
     QString pastLimit(int* kind = nullptr) const;
+
+private:
+    friend class Transaction;
     // Throws that message as the failure of the step `sql` not started.
     void stopPastLimit(const QString& sql = {}) const;
     // A statement made within an action waits only for what it has left.
@@ -355,6 +337,3 @@ private:
     Database& m_db;
     bool m_done = false;
 };
-
-// The unit of work that saves a document, its mark and its look-up.
-#include "platform/UnitOfWork.h"

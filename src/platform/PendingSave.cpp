@@ -3,7 +3,9 @@
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
+#include "platform/SaveLookUp.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -178,10 +180,9 @@ PendingSave::Outcome PendingSave::settle(bool closing, Then then)
     } catch (const DbError& why) {
         sys::beep();
         if (!closing) {
-            msgBox(QStringLiteral("It is still not known whether %1 was stored: the database server cannot be asked "
-                                  "now. %2 stays on screen as it was sent; once the server can be reached, %3. It is "
+            msgBox(QStringLiteral("%1 %2 stays on screen as it was sent; once the server can be reached, %3. It is "
                                   "never stored twice. (%4)")
-                       .arg(held.name(), documentTitle(held.document), m_how, why.message()),
+                       .arg(stillNotKnownText(held.name()), documentTitle(held.document), m_how, why.message()),
                    MbIcon::Exclamation);
             return Outcome::Unknown;
         }
@@ -189,10 +190,9 @@ PendingSave::Outcome PendingSave::settle(bool closing, Then then)
         // for what a window shows later.
         release();
         letGoDocuments().insert(held.document);
-        msgBox(QStringLiteral("It is still not known whether %1 was stored: the database server cannot be asked now. "
-                              "It stays on this computer's record: it is looked up when a window of its kind next "
+        msgBox(QStringLiteral("%1 It stays on this computer's record: it is looked up when a window of its kind next "
                               "opens, or when the program next starts. Do not enter it again until then. (%2)")
-                   .arg(held.name(), why.message()),
+                   .arg(stillNotKnownText(held.name()), why.message()),
                MbIcon::Exclamation);
         return Outcome::NotStored;
     }
@@ -294,10 +294,9 @@ void PendingSave::refuse(bool tell)
         return;
     m_toldInCommand = command;
     sys::beep();
-    msgBox(QStringLiteral("%1 may already be stored: the database server was told to store it, but its answer did not "
-                          "come back. It stays on screen as it was sent, and nothing on it can be changed, nor "
-                          "another started, until it is looked up: %2.")
-               .arg(documentTitle(m_held.document), m_how),
+    msgBox(QStringLiteral("%1 may already be stored: %2. It stays on screen as it was sent, and nothing on it can be "
+                          "changed, nor another started, until it is looked up: %3.")
+               .arg(documentTitle(m_held.document), answerLostText(), m_how),
            MbIcon::Information);
 }
 

@@ -7,124 +7,9 @@
 
 #include <QUuid>
 
-// ---------------------------------------------------------------- marks and look-up
+#include <optional>
 
-Database::Finding Database::lookUp(const UnsettledSave& save)
-{
-    Finding f;
-    // The mark its save wrote in its own transaction decides: there, the
-    // save was stored; not there (in the very table it was written in), it
-    // was not. Nothing else decides it.
-    const SaveMarks::Look look = m_saveMarks.lookUp(save.mark, save.table);
-    if (look != SaveMarks::Look::Found && !save.writtenHere()) {
-        // A record copied from another computer (an image, a backup put
-        // back): that computer may have settled it since.
-        f.found = Found::Elsewhere;
-        return f;
-    }
-    switch (look) {
-    case SaveMarks::Look::CannotTell:
-        f.found = Found::NoMark;
-        return f;
-    case SaveMarks::Look::NotFound:
-        f.found = Found::NotStored;
-        // One of its kind, till and number holding what it held may be
-        // stored since (a copy of the record told the same, or a save
-        // pressed again after one that failed): that only words the
-        // message.
-        if (!save.matchSql.isEmpty()) {
-            try {
-                f.matched = scalar(save.matchSql, save.matchParams).toInt() > 0;
-            } catch (const DbError&) {
-            }
-        }
-        return f;
-    case SaveMarks::Look::Found:
-        break;
-    }
-    f.found = Found::Stored;
-    if (save.countSql.isEmpty())
-        return f;
-    // What it holds now words the message alone.
-    const Recordset rs = query(save.countSql, save.params);
-    if (rs.EOF_()) {
-        f.found = Found::StoredDeleted;
-        return f;
-    }
-    Recordset row = rs;
-    bool asSent = true;
-    for (; !row.EOF_(); row.MoveNext()) {
-        asSent = asSent && row.number(0) > 0;
-        f.stateHolds = f.stateHolds && row.number(1) > 0;
-    }
-    if (!asSent) {
-        f.found = Found::StoredChanged;
-        // What it holds now, of what its save wrote and is shown by name:
-        // each value no longer as sent.
-        QStringList now;
-        for (int i = 0; i < save.labels.size() && 2 * i + 3 < rs.fieldCount(); ++i) {
-            if (rs.number(2 * i + 3) > 0)
-                continue;
-            QString label = save.labels.at(i);
-            const bool money = label.startsWith(QLatin1Char('$'));
-            if (money)
-                label = label.mid(1);
-            const int at = 2 * i + 2;
-            QString value;
-            if (rs.isNull(at) || rs.text(at).trimmed().isEmpty())
-                value = QStringLiteral("none");
-            else if (money)
-                value = QString::number(rs.number(at), 'f', 2);
-            else if (rs.fieldType(at) == QMetaType::Double)
-                value = QString::number(rs.number(at), 'g', 15);
-            else
-                value = rs.text(at).trimmed();
-            now << label + QLatin1Char(' ') + value;
-        }
-        f.now = now.join(QStringLiteral(", "));
-    }
-    return f;
-}
-
-QString Database::foundText(const UnsettledSave& save, const Finding& found)
-{
-    const QString at = save.sent.time().toString(QStringLiteral("HH:mm"));
-    const QString where = found.stateHolds || save.stateSince.isEmpty() ? save.whereFound : save.stateSince;
-    switch (found.found) {
-    case Found::Stored:
-        return QStringLiteral("%1 was stored at %2; %3.").arg(save.title(), at, where);
-    case Found::StoredChanged:
-        return QStringLiteral("%1 was stored at %2 and has been changed since%3; %4.")
-            .arg(save.title(), at,
-                 found.now.isEmpty() ? QString() : QStringLiteral(" (it now holds %1)").arg(found.now), where);
-    case Found::StoredDeleted:
-        return QStringLiteral("%1 was stored at %2 and has been deleted since.").arg(save.title(), at);
-    case Found::NotStored:
-        if (found.matched)
-            return QStringLiteral("%1 was not stored by that save, but %2 of that number holding the same is stored; "
-                                  "%3: check it before entering it again.")
-                .arg(save.title(), save.kind(), save.whereFound);
-        return QStringLiteral("%1 was not stored: %2.").arg(save.title(), save.ifNotStored);
-    case Found::Elsewhere:
-        return QStringLiteral("%1 was sent from the computer %2, whose record of it was copied onto this one: it is "
-                              "that computer's to look up, not this till's. Check whether it is stored before "
-                              "entering it again.")
-            .arg(save.title(), save.computer.isEmpty() ? QStringLiteral("(unnamed)") : save.computer);
-    case Found::NoMark:
-        break;
-    }
-    return QStringLiteral("%1. Check whether it is stored before entering it again.").arg(notKnownText(save));
-}
-
-QString notKnownText(const UnsettledSave& save)
-{
-    return QStringLiteral("It is not known whether %1 was stored: %2")
-        .arg(save.name(),
-             save.mark.isEmpty()
-                 ? QStringLiteral("its save left no mark in the database to look it up by")
-                 : QStringLiteral("the mark its save wrote in the database cannot be read now (the table of marks "
-                                  "is gone, cannot be read, or has lost rows since)"));
-}
+// ---------------------------------------------------------------- a save that cannot be looked up
 
 UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask ask)
 {
@@ -163,21 +48,17 @@ UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask as
 namespace {
 QString outcomeUnknownText(const QString& document, const QString& detail, bool deletion)
 {
-    return QStringLiteral("It is not known yet whether %1 was stored: the database server was told to store it, "
-                          "but its answer did not come back, and the server cannot be asked now. %3 stays on "
-                          "screen; once the server can be reached, %4 it first looks %1 up and never stores "
-                          "it twice. (%2)")
-        .arg(document, detail, documentTitle(document),
-             deletion ? QStringLiteral("deleting") : QStringLiteral("saving"));
+    return QStringLiteral("%1 %2 stays on screen; once the server can be reached, %3 it first looks %4 up and never "
+                          "stores it twice. (%5)")
+        .arg(notKnownYetText(document), documentTitle(document),
+             deletion ? QStringLiteral("deleting") : QStringLiteral("saving"), document, detail);
 }
 // The same of another document than the one on screen, which an earlier
 // save sent (a window closed since, an earlier run of the program).
 QString earlierUnknownText(const QString& document, const QString& detail)
 {
-    return QStringLiteral("It is not known yet whether %1 was stored: the database server was told to store it, but "
-                          "its answer did not come back, and the server cannot be asked now. It is looked up first "
-                          "once the server can be reached. (%2)")
-        .arg(document, detail);
+    return QStringLiteral("%1 It is looked up first once the server can be reached. (%2)")
+        .arg(notKnownYetText(document), detail);
 }
 // The server cannot be reached (`unreachable` says so, with the driver's
 // words): nothing of the document was stored.
@@ -200,11 +81,6 @@ QString onScreenText(const QString& document, const QString& details)
     return text;
 }
 } // namespace
-
-QString DbError::saveFailure(const QString& notStored) const
-{
-    return m_kind == Failed ? notStored + QStringLiteral("\n\n") + m_message : m_message;
-}
 
 DocumentLookup& DocumentLookup::number(const QString& column, const QVariant& value) { return same(column, value); }
 
@@ -393,16 +269,15 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
             case Unchecked::Keep:
                 break;
             }
-            throw DbError(QStringLiteral("Nothing was stored now. It is still not known whether %1 was stored; %2 "
-                                         "stays on screen as it was sent.")
-                              .arg(e.name(), documentTitle(m_document)),
+            throw DbError(QStringLiteral("Nothing was stored now. %1; %2 stays on screen as it was sent.")
+                              .arg(notKnownWhether(e.name(), NotKnown::Still), documentTitle(m_document)),
                           {}, DbError::OutcomeUnknown);
         }
         if (same) {
             // Found stored, the window tells it: it stays on the record
             // until the user has read that.
             if (found.stored()) {
-                d.settleOnceTold(e);
+                settleOnceTold(e);
                 return ThisStored;
             }
             d.settle(e, false);
@@ -461,14 +336,14 @@ UnitOfWork::Command::~Command()
     }
 }
 
-void Database::settleOnceTold(const UnsettledSave& save)
+void UnitOfWork::settleOnceTold(const UnsettledSave& save)
 {
     // Within a user's command the window tells it before the command ends;
     // outside one it is settled at once.
     if (g_commandDepth > 0)
-        m_journal.setAside(save.document);
+        db().journal().setAside(save.document);
     else
-        settle(save, true);
+        db().settle(save, true);
 }
 
 QStringList UnitOfWork::storedInCommand() { return g_storedInCommand; }
@@ -511,7 +386,7 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     }
     // A check of the table of marks that concluded nothing runs again first;
     // what it finds is said once.
-    SaveMarks& marks = d.m_saveMarks;
+    SaveMarks& marks = d.saveMarks();
     const auto say = [](const QString& text) {
         if (!text.isEmpty())
             msgBox(text, MbIcon::Exclamation);
@@ -519,23 +394,22 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     say(marks.checkBeforeSave());
     bool marked = marks.writing();
     for (bool again = false;; again = true) {
-        try {
-            return runTransaction(work, resource, marked);
-        } catch (const MarkTableFailure& failure) {
-            // Nothing was stored: its transaction was rolled back. The table
-            // of marks is gone, or a right on it was taken back: what is
-            // missing is found out as the start does, said once, and the
-            // save goes on in the same press, without its mark unless the
-            // table is usable again. A till never stops selling for it.
-            say(marks.check());
-            if (again)
-                throw failure.error;
-            marked = marks.usable();
-        }
+        const Attempt attempt = runTransaction(work, resource, marked);
+        if (!attempt.markTableFailure)
+            return attempt.outcome;
+        // Nothing was stored: its transaction was rolled back. The table of
+        // marks is gone, or a right on it was taken back: what is missing is
+        // found out as the start does, said once, and the save goes on in
+        // the same press (the work runs again), without its mark unless the
+        // table is usable again. A till never stops selling for it.
+        say(marks.check());
+        if (again)
+            throw *attempt.markTableFailure;
+        marked = marks.usable();
     }
 }
 
-UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work, const QString& resource, bool marked)
+UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work, const QString& resource, bool marked)
 {
     Database& d = Database::instance();
     // Written down just before the commit goes out; taken off once the
@@ -543,7 +417,7 @@ UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work
     bool written = false;
     const auto settled = [&] {
         if (written)
-            d.m_journal.remove(m_document, false);
+            d.journal().remove(m_document, false);
         written = false;
     };
     // The marks of this record's saves known stored, which this save takes
@@ -552,11 +426,13 @@ UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work
     QStringList done;
     const auto storedNow = [&] {
         if (written)
-            d.m_journal.stored(m_document, m_sent.mark, done);
+            d.journal().stored(m_document, m_sent.mark, done);
         written = false;
     };
     try {
-        Transaction tx(resource);
+        // Held in an optional so that a mark that met the table of marks
+        // gone can roll it back before the record is taken off.
+        std::optional<Transaction> tx(std::in_place, resource);
         work();
         UnsettledSave entry;
         entry.document = m_document;
@@ -576,33 +452,38 @@ UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work
         entry.matchParams = m_matchParams;
         if (marked) {
             entry.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            entry.table = d.m_saveMarks.identity();
+            entry.table = d.saveMarks().identity();
         }
         m_sent = entry;
-        d.m_journal.add(entry);
+        d.journal().add(entry);
         written = true;
         if (marked) {
             try {
                 // Written down on the disk first: the marks of saves whose
                 // records are off the disk now go with this save.
-                done = d.m_journal.doneMarks();
-                const QString table = d.m_saveMarks.write(entry.mark, m_document, entry.sent, done);
+                done = d.journal().doneMarks();
+                const QString table = d.saveMarks().write(entry.mark, m_document, entry.sent, done);
                 if (table != entry.table) {
                     // The table lost its own row since: the mark was written
                     // with a new one, which its record names.
                     entry.table = table;
                     m_sent = entry;
-                    d.m_journal.add(entry);
+                    d.journal().add(entry);
                 }
             } catch (const DbError& e) {
-                if (d.m_saveMarks.isTableFailure(e) && !d.linkLost())
-                    throw MarkTableFailure{e};
-                throw;
+                if (!d.saveMarks().isTableFailure(e) || d.linkLost())
+                    throw;
+                // The table of marks is gone, or a right on it was taken
+                // back: the transaction is rolled back, nothing was stored,
+                // and the save may run again.
+                tx.reset();
+                settled();
+                return {Stored, e};
             }
         }
-        tx.commit();
+        tx->commit();
         storedNow();
-        return Stored;
+        return {Stored, {}};
     } catch (const DbError& e) {
         if (e.kind() != DbError::OutcomeUnknown)
             settled();
@@ -625,12 +506,10 @@ UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work
         // cannot be read now, cannot be looked up: it stays written down
         // and on screen, neither stored nor not stored.
         const auto cannotTell = [&] {
-            return DbError(QStringLiteral("It is not known whether %1 was stored: the database server was told to "
-                                          "store it, but its answer did not come back, and the shop's database "
-                                          "keeps no marks of saves to look it up by. %3 stays on screen as it was "
-                                          "sent; check whether it is stored before saving it again, which asks "
-                                          "first. (%2)")
-                               .arg(m_document, late, documentTitle(m_document)),
+            return DbError(QStringLiteral("%1: %2, and the shop's database keeps no marks of saves to look it up by. "
+                                          "%3 stays on screen as it was sent; check whether it is stored before "
+                                          "saving it again, which asks first. (%4)")
+                               .arg(notKnownWhether(m_document), answerLostText(), documentTitle(m_document), late),
                            e.sql(), DbError::OutcomeUnknown);
         };
         if (!m_ownProbe && m_sent.mark.isEmpty())
@@ -651,7 +530,7 @@ UnitOfWork::Outcome UnitOfWork::runTransaction(const std::function<void()>& work
             throw cannotTell();
         if (Database::isStored(found)) {
             storedNow();
-            return Stored;
+            return {Stored, {}};
         }
         settled();
         throw DbError(late, e.sql());

@@ -3,12 +3,14 @@
 // how a save whose answer was lost is looked up by that mark and told.
 #include "platform/Db.h"
 #include "platform/SaveJournal.h"
+#include "platform/SaveLookUp.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 // What a saved document holds now, once its mark has found it stored: only
 // the words of the message depend on it (as sent, changed since with what it
@@ -59,10 +61,6 @@ private:
     QString m_state, m_since;
     QVariantList m_stateParams;
 };
-
-// "It is not known whether bill 58 of TILL1 (...) was stored: " and why its
-// save cannot be looked up (it left no mark, or its mark cannot be read).
-QString notKnownText(const UnsettledSave& save);
 
 // One unit of work that writes a document the user sees (a bill, a purchase,
 // a till opening): run() begins it, runs the work and commits, and always
@@ -131,6 +129,12 @@ public:
     // did not run again. Otherwise throws DbError: Failed (nothing stored,
     // the connection usable again), Unreachable, or OutcomeUnknown. On a
     // shop's server it ends within one limit (see ServerLimit).
+    // The work may run twice in one call: when the save's mark meets the
+    // table of marks gone (or a right on it taken back) after the work ran,
+    // that transaction is rolled back and the work runs once more in a new
+    // one. So every work must be safe to run twice: whatever it sets outside
+    // the database (a flag, a number shown on screen) it sets afresh at its
+    // start, or on every path it takes.
     Outcome run(const std::function<void()>& work, const QString& resource = QString::fromLatin1(Transaction::kSaves));
     // The user's command underway (a key, a click, a window closed) while
     // it lives; the outermost one begins a new command.
@@ -159,13 +163,21 @@ private:
     QString m_document;
     std::function<bool()> m_stored;
     Outcome runUnit(const std::function<void()>& work, const QString& resource);
-    // The save's transaction, with its mark or without (`marked`).
-    Outcome runTransaction(const std::function<void()>& work, const QString& resource, bool marked);
-    // The save's mark met the table gone or a right on it refused: nothing
-    // was stored.
-    struct MarkTableFailure {
-        DbError error;
+    // What one run of the save's transaction came to: its outcome, or the
+    // failure its mark met on the table of marks (the table gone or a right
+    // on it refused), after which nothing was stored and the save may run
+    // again.
+    struct Attempt {
+        Outcome outcome = Stored;
+        std::optional<DbError> markTableFailure;
     };
+    // The save's transaction, with its mark or without (`marked`).
+    Attempt runTransaction(const std::function<void()>& work, const QString& resource, bool marked);
+    // Found stored, an outcome of this run that the window tells the user
+    // itself: off the list at once, but kept on the computer until the
+    // user's command underway has ended (a program killed before the user
+    // read it tells it at the next start).
+    static void settleOnceTold(const UnsettledSave& save);
     QString m_countSql;
     QVariantList m_params;
     QString m_matchSql;

@@ -16,6 +16,7 @@
 #include "platform/PendingSave.h"
 #include "platform/ReportControl.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 
 #include <QApplication>
 #include <QDateEdit>

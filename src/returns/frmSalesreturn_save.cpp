@@ -12,6 +12,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Printer.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 #include "returns/Returnable.h"
 
 #include <QDateEdit>

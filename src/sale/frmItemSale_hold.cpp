@@ -10,6 +10,7 @@
 #include "platform/EditGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 #include "sale/frmSearchHold.h"
 #include "sale/frmconfirmadminuser.h"
 #include "sale/frmrowdeleteuser.h"

@@ -12,6 +12,7 @@
 #include "platform/QrBitmap.h"
 #include "platform/SaveJournal.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 #include "sale/Receipt.h"
 #include "sale/VatQr.h"
 #include "sale/frmSearchHold.h"

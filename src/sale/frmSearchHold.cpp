@@ -8,7 +8,9 @@
 #include "platform/EditGrid.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/SaveLookUp.h"
 #include "platform/System.h"
+#include "platform/UnitOfWork.h"
 #include "sale/frmItemSale.h"
 
 #include <QDateEdit>
@@ -86,6 +88,9 @@ int lostRemoveOf(const HeldBill& bill)
             return i;
     return -1;
 }
+
+// The held bill as its messages name it: "Held Invoice No: 12".
+QString heldInvoiceText(const QString& invNo) { return QStringLiteral("Held Invoice No: %1").arg(invNo); }
 
 QString removedText(const QString& invNo)
 {
@@ -306,11 +311,9 @@ void frmSearchHold::tellEarlierRemoves(bool closing)
             told = lostRemoveText(r);
         } catch (const DbError& e) {
             if (closing)
-                msgBox(QStringLiteral("It is still not known whether Held Invoice No: %1 was removed: the database "
-                                      "server cannot be asked now. It stays on this computer's record: it is looked "
-                                      "up when the held invoices are next listed, or when the program next starts. "
-                                      "(%2)")
-                           .arg(r.invNo, e.message()),
+                msgBox(QStringLiteral("%1 It stays on this computer's record: it is looked up when the held invoices "
+                                      "are next listed, or when the program next starts. (%2)")
+                           .arg(stillNotKnownText(heldInvoiceText(r.invNo), QStringLiteral("removed")), e.message()),
                        MbIcon::Exclamation);
             ++i;
             continue;
@@ -348,10 +351,9 @@ frmSearchHold::EarlierRemove frmSearchHold::lookUpEarlierRemove(const HeldBill& 
         held = !db().lookUp(sent).stored();
     } catch (const DbError& e) {
         sys::beep();
-        msgBox(QStringLiteral("It is still not known whether Held Invoice No: %1 was removed: the database server "
-                              "cannot be asked now. It stays in the list; once the server answers, Remove or Recall "
-                              "on it first looks up whether it was removed. (%2)")
-                   .arg(invNo, e.message()),
+        msgBox(QStringLiteral("%1 It stays in the list; once the server answers, Remove or Recall on it first looks "
+                              "up whether it was removed. (%2)")
+                   .arg(stillNotKnownText(heldInvoiceText(invNo), QStringLiteral("removed")), e.message()),
                MbIcon::Exclamation);
         return EarlierRemove::Unknown;
     }
@@ -669,12 +671,10 @@ void frmSearchHold::cmdFind_Click()
         if (e.kind() == DbError::OutcomeUnknown) {
             // The row stays listed, and the list remembers the Remove: the
             // bill's next Remove or Recall looks it up first.
-            msgBox(QStringLiteral("It is not known yet whether Held Invoice No: %1 was removed: the database server "
-                                  "was told to take it off hold, but its answer did not come back, and the server "
-                                  "cannot be asked now. Once the server answers, press Remove again: it takes the "
-                                  "bill off hold if it is still held, and the list then shows the held invoices as "
-                                  "they are.")
-                       .arg(invNo),
+            msgBox(QStringLiteral("%1 Once the server answers, press Remove again: it takes the bill off hold if it "
+                                  "is still held, and the list then shows the held invoices as they are.")
+                       .arg(notKnownYetText(heldInvoiceText(invNo), QStringLiteral("removed"),
+                                            QStringLiteral("take it off hold"))),
                    MbIcon::Exclamation);
             if (lostRemoveOf(bill) < 0)
                 lostRemoves().append(
