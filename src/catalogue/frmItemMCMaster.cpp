@@ -430,6 +430,9 @@ bool frmItemMCMaster::storeNewGroup(const QString& code, const QString& name, co
     // The group stays on screen; one whose outcome is not known is held
     // as it was sent until it is looked up.
     if (!catalogue::runLookedUp(QStringLiteral("The item group could not be saved."), work, [&] {
+        // Set afresh on each run of the work (it may run twice).
+        duplicate = false;
+        foundName.clear();
         Recordset found = db().query(
             QStringLiteral("select MerchandizeCategory from Item_MerchandizeCategory where MC_Code = ?"),
             {exactText(code)});

@@ -286,10 +286,14 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         // Another document: the user is told what became of it, once. It
         // stays on the record until the message has been read (a program
         // killed before OK tells it at the next start).
-        // Only a document the user types (one with what lets the user know
-        // it: a supplier and invoice, a total) can be typed again; a removal,
-        // a recall or a delete cannot.
-        const bool mayBeThis = (found.stored() || found.found == Database::Found::NoMark) && !e.details.isEmpty();
+        // The document on screen may be that one entered again when it is
+        // stored, cannot be told, was another computer's, or was not stored
+        // but one holding the same is since. Only a document the user types
+        // (one with what lets the user know it: a supplier and invoice, a
+        // total) can be typed again; a removal, a recall or a delete cannot.
+        const bool mayBeThis = (found.stored() || found.found == Database::Found::NoMark
+                                || found.found == Database::Found::Elsewhere || found.matched)
+            && !e.details.isEmpty();
         msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
         d.settle(e, true);
         // One that is stored may be the very document on screen entered
