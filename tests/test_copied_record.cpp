@@ -4,10 +4,12 @@
 // told as one to ring up again. Each start of the program is a process of
 // its own (this test program run as a child), on the embedded database or
 // on the shop's server through the FreeTDS driver (the test's TDS endpoint).
+#include "ChildRun.h"
 #include "Fixture.h"
 #include "LostAnswer.h"
 #include "SaleDriver.h"
 #include "TdsEndpoint.h"
+#include "TillServer.h"
 
 #include "app/Session.h"
 #include "platform/Db.h"
@@ -18,13 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -54,17 +51,13 @@ QString notStoredText(int bill)
     return QStringLiteral("Bill %1 of TILL1 (total 8.05, 2 lines) was not stored: ring it up again.").arg(bill);
 }
 
-// What a child is asked to do, by the environment it is started with.
-const char* kRole = "QUENNOR_COPIED_ROLE";
-const char* kIni = "QUENNOR_COPIED_INI";
-const char* kDsn = "QUENNOR_COPIED_DSN";
-const char* kLogin = "QUENNOR_COPIED_LOGIN";
-const char* kFolder = "QUENNOR_COPIED_FOLDER";
-const char* kOut = "QUENNOR_COPIED_OUT";
-const char* kComputer = "QUENNOR_COPIED_COMPUTER";
-const char* kSystem = "QUENNOR_COPIED_SYSTEM";
+// This test program started again, and what it is asked to do there: on
+// the data source DSN with the login LOGIN (none on the embedded database),
+// as the computer named COMPUTER with the system identifier SYSTEM when they
+// are given.
+ChildRun childRun("QUENNOR_COPIED");
 
-bool isChild() { return !qEnvironmentVariableIsEmpty(kRole); }
+bool isChild() { return childRun.isChild(); }
 
 // Rows read straight from the shop's database file, whichever way the
 // program reaches it.
@@ -87,21 +80,6 @@ QString stockOfMilkAndBread()
 QString markedDocuments()
 {
     return stored(QStringLiteral("select Document from App_SaveMark where Document like 'bill %' order by Document"));
-}
-
-// The program's start on a data source (as startProgram, whose data source
-// is the shop's own): connected, the table of save marks checked, and what
-// earlier runs left unsettled told. False with the driver's words when the
-// data source cannot be opened.
-bool start(const QString& dsn, const QString& user, const QString& password, QString* why)
-{
-    if (!db().open(dsn, user, password, why))
-        return false;
-    const QString marks = db().prepareSaveMarks();
-    if (!marks.isEmpty())
-        msgBox(marks, MbIcon::Exclamation);
-    reportUnsettledSaves();
-    return true;
 }
 
 // The data folder on a small disk of its own (a tmpfs of 256 KB mounted
@@ -176,59 +154,25 @@ private:
 
 class TestCopiedRecord : public QObject {
     Q_OBJECT
-    std::unique_ptr<tds::Endpoint> m_server;
-    QTemporaryDir m_messages;
+    tds::TillServer m_server{kUser, kPassword};
 
     // A data source of its own naming the FreeTDS driver and the endpoint,
     // in the fixture's odbc.ini (which the children read as well).
-    QString addServerDataSource()
-    {
-        static int serial = 0;
-        const QString dsn = QStringLiteral("dsnCopied%1").arg(++serial);
-        tds::useOwnDriverSettings();
-        QFile ini(odbcIniPath());
-        [&] { QVERIFY(ini.open(QIODevice::Append)); }();
-        ini.write(QStringLiteral("\n[%1]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=%2\nTDS_Version=7.4\nTimeout=5\n"
-                                 "ClientCharset=UTF-8\n")
-                      .arg(dsn)
-                      .arg(m_server->port())
-                      .toUtf8());
-        return dsn;
-    }
+    QString addServerDataSource() { return m_server.addDataSource(QStringLiteral("dsnCopied"), 5); }
 
     // The program started as a process of its own on the data source, as
     // the computer `computer` (name and system identifier; this one when
     // empty), doing what `role` says. The messages it showed, one a line.
-    QStringList runChild(const QString& role, const QString& dsn = kEmbedded, bool killed = false,
-                         const QStringList& computer = {})
+    static QStringList runChild(const QString& role, const QString& dsn = kEmbedded, bool killed = false,
+                                const QStringList& computer = {})
     {
-        const QString out = QDir(m_messages.path()).filePath(QStringLiteral("messages.txt"));
-        QFile::remove(out);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kRole), role);
-        env.insert(QString::fromLatin1(kIni), odbcIniPath());
-        env.insert(QString::fromLatin1(kDsn), dsn);
-        env.insert(QString::fromLatin1(kLogin), dsn == kEmbedded ? QString() : kUser);
-        env.insert(QString::fromLatin1(kFolder), SaveJournal::folder());
-        env.insert(QString::fromLatin1(kOut), out);
+        QMap<QString, QString> more{{QStringLiteral("DSN"), dsn},
+                                    {QStringLiteral("LOGIN"), dsn == kEmbedded ? QString() : kUser}};
         if (computer.size() == 2) {
-            env.insert(QString::fromLatin1(kComputer), computer[0]);
-            env.insert(QString::fromLatin1(kSystem), computer[1]);
+            more.insert(QStringLiteral("COMPUTER"), computer[0]);
+            more.insert(QStringLiteral("SYSTEM"), computer[1]);
         }
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-silent"), QStringLiteral("child")});
-        [&] {
-            QVERIFY(child.waitForFinished(120000));
-            QCOMPARE(child.exitStatus() == QProcess::CrashExit, killed);
-            if (!killed)
-                QCOMPARE(child.exitCode(), 0);
-        }();
-        QFile f(out);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return childRun.run(role, more, killed, 120000);
     }
 
 private slots:
@@ -238,18 +182,14 @@ private slots:
     {
         if (isChild())
             return;
-        freshDatabase(QString::fromLatin1(kShift), true);
-        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
+        m_server.init(QString::fromLatin1(kShift));
     }
 
     void cleanup()
     {
         if (isChild())
             return;
-        forms::releaseAll();
-        db().beforeStatement = nullptr;
-        tds::disconnectProgram();
-        m_server.reset();
+        m_server.cleanup([] { db().beforeStatement = nullptr; });
     }
 
     // The disk fills up just as the commit of bill 2 goes out: its record
@@ -291,7 +231,7 @@ private slots:
 
         QString why;
         Messages::clear();
-        QVERIFY2(start(dsn, server ? kUser : QString(), server ? kPassword : QString(), &why), qPrintable(why));
+        QVERIFY2(startOn(dsn, server ? kUser : QString(), server ? kPassword : QString(), &why), qPrintable(why));
         QCOMPARE(Messages::texts(), QStringList());
         logInAs(2, QStringLiteral("cashier"));
 
@@ -423,7 +363,7 @@ private slots:
         if (server) {
             QString why;
             Messages::clear();
-            QVERIFY2(start(dsn, kUser, kPassword, &why), qPrintable(why));
+            QVERIFY2(startOn(dsn, kUser, kPassword, &why), qPrintable(why));
             QCOMPARE(Messages::texts(), QStringList());
             logInAs(2, QStringLiteral("cashier"));
             tds::loseNextCommitAnswer(*m_server, commitRuns);
@@ -492,35 +432,20 @@ private slots:
     {
         if (!isChild())
             QSKIP("runs in a child process");
-        const QString role = qEnvironmentVariable(kRole);
-        qputenv("ODBCINI", qgetenv(kIni));
-        SaveJournal::setFolder(qEnvironmentVariable(kFolder));
-        sys::setNowOverride([] { return kNow; });
-        if (!qEnvironmentVariableIsEmpty(kComputer)) {
-            sys::setComputerNameOverride(qEnvironmentVariable(kComputer));
-            sys::setSystemIdOverride(qEnvironmentVariable(kSystem));
+        const QString role = childRun.takeOver(kNow);
+        if (!childRun.value("COMPUTER").isEmpty()) {
+            sys::setComputerNameOverride(childRun.value("COMPUTER"));
+            sys::setSystemIdOverride(childRun.value("SYSTEM"));
         }
-        Messages::clear();
-        const auto written = qScopeGuard([] {
-            QFile out(qEnvironmentVariable(kOut));
-            if (out.open(QIODevice::WriteOnly))
-                out.write(Messages::texts().join(QLatin1Char('\n')).toUtf8());
-        });
-        const QString login = qEnvironmentVariable(kLogin);
+        const auto written = childRun.messagesWrittenAtEnd();
+        const QString login = childRun.value("LOGIN");
         QString why;
-        QVERIFY2(start(qEnvironmentVariable(kDsn), login, login.isEmpty() ? QString() : kPassword, &why),
+        QVERIFY2(startOn(childRun.value("DSN"), login, login.isEmpty() ? QString() : kPassword, &why),
                  qPrintable(why));
         if (role.endsWith(QLatin1String("commit"))) {
             // Killed as the commit goes out, before it runs or once it ran
             // (the answer never read).
-            const bool after = role.startsWith(QLatin1String("after"));
-            db().beforeStatement = [after](const QString& sql) {
-                if (sql != QLatin1String("COMMIT"))
-                    return;
-                if (after)
-                    QSqlDatabase::database(QStringLiteral("quennor"), false).exec(QStringLiteral("COMMIT"));
-                ::raise(SIGKILL);
-            };
+            killAtCommit(role.startsWith(QLatin1String("after")));
             logInAs(2, QStringLiteral("cashier"));
             ringUpMilkAndBreadAndTender();
             QFAIL("the commit went out");

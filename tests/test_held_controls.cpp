@@ -11,6 +11,7 @@
 #include "StockEntryDriver.h"
 #include "TdsEndpoint.h"
 #include "TileMenu.h"
+#include "TillServer.h"
 
 #include "app/Windows.h"
 #include "app/frmDashboard.h"
@@ -71,16 +72,11 @@ bool showing(const QWidget* w) { return w->isVisible() && w->isEnabled() && !w->
 
 class TestHeldControls : public QObject {
     Q_OBJECT
-    std::unique_ptr<tds::Endpoint> m_server;
+    tds::TillServer m_server{kUser, kPassword};
 
-    void connectTill()
-    {
-        QString why;
-        QVERIFY2(tds::connectProgram(*m_server, kUser, kPassword, 2, &why), qPrintable(why));
-        // The start's check of the table of marks, as the program's start.
-        db().prepareSaveMarks();
-        m_server->clearRequests();
-    }
+    // The till connected, with the start's check of the table of marks, as
+    // the program's start.
+    void connectTill() { m_server.connectTill(2, true); }
 
 
     // Every control of the window that is not one of its look-up commands
@@ -192,18 +188,9 @@ private slots:
         ReportControl::setShowWindows(false);
     }
 
-    void init()
-    {
-        freshDatabase(QString::fromLatin1(kShift), true);
-        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
-    }
+    void init() { m_server.init(QString::fromLatin1(kShift)); }
 
-    void cleanup()
-    {
-        forms::releaseAll();
-        tds::disconnectProgram();
-        m_server.reset();
-    }
+    void cleanup() { m_server.cleanup(); }
 
     // The window's document saved, the commit's answer lost (it did not
     // run) and the server down; every control clicked and keyed. The screen

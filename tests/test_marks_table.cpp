@@ -7,11 +7,13 @@
 // table the login may not make is said once at the start and left alone by
 // every save after. A commit whose answer timed out is looked up on a
 // connection of its own once the rollback on its session failed.
+#include "ChildRun.h"
 #include "Fixture.h"
 #include "Keyboard.h"
 #include "LostAnswer.h"
 #include "SaleDriver.h"
 #include "TdsEndpoint.h"
+#include "TillServer.h"
 
 #include "app/Session.h"
 #include "platform/Db.h"
@@ -24,16 +26,8 @@
 #include "sale/frmItemSale.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
 
 using namespace testenv;
@@ -53,12 +47,9 @@ const QString kRollback = QStringLiteral("if @@trancount > 0 rollback transactio
 const QString kLookUp = QStringLiteral("from App_SaveMark with (readcommittedlock)");
 
 // What SQL Server says.
-const QString kNoObject = QStringLiteral("Invalid object name 'App_SaveMark'.");
-const QString kNoSchema = QStringLiteral("The specified schema name \"dbo\" either does not exist or you do not have "
-                                         "permission to use it.");
-const QString kSessionBusy = QStringLiteral("The request failed to run because the batch is aborted, this can be "
-                                            "caused by abort signal sent from client, or another request is running "
-                                            "in the same session, which makes the session busy.");
+using tds::kNoObject;
+using tds::kNoSchema;
+using tds::kSessionBusy;
 
 // The bill rung up by ringUpMilkAndBreadAndTender, as its messages name it.
 const QString kBill = QStringLiteral("bill 1 of TILL1 (total 8.05, 2 lines)");
@@ -76,14 +67,11 @@ const QString kKept = QStringLiteral("Nothing was stored now. It is still not kn
 const QString kLostAtTender = QStringLiteral("It is not known yet whether bill 1 was stored");
 const QString kNotSaved = QStringLiteral("The bill could not be saved; nothing of it was stored");
 
-// What a child started on the embedded database is asked to do, by the
-// environment it is started with.
-const char* kRole = "QUENNOR_MARKS_TABLE_ROLE";
-const char* kIni = "QUENNOR_MARKS_TABLE_INI";
-const char* kFolder = "QUENNOR_MARKS_TABLE_FOLDER";
-const char* kOut = "QUENNOR_MARKS_TABLE_OUT";
+// This test program started again on the embedded database, and what it is
+// asked to do there.
+ChildRun childRun("QUENNOR_MARKS_TABLE");
 
-bool isChild() { return !qEnvironmentVariableIsEmpty(kRole); }
+bool isChild() { return childRun.isChild(); }
 
 QString stored(const QString& sql) { return tds::sqliteRows(databasePath(), sql).join(QLatin1Char('\n')); }
 
@@ -93,17 +81,6 @@ QString requestLog(const QList<tds::Request>& rs)
     for (const tds::Request& r : rs)
         out << QStringLiteral("#%1 %2").arg(r.connection).arg(r.describe().left(160));
     return out.join(QLatin1Char('\n'));
-}
-
-// What the program does at its start once its data source is open: the
-// table of marks made ready, what stands in its way said once, then what
-// became of the saves an earlier run left unsettled.
-void start()
-{
-    const QString marks = db().prepareSaveMarks();
-    if (!marks.isEmpty())
-        msgBox(marks, MbIcon::Exclamation);
-    reportUnsettledSaves();
 }
 
 // Bill 1 stored once and its stock taken once (milk 120 and bread 100
@@ -131,24 +108,18 @@ void backToTheSale()
 
 class TestMarksTable : public QObject {
     Q_OBJECT
-    std::unique_ptr<tds::Endpoint> m_server;
-    QTemporaryDir m_out;
+    tds::TillServer m_server{kUser, kPassword};
 
     tds::Endpoint& server() { return *m_server; }
 
-    void connectTill(int timeoutSeconds = 3)
-    {
-        QString why;
-        QVERIFY2(tds::connectProgram(server(), kUser, kPassword, timeoutSeconds, &why), qPrintable(why));
-        server().clearRequests();
-    }
+    void connectTill(int timeoutSeconds = 3) { m_server.connectTill(timeoutSeconds); }
 
     // The till started on the server and the cashier logged in.
     void startTill(int timeoutSeconds = 3)
     {
         connectTill(timeoutSeconds);
         Messages::clear();
-        start();
+        startOnTheOpenDataSource();
         QCOMPARE(Messages::texts(), QStringList());
         logInAs(2, QStringLiteral("cashier"));
     }
@@ -186,35 +157,15 @@ class TestMarksTable : public QObject {
         QString why;
         [&] { QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why)); }();
         Messages::clear();
-        start();
+        startOnTheOpenDataSource();
         return Messages::texts();
     }
 
     // Starts this test program as a process of its own on the embedded
     // database in the given role; the messages it showed, one a line.
-    QStringList runChild(const QString& role, bool killed = false)
+    static QStringList runChild(const QString& role, bool killed = false)
     {
-        const QString out = QDir(m_out.path()).filePath(QStringLiteral("messages.txt"));
-        QFile::remove(out);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kRole), role);
-        env.insert(QString::fromLatin1(kIni), odbcIniPath());
-        env.insert(QString::fromLatin1(kFolder), SaveJournal::folder());
-        env.insert(QString::fromLatin1(kOut), out);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-silent"), QStringLiteral("child")});
-        [&] {
-            QVERIFY(child.waitForFinished(60000));
-            QCOMPARE(child.exitStatus() == QProcess::CrashExit, killed);
-            if (!killed)
-                QCOMPARE(child.exitCode(), 0);
-        }();
-        QFile f(out);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return childRun.run(role, {}, killed);
     }
 
 private slots:
@@ -229,18 +180,10 @@ private slots:
     {
         if (isChild())
             return;
-        freshDatabase(QString::fromLatin1(kShift), true);
-        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
+        m_server.init(QString::fromLatin1(kShift));
     }
 
-    void cleanup()
-    {
-        if (!m_server)
-            return;
-        forms::releaseAll();
-        tds::disconnectProgram();
-        m_server.reset();
-    }
+    void cleanup() { m_server.cleanup(); }
 
     // Bill 1's commit ran, but its answer was lost while the server was
     // down. Meanwhile the table of marks was dropped and made again: by
@@ -439,7 +382,7 @@ private slots:
             return true;
         });
         Messages::clear();
-        start();
+        startOnTheOpenDataSource();
         QCOMPARE(Messages::shown().size(), 1);
         QCOMPARE(Messages::shown().first().icon, MbIcon::Exclamation);
         const QString said = Messages::last();
@@ -566,28 +509,12 @@ private slots:
     {
         if (!isChild())
             QSKIP("runs in a child process");
-        const QString role = qEnvironmentVariable(kRole);
-        qputenv("ODBCINI", qgetenv(kIni));
-        SaveJournal::setFolder(qEnvironmentVariable(kFolder));
-        sys::setNowOverride([] { return kNow; });
-        Messages::clear();
-        const auto written = qScopeGuard([] {
-            QFile out(qEnvironmentVariable(kOut));
-            if (out.open(QIODevice::WriteOnly))
-                out.write(Messages::texts().join(QLatin1Char('\n')).toUtf8());
-        });
+        const QString role = childRun.takeOver(kNow);
+        const auto written = childRun.messagesWrittenAtEnd();
         QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
-        start();
+        QVERIFY2(startOn(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         if (role.endsWith(QLatin1String("commit"))) {
-            const bool after = role.startsWith(QLatin1String("after"));
-            db().beforeStatement = [after](const QString& sql) {
-                if (sql != QLatin1String("COMMIT"))
-                    return;
-                if (after)
-                    QSqlDatabase::database(QStringLiteral("quennor"), false).exec(QStringLiteral("COMMIT"));
-                ::raise(SIGKILL);
-            };
+            killAtCommit(role.startsWith(QLatin1String("after")));
             logInAs(2, QStringLiteral("cashier"));
             ringUpMilkAndBreadAndTender();
             QFAIL("the commit went out");

@@ -2,6 +2,7 @@
 // each start is a process of its own (this test program run as a child),
 // all of them on one database and one data folder, as copies of the program
 // on one till computer share them.
+#include "ChildRun.h"
 #include "Fixture.h"
 #include "SaleDriver.h"
 
@@ -23,11 +24,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -50,13 +49,10 @@ const QString kJournalName = QStringLiteral("unsettled-saves-dsnORVEL_X3-TILL1.j
 // Said by a child that could read the record file it was to be refused.
 const QString kRecordReadable = QStringLiteral("the record file could be read");
 
-// What a child is asked to do, by the environment it is started with.
-const char* kRole = "QUENNOR_RESTART_ROLE";
-const char* kIni = "QUENNOR_RESTART_INI";
-const char* kFolder = "QUENNOR_RESTART_FOLDER";
-const char* kOut = "QUENNOR_RESTART_OUT";
+// This test program started again, and what it is asked to do there.
+ChildRun childRun("QUENNOR_RESTART");
 
-bool isChild() { return !qEnvironmentVariableIsEmpty(kRole); }
+bool isChild() { return childRun.isChild(); }
 
 // Takes a leading flag off a child's role: true when it was there.
 bool takeFlag(QString& role, const QString& flag)
@@ -65,13 +61,6 @@ bool takeFlag(QString& role, const QString& flag)
         return false;
     role.remove(0, flag.size());
     return true;
-}
-
-void writeChildMessages(const QStringList& texts)
-{
-    QFile out(qEnvironmentVariable(kOut));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(texts.join(QLatin1Char('\n')).toUtf8());
 }
 
 // A process of the superuser reads and writes any file whatever its
@@ -103,7 +92,7 @@ void killWhileTheNoticeIsOnScreen()
         seen = box;
         read << box->text();
         if (box->text().startsWith(QLatin1String("Bill 1 of TILL1"))) {
-            writeChildMessages(read);
+            childRun.writeMessages(read);
             ::raise(SIGKILL);
         }
         QWidget* focused = QApplication::focusWidget();
@@ -163,43 +152,18 @@ class TestRestart : public QObject {
         QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
                  stock);
     }
-    QTemporaryDir m_folder;
-
     // Starts the program as a process of its own in the given role; the
     // messages it showed, one a line.
-    QStringList runChild(const QString& role, bool killed = false)
+    static QStringList runChild(const QString& role, bool killed = false)
     {
-        bool wasKilled = false;
-        const QStringList shown = runChildUnder({}, role, &wasKilled);
-        [&] { QCOMPARE(wasKilled, killed); }();
-        return shown;
+        return childRun.run(role, {}, killed);
     }
     // The same, started by `wrapper` (a program and its arguments, the
     // child's command line after them) when given; `killed` says whether it
     // was killed.
-    QStringList runChildUnder(const QStringList& wrapper, const QString& role, bool* killed)
+    static QStringList runChildUnder(const QStringList& wrapper, const QString& role, bool* killed)
     {
-        const QString out = QDir(m_folder.path()).filePath(QStringLiteral("messages.txt"));
-        QFile::remove(out);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kRole), role);
-        env.insert(QString::fromLatin1(kIni), odbcIniPath());
-        env.insert(QString::fromLatin1(kFolder), SaveJournal::folder());
-        env.insert(QString::fromLatin1(kOut), out);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        const QStringList command = wrapper
-            + QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("-silent"), QStringLiteral("child")};
-        child.start(command.first(), command.mid(1));
-        [&] { QVERIFY(child.waitForFinished(60000)); }();
-        *killed = child.exitStatus() == QProcess::CrashExit;
-        if (!*killed)
-            [&] { QCOMPARE(child.exitCode(), 0); }();
-        QFile f(out);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return childRun.runTellingKilled(role, {}, killed, 60000, wrapper);
     }
 
 private slots:
@@ -863,19 +827,16 @@ private slots:
     {
         if (!isChild())
             QSKIP("runs in a child process");
-        QString role = qEnvironmentVariable(kRole);
+        QString role = childRun.takeOver(kNow);
         const bool killedAtNotice = takeFlag(role, QStringLiteral("killed at the notice: "));
         const bool withheld = takeFlag(role, QStringLiteral("record withheld: "));
-        qputenv("ODBCINI", qgetenv(kIni));
-        SaveJournal::setFolder(qEnvironmentVariable(kFolder));
-        sys::setNowOverride([] { return kNow; });
         if (role == QLatin1String("settle the long bill")) {
             // Takes over what an ended run left, bills 8 and 7, and settles
             // bill 8 (the longer record).
             SaveJournal journal;
             journal.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
             journal.remove(QStringLiteral("bill 8"), true, true);
-            writeChildMessages(journal.takeProblems());
+            childRun.writeMessages(journal.takeProblems());
             journal.close();
             return;
         }
@@ -887,16 +848,15 @@ private slots:
             const int fd = ::open(QFile::encodeName(record).constData(), O_RDONLY | O_CLOEXEC);
             if (fd >= 0) {
                 ::close(fd);
-                writeChildMessages({kRecordReadable});
+                childRun.writeMessages({kRecordReadable});
                 return;
             }
             if (role == QLatin1String("probe")) {
-                writeChildMessages({});
+                childRun.writeMessages({});
                 return;
             }
         }
-        Messages::clear();
-        const auto writeMessages = qScopeGuard([] { writeChildMessages(Messages::texts()); });
+        const auto writeMessages = childRun.messagesWrittenAtEnd();
         if (killedAtNotice)
             killWhileTheNoticeIsOnScreen();
         QString why;
@@ -906,14 +866,7 @@ private slots:
         if (role.endsWith(QLatin1String("commit"))) {
             // Killed as the commit goes out, before it runs or once it ran
             // (the answer never read).
-            const bool after = role.startsWith(QLatin1String("after"));
-            db().beforeStatement = [after](const QString& sql) {
-                if (sql != QLatin1String("COMMIT"))
-                    return;
-                if (after)
-                    QSqlDatabase::database(QStringLiteral("quennor"), false).exec(QStringLiteral("COMMIT"));
-                ::raise(SIGKILL);
-            };
+            killAtCommit(role.startsWith(QLatin1String("after")));
             ringUpAndTender();
             QFAIL("the commit went out");
         }

@@ -10,6 +10,7 @@
 #include "LostAnswer.h"
 #include "SaleDriver.h"
 #include "TdsEndpoint.h"
+#include "TillServer.h"
 
 #include "app/Session.h"
 #include "app/frmIntro.h"
@@ -40,16 +41,11 @@ const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
 const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
 
 // What SQL Server says.
-const QString kNoObject = QStringLiteral("Invalid object name 'App_SaveMark'.");
-const QString kObjectThere = QStringLiteral("There is already an object named 'App_SaveMark' in the database.");
-const QString kIndexThere = QStringLiteral("The operation failed because an index or statistics with name "
-                                           "'ix_App_SaveMark_Station' already exists on table 'App_SaveMark'.");
-const QString kCreateDenied = QStringLiteral("CREATE TABLE permission denied in database 'shop'.");
-QString deniedText(const QString& right)
-{
-    return QStringLiteral("The %1 permission was denied on the object 'App_SaveMark', database 'shop', schema 'dbo'.")
-        .arg(right);
-}
+using tds::deniedText;
+using tds::kCreateDenied;
+using tds::kIndexThere;
+using tds::kNoObject;
+using tds::kObjectThere;
 
 // The statement that makes the table on the server, as the start gives it.
 const QString kCreateSql = QStringLiteral(
@@ -130,16 +126,11 @@ void startOnTheServer()
 
 class TestSaveMarks : public QObject {
     Q_OBJECT
-    std::unique_ptr<tds::Endpoint> m_server;
+    tds::TillServer m_server{kUser, kPassword};
 
     tds::Endpoint& server() { return *m_server; }
 
-    void connectTill()
-    {
-        QString why;
-        QVERIFY2(tds::connectProgram(server(), kUser, kPassword, 3, &why), qPrintable(why));
-        server().clearRequests();
-    }
+    void connectTill() { m_server.connectTill(3); }
 
     // The cashier opens the till with 500 in the drawer, all by keyboard.
     static void openTill() { openTillWith(QStringLiteral("500")); }
@@ -160,18 +151,9 @@ class TestSaveMarks : public QObject {
 private slots:
     void initTestCase() { sys::setNowOverride([] { return kNow; }); }
 
-    void init()
-    {
-        freshDatabase(QString::fromLatin1(kShift), true);
-        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
-    }
+    void init() { m_server.init(QString::fromLatin1(kShift)); }
 
-    void cleanup()
-    {
-        forms::releaseAll();
-        tds::disconnectProgram();
-        m_server.reset();
-    }
+    void cleanup() { m_server.cleanup(); }
 
     // Two tills start together on a server without the table: the other
     // made it (and maybe its index) a moment before this one's create

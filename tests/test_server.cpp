@@ -9,6 +9,7 @@
 #include "StockEntryDriver.h"
 #include "LostAnswer.h"
 #include "TdsEndpoint.h"
+#include "TillServer.h"
 #include "TileMenu.h"
 
 #include "app/Session.h"
@@ -163,19 +164,14 @@ QString stored(const QString& sql) { return tds::sqliteRows(databasePath(), sql)
 
 class TestServer : public QObject {
     Q_OBJECT
-    std::unique_ptr<tds::Endpoint> m_server;
+    tds::TillServer m_server{kUser, kPassword};
     QTemporaryDir m_qrDir;
 
     tds::Endpoint& server() { return *m_server; }
 
-    void connectTill(int timeoutSeconds = 3)
-    {
-        QString why;
-        QVERIFY2(tds::connectProgram(server(), kUser, kPassword, timeoutSeconds, &why), qPrintable(why));
-        // The start's check of the table of marks, as the program's start.
-        db().prepareSaveMarks();
-        server().clearRequests();
-    }
+    // The till connected, with the start's check of the table of marks, as
+    // the program's start.
+    void connectTill(int timeoutSeconds = 3) { m_server.connectTill(timeoutSeconds, true); }
 
     // The till connected on a data source with the given Timeout (0: none),
     // the program's own limit being `own` seconds (given back after the
@@ -345,6 +341,22 @@ class TestServer : public QObject {
         click(button);
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether %1 was stored").arg(document)),
+                 qPrintable(Messages::last()));
+        server().setScript(nullptr);
+        server().resume();
+    }
+
+    // The change of item 1 on screen stored by Enter, its commit reaching
+    // the server (and running, or not) while its answer is lost: the last
+    // message says it is not known whether it was stored; then the server
+    // is back.
+    void changeEnteredWithItsAnswerLost(bool commitRuns)
+    {
+        tenderWithItsAnswerLost(commitRuns);
+        Messages::clear();
+        pressKey(Qt::Key_Return);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item 1 was "
+                                                            "stored")),
                  qPrintable(Messages::last()));
         server().setScript(nullptr);
         server().resume();
@@ -654,19 +666,13 @@ private slots:
     {
         if (!qEnvironmentVariableIsEmpty("QUENNOR_SERVER_CHILD") || !qEnvironmentVariableIsEmpty("QUENNOR_KILLED_CHILD"))
             return;
-        freshDatabase(QString::fromLatin1(kShift), true);
-        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
+        m_server.init(QString::fromLatin1(kShift));
     }
 
     void cleanup()
     {
         Database::setOwnServerTimeoutSeconds(0);
-        if (!m_server)
-            return;
-        forms::releaseAll();
-        ReportControl::clearRuns();
-        tds::disconnectProgram();
-        m_server.reset();
+        m_server.cleanup([] { ReportControl::clearRuns(); });
     }
 
     // ------------------------------------------------------------ connecting
@@ -867,9 +873,9 @@ private slots:
         connectTill();
         server().setScript([](const tds::Request& r, tds::Reply& out) {
             if (r.text.startsWith(QLatin1String("select count(*) from App_SaveMark")))
-                out.error(208, QStringLiteral("Invalid object name 'App_SaveMark'."));
+                out.error(208, tds::kNoObject);
             else if (r.text.startsWith(QLatin1String("create table App_SaveMark")))
-                out.error(262, QStringLiteral("CREATE TABLE permission denied in database 'shop'."), 14);
+                out.error(262, tds::kCreateDenied, 14);
             else
                 return false;
             return true;
@@ -2095,15 +2101,8 @@ private slots:
         auto& w = openItemMaster();
         typeMilkRates(w, {}, QStringLiteral("6.25"));
 
-        tenderWithItsAnswerLost(commitRuns);
-        Messages::clear();
-        pressKey(Qt::Key_Return);
+        changeEnteredWithItsAnswerLost(commitRuns);
         QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item 1 was "
-                                                            "stored")),
-                 qPrintable(Messages::last()));
-        server().setScript(nullptr);
-        server().resume();
 
         Messages::clear();
         typeText(QStringLiteral("9"));
@@ -2148,14 +2147,7 @@ private slots:
         connectTill(2);
         auto& w = openItemMaster();
         typeMilkRates(w, {}, QStringLiteral("6.25"));
-        tenderWithItsAnswerLost(false);
-        Messages::clear();
-        pressKey(Qt::Key_Return);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item 1 was "
-                                                            "stored")),
-                 qPrintable(Messages::last()));
-        server().setScript(nullptr);
-        server().resume();
+        changeEnteredWithItsAnswerLost(false);
 
         Messages::clear();
         Messages::answer(MbResult::No);
@@ -2200,14 +2192,7 @@ private slots:
         connectTill(2);
         auto& w = openItemMaster();
         typeMilkRates(w, QStringLiteral("4.8"), QStringLiteral("6.25"));
-        tenderWithItsAnswerLost(commitRuns);
-        Messages::clear();
-        pressKey(Qt::Key_Return);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item 1 was "
-                                                            "stored")),
-                 qPrintable(Messages::last()));
-        server().setScript(nullptr);
-        server().resume();
+        changeEnteredWithItsAnswerLost(commitRuns);
 
         const QString milk = QStringLiteral("select count(*), printf('%.2f', CostRate), printf('%.2f', SalesRate) "
                                             "from Item_Master where itemname = 'Fresh Milk 1L'");
@@ -5467,15 +5452,8 @@ private slots:
         connectTill(2);
         auto& w = openItemMaster();
         typeMilkRates(w, {}, QStringLiteral("6.5"));
-        tenderWithItsAnswerLost(true);
-        Messages::clear();
-        pressKey(Qt::Key_Return);
+        changeEnteredWithItsAnswerLost(true);
         QCOMPARE(Messages::shown().size(), 1);
-        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether the change to item 1 was "
-                                                            "stored")),
-                 qPrintable(Messages::last()));
-        server().setScript(nullptr);
-        server().resume();
         const QString milkSql = QStringLiteral("select count(*), group_concat(printf('%.2f', SalesRate)) from "
                                                "Item_Master where itemid = 1");
         QCOMPARE(stored(milkSql), QStringLiteral("1|6.50"));

@@ -2,10 +2,12 @@
 // computer, on the shop's server through the FreeTDS driver (the test's TDS
 // endpoint): each copy's marks are its own, so that a save of one never
 // takes away a mark the other still has to look up.
+#include "ChildRun.h"
 #include "Fixture.h"
 #include "LostAnswer.h"
 #include "SaleDriver.h"
 #include "TdsEndpoint.h"
+#include "TillServer.h"
 
 #include "app/Session.h"
 #include "platform/Db.h"
@@ -32,16 +34,12 @@ const QDateTime kNow(QDate(2026, 12, 5), QTime(9, 5, 7));
 const char* kShift = "INSERT INTO POS_OpeningCash VALUES (5, 'TILL1', 2, '2026-12-05', '08:00:00', 100, 0, 100, 0, 1);\n";
 const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
 
-// What the other copy is given, by the environment it is started with.
-const char* kChildIni = "QUENNOR_STATIONS_INI";
-const char* kChildDsn = "QUENNOR_STATIONS_DSN";
-const char* kChildFolder = "QUENNOR_STATIONS_FOLDER";
-// The system identifier the other copy runs with (another computer's own
-// installation); unset: this computer's.
-const char* kChildSystem = "QUENNOR_STATIONS_SYSTEM";
-const char* kChildOut = "QUENNOR_STATIONS_OUT";
+// The other copy, this test program started again: on the data source
+// DSN, with the system identifier SYSTEM (another computer's own
+// installation; unset: this computer's).
+ChildRun childRun("QUENNOR_STATIONS");
 
-bool isChild() { return !qEnvironmentVariableIsEmpty(kChildDsn); }
+bool isChild() { return childRun.isChild(); }
 
 QString stored(const QString& sql) { return tds::sqliteRows(databasePath(), sql).join(QLatin1Char('\n')); }
 
@@ -73,52 +71,19 @@ bool spoil(const QString& record)
 
 class TestStations : public QObject {
     Q_OBJECT
-    std::unique_ptr<tds::Endpoint> m_server;
+    tds::TillServer m_server{kUser, kPassword};
 
     // A data source of its own naming the FreeTDS driver and the endpoint,
     // in the fixture's odbc.ini (which the other copy reads as well).
-    QString addDataSource()
-    {
-        static int serial = 0;
-        const QString dsn = QStringLiteral("dsnStations%1").arg(++serial);
-        tds::useOwnDriverSettings();
-        QFile ini(odbcIniPath());
-        [&] { QVERIFY(ini.open(QIODevice::Append)); }();
-        ini.write(QStringLiteral("\n[%1]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=%2\nTDS_Version=7.4\nTimeout=2\n"
-                                 "ClientCharset=UTF-8\n")
-                      .arg(dsn)
-                      .arg(m_server->port())
-                      .toUtf8());
-        return dsn;
-    }
+    QString addDataSource() { return m_server.addDataSource(QStringLiteral("dsnStations"), 2); }
 
     // Another copy of the program on this computer (this test program as a
     // process of its own) started on the data source: it rings up a bill
     // and tenders it. The messages it showed, one a line.
-    QStringList runOtherCopy(const QString& dsn, const QString& system = {})
+    static QStringList runOtherCopy(const QString& dsn, const QString& system = {})
     {
-        const QString out = QDir(SaveJournal::folder()).filePath(QStringLiteral("../other-copy-messages.txt"));
-        QFile::remove(out);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kChildIni), odbcIniPath());
-        env.insert(QString::fromLatin1(kChildDsn), dsn);
-        env.insert(QString::fromLatin1(kChildFolder), SaveJournal::folder());
-        env.insert(QString::fromLatin1(kChildOut), out);
-        if (!system.isEmpty())
-            env.insert(QString::fromLatin1(kChildSystem), system);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-silent"), QStringLiteral("child")});
-        [&] {
-            QVERIFY(child.waitForFinished(60000));
-            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(child.exitCode(), 0);
-        }();
-        QFile f(out);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return childRun.run(QStringLiteral("other copy"),
+                              {{QStringLiteral("DSN"), dsn}, {QStringLiteral("SYSTEM"), system}});
     }
 
     // The other computer, a process of its own whose data folder stands
@@ -151,18 +116,10 @@ private slots:
     {
         if (isChild())
             return;
-        freshDatabase(QString::fromLatin1(kShift), true);
-        m_server = std::make_unique<tds::Endpoint>(kUser, kPassword, databasePath());
+        m_server.init(QString::fromLatin1(kShift));
     }
 
-    void cleanup()
-    {
-        if (!m_server)
-            return;
-        forms::releaseAll();
-        tds::disconnectProgram();
-        m_server.reset();
-    }
+    void cleanup() { m_server.cleanup(); }
 
     // Two copies on one computer whose record cannot be written (from the
     // start, or from the save whose answer is lost on). The first copy's
@@ -395,18 +352,11 @@ private slots:
     {
         if (!isChild())
             QSKIP("runs in a child process");
-        qputenv("ODBCINI", qgetenv(kChildIni));
-        SaveJournal::setFolder(qEnvironmentVariable(kChildFolder));
-        sys::setSystemIdOverride(qEnvironmentVariable(kChildSystem));
-        sys::setNowOverride([] { return kNow; });
-        Messages::clear();
-        const auto written = qScopeGuard([] {
-            QFile out(qEnvironmentVariable(kChildOut));
-            if (out.open(QIODevice::WriteOnly))
-                out.write(Messages::texts().join(QLatin1Char('\n')).toUtf8());
-        });
+        childRun.takeOver(kNow);
+        sys::setSystemIdOverride(childRun.value("SYSTEM"));
+        const auto written = childRun.messagesWrittenAtEnd();
         QString why;
-        QVERIFY2(db().open(qEnvironmentVariable(kChildDsn), kUser, kPassword, &why), qPrintable(why));
+        QVERIFY2(db().open(childRun.value("DSN"), kUser, kPassword, &why), qPrintable(why));
         db().prepareSaveMarks();
         reportUnsettledSaves();
         logInAs(2, QStringLiteral("cashier"));

@@ -1,5 +1,7 @@
 #include "LostAnswer.h"
 
+#include "TillServer.h"
+
 #include "platform/Db.h"
 
 #include <memory>
@@ -34,9 +36,9 @@ QString startWithoutSaveMarks(Endpoint& server)
     server.setScript([](const Request& r, Reply& out) {
         const bool create = r.text.startsWith(QLatin1String("create"), Qt::CaseInsensitive);
         if (create)
-            out.error(262, QStringLiteral("CREATE TABLE permission denied in database 'shop'."), 14);
+            out.error(262, kCreateDenied, 14);
         else if (r.text.contains(QLatin1String("App_SaveMark"), Qt::CaseInsensitive))
-            out.error(208, QStringLiteral("Invalid object name 'App_SaveMark'."));
+            out.error(208, kNoObject);
         else
             return false;
         return true;

@@ -1591,8 +1591,15 @@ bool connectProgram(const Endpoint& e, const QString& user, const QString& passw
     static int serial = 0;
     const QString dsn = QStringLiteral("dsnORVEL_X3_server%1").arg(++serial);
     g_lastDsn = dsn;
+    writeDataSource(e, dsn, timeoutSeconds);
+    return db().open(dsn, user, password, why);
+}
+
+bool writeDataSource(const Endpoint& e, const QString& dsn, int timeoutSeconds)
+{
     QFile ini(testenv::odbcIniPath());
-    ini.open(QIODevice::Append);
+    if (!ini.open(QIODevice::Append))
+        return false;
     const QString timeout = timeoutSeconds > 0 ? QStringLiteral("Timeout=%1\n").arg(timeoutSeconds) : QString();
     ini.write(QStringLiteral("\n[%1]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=%2\nTDS_Version=7.4\n"
                              "%3ClientCharset=UTF-8\n")
@@ -1600,8 +1607,7 @@ bool connectProgram(const Endpoint& e, const QString& user, const QString& passw
                   .arg(e.port())
                   .arg(timeout)
                   .toUtf8());
-    ini.close();
-    return db().open(dsn, user, password, why);
+    return true;
 }
 
 bool reopenProgram(const QString& user, const QString& password, QString* why)

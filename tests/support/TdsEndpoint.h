@@ -161,6 +161,10 @@ QString sqliteForm(const QString& tsql);
 // when the login fails.
 bool connectProgram(const Endpoint& e, const QString& user, const QString& password, int timeoutSeconds,
                     QString* why = nullptr);
+// Appends the data source `dsn`, naming the FreeTDS driver and the endpoint
+// with the given Timeout (0: none), to the fixture's odbc.ini, which the
+// processes this one starts read as well. False when it cannot be written.
+bool writeDataSource(const Endpoint& e, const QString& dsn, int timeoutSeconds);
 // Makes the FreeTDS driver of this process (and of the processes it starts)
 // read only our own settings: a freetds.conf of our own, no log or version
 // from the environment. Returns the folder of the server tests' files.
