@@ -84,25 +84,28 @@ QString onScreenText(const QString& document, const QString& details)
 
 DocumentLookup& DocumentLookup::number(const QString& column, const QVariant& value) { return same(column, value); }
 
-DocumentLookup& DocumentLookup::same(const QString& column, const QVariant& value)
+namespace {
+// "column = ?" with its value, or "column is null".
+void equals(QStringList* conditions, QVariantList* params, const QString& column, const QVariant& value)
 {
     if (value.isNull()) {
-        m_number << column + QStringLiteral(" is null");
+        *conditions << column + QStringLiteral(" is null");
     } else {
-        m_number << column + QStringLiteral(" = ?");
-        m_numberParams << value;
+        *conditions << column + QStringLiteral(" = ?");
+        *params << value;
     }
+}
+} // namespace
+
+DocumentLookup& DocumentLookup::same(const QString& column, const QVariant& value)
+{
+    equals(&m_number, &m_numberParams, column, value);
     return *this;
 }
 
 DocumentLookup& DocumentLookup::sentBy(const QString& column, const QVariant& value)
 {
-    if (value.isNull()) {
-        m_sentBy << column + QStringLiteral(" is null");
-    } else {
-        m_sentBy << column + QStringLiteral(" = ?");
-        m_sentByParams << value;
-    }
+    equals(&m_sentBy, &m_sentByParams, column, value);
     return *this;
 }
 
