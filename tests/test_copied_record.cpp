@@ -304,6 +304,67 @@ private slots:
         QCOMPARE(markedDocuments(), marks);
     }
 
+    // The disk full as bill 2's first Tender fails before its commit (its
+    // record cannot be taken off the disk), then Tender again stores it; the
+    // disk stays full until the program is closed. Started again once room
+    // is made, the first Tender's record is never told (it was settled and
+    // told then), and the stored one never reached the disk: nothing is.
+    void fullDiskSettledSaveIsNotToldAgain_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
+    void fullDiskSettledSaveIsNotToldAgain()
+    {
+        QFETCH(bool, server);
+        const QString folder = SaveJournal::folder();
+        const QString dsn = server ? addServerDataSource() : kEmbedded;
+        db().close();
+        SmallDisk disk(folder);
+        if (!disk.mounted())
+            QSKIP(qPrintable(QStringLiteral("the data folder cannot be put on a small disk here (%1)").arg(disk.why())));
+
+        QString why;
+        Messages::clear();
+        QVERIFY2(startOn(dsn, server ? kUser : QString(), server ? kPassword : QString(), &why), qPrintable(why));
+        QCOMPARE(Messages::texts(), QStringList());
+        logInAs(2, QStringLiteral("cashier"));
+        ringUpMilkAndBreadAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+
+        // Bill 2's first Tender: the disk fills as its mark goes, and the
+        // save fails there (nothing stored).
+        bool filled = false;
+        db().beforeStatement = [&](const QString& sql) {
+            if (filled || !sql.startsWith(QLatin1String("insert into App_SaveMark (MarkId")))
+                return;
+            filled = disk.fill();
+            throw DbError(QStringLiteral("disk I/O error"), sql);
+        };
+        Messages::clear();
+        ringUpMilkAndBreadAndTender();
+        QVERIFY(filled);
+        QVERIFY2(Messages::texts().join(QLatin1Char('\n')).contains(QStringLiteral("disk I/O error")),
+                 qPrintable(Messages::texts().join(QLatin1Char('\n'))));
+        QCOMPARE(bills(), QStringLiteral("1|1|8.05"));
+        // Tender again, the disk still full: stored once.
+        db().beforeStatement = nullptr;
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QVERIFY2(Messages::texts().contains(kSaved), qPrintable(Messages::texts().join(QLatin1Char('\n'))));
+        QCOMPARE(bills(), QStringLiteral("1|1|8.05\n2|2|8.05"));
+        forms::releaseAll();
+        db().close();
+
+        QVERIFY(disk.makeRoom());
+        QCOMPARE(runChild(QStringLiteral("start and ring up"), dsn), QStringList{kSaved});
+        QCOMPARE(runChild(QStringLiteral("start"), dsn), QStringList());
+        QCOMPARE(bills(), QStringLiteral("1|1|8.05\n2|2|8.05\n3|3|8.05"));
+        QCOMPARE(linesPerBill(), QStringLiteral("1|2\n2|2\n3|2"));
+        QCOMPARE(stockOfMilkAndBread(), QStringLiteral("117\n97"));
+    }
+
     // A till's data folder copied while a save's outcome is not known: on
     // the embedded database the program killed as its Tender commits, on
     // the shop's server through FreeTDS the commit's answer lost; the

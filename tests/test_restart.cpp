@@ -871,7 +871,7 @@ private slots:
             QFAIL("the commit went out");
         }
         if (role.contains(QLatin1String("unreachable")))
-            failStatement(QStringLiteral("select MarkId from App_SaveMark where MarkId in"), QStringLiteral("server gone"));
+            failStatement(QStringLiteral("select MarkId, Station from App_SaveMark where MarkId in"), QStringLiteral("server gone"));
         reportUnsettledSaves();
         db().beforeStatement = nullptr;
         if (role.endsWith(QLatin1String("ring up"))) {

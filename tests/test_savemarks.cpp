@@ -601,7 +601,7 @@ private slots:
         billStoredOnce();
         const QList<tds::Request> rs = server().requests();
         const QList<tds::Request> lookUps =
-            server().requestsWith(QStringLiteral("select MarkId from App_SaveMark with (readcommittedlock) where "
+            server().requestsWith(QStringLiteral("select MarkId, Station from App_SaveMark with (readcommittedlock) where "
                                                  "MarkId in ("));
         QVERIFY2(lookUps.size() == 1, qPrintable(requestLog(rs)));
         QCOMPARE(lookUps.first().values.value(0).toString(),

@@ -86,7 +86,10 @@ void reportUnsettledSaves()
                    MbIcon::Exclamation);
             continue;
         }
-        msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
+        // Settled and told by an earlier run that could not take it off the
+        // record: nothing is told again.
+        if (found.found != Database::Found::Settled)
+            msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
         db().settle(e, true);
     }
 }

@@ -248,9 +248,12 @@ QList<PendingSave::Told> PendingSave::tellEarlier(const QStringList& kinds)
             // Left for the window's first save, which asks first.
             return told;
         }
-        msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
+        // One an earlier run settled (and told) is not told again.
+        if (found.found != Database::Found::Settled) {
+            msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
+            told.append({e, found});
+        }
         db().settle(e, true);
-        told.append({e, found});
     }
     return told;
 }

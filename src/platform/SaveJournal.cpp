@@ -653,6 +653,8 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
             e.owner = m_owner;
             e.earlier = true;
             m_entries.append(e);
+            if (!e.mark.isEmpty())
+                m_onDisk.insert(e.mark);
             taken = true;
             if (own)
                 left.entries.append(e);
@@ -688,6 +690,8 @@ void SaveJournal::close()
     m_setAside.clear();
     m_done.clear();
     m_offDisk.clear();
+    m_onDisk.clear();
+    m_settledRows.clear();
     m_diskMayName = false;
     m_path.clear();
     if (m_ownerFd >= 0) {
@@ -749,8 +753,28 @@ void SaveJournal::remove(const QString& document, bool earlier, bool durable)
         }
 }
 
-void SaveJournal::stored(const QString& document, const QString& mark, const QStringList& takenAway)
+QStringList SaveJournal::settledOnDisk() const
 {
+    QSet<QString> held;
+    for (const QList<UnsettledSave>* list : {&m_entries, &m_setAside})
+        for (const UnsettledSave& e : *list)
+            held.insert(e.mark);
+    QStringList out;
+    for (const QString& m : m_onDisk)
+        if (!m.isEmpty() && !held.contains(m) && !m_done.contains(m) && !m_settledRows.contains(m))
+            out << m;
+    out.sort();
+    return out;
+}
+
+void SaveJournal::stored(const QString& document, const QString& mark, const QStringList& takenAway,
+                         const QStringList& settled)
+{
+    for (const QString& m : settled) {
+        m_settledRows.insert(m);
+        if (!m_done.contains(m))
+            m_done.append(m);
+    }
     for (const QString& m : takenAway) {
         m_done.removeAll(m);
         m_offDisk.remove(m);
@@ -826,5 +850,10 @@ bool SaveJournal::write(bool durable)
     if (durable)
         for (const QString& m : m_done)
             m_offDisk.insert(m);
+    m_onDisk.clear();
+    for (const QList<UnsettledSave>* list : {&m_entries, &m_setAside})
+        for (const UnsettledSave& e : *list)
+            if (!e.mark.isEmpty())
+                m_onDisk.insert(e.mark);
     return true;
 }

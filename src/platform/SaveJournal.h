@@ -132,7 +132,15 @@ public:
     // A save of this run is stored (its commit answered): it is taken off,
     // its mark kept for the next save to take away, and the marks that
     // save took away (`takenAway`) are off the list; one write.
-    void stored(const QString& document, const QString& mark, const QStringList& takenAway);
+    // `settled`: the marks that save wrote settled rows for (see
+    // settledOnDisk), taken away like its own once off the disk.
+    void stored(const QString& document, const QString& mark, const QStringList& takenAway,
+                const QStringList& settled = {});
+    // The marks of this run's saves settled (not stored, or stored and told
+    // so) whose entries the record on the disk may still name, because it
+    // could not be rewritten since (a full disk), and for which no settled
+    // row was written yet: the next save writes one for each.
+    QStringList settledOnDisk() const;
     // An entry of this run whose outcome is known but not yet told: no
     // longer among the entries, but kept on the computer until toldAll(),
     // so that a program killed before the user read it tells it at the next
@@ -168,4 +176,9 @@ private:
     // A record of this run's went to the disk once: it may name its saves
     // until a later one is on the disk.
     bool m_diskMayName = false;
+    // The marks of this run's entries as the record last put on the disk
+    // (or taken over from it) names them.
+    QSet<QString> m_onDisk;
+    // Those whose settled rows are written.
+    QSet<QString> m_settledRows;
 };

@@ -11,6 +11,10 @@ SaveLookUp::Finding SaveLookUp::lookUp(Database& db, const UnsettledSave& save)
     // save was stored; not there (in the very table it was written in), it
     // was not. Nothing else decides it.
     const SaveMarks::Look look = db.saveMarks().lookUp(save.mark, save.table);
+    if (look == SaveMarks::Look::Settled) {
+        f.found = Found::Settled;
+        return f;
+    }
     if (look != SaveMarks::Look::Found && !save.writtenHere()) {
         // A record copied from another computer (an image, a backup put
         // back): that computer may have settled it since.
@@ -35,6 +39,7 @@ SaveLookUp::Finding SaveLookUp::lookUp(Database& db, const UnsettledSave& save)
         }
         return f;
     case SaveMarks::Look::Found:
+    case SaveMarks::Look::Settled:
         break;
     }
     f.found = Found::Stored;
@@ -105,6 +110,8 @@ QString SaveLookUp::text(const UnsettledSave& save, const Finding& found)
                               "that computer's to look up, not this till's. Check whether it is stored before "
                               "entering it again.")
             .arg(save.title(), save.computer.isEmpty() ? QStringLiteral("(unnamed)") : save.computer);
+    case Found::Settled:
+        return {};
     case Found::NoMark:
         break;
     }

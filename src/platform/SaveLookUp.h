@@ -17,7 +17,9 @@ public:
     // database had no table for marks) cannot be looked up.
     // A record copied from another computer whose save is not found stored
     // is that computer's to look up (Elsewhere).
-    enum class Found { Stored, NotStored, NoMark, StoredChanged, StoredDeleted, Elsewhere };
+    // Settled: this computer settled it in an earlier run but could not take it
+    // off its record (a full disk); nothing is told again.
+    enum class Found { Stored, NotStored, NoMark, StoredChanged, StoredDeleted, Elsewhere, Settled };
     // Stored, whatever became of it since.
     static bool isStored(Found f) { return f == Found::Stored || f == Found::StoredChanged || f == Found::StoredDeleted; }
     struct Finding {

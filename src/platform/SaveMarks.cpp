@@ -34,6 +34,8 @@ QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QString SaveMarks::tableRowStation() { return QStringLiteral("(table)"); }
 
+QString SaveMarks::settledRowStation() { return QStringLiteral("(settled)"); }
+
 QString SaveMarks::station()
 {
     // No earlier version's clean-up matches this form ("till/record",
@@ -96,8 +98,8 @@ QString SaveMarks::lookUpSql() const
     // commit still on its way (one whose answer was lost): the locking read
     // waits for it instead.
     if (m_db.isSqlite())
-        return QStringLiteral("select MarkId from App_SaveMark where MarkId in (?, ?)");
-    return QStringLiteral("select MarkId from App_SaveMark with (readcommittedlock) where MarkId in (?, ?)");
+        return QStringLiteral("select MarkId, Station from App_SaveMark where MarkId in (?, ?)");
+    return QStringLiteral("select MarkId, Station from App_SaveMark with (readcommittedlock) where MarkId in (?, ?)");
 }
 
 QString SaveMarks::rightsText()
@@ -333,10 +335,18 @@ void SaveMarks::remove(const QStringList& marks)
               params);
 }
 
-QString SaveMarks::write(const QString& mark, const QString& document, const QDateTime& sent, const QStringList& done)
+QString SaveMarks::write(const QString& mark, const QString& document, const QDateTime& sent, const QStringList& done,
+                         const QStringList& settled)
 {
     if (!done.isEmpty())
         remove(done);
+    // A save settled here whose record could not be taken off the disk: its
+    // row says so (unless its own mark is there: it was stored, and is told
+    // so), until no record names it.
+    for (const QString& m : settled)
+        m_db.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) select ?, ?, ?, ? "
+                                 "where not exists (select 1 from App_SaveMark where MarkId = ?)"),
+                  {m, settledRowStation(), QStringLiteral("settled by %1").arg(station()).left(200), sent, m});
     // Written only while the table's own row is there, so that a mark is
     // never in a table that lost rows without the save knowing it.
     if (!m_identity.isEmpty()
@@ -365,7 +375,7 @@ SaveMarks::Look SaveMarks::lookUp(const QString& mark, const QString& table)
         bool tableThere = false;
         for (Recordset row = rs; !row.EOF_(); row.MoveNext()) {
             if (row.text(0).compare(mark, Qt::CaseInsensitive) == 0)
-                return Look::Found;
+                return row.text(1) == settledRowStation() ? Look::Settled : Look::Found;
             tableThere = true;
         }
         // Its absence tells only while the table holds every row written

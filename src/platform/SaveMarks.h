@@ -68,13 +68,19 @@ public:
     // save's own while the table's row is there (a new row is written with
     // it when the table lost its own). Gives the table's row the mark was
     // written with. Throws DbError.
-    QString write(const QString& mark, const QString& document, const QDateTime& sent, const QStringList& done);
+    // With it go rows for the saves this computer settled but whose records
+    // the disk may still name (`settled`): their look-up at a later start
+    // then tells nothing again.
+    QString write(const QString& mark, const QString& document, const QDateTime& sent, const QStringList& done,
+                  const QStringList& settled = {});
 
     // What the table says of a save's mark written with the table's row
     // `table`. NotFound only while that row is there; CannotTell when the
     // save left no mark, the table is gone or may not be read, or it has
     // lost rows since. Throws DbError when the server cannot be asked.
-    enum class Look { Found, NotFound, CannotTell };
+    // Settled: the row of a save this computer settled but could not take
+    // off its record (see write).
+    enum class Look { Found, NotFound, CannotTell, Settled };
     Look lookUp(const QString& mark, const QString& table);
 
     // The statement that makes the table on this database.
@@ -84,6 +90,8 @@ public:
     QString lookUpSql() const;
     // What the table's own row has in its Station column.
     static QString tableRowStation();
+    // What a settled save's row has in its Station column.
+    static QString settledRowStation();
 
 private:
     enum class Table {

@@ -259,6 +259,11 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
                                         earlierUnknownText(e.document, why.message())),
                           why.sql(), DbError::Unreachable);
         }
+        // One an earlier run settled (and told) is not told again.
+        if (found.found == Database::Found::Settled) {
+            d.settle(e, true);
+            continue;
+        }
         if (same && found.found == Database::Found::NoMark) {
             // Neither stored nor not stored: the user, who can check,
             // decides; by default it stays as it was sent.
@@ -431,9 +436,12 @@ UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work
     // away in its own transaction: only marks this record wrote, by their
     // identifiers.
     QStringList done;
+    // The saves settled in this run whose records the disk may still name:
+    // this save writes their settled rows.
+    QStringList settledRows;
     const auto storedNow = [&] {
         if (written)
-            d.journal().stored(m_document, m_sent.mark, done);
+            d.journal().stored(m_document, m_sent.mark, done, settledRows);
         written = false;
     };
     try {
@@ -469,7 +477,8 @@ UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work
                 // Written down on the disk first: the marks of saves whose
                 // records are off the disk now go with this save.
                 done = d.journal().doneMarks();
-                const QString table = d.saveMarks().write(entry.mark, m_document, entry.sent, done);
+                settledRows = d.journal().settledOnDisk();
+                const QString table = d.saveMarks().write(entry.mark, m_document, entry.sent, done, settledRows);
                 if (table != entry.table) {
                     // The table lost its own row since: the mark was written
                     // with a new one, which its record names.
