@@ -175,6 +175,29 @@ class TestCopiedRecord : public QObject {
         return childRun.run(role, more, killed, 120000);
     }
 
+    // The data source (the shop's server through FreeTDS, else the embedded
+    // database) with the program closed, and the data folder on a small
+    // disk (not mounted where this process may not mount).
+    std::unique_ptr<SmallDisk> onSmallDisk(bool server, QString* dsn)
+    {
+        *dsn = server ? addServerDataSource() : kEmbedded;
+        db().close();
+        return std::make_unique<SmallDisk>(SaveJournal::folder());
+    }
+
+    // The program started on the data source, saying nothing, the cashier
+    // logged in, and bill 1 stored as usual.
+    static void startAndStoreBillOne(const QString& dsn, bool server)
+    {
+        QString why;
+        Messages::clear();
+        QVERIFY2(startOn(dsn, server ? kUser : QString(), server ? kPassword : QString(), &why), qPrintable(why));
+        QCOMPARE(Messages::texts(), QStringList());
+        logInAs(2, QStringLiteral("cashier"));
+        ringUpMilkAndBreadAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+    }
+
 private slots:
     void initTestCase() { sys::setNowOverride([] { return kNow; }); }
 
@@ -223,20 +246,14 @@ private slots:
         QFETCH(QStringList, told);
         QFETCH(QString, marks);
         const QString folder = SaveJournal::folder();
-        const QString dsn = server ? addServerDataSource() : kEmbedded;
-        db().close();
-        SmallDisk disk(folder);
+        QString dsn;
+        const std::unique_ptr<SmallDisk> small = onSmallDisk(server, &dsn);
+        SmallDisk& disk = *small;
         if (!disk.mounted())
             QSKIP(qPrintable(QStringLiteral("the data folder cannot be put on a small disk here (%1)").arg(disk.why())));
-
-        QString why;
-        Messages::clear();
-        QVERIFY2(startOn(dsn, server ? kUser : QString(), server ? kPassword : QString(), &why), qPrintable(why));
-        QCOMPARE(Messages::texts(), QStringList());
-        logInAs(2, QStringLiteral("cashier"));
-
-        ringUpMilkAndBreadAndTender();
-        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        startAndStoreBillOne(dsn, server);
+        if (QTest::currentTestFailed())
+            return;
 
         // The disk is full from the moment bill 2's mark goes with its save:
         // its record was written down just before.
@@ -319,19 +336,14 @@ private slots:
     {
         QFETCH(bool, server);
         const QString folder = SaveJournal::folder();
-        const QString dsn = server ? addServerDataSource() : kEmbedded;
-        db().close();
-        SmallDisk disk(folder);
+        QString dsn;
+        const std::unique_ptr<SmallDisk> small = onSmallDisk(server, &dsn);
+        SmallDisk& disk = *small;
         if (!disk.mounted())
             QSKIP(qPrintable(QStringLiteral("the data folder cannot be put on a small disk here (%1)").arg(disk.why())));
-
-        QString why;
-        Messages::clear();
-        QVERIFY2(startOn(dsn, server ? kUser : QString(), server ? kPassword : QString(), &why), qPrintable(why));
-        QCOMPARE(Messages::texts(), QStringList());
-        logInAs(2, QStringLiteral("cashier"));
-        ringUpMilkAndBreadAndTender();
-        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        startAndStoreBillOne(dsn, server);
+        if (QTest::currentTestFailed())
+            return;
 
         // Bill 2's first Tender: the disk fills as its mark goes, and the
         // save fails there (nothing stored).
