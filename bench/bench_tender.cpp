@@ -45,7 +45,8 @@ double tenders(int bills, bool journal)
         for (const QString& code : kCodes) {
             // The code, Enter on its price and on its quantity, as a cashier
             // scanning goes on.
-            QTest::qWaitFor([] { return testenv::readyToScan(); }, 2000);
+            if (!QTest::qWaitFor([] { return testenv::readyToScan(); }, 2000))
+                qWarning("the till was not ready to scan within 2 s");
             testenv::scanIntoFocus(code);
             testenv::typeKey(Qt::Key_Return);
             testenv::typeKey(Qt::Key_Return);
@@ -83,7 +84,8 @@ double serverScans(int bills)
     QList<double> times;
     for (int b = 0; b < bills; ++b) {
         for (const QString& code : kCodes) {
-            QTest::qWaitFor([] { return testenv::readyToScan(); }, 2000);
+            if (!QTest::qWaitFor([] { return testenv::readyToScan(); }, 2000))
+                qWarning("the till was not ready to scan within 2 s");
             times << bench::timed([&] { testenv::scanIntoFocus(code); }) * 1000;
             testenv::typeKey(Qt::Key_Return);
             testenv::typeKey(Qt::Key_Return);

@@ -77,6 +77,20 @@ QString stockOfMilkAndBread()
     return stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID"));
 }
 // The documents whose marks the table of save marks holds.
+// Bills 1 to `count`, each of milk and bread, stored once with its two
+// lines, and their stock taken once (milk 120 and bread 100 before them).
+void billsEachStoredOnce(int count)
+{
+    QStringList each, lines;
+    for (int bill = 1; bill <= count; ++bill) {
+        each << QStringLiteral("%1|%1|8.05").arg(bill);
+        lines << QStringLiteral("%1|2").arg(bill);
+    }
+    QCOMPARE(bills(), each.join(QLatin1Char('\n')));
+    QCOMPARE(linesPerBill(), lines.join(QLatin1Char('\n')));
+    QCOMPARE(stockOfMilkAndBread(), QStringLiteral("%1\n%2").arg(120 - count).arg(100 - count));
+}
+
 QString markedDocuments()
 {
     return stored(QStringLiteral("select Document from App_SaveMark where Document like 'bill %' order by Document"));
@@ -234,7 +248,7 @@ private slots:
             const QString on = server ? QStringLiteral("server, ") : QStringLiteral("embedded, ");
             QTest::newRow(qPrintable(on + QStringLiteral("started again once room is made")))
                 << server << false << QStringList{storedText(2), kSaved}
-                << QStringLiteral("bill 2\nbill 3\nbill 4");
+                << QStringLiteral("bill 3\nbill 4");
             QTest::newRow(qPrintable(on + QStringLiteral("a bill once room is made, then started again")))
                 << server << true << QStringList{kSaved} << QStringLiteral("bill 5");
         }
@@ -326,15 +340,22 @@ private slots:
     // disk stays full until the program is closed. Started again once room
     // is made, the first Tender's record is never told (it was settled and
     // told then), and the stored one never reached the disk: nothing is.
+    // Or the customer leaves after that first Tender failed and the program
+    // is closed with no later save: that Tender was told at the time, and
+    // is never told again.
     void fullDiskSettledSaveIsNotToldAgain_data()
     {
         QTest::addColumn<bool>("server");
-        QTest::newRow("embedded") << false;
-        QTest::newRow("server") << true;
+        QTest::addColumn<bool>("tenderAgain");
+        QTest::newRow("embedded, Tender again") << false << true;
+        QTest::newRow("server, Tender again") << true << true;
+        QTest::newRow("embedded, closed with no later save") << false << false;
+        QTest::newRow("server, closed with no later save") << true << false;
     }
     void fullDiskSettledSaveIsNotToldAgain()
     {
         QFETCH(bool, server);
+        QFETCH(bool, tenderAgain);
         const QString folder = SaveJournal::folder();
         QString dsn;
         const std::unique_ptr<SmallDisk> small = onSmallDisk(server, &dsn);
@@ -360,21 +381,24 @@ private slots:
         QVERIFY2(Messages::texts().join(QLatin1Char('\n')).contains(QStringLiteral("disk I/O error")),
                  qPrintable(Messages::texts().join(QLatin1Char('\n'))));
         QCOMPARE(bills(), QStringLiteral("1|1|8.05"));
-        // Tender again, the disk still full: stored once.
         db().beforeStatement = nullptr;
-        Messages::clear();
-        typeKey(Qt::Key_F2);
-        QVERIFY2(Messages::texts().contains(kSaved), qPrintable(Messages::texts().join(QLatin1Char('\n'))));
-        QCOMPARE(bills(), QStringLiteral("1|1|8.05\n2|2|8.05"));
+        if (tenderAgain) {
+            // Tender again, the disk still full: stored once.
+            Messages::clear();
+            typeKey(Qt::Key_F2);
+            QVERIFY2(Messages::texts().contains(kSaved), qPrintable(Messages::texts().join(QLatin1Char('\n'))));
+            QCOMPARE(bills(), QStringLiteral("1|1|8.05\n2|2|8.05"));
+        }
         forms::releaseAll();
         db().close();
 
         QVERIFY(disk.makeRoom());
         QCOMPARE(runChild(QStringLiteral("start and ring up"), dsn), QStringList{kSaved});
         QCOMPARE(runChild(QStringLiteral("start"), dsn), QStringList());
-        QCOMPARE(bills(), QStringLiteral("1|1|8.05\n2|2|8.05\n3|3|8.05"));
-        QCOMPARE(linesPerBill(), QStringLiteral("1|2\n2|2\n3|2"));
-        QCOMPARE(stockOfMilkAndBread(), QStringLiteral("117\n97"));
+        billsEachStoredOnce(tenderAgain ? 3 : 2);
+        // The settled row went once no record named that Tender.
+        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Station = '(settled)'")),
+                 QStringLiteral("0"));
     }
 
     // A till's data folder copied while a save's outcome is not known: on
@@ -401,15 +425,18 @@ private slots:
             QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was sent from the computer TILL1PC, whose record of "
                            "it was copied onto this one: it is that computer's to look up, not this till's. Check "
                            "whether it is stored before entering it again.");
+        // Its mark is gone from the table (taken away once the till's own
+        // record no longer named it), while bill 1 holding the same is
+        // stored: told as not known, naming who sent each and when.
         const QString sameNumber =
-            QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored by that save, but bill of that number "
-                           "holding the same is stored; it is in the bill list: check it before entering it again.");
+            QStringLiteral("It is not known whether bill 1 of TILL1 (total 8.05, 2 lines) was stored: its mark is not "
+                           "in the table of marks, but a bill of that number holding the same, sent by cashier 2 at ");
         for (const bool server : {false, true}) {
             const QString on = server ? QStringLiteral("server, ") : QStringLiteral("embedded, ");
             QTest::newRow(qPrintable(on + QStringLiteral("stored, copy on another computer")))
-                << server << true << another << storedText(1);
+                << server << true << another << elsewhere;
             QTest::newRow(qPrintable(on + QStringLiteral("stored, copy put back on this computer")))
-                << server << true << QStringList() << storedText(1);
+                << server << true << QStringList() << sameNumber;
             QTest::newRow(qPrintable(on + QStringLiteral("not stored, copy on another computer")))
                 << server << false << another << elsewhere;
             QTest::newRow(qPrintable(on + QStringLiteral("not stored, copy on a computer of the same name")))
@@ -475,7 +502,10 @@ private slots:
         const QStringList shown = runChild(QStringLiteral("start and ring up"), dsn, false, computer);
         for (const QString& text : shown)
             QVERIFY2(!text.contains(QLatin1String("ring it up again")), qPrintable(text));
-        QCOMPARE(shown, (QStringList{told, kSaved}));
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0] == told || (told.endsWith(QLatin1String(" at ")) && shown[0].startsWith(told)),
+                 qPrintable(shown[0]));
+        QCOMPARE(shown[1], kSaved);
         QCOMPARE(runChild(QStringLiteral("start"), dsn, false, computer), QStringList());
         QVERIFY(QDir(folder).removeRecursively());
         // The till's own data folder back: nothing more to tell.
@@ -484,16 +514,7 @@ private slots:
 
         // Bill 1 (stored by its lost save, or rung up again), the till's
         // next bills and the copy's: each once.
-        const int count = !server && commitRuns ? 4 : 3;
-        QStringList each;
-        QStringList lines;
-        for (int bill = 1; bill <= count; ++bill) {
-            each << QStringLiteral("%1|%1|8.05").arg(bill);
-            lines << QStringLiteral("%1|2").arg(bill);
-        }
-        QCOMPARE(bills(), each.join(QLatin1Char('\n')));
-        QCOMPARE(linesPerBill(), lines.join(QLatin1Char('\n')));
-        QCOMPARE(stockOfMilkAndBread(), QStringLiteral("%1\n%2").arg(120 - count).arg(100 - count));
+        billsEachStoredOnce(!server && commitRuns ? 4 : 3);
     }
 
     // ------------------------------------------------------------ children

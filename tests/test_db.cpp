@@ -2,6 +2,7 @@
 // schema's fit to every statement that inserts by position.
 #include "Fixture.h"
 
+#include "platform/LostAnswers.h"
 #include "platform/Db.h"
 #include "platform/UnitOfWork.h"
 
@@ -154,10 +155,10 @@ private slots:
         if (marked)
             db().exec(QStringLiteral("insert into App_SaveMark values(?, 'TILL1 on here', 'customer 7', null)"),
                       {save.mark});
-        QCOMPARE(Database::foundText(save, db().lookUp(save)), told);
+        QCOMPARE(LostAnswers::text(save, lostAnswers().lookUp(save)), told);
         // A record with no mark cannot be looked up: it is never guessed.
         save.mark.clear();
-        QCOMPARE(db().lookUp(save).found, Database::Found::NoMark);
+        QCOMPARE(lostAnswers().lookUp(save).found, LostAnswers::Found::NoMark);
     }
 
     void textComparesWithoutCase()

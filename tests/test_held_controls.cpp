@@ -307,7 +307,7 @@ private slots:
         Messages::clear();
         save();
         QVERIFY2(Messages::texts().join(QLatin1Char('\n')).contains(
-                     QStringLiteral("keeps no marks of saves to look it up by")),
+                     QStringLiteral("its save left no mark in the database to look it up by")),
                  qPrintable(Messages::texts().join(QLatin1Char('\n'))));
         m_server->setScript(nullptr);
         m_server->resume();

@@ -16,6 +16,7 @@
 #include "TillServer.h"
 
 #include "app/Session.h"
+#include "platform/LostAnswers.h"
 #include "platform/Db.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
@@ -135,7 +136,7 @@ class TestMarksTable : public QObject {
         ringUpMilkAndBreadAndTender();
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(kLostAtTender), qPrintable(Messages::last()));
-        QCOMPARE(db().unsettledSaves().size(), 1);
+        QCOMPARE(lostAnswers().unsettled().size(), 1);
         QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
                  commitRuns ? QStringLiteral("1") : QStringLiteral("0"));
         server().setScript(nullptr);
@@ -241,13 +242,13 @@ private slots:
         } else if (madeBy.startsWith(QLatin1String("another till"))) {
             // Another till's start: the table made with the program's own
             // statement, and the table's own row that till wrote.
-            runSql(db().saveMarks().tableSql() + QStringLiteral(";\nINSERT INTO App_SaveMark VALUES "
+            runSql(lostAnswers().marks().tableSql() + QStringLiteral(";\nINSERT INTO App_SaveMark VALUES "
                                                                 "('0b7e4d2a-6c1f-4e8b-9a53-2f6d8c1e7a40', "
                                                                 "'(table)', 'the table''s own row', "
                                                                 "'2026-12-05 09:06:00');"));
         } else {
             // The administrator's statement, as the program gives it.
-            runSql(db().saveMarks().tableSql() + QLatin1Char(';'));
+            runSql(lostAnswers().marks().tableSql() + QLatin1Char(';'));
         }
         QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
                  QStringLiteral("0"));
@@ -256,7 +257,7 @@ private slots:
             switchOff();
             QCOMPARE(startAgain(), QStringList{kNotKnownAtStart});
             QVERIFY(!Messages::texts().contains(kNotStored));
-            QCOMPARE(db().unsettledSaves().size(), 0);
+            QCOMPARE(lostAnswers().unsettled().size(), 0);
             billStored(true);
             // Told once.
             QCOMPARE(startAgain(), QStringList());
@@ -274,7 +275,7 @@ private slots:
         QCOMPARE(Messages::last(), kKept);
         QVERIFY(!Messages::texts().contains(kSaved));
         billStored(true);
-        QCOMPARE(db().unsettledSaves().size(), 1);
+        QCOMPARE(lostAnswers().unsettled().size(), 1);
         QCOMPARE(sale().TxtInVoiceNo->text(), QStringLiteral("1"));
 
         // The cashier finds it in the bill list: No, it is stored.
@@ -284,7 +285,7 @@ private slots:
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(kAsked), qPrintable(Messages::last()));
         billStored(true);
-        QCOMPARE(db().unsettledSaves().size(), 0);
+        QCOMPARE(lostAnswers().unsettled().size(), 0);
     }
 
     // Bill 1's answer was lost (its commit ran, or not) and the program
@@ -305,7 +306,7 @@ private slots:
         switchOff();
         runSql(QStringLiteral("DELETE FROM App_SaveMark;"));
         QCOMPARE(startAgain(), QStringList{kNotKnownAtStart});
-        QCOMPARE(db().unsettledSaves().size(), 0);
+        QCOMPARE(lostAnswers().unsettled().size(), 0);
         billStored(commitRuns);
         QCOMPARE(startAgain(), QStringList());
     }
@@ -332,7 +333,7 @@ private slots:
         QFETCH(bool, madeAgain);
         // Not the server's test: the endpoint is not used.
         m_server.reset();
-        const QString tableSql = db().saveMarks().tableSql();
+        const QString tableSql = lostAnswers().marks().tableSql();
         db().close();
         runChild(killed, true);
         QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
@@ -390,7 +391,7 @@ private slots:
                                                 "made with this login (")),
                  qPrintable(said));
         QVERIFY2(said.contains(kNoSchema), qPrintable(said));
-        QVERIFY2(said.contains(db().saveMarks().tableSql()), qPrintable(said));
+        QVERIFY2(said.contains(lostAnswers().marks().tableSql()), qPrintable(said));
         QCOMPARE(server().requestsWith(QStringLiteral("create table App_SaveMark")).size(), 1);
 
         logInAs(2, QStringLiteral("cashier"));
@@ -410,6 +411,132 @@ private slots:
                  QStringLiteral("1|1|8.05\n2|2|8.05"));
         QCOMPARE(stored(QStringLiteral("select ItemQty from Item_Stock where Item_ID in (1, 9) order by Item_ID")),
                  QStringLiteral("118\n98"));
+    }
+
+    // The table of marks put back from last night's copy while bill 1's
+    // answer was lost (its commit ran): the copy holds the same table's
+    // row but not the bill's mark, while bill 1 is stored. Tender again
+    // asks the cashier, naming who sent the bill of that number stored and
+    // when, instead of storing it a second time; by default the bill stays
+    // as it was sent. The cashier then checks and answers that it is
+    // stored: cleared without storing. Stored once, stock taken once.
+    void tableRestoredFromACopyStoresNothingTwice()
+    {
+        startTill();
+        tenderWhoseAnswerIsLost(true);
+        // The copy: every row but the bill's mark.
+        runSql(QStringLiteral("DELETE FROM App_SaveMark WHERE Document = 'bill 1';"));
+
+        backToTheSale();
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts().size(), 2);
+        const QString asked = Messages::texts()[0];
+        QVERIFY2(asked.startsWith(QStringLiteral("It is not known whether bill 1 of TILL1 (total 8.05, 2 lines) was "
+                                                 "stored: its mark is not in the table of marks, but a bill of that "
+                                                 "number holding the same, sent by cashier 2 at 09:05:07, is stored, "
+                                                 "while this one was sent by cashier 2 at 09:05:07.")),
+                 qPrintable(asked));
+        QCOMPARE(Messages::texts()[1], kKept);
+        billStored(true);
+        QCOMPARE(lostAnswers().unsettled().size(), 1);
+
+        // Checked: it is stored, so it is cleared without storing again.
+        Messages::clear();
+        Messages::answer(MbResult::No);
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts().size(), 1);
+        QVERIFY2(Messages::texts()[0].startsWith(QStringLiteral("It is not known whether bill 1 of TILL1")),
+                 qPrintable(Messages::texts()[0]));
+        billStored(true);
+        QCOMPARE(lostAnswers().unsettled().size(), 0);
+    }
+
+    // The administrator's clean-up statement emptied the table's own row:
+    // the first save after it makes a new one in a short transaction of
+    // its own before its save's, so that when that save's commit does not
+    // run it is looked up and told not stored (Tender again stores it),
+    // never only asked about.
+    void firstSaveAfterTheCleanUpIsToldNotStored()
+    {
+        startTill();
+        runSql(QStringLiteral("DELETE FROM App_SaveMark WHERE Station = '(table)';"));
+        // The commit of the save that writes the bill's mark does not run,
+        // and its answer is lost.
+        auto marking = std::make_shared<bool>(false);
+        auto done = std::make_shared<bool>(false);
+        tds::Endpoint* endpoint = &server();
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            // The save's own mark (its first run met the table's row gone and
+            // was rolled back; the row's own short transaction comes next).
+            if (r.text.contains(QLatin1String("where exists (select 1 from App_SaveMark")))
+                *marking = true;
+            else if (r.values.value(1).toString() == QLatin1String("(table)"))
+                *marking = false;
+            if (*done || !*marking || !r.text.startsWith(kCommit))
+                return false;
+            *done = true;
+            out.drop();
+            out.then([endpoint] { endpoint->stop(); });
+            return true;
+        });
+        Messages::clear();
+        ringUpMilkAndBreadAndTender();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(kLostAtTender), qPrintable(Messages::last()));
+        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Station = '(table)'")),
+                 QStringLiteral("1"));
+        server().setScript(nullptr);
+        server().resume();
+        billStored(false);
+
+        backToTheSale();
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStored(true);
+        QCOMPARE(lostAnswers().unsettled().size(), 0);
+    }
+
+    // The table cannot be made at the start for a passing reason (its
+    // filegroup full): said with the server's words, never as a right the
+    // login lacks, and checked again before the next save, which makes it
+    // once the server may and writes the bill's mark there.
+    void passingConditionAtTheCreationIsNotARefusal()
+    {
+        connectTill();
+        const QString full = QStringLiteral("Could not allocate space for object 'dbo.App_SaveMark' in database "
+                                            "'shop' because the 'PRIMARY' filegroup is full.");
+        runSql(QStringLiteral("DROP TABLE App_SaveMark;"));
+        auto refusing = std::make_shared<bool>(true);
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (!*refusing || !r.text.startsWith(QLatin1String("create table App_SaveMark")))
+                return false;
+            out.error(1105, full, 17, 2);
+            return true;
+        });
+        Messages::clear();
+        startOnTheOpenDataSource();
+        QCOMPARE(Messages::texts().size(), 1);
+        const QString said = Messages::last();
+        QVERIFY2(said.startsWith(QStringLiteral("The shop's database has no table App_SaveMark, and it could not be "
+                                                "made now (")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(full), qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral("). Saving goes on, and the till tries again before its next save; "
+                                              "until the table is there, a save whose answer from the database "
+                                              "server is lost cannot be looked up: check such a document before "
+                                              "entering it again.")),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QLatin1String("login")), qPrintable(said));
+        *refusing = false;
+        logInAs(2, QStringLiteral("cashier"));
+        Messages::clear();
+        ringUpMilkAndBreadAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStored(true);
+        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
+                 QStringLiteral("1"));
     }
 
     // A commit whose answer comes after the data source's Timeout on a
@@ -467,7 +594,7 @@ private slots:
             // screen as sent, and Tender again looks it up first.
             QCOMPARE(Messages::shown().size(), 1);
             QVERIFY2(Messages::last().startsWith(kLostAtTender), qPrintable(Messages::last()));
-            QCOMPARE(db().unsettledSaves().size(), 1);
+            QCOMPARE(lostAnswers().unsettled().size(), 1);
             billStored(commitRuns);
         } else if (commitRuns) {
             QCOMPARE(Messages::texts(), QStringList{kSaved});
@@ -484,7 +611,7 @@ private slots:
             QCOMPARE(Messages::texts(), QStringList{kSaved});
             billStored(true);
         }
-        QCOMPARE(db().unsettledSaves().size(), 0);
+        QCOMPARE(lostAnswers().unsettled().size(), 0);
         // Every look-up of the mark went on a connection other than the one
         // the commit and the failed rollback went on.
         const QList<tds::Request> rs = server().requests();

@@ -4,9 +4,13 @@
 // this user may not write.
 #include "Fixture.h"
 
+#include "platform/LostAnswers.h"
+#include "platform/Db.h"
 #include "platform/SaveJournal.h"
+#include "platform/UnitOfWork.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -205,6 +209,23 @@ bool setImmutable(const QString& path, bool on)
     return done;
 }
 
+// A save as a window makes it: a till's payment mode stored in one unit of
+// work, `during` run inside it (before the commit goes out).
+void saveOne(int id, const std::function<void()>& during = {})
+{
+    UnitOfWork work(QStringLiteral("payment mode %1").arg(id));
+    work.describe(QStringLiteral("code %1").arg(id));
+    try {
+        work.run([&] {
+            db().exec(QStringLiteral("insert into POS_PaymentModes values (?, ?)"), {id, QStringLiteral("X%1").arg(id)});
+            if (during)
+                during();
+        });
+    } catch (const DbError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
 } // namespace
 
 class TestRecordFile : public QObject {
@@ -254,7 +275,11 @@ private slots:
                                                       .arg(m_record));
         QCOMPARE(journal.takeProblems(), QStringList{told});
 
+        // Waited for once in the run: the saves after it go on at once.
+        QElapsedTimer later;
+        later.start();
         QVERIFY2(endsInTime([&] { journal.add(bill(7)); }, other), "the save still waits for the stopped copy's lock");
+        QVERIFY2(later.elapsed() < 4000, qPrintable(QStringLiteral("waited again: %1 ms").arg(later.elapsed())));
         QCOMPARE(documentsOf(journal.entries()), QStringList{QStringLiteral("bill 7")});
         QVERIFY(journal.allMarks().contains(bill(7).mark));
         QCOMPARE(journal.takeProblems(), QStringList());
@@ -386,6 +411,167 @@ private slots:
                                                          QStringLiteral("bill 9"), QStringLiteral("bill 10")}));
         }
         journal.close();
+    }
+
+    // A save of the program while another copy is stopped holding the
+    // record's lock: the record is written down before the save's
+    // transaction begins, so nothing local is waited for while the server
+    // holds the save's locks; the lock is waited for once in the run, and
+    // the saves after it go on at once. Where no copy holds it, the record
+    // on the disk names the save before its transaction begins.
+    void savesNeverWaitForTheRecordInsideTheirTransaction()
+    {
+        testenv::freshDatabase();
+        lostAnswers().prepare();
+        // The connection opened again with this test's data folder.
+        QString why;
+        db().close();
+        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        lostAnswers().prepare();
+
+        // No other copy: named on the disk (with its mark) as the work runs.
+        QStringList namedWhileRunning;
+        QString markWhileRunning;
+        saveOne(21, [&] {
+            namedWhileRunning = documentsIn(m_record);
+            markWhileRunning = QString::fromUtf8(contentOf(m_record));
+        });
+        QCOMPARE(namedWhileRunning, QStringList{QStringLiteral("payment mode 21")});
+        QVERIFY2(markWhileRunning.contains(QLatin1String("\"mark\":\"")) && !markWhileRunning.contains("\"mark\":\"\""),
+                 qPrintable(markWhileRunning));
+        QCOMPARE(documentsIn(m_record), QStringList());
+
+        StoppedCopy other(m_record + QStringLiteral(".lock"));
+        QVERIFY(other.holding());
+        QElapsedTimer inside;
+        qint64 longestInside = 0;
+        qint64 longestAfterTheFirst = 0;
+        const auto hook = db().beforeStatement;
+        db().beforeStatement = [&](const QString& sql) {
+            if (sql == QLatin1String("COMMIT"))
+                longestInside = std::max(longestInside, inside.elapsed());
+        };
+        for (int id = 22; id <= 24; ++id) {
+            QElapsedTimer whole;
+            whole.start();
+            saveOne(id, [&] { inside.start(); });
+            if (id > 22)
+                longestAfterTheFirst = std::max(longestAfterTheFirst, whole.elapsed());
+        }
+        db().beforeStatement = hook;
+        // Nothing of the wait between the work and its commit, and only the
+        // first save waited.
+        QVERIFY2(longestInside < 2000, qPrintable(QStringLiteral("%1 ms inside a transaction").arg(longestInside)));
+        QVERIFY2(longestAfterTheFirst < 3000,
+                 qPrintable(QStringLiteral("a later save took %1 ms").arg(longestAfterTheFirst)));
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from POS_PaymentModes where PayCode between 21 and "
+                                            "24")).toInt(),
+                 4);
+        other.end();
+        db().close();
+    }
+
+    // A link or another kind of file stands where the record's own files
+    // go ("....json.new", "....json.lock"): left by another user of a
+    // shared folder, or put there to have the record written elsewhere. It
+    // is never written through: the file it leads to keeps what it held,
+    // no file is made where a dangling link points, and the record is kept
+    // as ever. Where it cannot be taken away, the message names it.
+    void recordsOwnFilesAreNeverWrittenThroughALink_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("kind"); // symlink, dangling, hardlink, fifo, folder
+        QTest::addColumn<QString>("why");  // empty: taken away and made anew
+        QTest::newRow("link at .new to a file") << ".new" << "symlink" << QString();
+        QTest::newRow("link at .new to nowhere") << ".new" << "dangling" << QString();
+        QTest::newRow("second name of a file at .new") << ".new" << "hardlink" << QString();
+        QTest::newRow("pipe at .new") << ".new" << "fifo" << QString();
+        QTest::newRow("folder with a file in it at .new")
+            << ".new" << "folder" << QStringLiteral("cannot be written over (it is not a plain file) nor taken away");
+        QTest::newRow("link at .lock to a file") << ".lock" << "symlink" << QString();
+        QTest::newRow("link at .lock to nowhere") << ".lock" << "dangling" << QString();
+    }
+    void recordsOwnFilesAreNeverWrittenThroughALink()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QVERIFY(QDir().mkpath(m_folder));
+        const QString victim = QDir(m_dir.path()).filePath(QStringLiteral("victim-%1").arg(QTest::currentDataTag()));
+        const QString nowhere = victim + QStringLiteral(".nowhere");
+        const QByteArray held("what the shop keeps here\n");
+        {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(held), held.size());
+        }
+        QFile::remove(nowhere);
+        const QString at = m_record + suffix;
+        const QByteArray atPath = QFile::encodeName(at);
+        if (kind == QLatin1String("symlink"))
+            QVERIFY(::symlink(QFile::encodeName(victim).constData(), atPath.constData()) == 0);
+        else if (kind == QLatin1String("dangling"))
+            QVERIFY(::symlink(QFile::encodeName(nowhere).constData(), atPath.constData()) == 0);
+        else if (kind == QLatin1String("hardlink"))
+            QVERIFY(::link(QFile::encodeName(victim).constData(), atPath.constData()) == 0);
+        else if (kind == QLatin1String("fifo"))
+            QVERIFY(::mkfifo(atPath.constData(), 0600) == 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(at + QStringLiteral("/inside")));
+
+        SaveJournal journal;
+        journal.open(kDsn, kTill);
+        journal.add(bill(7));
+        journal.add(bill(8));
+        const QStringList problems = journal.takeProblems();
+        // The file it leads to holds what it held; nothing made elsewhere.
+        QCOMPARE(contentOf(victim), held);
+        QVERIFY(!QFileInfo::exists(nowhere));
+        if (why.isEmpty()) {
+            QCOMPARE(problems, QStringList());
+            QCOMPARE(documentsIn(m_record), (QStringList{QStringLiteral("bill 7"), QStringLiteral("bill 8")}));
+            // What stands there now is the program's own plain file, or
+            // nothing.
+            const QFileInfo now(at);
+            QVERIFY(!now.isSymLink());
+            QVERIFY(!now.exists() || now.isFile());
+        } else {
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems[0].contains(QStringLiteral("the file %1 ").arg(at) + why), qPrintable(problems[0]));
+            QVERIFY(QFileInfo(at).isDir());
+            QCOMPARE(documentsOf(journal.entries()), (QStringList{QStringLiteral("bill 7"), QStringLiteral("bill 8")}));
+        }
+        journal.close();
+    }
+
+    // The computer renamed while a save's outcome is not known (the till's
+    // name is taken from it, and the record's file name from that): the
+    // next start reads the record kept under the former name and tells
+    // its entries. An entry of another data source is left where it is.
+    void recordUnderTheComputersFormerNameIsRead()
+    {
+        {
+            SaveJournal before;
+            before.open(kDsn, kTill);
+            before.add(bill(6));
+            before.close();
+            SaveJournal otherSource;
+            otherSource.open(QStringLiteral("dsnOTHER"), kTill);
+            otherSource.add(bill(9));
+            otherSource.close();
+        }
+        SaveJournal renamed;
+        renamed.open(kDsn, QStringLiteral("SHOPP"));
+        QCOMPARE(renamed.takeProblems(), QStringList());
+        QCOMPARE(documentsOf(renamed.entries()), QStringList{QStringLiteral("earlier bill 6")});
+        QCOMPARE(renamed.entries().first().till, kTill);
+        // On the new name's record now, off the former one.
+        QCOMPARE(documentsIn(QDir(m_folder).filePath(QStringLiteral("unsettled-saves-dsnORVEL_X3-SHOPP.json"))),
+                 QStringList{QStringLiteral("bill 6")});
+        QCOMPARE(documentsIn(m_record), QStringList());
+        QCOMPARE(documentsIn(QDir(m_folder).filePath(QStringLiteral("unsettled-saves-dsnOTHER-TILL1.json"))),
+                 QStringList{QStringLiteral("bill 9")});
+        renamed.close();
     }
 };
 

@@ -7,6 +7,7 @@
 #include "SaleDriver.h"
 
 #include "app/Session.h"
+#include "platform/LostAnswers.h"
 #include "platform/Db.h"
 #include "platform/Form.h"
 #include "platform/Printer.h"
@@ -521,23 +522,26 @@ private slots:
     // rung up on the other meanwhile, then the first started again. Each
     // keeps its own marks: the first is told what became of its bill, and
     // its next save leaves the other's mark alone. A mark found stored by
-    // a look-up at a start stays for the administrator to clear (a copy of
-    // the record elsewhere may still have to look it up).
+    // a look-up at a start leaves the table with the next save, once no
+    // record names it.
     void computersOfOneNameKeepTheirOwnMarks_data()
     {
         QTest::addColumn<QString>("killed");
         QTest::addColumn<QString>("told");
         QTest::addColumn<QString>("bills");
         QTest::addColumn<QString>("marks"); // the documents whose marks are left in the end
+        // Bill 1's mark, found stored by the start, goes with the next save
+        // once no record names it.
         QTest::newRow("stored") << QStringLiteral("after commit") << kStored
                                 << QStringLiteral("1|1|8.05\n2|2|8.05\n3|3|8.05")
-                                << QStringLiteral("bill 1\nbill 2\nbill 3");
+                                << QStringLiteral("bill 2\nbill 3");
         // The other computer's bill took its number, holding the same: the
-        // message says so, never "ring it up again" alone.
+        // message says so, naming who sent each and when, and never "ring
+        // it up again".
         QTest::newRow("not stored") << QStringLiteral("before commit")
-                                    << QStringLiteral("Bill 1 of TILL1 (total 8.05, 2 lines) was not stored by that "
-                                                      "save, but bill of that number holding the same is stored; it "
-                                                      "is in the bill list: check it before entering it again.")
+                                    << QStringLiteral("It is not known whether bill 1 of TILL1 (total 8.05, 2 lines) "
+                                                      "was stored: its mark is not in the table of marks, but a bill "
+                                                      "of that number holding the same, sent by cashier 2 at ")
                                     << QStringLiteral("1|1|8.05\n2|2|8.05") << QStringLiteral("bill 1\nbill 2");
     }
     void computersOfOneNameKeepTheirOwnMarks()
@@ -560,7 +564,11 @@ private slots:
         QVERIFY(QDir().rename(folder, second));
         // The first once more.
         QVERIFY(QDir().rename(first, folder));
-        QCOMPARE(runChild(QStringLiteral("start and ring up")), (QStringList{told, kSaved}));
+        const QStringList shown = runChild(QStringLiteral("start and ring up"));
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0] == told || (told.endsWith(QLatin1String(" at ")) && shown[0].startsWith(told)),
+                 qPrintable(shown[0]));
+        QCOMPARE(shown[1], kSaved);
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
         QDir(second).removeRecursively();
 
@@ -691,7 +699,7 @@ private slots:
                                          "'(table)'"),
                           {station}),
                  QStringList{QStringLiteral("bill 8")});
-        QCOMPARE(Database::foundText(held, db().lookUp(held)),
+        QCOMPARE(LostAnswers::text(held, lostAnswers().lookUp(held)),
                  QStringLiteral("Bill 7 of TILL1 was stored at 09:05; it is in the bill list."));
         running.close();
         QDir(record).removeRecursively();
@@ -862,7 +870,7 @@ private slots:
         QString why;
         QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         // The start's check of the table of marks, as the program's start.
-        db().prepareSaveMarks();
+        lostAnswers().prepare();
         if (role.endsWith(QLatin1String("commit"))) {
             // Killed as the commit goes out, before it runs or once it ran
             // (the answer never read).

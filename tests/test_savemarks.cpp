@@ -14,6 +14,7 @@
 
 #include "app/Session.h"
 #include "app/frmIntro.h"
+#include "platform/LostAnswers.h"
 #include "platform/Controls.h"
 #include "app/frmdroppayout.h"
 #include "platform/Db.h"
@@ -90,6 +91,8 @@ UnsettledSave unsettledBill7()
     e.countSql = QStringLiteral("select count(*), count(*) from POS_ItemSale where SalesId=?");
     e.params = {7};
     e.mark = QStringLiteral("7d1e0c52-90a4-4d3e-8f0b-2b7c9a1e5d37");
+    // The table's own row its mark was written with.
+    e.table = QStringLiteral("0b5f3a2e-1c4d-4e6f-9a8b-7c6d5e4f3a21");
     e.till = QStringLiteral("TILL1");
     e.sent = kNow.addSecs(-600);
     e.ifNotStored = QStringLiteral("ring it up again");
@@ -116,7 +119,7 @@ QString serverDataSource()
 // once, then what became of the saves an earlier run left unsettled.
 void startOnTheServer()
 {
-    const QString marks = db().prepareSaveMarks();
+    const QString marks = lostAnswers().prepare();
     if (!marks.isEmpty())
         msgBox(marks, MbIcon::Exclamation);
     reportUnsettledSaves();
@@ -349,7 +352,7 @@ private slots:
         }
         QString why;
         QVERIFY2(tds::reopenProgram(kUser, kPassword, &why), qPrintable(why));
-        QCOMPARE(db().unsettledSaves().size(), 1);
+        QCOMPARE(lostAnswers().unsettled().size(), 1);
         auto gone = std::make_shared<bool>(true);
         if (madeAgain)
             runSql(QStringLiteral("DROP TABLE App_SaveMark;"));
@@ -389,7 +392,7 @@ private slots:
         } else {
             QCOMPARE(Messages::texts(), QStringList{told});
         }
-        QCOMPARE(db().unsettledSaves().size(), 0);
+        QCOMPARE(lostAnswers().unsettled().size(), 0);
 
         logInAs(2, QStringLiteral("cashier"));
         Messages::clear();

@@ -26,6 +26,7 @@
 #include "purchase/frmFindPurchase.h"
 #include "purchase/frmItemPurchase.h"
 #include "returns/frmSalesreturn.h"
+#include "platform/LostAnswers.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/EditGrid.h"
@@ -880,7 +881,7 @@ private slots:
                 return false;
             return true;
         });
-        const QString said = db().prepareSaveMarks();
+        const QString said = lostAnswers().prepare();
         QVERIFY2(said.startsWith(QStringLiteral("The shop's database has no table App_SaveMark, and it could not be "
                                                 "made with this login")),
                  qPrintable(said));
@@ -903,7 +904,7 @@ private slots:
         server().setScript(nullptr);
         // Once the table is there, the next start finds it and saves mark
         // again.
-        QCOMPARE(db().prepareSaveMarks(), QString());
+        QCOMPARE(lostAnswers().prepare(), QString());
     }
 
     // Another till holds the database: the lock refused, or a lock wait of
@@ -1674,8 +1675,8 @@ private slots:
         QVERIFY2(Messages::last().startsWith(
                      (marks ? QStringLiteral("It is not known yet whether %1 was stored")
                             : QStringLiteral("It is not known whether %1 was stored: the database server was told to "
-                                             "store it, but its answer did not come back, and the shop's database "
-                                             "keeps no marks"))
+                                             "store it, but its answer did not come back; its save left no mark in "
+                                             "the database"))
                          .arg(document)),
                  qPrintable(Messages::last()));
         const bool down = command == QLatin1String("Close, down");
@@ -3172,7 +3173,7 @@ private slots:
         SaveJournal::setFolder(qEnvironmentVariable("QUENNOR_KILLED_JOURNAL"));
         QString why;
         QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
-        db().prepareSaveMarks();
+        lostAnswers().prepare();
         ringUpTwoLines();
         db().beforeStatement = [](const QString& sql) {
             if (sql == QLatin1String("COMMIT"))
@@ -5658,8 +5659,8 @@ private slots:
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(
                      QStringLiteral("It is not known whether %1 was stored: the database server was told to store "
-                                    "it, but its answer did not come back, and the shop's database keeps no marks of "
-                                    "saves to look it up by.")
+                                    "it, but its answer did not come back; its save left no mark in the database to "
+                                    "look it up by.")
                          .arg(document)),
                  qPrintable(Messages::last()));
         server().setScript(nullptr);
@@ -5805,8 +5806,8 @@ private slots:
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known whether return 1 was stored: the "
                                                             "database server was told to store it, but its answer "
-                                                            "did not come back, and the shop's database keeps no "
-                                                            "marks of saves to look it up by.")),
+                                                            "did not come back; its save left no mark in the "
+                                                            "database to look it up by.")),
                  qPrintable(Messages::last()));
         server().setScript(nullptr);
         server().resume();

@@ -10,6 +10,7 @@
 #include "TillServer.h"
 
 #include "app/Session.h"
+#include "platform/LostAnswers.h"
 #include "platform/Db.h"
 #include "platform/Form.h"
 #include "platform/SaveJournal.h"
@@ -65,6 +66,29 @@ bool spoil(const QString& record)
 {
     QFile::remove(record);
     return QDir().mkpath(record);
+}
+
+// Tender pressed again on bill `bill`, whose lost save's commit ran or not.
+// Not stored, while another computer's bill of that number holds the same:
+// the cashier is asked first, and stores it once checked.
+void tenderAgain(int bill, bool commitRuns)
+{
+    Messages::clear();
+    if (!commitRuns)
+        Messages::answer(MbResult::Yes);
+    typeKey(Qt::Key_F2);
+    if (commitRuns) {
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        return;
+    }
+    QCOMPARE(Messages::texts().size(), 2);
+    QVERIFY2(Messages::texts()[0].startsWith(
+                 QStringLiteral("It is not known whether bill %1 of TILL1 (total 8.05, 2 lines) was stored: its mark "
+                                "is not in the table of marks, but a bill of that number holding the same, sent by "
+                                "cashier 2 at ")
+                     .arg(bill)),
+             qPrintable(Messages::texts()[0]));
+    QCOMPARE(Messages::texts()[1], kSaved);
 }
 
 } // namespace
@@ -145,7 +169,7 @@ private slots:
         QString why;
         QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
         Messages::clear();
-        db().prepareSaveMarks();
+        lostAnswers().prepare();
         reportUnsettledSaves();
         QCOMPARE(Messages::shown().size(), fromTheStart ? 1 : 0);
         if (!fromTheStart)
@@ -219,7 +243,7 @@ private slots:
         QString why;
         QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
         Messages::clear();
-        db().prepareSaveMarks();
+        lostAnswers().prepare();
         reportUnsettledSaves();
         QCOMPARE(Messages::texts(), QStringList());
         logInAs(2, QStringLiteral("cashier"));
@@ -239,12 +263,12 @@ private slots:
             if (r.values.value(1).toString() != QLatin1String("(table)"))
                 marked << r;
         QCOMPARE(marked.size(), 1);
-        QCOMPARE(marked[0].values.size(), 5);
+        QCOMPARE(marked[0].values.size(), 4);
         const QString mark = marked[0].values[0].toString();
         const QString station = marked[0].values[1].toString();
         QVERIFY(!mark.isEmpty());
-        QCOMPARE(db().unsettledSaves().size(), 1);
-        QCOMPARE(db().unsettledSaves()[0].mark, mark);
+        QCOMPARE(lostAnswers().unsettled().size(), 1);
+        QCOMPARE(lostAnswers().unsettled()[0].mark, mark);
         const QString marksSql = QStringLiteral("select Document from App_SaveMark where Station %1 '%2' "
                                                 "and Station <> '(table)' order by Document");
         const auto marksOf = [&](bool our) {
@@ -259,8 +283,8 @@ private slots:
         QCOMPARE(runOnOtherComputer(dsn), QStringList{kSaved});
         // Our record still names the lost save's mark, and the other
         // computer's save left it where it was.
-        QCOMPARE(db().unsettledSaves().size(), 1);
-        QCOMPARE(db().unsettledSaves()[0].mark, mark);
+        QCOMPARE(lostAnswers().unsettled().size(), 1);
+        QCOMPARE(lostAnswers().unsettled()[0].mark, mark);
         QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark where MarkId = '%1'").arg(mark)),
                  commitRuns ? QStringLiteral("bill 1") : QString());
         QCOMPARE(marksOf(true), commitRuns ? QStringLiteral("bill 1") : QString());
@@ -269,11 +293,11 @@ private slots:
                                        "order by SalesId")),
                  commitRuns ? QStringLiteral("1|1|8.05\n2|2|8.05") : othersBill);
 
-        // This computer once more: Tender again.
-        Messages::clear();
-        typeKey(Qt::Key_F2);
-        QCOMPARE(Messages::texts(), QStringList{kSaved});
-        QCOMPARE(db().unsettledSaves().size(), 0);
+        // This computer once more: Tender again. Not stored, while the
+        // other computer's bill of that number holds the same: the cashier
+        // is asked first, and stores it once checked.
+        tenderAgain(1, commitRuns);
+        QCOMPARE(lostAnswers().unsettled().size(), 0);
         QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
                                        "order by SalesId")),
                  QStringLiteral("1|1|8.05\n2|2|8.05"));
@@ -332,11 +356,11 @@ private slots:
         // The clone, on its own computer.
         QCOMPARE(runOnOtherComputer(dsn, clone), QStringList{kSaved});
 
-        // The first till: Tender again.
-        Messages::clear();
-        typeKey(Qt::Key_F2);
-        QCOMPARE(Messages::texts(), QStringList{kSaved});
-        QCOMPARE(db().unsettledSaves().size(), 0);
+        // The first till: Tender again. Not stored, while the clone's bill
+        // of that number holds the same: the cashier is asked first, and
+        // stores it once checked.
+        tenderAgain(2, commitRuns);
+        QCOMPARE(lostAnswers().unsettled().size(), 0);
         QCOMPARE(stored(QStringLiteral("select count(*), count(distinct InvNo) from POS_ItemSale")),
                  QStringLiteral("3|3"));
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_SalesDetailes")), QStringLiteral("6"));
@@ -357,7 +381,7 @@ private slots:
         const auto written = childRun.messagesWrittenAtEnd();
         QString why;
         QVERIFY2(db().open(childRun.value("DSN"), kUser, kPassword, &why), qPrintable(why));
-        db().prepareSaveMarks();
+        lostAnswers().prepare();
         reportUnsettledSaves();
         logInAs(2, QStringLiteral("cashier"));
         ringUp();

@@ -8,6 +8,7 @@
 #include "app/Session.h"
 #include "app/Windows.h"
 #include "app/frmdroppayout.h"
+#include "platform/LostAnswers.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/EditGrid.h"
@@ -121,6 +122,8 @@ private slots:
     void init()
     {
         freshDatabase({}, true);
+        // As the program starts: the table of marks made ready.
+        lostAnswers().prepare();
         logInAs(2, QStringLiteral("cashier"));
         m_busy.clear();
         db().busyIndicator = [this](bool on) { m_busy << on; };

@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "app/frmIntro.h"
+#include "platform/LostAnswers.h"
 #include "platform/Db.h"
 #include "platform/Form.h"
 #include "platform/MsgBox.h"
@@ -46,7 +47,7 @@ bool startProgram()
     }
     // Every save writes its mark in a table of its own: made here when the
     // shop's database lacks it and the login may; else said once.
-    const QString marks = db().prepareSaveMarks();
+    const QString marks = lostAnswers().prepare();
     if (!marks.isEmpty())
         msgBox(marks, MbIcon::Exclamation);
     reportUnsettledSaves();
@@ -58,7 +59,7 @@ void reportUnsettledSaves()
 {
     // A record of such saves that cannot be kept (or read) on this computer
     // is said first.
-    for (const QString& p : db().takeJournalProblems())
+    for (const QString& p : lostAnswers().takeProblems())
         msgBox(p, MbIcon::Exclamation);
     // Each save an earlier run sent without learning its outcome is looked
     // up now and the user told, by its number, what became of it: once. It
@@ -68,15 +69,15 @@ void reportUnsettledSaves()
     // either: a server gone silent would otherwise hold the start for one
     // limit each.
     QString cannotAsk;
-    const QList<UnsettledSave> earlier = db().unsettledSaves();
+    const QList<UnsettledSave> earlier = lostAnswers().unsettled();
     for (const UnsettledSave& e : earlier) {
         if (!e.earlier)
             continue;
-        Database::Finding found;
+        LostAnswers::Finding found;
         try {
             if (!cannotAsk.isEmpty())
                 throw DbError(cannotAsk);
-            found = db().lookUp(e);
+            found = lostAnswers().lookUp(e);
         } catch (const DbError& why) {
             cannotAsk = why.message();
             msgBox(QStringLiteral("%1: the database server could not be asked. Do not enter it again until that is "
@@ -88,9 +89,7 @@ void reportUnsettledSaves()
         }
         // Settled and told by an earlier run that could not take it off the
         // record: nothing is told again.
-        if (found.found != Database::Found::Settled)
-            msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
-        db().settle(e, true);
+        lostAnswers().tell(e, found);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "app/TextHelpers.h"
 #include "app/frmDashboard.h"
+#include "platform/LostAnswers.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
@@ -95,7 +96,7 @@ void frmIntro::checkLogin()
     currentUserId = qint32(user.field(QStringLiteral("id")).toLongLong());
     // A table of save marks found missing or unusable is looked at again: the
     // administrator may have made it, or given the rights, since.
-    const QString marks = db().saveMarks().checkAtLogin();
+    const QString marks = lostAnswers().marks().checkAtLogin();
     if (!marks.isEmpty())
         msgBox(marks, MbIcon::Exclamation);
     form<frmDashboard>().Show();

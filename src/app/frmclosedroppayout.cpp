@@ -182,6 +182,7 @@ void frmclosedroppayout::cmdchange_click()
                                         {currentUserId, till});
             if (open.EOF_()) {
                 noShift = true;
+                work.storesNothing();
                 return;
             }
             const qint64 shiftId = qint64(open.number(QStringLiteral("EntryID")));
@@ -194,7 +195,7 @@ void frmclosedroppayout::cmdchange_click()
                               .number(QStringLiteral("entryID"), closingId)
                               .same(QStringLiteral("OpenEntryID"), shiftId)
                               .same(QStringLiteral("TillID"), till)
-                              .sentBy(QStringLiteral("UserID"), qint64(currentUserId))
+                              .sentBy(QStringLiteral("UserID"), qint64(currentUserId), QStringLiteral("cashier"))
                               .state(QStringLiteral("not exists (select 1 from POS_OpeningCash where TillID = ? and "
                                                     "Closed = 0)"),
                                      {till}, QStringLiteral("a shift of the till has been opened since")));

@@ -176,8 +176,8 @@ void frmdroppayout::cmdchange_click()
                           DocumentLookup(QStringLiteral("POS_OpeningCash"))
                               .number(QStringLiteral("EntryID"), id)
                               .same(QStringLiteral("TillID"), till)
-                              .sentBy(QStringLiteral("UserID"), user)
-                              .sentBy(QStringLiteral("EntryTime"), dtpopentime->time())
+                              .sentBy(QStringLiteral("UserID"), user, QStringLiteral("cashier"))
+                              .sentBy(QStringLiteral("EntryTime"), dtpopentime->time(), QStringLiteral("at"))
                               .amount(QStringLiteral("DropAmount"), drop, QStringLiteral("opening amount"))
                               .state(QStringLiteral("Closed = 0"), {},
                                      QStringLiteral("its shift has been closed since, so it does not open the till")));

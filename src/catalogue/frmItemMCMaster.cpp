@@ -439,6 +439,7 @@ bool frmItemMCMaster::storeNewGroup(const QString& code, const QString& name, co
         if (!found.EOF_()) {
             duplicate = true;
             foundName = found.text(0);
+            work.storesNothing();
             return;
         }
         mcid = db().nextKey(QStringLiteral("Item_MerchandizeCategory"), QStringLiteral("MCID"));

@@ -1,5 +1,7 @@
 #include "platform/Db.h"
 
+#include "platform/LostAnswers.h"
+
 #include "platform/ServerLimit.h"
 #include "platform/System.h"
 
@@ -442,9 +444,6 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
     m_dsn = dsn;
     m_user = user;
     m_password = password;
-    // Another database: its table of save marks is looked for again at the
-    // start (prepareSaveMarks).
-    m_saveMarks.forget();
     // The login and the connection's first statements are one action, under
     // the limit of the data source's connections; which server it is, and
     // so the limit of the actions to come, is known once connected.
@@ -457,7 +456,9 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
         connected = connectNow(error);
     }
     if (connected) {
-        m_journal.open(dsn, sys::tillId());
+        // What an earlier run left unsettled on this data source and till;
+        // its table of marks is looked for again at the start.
+        lostAnswers().opened(dsn, sys::tillId());
         return true;
     }
     m_dsn.clear();
@@ -796,13 +797,13 @@ QString Database::journalMode()
 
 void Database::close()
 {
+    lostAnswers().closing();
     dropConnection();
     m_serverDriver = false;
     m_txDepth = 0;
     m_dsn.clear();
     m_user.clear();
     m_password.clear();
-    m_journal.close();
     g_linkLost = false;
 }
 

@@ -11,9 +11,6 @@
 #include <QVector>
 #include <QDate>
 #include <QHash>
-#include "platform/SaveJournal.h"
-#include "platform/SaveLookUp.h"
-#include "platform/SaveMarks.h"
 #include "platform/ServerLimit.h"
 #include <functional>
 #include <chrono>
@@ -156,39 +153,6 @@ public:
     // driver's words, when the server cannot be reached.
     bool restoreLink(QString* why = nullptr);
 
-    // Saves whose commit was sent and whose outcome is not known yet: left
-    // by an earlier run of the program on this data source and till (read
-    // when the connection is opened), or by this run while the server could
-    // not be asked.
-    const QList<UnsettledSave>& unsettledSaves() const { return m_journal.entries(); }
-    // What asking the server about one found, and what the user is told of
-    // it (see SaveLookUp).
-    using Found = SaveLookUp::Found;
-    using Finding = SaveLookUp::Finding;
-    static bool isStored(Found f) { return SaveLookUp::isStored(f); }
-    // Asks the server; throws DbError when it cannot be asked.
-    Finding lookUp(const UnsettledSave& save) { return SaveLookUp::lookUp(*this, save); }
-    static QString foundText(const UnsettledSave& save, const Finding& found) { return SaveLookUp::text(save, found); }
-    static QString foundText(const UnsettledSave& save, Found found) { return foundText(save, Finding{found, {}, true, false}); }
-
-    // The marks saves write in the shop's database, by which a save whose
-    // answer was lost is looked up (see SaveMarks).
-    SaveMarks& saveMarks() { return m_saveMarks; }
-    // The start's check of their table: what stands in its way, said once
-    // (empty when all is well).
-    QString prepareSaveMarks() { return m_saveMarks.check(); }
-    // Its outcome is known: it is taken off the list (`told`: the user has
-    // been told it, which a restart must not repeat).
-    void settle(const UnsettledSave& save, bool told) { m_journal.remove(save.document, save.earlier, told); }
-    // The user's command has ended: what it set aside is taken off.
-    void commandEnded() { m_journal.toldAll(); }
-    // What went wrong with keeping that list on the computer, each told once
-    // in a run; empty when nothing did.
-    QStringList takeJournalProblems() { return m_journal.takeProblems(); }
-    // That list itself, which a save writes its record in just before its
-    // commit goes out (see UnitOfWork).
-    SaveJournal& journal() { return m_journal; }
-
     // Typed text made literal for a LIKE pattern on this server, except
     // "%" and "_", which keep their wildcard meaning.
     QString likeText(const QString& typed) const;
@@ -305,12 +269,8 @@ private:
     // The data source's driver is the server's: learnt on its first
     // connection, kept for its connections made again.
     bool m_serverDriver = false;
-    // Documents whose commit's outcome could not be found out, and how to
-    // find it out, kept on the computer as well.
-    SaveJournal m_journal;
     int m_txDepth = 0;
     bool m_txFailed = false;
-    SaveMarks m_saveMarks{*this};
     int m_lockTimeoutMs = kDefaultLockTimeoutMs;
     QHash<QString, Procedure> m_procedures;
 };

@@ -1,3 +1,4 @@
+#include "platform/LostAnswers.h"
 #include "platform/PendingSave.h"
 
 #include "platform/Controls.h"
@@ -174,9 +175,9 @@ PendingSave::Outcome PendingSave::settle(bool closing, Then then)
     if (!isHeld())
         return Outcome::NotStored;
     const UnsettledSave held = m_held;
-    Database::Finding found;
+    LostAnswers::Finding found;
     try {
-        found = db().lookUp(held);
+        found = lostAnswers().lookUp(held);
     } catch (const DbError& why) {
         sys::beep();
         if (!closing) {
@@ -196,19 +197,20 @@ PendingSave::Outcome PendingSave::settle(bool closing, Then then)
                MbIcon::Exclamation);
         return Outcome::NotStored;
     }
-    if (found.found == Database::Found::NoMark) {
+    if (found.unsure()) {
         // Neither stored nor not stored: the user, who can check, decides;
         // by default it stays held as it was sent.
-        if (UnitOfWork::askUnchecked(held, then == Then::Store ? UnitOfWork::Ask::StoreOrKeep
-                                                               : UnitOfWork::Ask::ClearOrKeep)
+        if (UnitOfWork::askUnchecked(held,
+                                     then == Then::Store ? UnitOfWork::Ask::StoreOrKeep : UnitOfWork::Ask::ClearOrKeep,
+                                     found)
             == UnitOfWork::Unchecked::Keep)
             return Outcome::Unknown;
         release();
-        db().settle(held, true);
+        lostAnswers().settle(held, true);
         return Outcome::NotStored;
     }
     release();
-    if (found.found == Database::Found::NotStored) {
+    if (found.found == LostAnswers::Found::NotStored) {
         // Not stored: the command goes on with the screen as it is, which is
         // the document as it was sent. One that would clear it says so
         // first, and the user may keep it to store it.
@@ -218,42 +220,39 @@ PendingSave::Outcome PendingSave::settle(bool closing, Then then)
                                           .arg(held.title(), m_howToStore),
                                       MbIcon::Question, MbButtons::YesNoKeep)
                 == MbResult::Yes;
-            db().settle(held, true);
+            lostAnswers().settle(held, true);
             return clear ? Outcome::NotStored : Outcome::Unknown;
         }
-        db().settle(held, false);
+        lostAnswers().settle(held, false);
         return Outcome::NotStored;
     }
     // The record stays on the computer until the user has read the box: a
     // program killed before then tells it at its next start.
-    msgBox(Database::foundText(held, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
-    db().settle(held, true);
+    lostAnswers().tell(held, found);
     return found.stored() ? Outcome::Stored : Outcome::NotStored;
 }
 
 QList<PendingSave::Told> PendingSave::tellEarlier(const QStringList& kinds)
 {
     QList<Told> told;
-    const QList<UnsettledSave> earlier = db().unsettledSaves();
+    const QList<UnsettledSave> earlier = lostAnswers().unsettled();
     for (const UnsettledSave& e : earlier) {
         bool ofKind = false;
         for (const QString& k : kinds)
             ofKind = ofKind || e.kind().compare(k, Qt::CaseInsensitive) == 0;
         if (!ofKind || heldOnScreen(e.document))
             continue;
-        Database::Finding found;
+        LostAnswers::Finding found;
         try {
-            found = db().lookUp(e);
+            found = lostAnswers().lookUp(e);
         } catch (const DbError&) {
             // Left for the window's first save, which asks first.
             return told;
         }
         // One an earlier run settled (and told) is not told again.
-        if (found.found != Database::Found::Settled) {
-            msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
+        if (found.found != LostAnswers::Found::Settled)
             told.append({e, found});
-        }
-        db().settle(e, true);
+        lostAnswers().tell(e, found);
     }
     return told;
 }

@@ -22,6 +22,7 @@
 // still not known leaves it on the computer's record: a window of its kind
 // opened later, or the program's next start, looks it up and tells it once
 // (tellEarlier).
+#include "platform/LostAnswers.h"
 #include "platform/Db.h"
 #include "platform/SaveJournal.h"
 
@@ -141,7 +142,7 @@ public:
     // window that goes on with a document found stored.
     struct Told {
         UnsettledSave save;
-        Database::Finding found;
+        LostAnswers::Finding found;
     };
     static QList<Told> tellEarlier(const QStringList& kinds);
 

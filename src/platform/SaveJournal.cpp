@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -103,13 +105,16 @@ QJsonObject toJson(const UnsettledSave& e)
             {QStringLiteral("found"), e.whereFound},
             {QStringLiteral("redo"), e.ifNotStored},
             {QStringLiteral("till"), e.till},
+            {QStringLiteral("dsn"), e.dsn},
             {QStringLiteral("owner"), e.owner},
             {QStringLiteral("table"), e.table},
             {QStringLiteral("deletion"), e.deletion},
             {QStringLiteral("computer"), e.computer},
             {QStringLiteral("system"), e.system},
             {QStringLiteral("match"), e.matchSql},
-            {QStringLiteral("matchParams"), paramsToJson(e.matchParams)}};
+            {QStringLiteral("matchParams"), paramsToJson(e.matchParams)},
+            {QStringLiteral("matchLabels"), QJsonArray::fromStringList(e.matchLabels)},
+            {QStringLiteral("by"), e.sentBy}};
 }
 
 UnsettledSave fromJson(const QJsonObject& o)
@@ -128,6 +133,7 @@ UnsettledSave fromJson(const QJsonObject& o)
     e.whereFound = o.value(QStringLiteral("found")).toString();
     e.ifNotStored = o.value(QStringLiteral("redo")).toString();
     e.till = o.value(QStringLiteral("till")).toString();
+    e.dsn = o.value(QStringLiteral("dsn")).toString();
     // A record of an older version names no owner (only a process number,
     // which another program may carry now): it is taken over.
     e.owner = o.value(QStringLiteral("owner")).toString();
@@ -138,6 +144,9 @@ UnsettledSave fromJson(const QJsonObject& o)
     e.matchSql = o.value(QStringLiteral("match")).toString();
     for (const QJsonValue& v : o.value(QStringLiteral("matchParams")).toArray())
         e.matchParams.append(paramFromJson(v));
+    for (const QJsonValue& v : o.value(QStringLiteral("matchLabels")).toArray())
+        e.matchLabels.append(v.toString());
+    e.sentBy = o.value(QStringLiteral("by")).toString();
     return e;
 }
 
@@ -214,6 +223,9 @@ bool syncFolder(const QString& folder)
 // holds it longer is stopped (in a debugger, or put aside in its terminal)
 // and may hold it for good.
 constexpr int kLockWaitSeconds = 5;
+// How long it is waited for once a wait has run out in this run: a copy
+// that goes on holds it for a few milliseconds at a time.
+constexpr int kBriefLockWaitMs = 250;
 
 // A journal file locked against the other copies of the program on this
 // computer until it goes out of scope. The lock is held on a file of its
@@ -224,21 +236,21 @@ constexpr int kLockWaitSeconds = 5;
 // or a computer cut off, at any moment of it leaves the journal as it was
 // or as it became; a ".new" left behind is written over by the next writer
 // (taken away and made anew where this user may not write it) and never
-// read as the journal. A lock not had within kLockWaitSeconds is not had:
+// read as the journal. A lock not had within the wait given is not had:
 // the journal is then neither read nor written (busy()).
 class LockedFile {
 public:
-    explicit LockedFile(const QString& path)
+    // `wait`: how long a lock another copy holds is waited for (none: it is
+    // tried once).
+    LockedFile(const QString& path, std::chrono::milliseconds wait)
         : m_path(QFile::encodeName(path))
         , m_folder(QFileInfo(path).path())
     {
         const QByteArray lock = m_path + ".lock";
-        m_lockFd = ::open(lock.constData(), O_RDWR | O_CLOEXEC | O_CREAT, 0600);
-        if (m_lockFd < 0) {
-            fail(errno);
+        m_lockFd = openPlain(lock, O_RDWR);
+        if (m_lockFd < 0)
             return;
-        }
-        QDeadlineTimer deadline{std::chrono::seconds(kLockWaitSeconds)};
+        QDeadlineTimer deadline{wait};
         for (;;) {
             if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
                 m_locked = true;
@@ -310,24 +322,9 @@ public:
         if (!m_locked)
             return false;
         const QByteArray made = m_path + ".new";
-        int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
-            // One this user may not write (left by a copy run by another
-            // user, or its permissions changed since): no other copy uses
-            // it while this one holds the lock, so it is made anew.
-            const int refused = errno;
-            if (::unlink(made.constData()) != 0 && errno != ENOENT) {
-                m_why = QStringLiteral("the file %1 cannot be written over (%2) nor taken away (%3)")
-                            .arg(QDir::toNativeSeparators(QFile::decodeName(made)), systemError(refused),
-                                 systemError(errno));
-                return false;
-            }
-            fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        }
-        if (fd < 0) {
-            fail(errno);
+        const int fd = openPlain(made, O_WRONLY);
+        if (fd < 0)
             return false;
-        }
         bool written = true;
         for (qsizetype at = 0; at < content.size();) {
             const ssize_t n = ::write(fd, content.constData() + at, size_t(content.size() - at));
@@ -363,6 +360,63 @@ public:
 
 private:
     void fail(int err) { m_why = systemError(err); }
+    // Opens one of the record's own files (its lock, its new text), made
+    // when missing, never through a link nor into another kind of file that
+    // stands under its name (left by another user of a shared folder, or
+    // put there to have the record written elsewhere): that is taken away
+    // and the file made anew; where the folder does not allow it, the
+    // message names the file. Its new text is emptied. -1 when it cannot be
+    // had (error() says why).
+    int openPlain(const QByteArray& path, int access)
+    {
+        const int flags = access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        const bool truncate = access != O_RDWR;
+        QString refused;
+        int fd = ::open(path.constData(), flags | O_CREAT, 0600);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) != 0)
+                refused = systemError(errno);
+            else if (!S_ISREG(st.st_mode))
+                refused = QStringLiteral("it is not a plain file");
+            else if (truncate && st.st_nlink != 1)
+                // A second name of another file (a hard link) would be
+                // written through as much as a symbolic one.
+                refused = QStringLiteral("it is another file's second name");
+            else if (truncate && ::ftruncate(fd, 0) != 0)
+                refused = systemError(errno);
+            else
+                return fd;
+            ::close(fd);
+        } else {
+            switch (errno) {
+            case ELOOP:
+                refused = QStringLiteral("it is a link to another file");
+                break;
+            case EACCES: case EPERM: case ENXIO: case EISDIR: case ETXTBSY: case EWOULDBLOCK:
+                refused = errno == EISDIR || errno == ENXIO ? QStringLiteral("it is not a plain file")
+                                                            : systemError(errno);
+                break;
+            default:
+                fail(errno);
+                return -1;
+            }
+        }
+        // No other copy uses it while this one holds the lock (the lock
+        // file itself is never anything but a plain file of the program's).
+        if (::unlink(path.constData()) != 0 && errno != ENOENT) {
+            m_why = QStringLiteral("the file %1 cannot be written over (%2) nor taken away (%3)")
+                        .arg(QDir::toNativeSeparators(QFile::decodeName(path)), refused, systemError(errno));
+            return -1;
+        }
+        fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno == EEXIST && !truncate)
+            // Another copy made the lock file meanwhile: that one is used.
+            fd = ::open(path.constData(), flags);
+        if (fd < 0)
+            fail(errno);
+        return fd;
+    }
     QByteArray m_path;
     QString m_folder;
     int m_lockFd = -1;
@@ -535,6 +589,16 @@ QString SaveJournal::folder()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
+std::chrono::milliseconds SaveJournal::lockWait() const
+{
+    // Once in a run at most: a copy stopped while it holds the lock keeps
+    // it for as long as it stays stopped, and no save waits for it again.
+    // After it, only as long as a running copy holds it to read and rewrite
+    // the small file.
+    return m_lockWaited ? std::chrono::milliseconds(kBriefLockWaitMs)
+                        : std::chrono::milliseconds(kLockWaitSeconds * 1000);
+}
+
 void SaveJournal::problem(const QString& key, const QString& text)
 {
     // Told once in a run: every later save meets the same folder.
@@ -586,6 +650,7 @@ void SaveJournal::open(const QString& dsn, const QString& till)
     }
     m_ownerFd = fd;
     m_owner = owner;
+    m_dsn = dsn;
     m_lockPath = lockPath;
     m_path = path;
 
@@ -629,12 +694,30 @@ void SaveJournal::open(const QString& dsn, const QString& till)
         // own records go to the file once the lock is free again.
         break;
     }
+    if (m_path.isEmpty())
+        return;
+    // Records of this data source kept under another till's name: the
+    // computer was renamed since (the till's name is taken from it), or a
+    // folder copied here. What ended runs left there is taken over too, and
+    // told as another computer's where it was written elsewhere.
+    const QString own = QFileInfo(path).fileName();
+    const QStringList others = QDir(dir).entryList(
+        {QStringLiteral("unsettled-saves-%1-*.json").arg(safeName(dsn))}, QDir::Files);
+    for (const QString& name : others) {
+        if (name == own)
+            continue;
+        const QString other = QDir(dir).filePath(name);
+        QString otherWhy;
+        if (takeOver(other, false, &otherWhy, dsn) == Read::Held)
+            problem(QStringLiteral("held ") + other, heldText(other, otherWhy, m_path));
+    }
 }
 
-JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
+JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why, const QString& onlyDsn)
 {
     // Under the file's lock, so that one copy alone takes a record.
-    LockedFile file(path);
+    LockedFile file(path, lockWait());
+    m_lockWaited = m_lockWaited || file.busy();
     OnFile onFile;
     const Read read = readJournal(file, path, &onFile, [this](const QString& k, const QString& t) { problem(k, t); },
                                   why);
@@ -649,12 +732,10 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
     OnFile left;
     bool taken = false;
     for (UnsettledSave& e : onFile.entries) {
-        if (ended(e.owner)) {
+        if (ended(e.owner) && (onlyDsn.isEmpty() || e.dsn == onlyDsn)) {
             e.owner = m_owner;
             e.earlier = true;
             m_entries.append(e);
-            if (!e.mark.isEmpty())
-                m_onDisk.insert(e.mark);
             taken = true;
             if (own)
                 left.entries.append(e);
@@ -663,12 +744,11 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
         }
     }
     for (const auto& d : onFile.done) {
-        if (ended(d.first)) {
+        if (ended(d.first) && onlyDsn.isEmpty()) {
             // On the disk without the entry that named it: taken away by
             // this run's next save.
             if (!m_done.contains(d.second))
                 m_done.append(d.second);
-            m_offDisk.insert(d.second);
             taken = true;
             if (own)
                 left.done.append({m_owner, d.second});
@@ -676,6 +756,13 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why)
             left.done.append(d);
         }
     }
+    // What this file names stays named on the disk until it is rewritten
+    // without it.
+    for (const UnsettledSave& e : onFile.entries)
+        if (!e.mark.isEmpty()) {
+            m_diskNow.insert(e.mark);
+            m_diskMay.insert(e.mark);
+        }
     if (own)
         m_othersMarks = marksOf(left, m_owner);
     // Taken from another file: on this run's own first, then off that one.
@@ -689,11 +776,13 @@ void SaveJournal::close()
     m_entries.clear();
     m_setAside.clear();
     m_done.clear();
-    m_offDisk.clear();
-    m_onDisk.clear();
+    m_diskNow.clear();
+    m_diskMay.clear();
     m_settledRows.clear();
-    m_diskMayName = false;
+    m_storedMarks.clear();
+    m_lockWaited = false;
     m_path.clear();
+    m_dsn.clear();
     if (m_ownerFd >= 0) {
         // Its records stay in the journal for the next run to take over.
         ::unlink(QFile::encodeName(m_lockPath).constData());
@@ -705,11 +794,11 @@ void SaveJournal::close()
 
 QStringList SaveJournal::doneMarks() const
 {
-    // Only marks whose entries are off the disk (the record as last put on
-    // it names none of them), and none another copy's entry names.
+    // Only marks no record on the disk may name any longer (as this run last
+    // read or wrote it), and none another copy's entry names.
     QStringList out;
     for (const QString& m : m_done)
-        if ((m_offDisk.contains(m) || !m_diskMayName) && !m_othersMarks.contains(m))
+        if (!m_diskMay.contains(m) && !m_othersMarks.contains(m))
             out << m;
     return out;
 }
@@ -728,6 +817,7 @@ QStringList SaveJournal::allMarks() const
 void SaveJournal::add(UnsettledSave entry)
 {
     entry.owner = m_owner;
+    entry.dsn = m_dsn;
     entry.earlier = false;
     for (int i = int(m_entries.size()) - 1; i >= 0; --i)
         if (!m_entries[i].earlier && m_entries[i].document == entry.document)
@@ -740,11 +830,32 @@ void SaveJournal::add(UnsettledSave entry)
     write(true);
 }
 
+void SaveJournal::named(const QString& document, const UnsettledSave& entry)
+{
+    for (UnsettledSave& e : m_entries)
+        if (!e.earlier && e.document == document) {
+            const QString owner = e.owner;
+            e = entry;
+            e.owner = owner;
+            e.dsn = m_dsn;
+            e.earlier = false;
+            // Within the save's transaction: a lock another copy holds is not
+            // waited for, nor the folder put on the disk. The record as
+            // written before the transaction names the save meanwhile.
+            write(false, false);
+            return;
+        }
+}
+
 void SaveJournal::remove(const QString& document, bool earlier, bool durable)
 {
     for (int i = int(m_entries.size()) - 1; i >= 0; --i)
         if (m_entries[i].earlier == earlier && m_entries[i].document == document) {
-            m_entries.removeAt(i);
+            // Its mark (or the settled row an earlier run wrote for it)
+            // leaves the table once no record on the disk names it.
+            const QString mark = m_entries.takeAt(i).mark;
+            if (!mark.isEmpty() && !m_done.contains(mark))
+                m_done.append(mark);
             // A save stored as usual, lost in a power cut, only makes the
             // next start look it up once more; an outcome told is not told
             // again.
@@ -755,34 +866,47 @@ void SaveJournal::remove(const QString& document, bool earlier, bool durable)
 
 QStringList SaveJournal::settledOnDisk() const
 {
+    // The record on the disk, as this run last read or wrote it, still
+    // names them: only a write that failed since leaves a settled save
+    // there.
     QSet<QString> held;
     for (const QList<UnsettledSave>* list : {&m_entries, &m_setAside})
         for (const UnsettledSave& e : *list)
             held.insert(e.mark);
     QStringList out;
-    for (const QString& m : m_onDisk)
-        if (!m.isEmpty() && !held.contains(m) && !m_done.contains(m) && !m_settledRows.contains(m))
+    for (const QString& m : m_diskNow)
+        if (!m.isEmpty() && !held.contains(m) && !m_othersMarks.contains(m) && !m_settledRows.contains(m)
+            && !m_storedMarks.contains(m))
             out << m;
     out.sort();
     return out;
 }
 
-void SaveJournal::stored(const QString& document, const QString& mark, const QStringList& takenAway,
-                         const QStringList& settled)
+void SaveJournal::settledRowsWritten(const QStringList& marks)
 {
-    for (const QString& m : settled) {
+    for (const QString& m : marks) {
         m_settledRows.insert(m);
         if (!m_done.contains(m))
             m_done.append(m);
     }
+}
+
+void SaveJournal::stored(const QString& document, const QString& mark, const QStringList& takenAway,
+                         const QStringList& settled)
+{
+    settledRowsWritten(settled);
     for (const QString& m : takenAway) {
         m_done.removeAll(m);
-        m_offDisk.remove(m);
+        m_settledRows.remove(m);
+        m_storedMarks.remove(m);
     }
     // Its mark is taken away by a later save only once no record on the
-    // disk names it: after the next write that is on the disk.
+    // disk names it: after the next write that is on the disk. Meanwhile it
+    // tells the save stored, and needs no settled row.
     if (!mark.isEmpty() && !m_done.contains(mark))
         m_done.append(mark);
+    if (!mark.isEmpty())
+        m_storedMarks.insert(mark);
     for (int i = int(m_entries.size()) - 1; i >= 0; --i)
         if (!m_entries[i].earlier && m_entries[i].document == document)
             m_entries.removeAt(i);
@@ -802,16 +926,24 @@ void SaveJournal::toldAll()
 {
     if (m_setAside.isEmpty())
         return;
+    for (const UnsettledSave& e : std::as_const(m_setAside))
+        if (!e.mark.isEmpty() && !m_done.contains(e.mark))
+            m_done.append(e.mark);
     m_setAside.clear();
     write(true);
 }
 
-bool SaveJournal::write(bool durable)
+bool SaveJournal::write(bool durable, bool mayWait)
 {
     if (m_path.isEmpty())
         return false;
     const QString dir = QFileInfo(m_path).path();
-    LockedFile file(m_path);
+    LockedFile file(m_path, mayWait ? lockWait() : std::chrono::milliseconds(0));
+    // Within a save's transaction a lock another copy holds for a moment
+    // is no fault: the record as written before names the save.
+    if (!mayWait && file.busy())
+        return false;
+    m_lockWaited = m_lockWaited || file.busy();
     OnFile onFile;
     QString why;
     switch (readJournal(file, m_path, &onFile, [this](const QString& k, const QString& t) { problem(k, t); }, &why)) {
@@ -841,19 +973,20 @@ bool SaveJournal::write(bool durable)
     all.entries.append(m_setAside);
     for (const QString& m : m_done)
         all.done.append({m_owner, m});
-    m_diskMayName = true;
     if (!file.replace(journalText(all), durable)) {
         problem(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
         return false;
     }
-    // What this text no longer names is off the disk once it is there.
+    // What the record names now. A text not yet on the disk for good may
+    // still give way to the one before it (a power cut): until a durable
+    // write, what that named may still be named.
+    m_diskNow.clear();
+    for (const UnsettledSave& e : all.entries)
+        if (!e.mark.isEmpty())
+            m_diskNow.insert(e.mark);
     if (durable)
-        for (const QString& m : m_done)
-            m_offDisk.insert(m);
-    m_onDisk.clear();
-    for (const QList<UnsettledSave>* list : {&m_entries, &m_setAside})
-        for (const UnsettledSave& e : *list)
-            if (!e.mark.isEmpty())
-                m_onDisk.insert(e.mark);
+        m_diskMay = m_diskNow;
+    else
+        m_diskMay.unite(m_diskNow);
     return true;
 }

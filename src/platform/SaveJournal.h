@@ -1,9 +1,11 @@
 #pragma once
 // Saves whose outcome the program did not learn, kept on the computer.
 //
-// Just before a save's commit goes to the database, the document it stores
-// is written down here (with how to look it up); once the program knows the
-// outcome it is taken off again. What is left when the program starts (the
+// Before a save's transaction begins, the document it stores is written down
+// here with the mark it is to write, and named again (its number, how to
+// look it up) from within the transaction while that needs no wait; once
+// the program knows the outcome it is taken off again. Nothing here is
+// waited for while the server holds a save's locks. What is left when the program starts (the
 // answer to the commit was lost, or the program was closed or killed before
 // it came) is looked up then. One small file per data source and till, in
 // the program's data folder; several copies of the program on one computer
@@ -15,6 +17,7 @@
 // as it is, and the user told to check what it may name; the runs keep
 // their records in a spare file beside it meanwhile.
 #include <QDateTime>
+#include <chrono>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -59,6 +62,11 @@ struct UnsettledSave {
     // of one found not stored). Empty when it has nothing to compare.
     QString matchSql;
     QVariantList matchParams;
+    // The labels of the columns matchSql gives beside its rows (who and when
+    // sent such a document: "cashier", "at"), and who and when sent this
+    // one in those words ("cashier 3 at 09:05:12"; empty: only `sent`).
+    QStringList matchLabels;
+    QString sentBy;
     // What the document holds now, once it is known stored (only words the
     // message, see DocumentLookup::sql): its rows' first column says whether
     // each holds what the save wrote, the second whether its state is still
@@ -77,6 +85,9 @@ struct UnsettledSave {
     QString whereFound;
     QString ifNotStored;
     QString till;
+    // The data source it was sent to (a record of an older version names
+    // none).
+    QString dsn;
     // The run of the program that holds the record.
     QString owner;
     // Left by an earlier run of the program (taken over from it), never the
@@ -126,6 +137,11 @@ public:
     const QList<UnsettledSave>& entries() const { return m_entries; }
     // Writes one down (replacing an entry of this run of the same document).
     void add(UnsettledSave entry);
+    // An entry of this run as its work named it (its number taken, how to
+    // look it up), from within the save's transaction: the record is
+    // rewritten with it only if that needs no wait (no other copy holds its
+    // lock), else at its next write.
+    void named(const QString& document, const UnsettledSave& entry);
     // Takes one off, once its outcome is known; `durable` waits until that
     // is on the disk (for an outcome the user has been told).
     void remove(const QString& document, bool earlier, bool durable = false);
@@ -141,6 +157,9 @@ public:
     // could not be rewritten since (a full disk), and for which no settled
     // row was written yet: the next save writes one for each.
     QStringList settledOnDisk() const;
+    // Their settled rows are written (outside a save: at once when the
+    // record could not be rewritten).
+    void settledRowsWritten(const QStringList& marks);
     // An entry of this run whose outcome is known but not yet told: no
     // longer among the entries, but kept on the computer until toldAll(),
     // so that a program killed before the user read it tells it at the next
@@ -156,10 +175,16 @@ public:
 private:
     // Takes over what ended runs left in one journal file (`own`: the one
     // this run writes to; else they are moved into that one).
-    JournalRead takeOver(const QString& path, bool own, QString* why);
-    bool write(bool durable);
+    // `onlyDsn`: only entries sent to that data source (a file kept under
+    // another till's name).
+    JournalRead takeOver(const QString& path, bool own, QString* why, const QString& onlyDsn = {});
+    // How long a lock another copy holds is waited for now.
+    std::chrono::milliseconds lockWait() const;
+    // `mayWait`: a lock another copy holds may be waited for (once in a run).
+    bool write(bool durable, bool mayWait = true);
     void problem(const QString& key, const QString& text);
     QString m_path;
+    QString m_dsn;
     QString m_owner;
     QString m_lockPath;
     int m_ownerFd = -1;
@@ -169,16 +194,18 @@ private:
     QStringList m_problems;
     // The marks of the other copies' entries on the file, as last seen.
     QStringList m_othersMarks;
-    // The marks of this run's saves known stored (see doneMarks()), and
-    // those of them the record as last put on the disk no longer names.
+    // The marks of this run's saves known stored or settled (see
+    // doneMarks()): taken away once no record on the disk names them.
     QStringList m_done;
-    QSet<QString> m_offDisk;
-    // A record of this run's went to the disk once: it may name its saves
-    // until a later one is on the disk.
-    bool m_diskMayName = false;
-    // The marks of this run's entries as the record last put on the disk
-    // (or taken over from it) names them.
-    QSet<QString> m_onDisk;
+    // The marks the record on the disk names, as this run last read or
+    // wrote it; and those it may still name (a text written since but not
+    // yet on the disk for good may give way to the one before).
+    QSet<QString> m_diskNow;
+    QSet<QString> m_diskMay;
     // Those whose settled rows are written.
     QSet<QString> m_settledRows;
+    // Those of saves stored (their marks tell it; no settled row).
+    QSet<QString> m_storedMarks;
+    // A lock another copy held was waited for once in this run.
+    bool m_lockWaited = false;
 };

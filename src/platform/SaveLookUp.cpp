@@ -1,16 +1,19 @@
 #include "platform/SaveLookUp.h"
 
 #include "platform/Db.h"
+#include "platform/SaveMarks.h"
+#include "platform/System.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
-SaveLookUp::Finding SaveLookUp::lookUp(Database& db, const UnsettledSave& save)
+SaveLookUp::Finding SaveLookUp::lookUp(Database& db, SaveMarks& marks, const UnsettledSave& save)
 {
     Finding f;
     // The mark its save wrote in its own transaction decides: there, the
     // save was stored; not there (in the very table it was written in), it
     // was not. Nothing else decides it.
-    const SaveMarks::Look look = db.saveMarks().lookUp(save.mark, save.table);
+    const SaveMarks::Look look = marks.lookUp(save.mark, save.table);
     if (look == SaveMarks::Look::Settled) {
         f.found = Found::Settled;
         return f;
@@ -22,6 +25,10 @@ SaveLookUp::Finding SaveLookUp::lookUp(Database& db, const UnsettledSave& save)
         return f;
     }
     switch (look) {
+    case SaveMarks::Look::CannotRead:
+        f.unreadable = true;
+        f.found = Found::NoMark;
+        return f;
     case SaveMarks::Look::CannotTell:
         f.found = Found::NoMark;
         return f;
@@ -31,9 +38,20 @@ SaveLookUp::Finding SaveLookUp::lookUp(Database& db, const UnsettledSave& save)
         // stored since (a copy of the record told the same, or a save
         // pressed again after one that failed): that only words the
         // message.
-        if (!save.matchSql.isEmpty()) {
+        // A new document only: a change holds, besides what it sent, all
+        // that it left as it was, and a deletion holds nothing.
+        if (!save.matchSql.isEmpty() && !save.deletion
+            && !save.kind().startsWith(QLatin1String("the change to"))) {
             try {
-                f.matched = db.scalar(save.matchSql, save.matchParams).toInt() > 0;
+                const Recordset rs = db.query(save.matchSql, save.matchParams);
+                f.matched = !rs.EOF_();
+                if (f.matched) {
+                    QStringList who;
+                    for (int i = 0; i < save.matchLabels.size() && i < rs.fieldCount(); ++i)
+                        if (!rs.isNull(i))
+                            who << sentByWord(save.matchLabels.at(i), rs.text(i));
+                    f.like = who.join(QLatin1Char(' '));
+                }
             } catch (const DbError&) {
             }
         }
@@ -101,11 +119,16 @@ QString SaveLookUp::text(const UnsettledSave& save, const Finding& found)
         return QStringLiteral("%1 was stored at %2 and has been deleted since.").arg(save.title(), at);
     case Found::NotStored:
         if (found.matched)
-            return QStringLiteral("%1 was not stored by that save, but %2 of that number holding the same is stored; "
-                                  "%3: check it before entering it again.")
-                .arg(save.title(), save.kind(), save.whereFound);
+            break;
         return QStringLiteral("%1 was not stored: %2.").arg(save.title(), save.ifNotStored);
     case Found::Elsewhere:
+        if (!save.system.isEmpty() && save.system == sys::systemId())
+            // The same installation under another name: the computer was
+            // renamed since, or its disk copied onto this one.
+            return QStringLiteral("%1 was sent from this computer when it was named %2 (or from another computer "
+                                  "whose disk was copied from it): it cannot be told here whether it was stored. "
+                                  "Check whether it is stored before entering it again.")
+                .arg(save.title(), save.computer.isEmpty() ? QStringLiteral("(unnamed)") : save.computer);
         return QStringLiteral("%1 was sent from the computer %2, whose record of it was copied onto this one: it is "
                               "that computer's to look up, not this till's. Check whether it is stored before "
                               "entering it again.")
@@ -115,17 +138,65 @@ QString SaveLookUp::text(const UnsettledSave& save, const Finding& found)
     case Found::NoMark:
         break;
     }
-    return QStringLiteral("%1. Check whether it is stored before entering it again.").arg(notKnownText(save));
+    return QStringLiteral("%1. Check whether it is stored before entering it again.").arg(notKnownText(save, found));
 }
 
-QString notKnownText(const UnsettledSave& save)
+namespace {
+// "a bill of that number holding the same" ("purchase 1 holding what that
+// change sent" for a change to a stored document).
+QString likeOne(const UnsettledSave& save)
 {
-    return QStringLiteral("%1: %2")
-        .arg(notKnownWhether(save.name()),
-             save.mark.isEmpty()
-                 ? QStringLiteral("its save left no mark in the database to look it up by")
-                 : QStringLiteral("the mark its save wrote in the database cannot be read now (the table of marks "
-                                  "is gone, cannot be read, or has lost rows since)"));
+    const QString kind = save.kind();
+    const QString change = QStringLiteral("the change to ");
+    if (kind.startsWith(change)) {
+        const QString of = save.document.mid(change.size());
+        return QStringLiteral("%1 holding what that change sent").arg(of);
+    }
+    const QChar first = kind.isEmpty() ? QLatin1Char('x') : kind.at(0).toLower();
+    const bool vowel = QStringLiteral("aeiou").contains(first);
+    return QStringLiteral("%1 %2 of that number holding the same").arg(vowel ? QStringLiteral("an") : QStringLiteral("a"), kind);
+}
+} // namespace
+
+QString sentByWord(const QString& label, const QString& value)
+{
+    if (label == QLatin1String("at")) {
+        static const QRegularExpression time(QStringLiteral("\\d{1,2}:\\d{2}(:\\d{2})?"));
+        const QRegularExpressionMatch m = time.match(value);
+        return QStringLiteral("at ") + (m.hasMatch() ? m.captured() : value.trimmed());
+    }
+    return label + QLatin1Char(' ') + value.trimmed();
+}
+
+QString notKnownWhy(const UnsettledSave& save, const SaveLookUp::Finding& found)
+{
+    if (save.mark.isEmpty())
+        return QStringLiteral("its save left no mark in the database to look it up by");
+    if (found.found == SaveLookUp::Found::NotStored && found.matched) {
+        // Sent by whom and when, against the one stored: another customer's
+        // sale of the same total is never taken for it.
+        const auto by = [](const QString& words) {
+            return words.startsWith(QLatin1String("at ")) ? words : QStringLiteral("by ") + words;
+        };
+        const QString sent = save.sentBy.isEmpty()
+            ? QStringLiteral("at %1").arg(save.sent.time().toString(QStringLiteral("HH:mm:ss")))
+            : by(save.sentBy);
+        return QStringLiteral("its mark is not in the table of marks, but %1%2 is stored, while this one was sent "
+                              "%3. That may be this very one (the table of marks put back from a copy since) or "
+                              "another entered since; %4")
+            .arg(likeOne(save), found.like.isEmpty() ? QString() : QStringLiteral(", sent %1,").arg(by(found.like)),
+                 sent, save.whereFound);
+    }
+    if (save.table.isEmpty() && !found.unreadable)
+        return QStringLiteral("its record, written by an earlier version of the program, names no row of the table "
+                              "of marks to look its mark up against");
+    return QStringLiteral("the mark its save wrote in the database cannot be read now (the table of marks is gone, "
+                          "cannot be read, or has lost rows since)");
+}
+
+QString notKnownText(const UnsettledSave& save, const SaveLookUp::Finding& found)
+{
+    return QStringLiteral("%1: %2").arg(notKnownWhether(save.name()), notKnownWhy(save, found));
 }
 
 QString notKnownWhether(const QString& document, NotKnown when, const QString& done)

@@ -7,6 +7,7 @@
 #include <QString>
 
 class Database;
+class SaveMarks;
 
 class SaveLookUp {
 public:
@@ -28,14 +29,29 @@ public:
         QString now;
         // The state the message speaks of still holds (the till still open).
         bool stateHolds = true;
-        // Not stored, but one of its kind, till and number holding what it
-        // held is stored (only words the message).
+        // Its mark is not there, but one of its kind, till and number
+        // holding what it held is stored: that may be this very one (the
+        // table of marks put back from a copy since) or another entered
+        // since, so nothing tells which (see unsure), and `like` says who
+        // and when sent that one ("cashier 3 at 09:12:40").
         bool matched = false;
+        QString like;
+        // The table of marks is gone or may not be read now.
+        bool unreadable = false;
         bool stored() const { return isStored(found); }
+        // Neither stored nor not stored can be told: the user, who can
+        // check, decides (by default it stays as it was sent).
+        bool unsure() const { return found == Found::NoMark || (found == Found::NotStored && matched); }
+        static Finding of(Found found)
+        {
+            Finding f;
+            f.found = found;
+            return f;
+        }
     };
-    // Asks the server `db` about the save; throws DbError when it cannot be
-    // asked.
-    static Finding lookUp(Database& db, const UnsettledSave& save);
+    // Asks the server `db`, whose table of marks is `marks`, about the save;
+    // throws DbError when it cannot be asked.
+    static Finding lookUp(Database& db, SaveMarks& marks, const UnsettledSave& save);
     // What the user is told of what a look-up found.
     static QString text(const UnsettledSave& save, const Finding& found);
 };
@@ -62,5 +78,11 @@ QString notKnownYetText(const QString& document, const QString& done = QStringLi
 QString stillNotKnownText(const QString& document, const QString& done = QStringLiteral("stored"));
 
 // "It is not known whether bill 58 of TILL1 (...) was stored: " and why its
-// save cannot be looked up (it left no mark, or its mark cannot be read).
-QString notKnownText(const UnsettledSave& save);
+// save cannot be looked up (it left no mark, its mark cannot be read, or a
+// like one is stored: see SaveLookUp::Finding).
+QString notKnownText(const UnsettledSave& save, const SaveLookUp::Finding& found = SaveLookUp::Finding::of(SaveLookUp::Found::NoMark));
+// Why: the same without its opening.
+QString notKnownWhy(const UnsettledSave& save, const SaveLookUp::Finding& found);
+// Who or when sent a document, as a message names it: "at 09:12:40" for the
+// label "at", else "cashier 3".
+QString sentByWord(const QString& label, const QString& value);

@@ -46,10 +46,12 @@ QString SaveMarks::station()
         .left(200);
 }
 
-void SaveMarks::insert(const QString& mark, const QString& station, const QString& document, const QVariant& sent)
+void SaveMarks::insert(const QString& mark, const QString& station, const QString& document)
 {
-    m_db.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) values (?, ?, ?, ?)"),
-              {mark, station, document.left(200), sent});
+    // SentAt is the server's clock, as the clean-up statement compares it.
+    m_db.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) values (?, ?, ?, "
+                             "current_timestamp)"),
+              {mark, station, document.left(200)});
 }
 
 void SaveMarks::forget()
@@ -100,6 +102,32 @@ QString SaveMarks::lookUpSql() const
     if (m_db.isSqlite())
         return QStringLiteral("select MarkId, Station from App_SaveMark where MarkId in (?, ?)");
     return QStringLiteral("select MarkId, Station from App_SaveMark with (readcommittedlock) where MarkId in (?, ?)");
+}
+
+bool SaveMarks::lastingRefusal(const DbError& e) const
+{
+    // The embedded database names no numbers: a creation it refuses (a
+    // file it may not write) stays refused.
+    if (m_db.isSqlite())
+        return answered(e);
+    // A right or a schema the login lacks: 229 and 230 (a right on an
+    // object or column), 262 (CREATE TABLE), 297 and 300 (a right the user
+    // lacks), 916 (the database may not be used), 2760 (the schema is
+    // missing or may not be used), 15247 and 15151 (no such right or
+    // principal).
+    for (const int code : {229, 230, 262, 297, 300, 916, 2760, 15151, 15247})
+        if (e.hasCode(code))
+            return true;
+    return false;
+}
+
+QString SaveMarks::notMadeText(const QString& why)
+{
+    return QStringLiteral("The shop's database has no table App_SaveMark, and it could not be made now (%1). Saving "
+                          "goes on, and the till tries again before its next save; until the table is there, a save "
+                          "whose answer from the database server is lost cannot be looked up: check such a document "
+                          "before entering it again.")
+        .arg(why);
 }
 
 QString SaveMarks::rightsText()
@@ -159,7 +187,7 @@ SaveMarks::Step SaveMarks::probe(bool* there)
         if (rightRefused(e))
             return unusable(kAllRights, e, false);
         if (!noSuchTable(e))
-            return {Step::Conclude, Table::Unknown};
+            return {Step::Conclude, Table::Unknown, {}};
         return {};
     }
 }
@@ -173,9 +201,14 @@ SaveMarks::Step SaveMarks::make()
         m_db.exec(tableSql());
     } catch (const DbError& e) {
         if (!e.hasCode(2714)) {
-            if (rightRefused(e) || answered(e))
+            if (lastingRefusal(e))
                 return missing(e);
-            return {Step::Conclude, Table::Unknown};
+            // Anything else passes (a full filegroup, a log that must
+            // grow): said with the server's words, and the check runs
+            // again before the next save.
+            if (!answered(e))
+                return {Step::Conclude, Table::Unknown, {}};
+            return {Step::Conclude, Table::Unknown, sayOnce(Table::Unknown, notMadeText(e.message()))};
         }
     }
     bool there = false;
@@ -184,7 +217,7 @@ SaveMarks::Step SaveMarks::make()
         return looked;
     // Gone again between its creation and this look: once more from the
     // start.
-    return there ? Step{} : Step{Step::StartOver};
+    return there ? Step{} : Step{Step::StartOver, Table::Unknown, {}};
 }
 
 void SaveMarks::index()
@@ -232,38 +265,47 @@ SaveMarks::Step SaveMarks::rights()
             }
         };
         tryStatement(QStringLiteral("INSERT"),
-                     [&] { insert(mark, station().left(194) + QStringLiteral("/probe"), QStringLiteral("probe"), {}); });
+                     [&] { insert(mark, station().left(194) + QStringLiteral("/probe"), QStringLiteral("probe")); });
         tryStatement(QStringLiteral("DELETE"), [&] { remove({mark}); });
         // Nothing of it stays: the transaction is rolled back here.
     } catch (const DbError& e) {
         // Dropped since the probe found it: the check starts over.
         if (noSuchTable(e))
-            return {Step::StartOver};
-        return {Step::Conclude, Table::Unknown};
+            return {Step::StartOver, Table::Unknown, {}};
+        return {Step::Conclude, Table::Unknown, {}};
     }
     if (!lacking.isEmpty())
         return unusable(lacking.join(QStringLiteral(" and ")), *refusal, true);
     return {};
 }
 
+namespace {
+const QString kTableRowText = QStringLiteral("the table's own row: marks are looked up while it is here");
+}
+
 void SaveMarks::readIdentity(bool throwing, bool make)
 {
-    // The table's own row: read, or written when the table has none (the
-    // first save writes one otherwise). Two tills writing one each at once
-    // is no matter: each is gone as soon as the table loses rows.
-    try {
+    // The table's own row: read, or written when the table has none, in a
+    // short transaction of its own. A row another till made is used; two
+    // tills making one at the same moment keep the first of the two.
+    const auto first = [this] {
         const Recordset rs = m_db.query(
             QStringLiteral("select MarkId from App_SaveMark where Station = ? order by MarkId"), {tableRowStation()});
-        if (!rs.EOF_()) {
-            m_identity = rs.text(0);
+        return rs.EOF_() ? QString() : rs.text(0);
+    };
+    try {
+        m_identity = first();
+        if (!m_identity.isEmpty() || !make)
             return;
-        }
-        if (!make)
-            return;
+        // A statement of its own, committed at once: never within a save.
         const QString made = newId();
-        insert(made, tableRowStation(), QStringLiteral("the table's own row: marks are looked up while it is here"),
-               sys::now());
-        m_identity = made;
+        insert(made, tableRowStation(), kTableRowText);
+        m_identity = first();
+        if (m_identity.isEmpty())
+            // Emptied again at once: the next save finds it out.
+            return;
+        if (m_identity != made)
+            remove({made});
     } catch (const DbError&) {
         m_identity.clear();
         if (throwing)
@@ -284,7 +326,7 @@ SaveMarks::Step SaveMarks::checkOnce()
     if (step.next != Step::GoOn)
         return step;
     readIdentity();
-    return {Step::Conclude, Table::Usable};
+    return {Step::Conclude, Table::Usable, {}};
 }
 
 QString SaveMarks::check()
@@ -293,7 +335,7 @@ QString SaveMarks::check()
     if (step.next == Step::StartOver)
         step = checkOnce();
     if (step.next == Step::StartOver)
-        step = {Step::Conclude, Table::Unknown};
+        step = {Step::Conclude, Table::Unknown, {}};
     conclude(step.table, step.readable);
     return step.said;
 }
@@ -303,11 +345,12 @@ QString SaveMarks::checkBeforeSave()
     if (m_table == Table::Unknown)
         return check();
     // The table's own row is read before the save begins (a read, which
-    // waits for no other till's save), so that the save's mark finds it
-    // there; a table without one gets it with the save itself.
+    // waits for no other till's save), and made in a short transaction of
+    // its own where the table lost it, so that the save's mark finds it
+    // there.
     if (writing() && m_identity.isEmpty()) {
         try {
-            readIdentity(true, false);
+            readIdentity(true, true);
         } catch (const DbError& e) {
             // The table gone or a right taken back: the save meets it and
             // finds out what is missing. Anything else fails the save, as
@@ -317,6 +360,12 @@ QString SaveMarks::checkBeforeSave()
         }
     }
     return {};
+}
+
+void SaveMarks::tableRowGone()
+{
+    // Read again (or made) before the save runs again.
+    m_identity.clear();
 }
 
 QString SaveMarks::checkAtLogin() { return writing() ? QString() : check(); }
@@ -335,41 +384,41 @@ void SaveMarks::remove(const QStringList& marks)
               params);
 }
 
-QString SaveMarks::write(const QString& mark, const QString& document, const QDateTime& sent, const QStringList& done,
-                         const QStringList& settled)
+void SaveMarks::takeAway(const QStringList& done)
 {
     if (!done.isEmpty())
         remove(done);
-    // A save settled here whose record could not be taken off the disk: its
-    // row says so (unless its own mark is there: it was stored, and is told
-    // so), until no record names it.
+}
+
+void SaveMarks::markSettled(const QStringList& settled)
+{
+    // A save settled here, not stored, whose record could not be taken off
+    // the disk: a row says so, until no record names it.
     for (const QString& m : settled)
-        m_db.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) select ?, ?, ?, ? "
-                                 "where not exists (select 1 from App_SaveMark where MarkId = ?)"),
-                  {m, settledRowStation(), QStringLiteral("settled by %1").arg(station()).left(200), sent, m});
+        m_db.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) select ?, ?, ?, "
+                                 "current_timestamp where not exists (select 1 from App_SaveMark where MarkId = ?)"),
+                  {m, settledRowStation(), QStringLiteral("settled by %1").arg(station()).left(200), m});
+}
+
+bool SaveMarks::writeMark(const QString& mark, const QString& document)
+{
     // Written only while the table's own row is there, so that a mark is
     // never in a table that lost rows without the save knowing it.
-    if (!m_identity.isEmpty()
-        && m_db.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) select ?, ?, ?, ? "
-                                    "where exists (select 1 from App_SaveMark where MarkId = ?)"),
-                     {mark, station(), document.left(200), sent, m_identity})
-            > 0)
-        return m_identity;
-    // The table lost its row since (emptied, made anew): a new one comes
-    // with this save, in its transaction.
-    const QString made = newId();
-    insert(made, tableRowStation(), QStringLiteral("the table's own row: marks are looked up while it is here"), sent);
-    insert(mark, station(), document, sent);
-    m_identity = made;
-    return made;
+    return !m_identity.isEmpty()
+        && m_db.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) select ?, ?, ?, "
+                                    "current_timestamp where exists (select 1 from App_SaveMark where MarkId = ?)"),
+                     {mark, station(), document.left(200), m_identity})
+        > 0;
 }
 
 SaveMarks::Look SaveMarks::lookUp(const QString& mark, const QString& table)
 {
     // A database without the table, or whose table this login may not read,
     // holds no mark to look the save up by.
-    if (mark.isEmpty() || !m_read)
+    if (mark.isEmpty())
         return Look::CannotTell;
+    if (!m_read)
+        return Look::CannotRead;
     try {
         const Recordset rs = m_db.query(lookUpSql(), {mark, table.isEmpty() ? mark : table});
         bool tableThere = false;
@@ -383,7 +432,7 @@ SaveMarks::Look SaveMarks::lookUp(const QString& mark, const QString& table)
         return tableThere ? Look::NotFound : Look::CannotTell;
     } catch (const DbError& e) {
         if (noSuchTable(e) || rightRefused(e))
-            return Look::CannotTell;
+            return Look::CannotRead;
         throw;
     }
 }

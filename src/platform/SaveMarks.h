@@ -8,15 +8,16 @@
 // since still there: the table keeps a row of its own (its identity), which
 // each save's record names, and which goes whenever the table loses rows
 // (dropped and made anew, emptied, pruned by the administrator's statement,
-// a backup restored). A save whose table's row is gone cannot be looked up.
+// which is also run after the table is put back from a copy). A save whose
+// table's row is gone cannot be looked up.
 // A save takes away only marks it wrote itself, by their identifiers, once
 // no record on the disk names their saves.
 //
 // What is known of the table is concluded only from the server's answer
 // about it: no such object (208), a right refused (229), or, after 208, its
-// creation refused for good (262, or any refusal but a time-out, a lost
-// connection, a lock time-out or a deadlock). Anything else concludes
-// nothing: the check runs again before the next save. A table that cannot
+// creation refused for lack of a right or a schema (262, 2760 and their
+// like). Anything else concludes nothing (a full filegroup is said with the
+// server's words): the check runs again before the next save. A table that cannot
 // be had or used is said once, with the statement that mends it, and saves
 // go on without marks and send nothing to it until it is checked again at
 // the next login; a till never stops selling for it.
@@ -63,16 +64,20 @@ public:
     bool usable() const { return m_table == Table::Usable; }
     // The table's own row as last read or made (empty when none is known).
     QString identity() const { return m_identity; }
-    // Within a save's transaction: takes away the marks of this computer's
-    // saves stored whose records are off the disk (`done`), then writes this
-    // save's own while the table's row is there (a new row is written with
-    // it when the table lost its own). Gives the table's row the mark was
-    // written with. Throws DbError.
-    // With it go rows for the saves this computer settled but whose records
-    // the disk may still name (`settled`): their look-up at a later start
-    // then tells nothing again.
-    QString write(const QString& mark, const QString& document, const QDateTime& sent, const QStringList& done,
-                  const QStringList& settled = {});
+    // Within a save's transaction, its steps on the table. Takes away the
+    // marks of this computer's saves settled whose records are off the disk
+    // (`done`).
+    void takeAway(const QStringList& done);
+    // Rows for the saves this computer settled but whose records the disk
+    // may still name (`settled`): their look-up at a later start then tells
+    // nothing again. Also outside a save, at once. Throws DbError.
+    void markSettled(const QStringList& settled);
+    // Writes the save's own mark, while the table's row it knows is there:
+    // false when that row is gone (the table lost rows since), and nothing
+    // was written; tableRowGone() then, and the save runs again. Throws
+    // DbError.
+    bool writeMark(const QString& mark, const QString& document);
+    void tableRowGone();
 
     // What the table says of a save's mark written with the table's row
     // `table`. NotFound only while that row is there; CannotTell when the
@@ -80,7 +85,9 @@ public:
     // lost rows since. Throws DbError when the server cannot be asked.
     // Settled: the row of a save this computer settled but could not take
     // off its record (see write).
-    enum class Look { Found, NotFound, CannotTell, Settled };
+    // CannotRead: the table is gone or may not be read (as against a table
+    // read that lost the save's row since, or a record naming none).
+    enum class Look { Found, NotFound, CannotTell, CannotRead, Settled };
     Look lookUp(const QString& mark, const QString& table);
 
     // The statement that makes the table on this database.
@@ -126,7 +133,7 @@ private:
     void readIdentity(bool throwing = false, bool make = true);
     // The statements on a mark: its row written, and rows taken away by
     // their identifiers.
-    void insert(const QString& mark, const QString& station, const QString& document, const QVariant& sent);
+    void insert(const QString& mark, const QString& station, const QString& document);
     void remove(const QStringList& marks);
     // This till's label on its marks, for the administrator's look.
     static QString station();
@@ -136,6 +143,10 @@ private:
     // The server answered for good (not a silence, a time-out, a lock
     // time-out or a deadlock).
     bool answered(const DbError& e) const;
+    // A refusal that holds until the administrator acts (a right or schema
+    // the login lacks), not a passing condition.
+    bool lastingRefusal(const DbError& e) const;
+    QString notMadeText(const QString& why);
     QString rightsText();
     QString unusableText(const QString& lacking, const QString& why);
     QString missingText(const QString& why);

@@ -16,8 +16,9 @@ QString computerName();
 void setComputerNameOverride(const QString& name); // empty: the real name
 
 // This computer's installation as the system knows it (a digest of its
-// machine identifier, which a cloned system is given anew), or the one a
-// test has set; empty when it has none.
+// machine identifier), or the one a test has set; empty when it has none.
+// A system installed anew gets another, but a disk image copied onto
+// another computer keeps it: only its name may tell the two apart.
 QString systemId();
 void setSystemIdOverride(const QString& id); // empty: the real one
 

@@ -1,5 +1,6 @@
 #include "platform/UnitOfWork.h"
 
+#include "platform/LostAnswers.h"
 #include "platform/MsgBox.h"
 #include "platform/PendingSave.h"
 #include "platform/ServerLimit.h"
@@ -11,7 +12,7 @@
 
 // ---------------------------------------------------------------- a save that cannot be looked up
 
-UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask ask)
+UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask ask, const SaveLookUp::Finding& found)
 {
     const QString kept = QStringLiteral("it stays on screen as it was sent");
     // A deletion is done again by deleting it; every other document by saving.
@@ -34,7 +35,7 @@ UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask as
         break;
     }
     const MbResult answer =
-        msgBox(QStringLiteral("%1, so only a look at what is stored can tell.\n\n%2").arg(notKnownText(save), choice),
+        msgBox(QStringLiteral("%1, so only a look at what is stored can tell.\n\n%2").arg(notKnownText(save, found), choice),
                MbIcon::Question, ask == Ask::StoreClearOrKeep ? MbButtons::YesNoCancelKeep : MbButtons::YesNoKeep);
     if (answer == MbResult::Yes)
         return ask == Ask::ClearOrKeep ? Unchecked::Clear : Unchecked::Store;
@@ -103,18 +104,27 @@ DocumentLookup& DocumentLookup::same(const QString& column, const QVariant& valu
     return *this;
 }
 
-DocumentLookup& DocumentLookup::sentBy(const QString& column, const QVariant& value)
+DocumentLookup& DocumentLookup::sentBy(const QString& column, const QVariant& value, const QString& label)
 {
     equals(&m_sentBy, &m_sentByParams, column, value);
+    if (!label.isEmpty()) {
+        m_sentByColumns << column;
+        m_sentByLabels << label;
+        m_sentByWords << sentByWord(label, value.toString());
+    }
     return *this;
 }
+
+QString DocumentLookup::sentByText() const { return m_sentByWords.join(QLatin1Char(' ')); }
 
 QString DocumentLookup::matchSql(QVariantList* params) const
 {
     if (m_number.isEmpty())
         return {};
     *params = m_numberParams + m_asSentParams;
-    return QStringLiteral("select count(*) from %1 where %2").arg(m_table, (m_number + m_asSent).join(QStringLiteral(" and ")));
+    return QStringLiteral("select %1 from %2 where %3")
+        .arg(m_sentByColumns.isEmpty() ? QStringLiteral("1") : m_sentByColumns.join(QStringLiteral(", ")), m_table,
+             (m_number + m_asSent).join(QStringLiteral(" and ")));
 }
 
 DocumentLookup& DocumentLookup::asSent(const QString& column, const QVariant& value, const QString& label)
@@ -208,6 +218,8 @@ void UnitOfWork::identify(QString document)
     m_params.clear();
     m_matchSql.clear();
     m_matchParams.clear();
+    m_matchLabels.clear();
+    m_sentBy.clear();
     m_labels.clear();
     m_stateSince.clear();
 }
@@ -218,6 +230,8 @@ void UnitOfWork::identify(QString document, const DocumentLookup& lookup)
     m_countSql = lookup.sql();
     m_params = lookup.params();
     m_matchSql = lookup.matchSql(&m_matchParams);
+    m_matchLabels = lookup.sentByLabels();
+    m_sentBy = lookup.sentByText();
     m_labels = lookup.labels();
     m_stateSince = lookup.stateSince();
 }
@@ -230,12 +244,9 @@ void UnitOfWork::tell(QString whereFound, QString ifNotStored)
 
 UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
 {
-    Database& d = Database::instance();
-    const QString kind = documentKind(m_document);
-    const QList<UnsettledSave> earlier = d.unsettledSaves();
+    LostAnswers& answers = lostAnswers();
+    const QList<UnsettledSave> earlier = answers.unsettledOfKind(documentKind(m_document));
     for (const UnsettledSave& e : earlier) {
-        if (e.kind().compare(kind, Qt::CaseInsensitive) != 0)
-            continue;
         // A window holds it on screen until its outcome is known: it is that
         // window's to look up.
         if (PendingSave::heldOnScreen(e.document))
@@ -246,9 +257,9 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         // it had.
         const bool same = !e.earlier && !PendingSave::letGo(e.document) && e.document == m_document
             && e.details == m_details;
-        Database::Finding found;
+        LostAnswers::Finding found;
         try {
-            found = d.lookUp(e);
+            found = answers.lookUp(e);
         } catch (const DbError& why) {
             if (same)
                 throw DbError(outcomeUnknownText(m_document, why.message(), m_deletion), why.sql(), DbError::OutcomeUnknown);
@@ -260,19 +271,19 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
                           why.sql(), DbError::Unreachable);
         }
         // One an earlier run settled (and told) is not told again.
-        if (found.found == Database::Found::Settled) {
-            d.settle(e, true);
+        if (found.found == LostAnswers::Found::Settled) {
+            answers.settle(e, true);
             continue;
         }
-        if (same && found.found == Database::Found::NoMark) {
+        if (same && found.unsure()) {
             // Neither stored nor not stored: the user, who can check,
             // decides; by default it stays as it was sent.
-            switch (askUnchecked(e, m_mayLetGo ? Ask::StoreClearOrKeep : Ask::StoreOrKeep)) {
+            switch (askUnchecked(e, m_mayLetGo ? Ask::StoreClearOrKeep : Ask::StoreOrKeep, found)) {
             case Unchecked::Store:
-                d.settle(e, true);
+                answers.settle(e, true);
                 continue;
             case Unchecked::Clear:
-                d.settle(e, true);
+                answers.settle(e, true);
                 return ThisLetGo;
             case Unchecked::Keep:
                 break;
@@ -288,7 +299,7 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
                 settleOnceTold(e);
                 return ThisStored;
             }
-            d.settle(e, false);
+            answers.settle(e, false);
             continue;
         }
         // Another document: the user is told what became of it, once. It
@@ -299,11 +310,10 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         // but one holding the same is since. Only a document the user types
         // (one with what lets the user know it: a supplier and invoice, a
         // total) can be typed again; a removal, a recall or a delete cannot.
-        const bool mayBeThis = (found.stored() || found.found == Database::Found::NoMark
-                                || found.found == Database::Found::Elsewhere || found.matched)
+        const bool mayBeThis = (found.stored() || found.found == LostAnswers::Found::NoMark
+                                || found.found == LostAnswers::Found::Elsewhere || found.matched)
             && !e.details.isEmpty();
-        msgBox(Database::foundText(e, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
-        d.settle(e, true);
+        answers.tell(e, found);
         // One that is stored may be the very document on screen entered
         // again: this save stops for the user to check. That one is off the
         // record now, so the next save stores what is on screen.
@@ -344,7 +354,7 @@ UnitOfWork::Command::~Command()
     if (m_outermost) {
         g_storedInCommand.clear();
         // The window has told the user what this command found.
-        Database::instance().commandEnded();
+        lostAnswers().commandEnded();
     }
 }
 
@@ -353,9 +363,9 @@ void UnitOfWork::settleOnceTold(const UnsettledSave& save)
     // Within a user's command the window tells it before the command ends;
     // outside one it is settled at once.
     if (g_commandDepth > 0)
-        db().journal().setAside(save.document);
+        lostAnswers().setAside(save);
     else
-        db().settle(save, true);
+        lostAnswers().settle(save, true);
 }
 
 QStringList UnitOfWork::storedInCommand() { return g_storedInCommand; }
@@ -367,12 +377,12 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
     // The record of such saves that cannot be kept on the computer is told
     // once the unit has ended, however it ended.
     const auto tellProblems = [] {
-        for (const QString& p : Database::instance().takeJournalProblems())
+        for (const QString& p : lostAnswers().takeProblems())
             msgBox(p, MbIcon::Exclamation);
     };
     try {
         const Outcome outcome = runUnit(work, resource);
-        if (outcome != LetGo)
+        if (outcome != LetGo && outcome != NothingStored)
             noteStored(m_document);
         tellProblems();
         return outcome;
@@ -384,7 +394,6 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
 
 UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const QString& resource)
 {
-    Database& d = Database::instance();
     const ServerLimit::Action limit;
     // Earlier saves whose outcome is not known, of this document or another
     // of its kind: asked first, so that none is ever stored twice.
@@ -396,17 +405,38 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     case NoneOfThis:
         break;
     }
-    // A check of the table of marks that concluded nothing runs again first;
-    // what it finds is said once.
-    SaveMarks& marks = d.saveMarks();
+    // A check of the table of marks that concluded nothing runs again first,
+    // and the table's own row is read (or made) before the save begins; what
+    // it finds is said once.
+    LostAnswers& answers = lostAnswers();
     const auto say = [](const QString& text) {
         if (!text.isEmpty())
             msgBox(text, MbIcon::Exclamation);
     };
-    say(marks.checkBeforeSave());
-    bool marked = marks.writing();
+    try {
+        say(answers.beforeSave());
+    } catch (const DbError& e) {
+        throw failedBeforeCommit(e);
+    }
+    bool marked = answers.marking();
     for (bool again = false;; again = true) {
         const Attempt attempt = runTransaction(work, resource, marked);
+        if (attempt.tableRowGone) {
+            // The table lost its own row between the read and the save (a
+            // clean-up, a table made anew): nothing was stored; the row is
+            // read (or made) again and the save runs once more.
+            if (again)
+                throw DbError(QStringLiteral("The table of marks App_SaveMark lost its rows twice while %1 was being "
+                                             "saved. Nothing of it was stored; it stays on screen: save it again.")
+                                  .arg(m_document));
+            try {
+                say(answers.beforeSave());
+            } catch (const DbError& e) {
+                throw failedBeforeCommit(e);
+            }
+            marked = answers.marking();
+            continue;
+        }
         if (!attempt.markTableFailure)
             return attempt.outcome;
         // Nothing was stored: its transaction was rolled back. The table of
@@ -414,139 +444,156 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
         // found out as the start does, said once, and the save goes on in
         // the same press (the work runs again), without its mark unless the
         // table is usable again. A till never stops selling for it.
-        say(marks.check());
+        say(answers.checkAgain());
         if (again)
             throw *attempt.markTableFailure;
-        marked = marks.usable();
+        marked = answers.usable();
     }
+}
+
+DbError UnitOfWork::failedBeforeCommit(const DbError& e) const
+{
+    // Nothing was stored. A connection lost on the way is opened again at
+    // once, so that the message says whether the server can be reached.
+    Database& d = Database::instance();
+    if (e.kind() == DbError::Unreachable)
+        return DbError(notStoredText(m_document, e.message()), e.sql(), DbError::Unreachable);
+    if (e.kind() == DbError::OutcomeUnknown || !d.linkLost() || !d.pastLimit().isEmpty())
+        return e;
+    QString why;
+    if (!d.restoreLink(&why))
+        return DbError(notStoredText(m_document, Database::unreachableMessage(why)), e.sql(), DbError::Unreachable);
+    return DbError(e.message() + QStringLiteral(" The connection has been opened again."), e.sql());
+}
+
+UnsettledSave UnitOfWork::sending(bool marked) const
+{
+    UnsettledSave entry;
+    entry.document = m_document;
+    entry.details = m_details;
+    entry.countSql = m_countSql;
+    entry.params = m_params;
+    entry.labels = m_labels;
+    entry.stateSince = m_stateSince;
+    entry.sent = sys::now();
+    entry.whereFound = m_whereFound;
+    entry.ifNotStored = m_ifNotStored;
+    entry.till = sys::tillId();
+    entry.deletion = m_deletion;
+    entry.computer = sys::computerName();
+    entry.system = sys::systemId();
+    entry.matchSql = m_matchSql;
+    entry.matchParams = m_matchParams;
+    entry.matchLabels = m_matchLabels;
+    entry.sentBy = m_sentBy;
+    if (marked) {
+        entry.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        entry.table = lostAnswers().tableRow();
+    }
+    return entry;
 }
 
 UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work, const QString& resource, bool marked)
 {
     Database& d = Database::instance();
-    // Written down just before the commit goes out; taken off once the
-    // outcome is known.
-    bool written = false;
+    LostAnswers& answers = lostAnswers();
+    // Named on the computer before the transaction begins, with the mark it
+    // is to write; off the record once the outcome is known.
+    m_sent = sending(marked);
+    answers.sending(m_sent);
+    bool written = true;
     const auto settled = [&] {
         if (written)
-            d.journal().remove(m_document, false);
+            answers.failed(m_sent);
         written = false;
     };
-    // The marks of this record's saves known stored, which this save takes
-    // away in its own transaction: only marks this record wrote, by their
-    // identifiers.
-    QStringList done;
-    // The saves settled in this run whose records the disk may still name:
-    // this save writes their settled rows.
-    QStringList settledRows;
     const auto storedNow = [&] {
         if (written)
-            d.journal().stored(m_document, m_sent.mark, done, settledRows);
+            answers.stored(m_sent);
         written = false;
     };
     try {
         // Held in an optional so that a mark that met the table of marks
         // gone can roll it back before the record is taken off.
         std::optional<Transaction> tx(std::in_place, resource);
+        m_storesNothing = false;
         work();
-        UnsettledSave entry;
-        entry.document = m_document;
-        entry.details = m_details;
-        entry.countSql = m_countSql;
-        entry.params = m_params;
-        entry.labels = m_labels;
-        entry.stateSince = m_stateSince;
-        entry.sent = sys::now();
-        entry.whereFound = m_whereFound;
-        entry.ifNotStored = m_ifNotStored;
-        entry.till = sys::tillId();
-        entry.deletion = m_deletion;
-        entry.computer = sys::computerName();
-        entry.system = sys::systemId();
-        entry.matchSql = m_matchSql;
-        entry.matchParams = m_matchParams;
-        if (marked) {
-            entry.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            entry.table = d.saveMarks().identity();
+        if (m_storesNothing) {
+            // Nothing to store: rolled back, and no mark left.
+            tx.reset();
+            settled();
+            return {NothingStored, {}, false};
         }
-        m_sent = entry;
-        d.journal().add(entry);
-        written = true;
+        // The document as the work named it (its number taken now).
+        const QString sentAs = m_sent.document;
+        UnsettledSave named = sending(false);
+        named.mark = m_sent.mark;
+        named.table = m_sent.table;
+        named.sent = m_sent.sent;
+        m_sent = named;
+        answers.named(sentAs, m_sent);
         if (marked) {
             try {
-                // Written down on the disk first: the marks of saves whose
-                // records are off the disk now go with this save.
-                done = d.journal().doneMarks();
-                settledRows = d.journal().settledOnDisk();
-                const QString table = d.saveMarks().write(entry.mark, m_document, entry.sent, done, settledRows);
-                if (table != entry.table) {
-                    // The table lost its own row since: the mark was written
-                    // with a new one, which its record names.
-                    entry.table = table;
-                    m_sent = entry;
-                    d.journal().add(entry);
+                if (!answers.mark(m_sent)) {
+                    // The table lost its own row since it was read: rolled
+                    // back, and run again once a row is read or made.
+                    tx.reset();
+                    settled();
+                    return {Stored, {}, true};
                 }
             } catch (const DbError& e) {
-                if (!d.saveMarks().isTableFailure(e) || d.linkLost())
+                if (!answers.isTableFailure(e) || d.linkLost())
                     throw;
                 // The table of marks is gone, or a right on it was taken
                 // back: the transaction is rolled back, nothing was stored,
                 // and the save may run again.
                 tx.reset();
                 settled();
-                return {Stored, e};
+                return {Stored, e, false};
             }
         }
         tx->commit();
         storedNow();
-        return {Stored, {}};
+        return {Stored, {}, false};
     } catch (const DbError& e) {
-        if (e.kind() != DbError::OutcomeUnknown)
-            settled();
-        if (e.kind() == DbError::Unreachable)
-            throw DbError(notStoredText(m_document, e.message()), e.sql(), DbError::Unreachable);
         if (e.kind() != DbError::OutcomeUnknown) {
-            // Nothing was stored. A connection lost on the way is opened
-            // again at once, so that the message says whether the server
-            // can be reached.
-            if (!d.linkLost() || !d.pastLimit().isEmpty())
-                throw;
-            QString why;
-            if (!d.restoreLink(&why))
-                throw DbError(notStoredText(m_document, Database::unreachableMessage(why)), e.sql(), DbError::Unreachable);
-            throw DbError(e.message() + QStringLiteral(" The connection has been opened again."), e.sql());
+            settled();
+            throw failedBeforeCommit(e);
         }
         // The commit was sent; its outcome is found out from the server.
+        // Meanwhile the record names it as the work named it.
+        answers.answerLost(m_sent);
         const QString late = e.message();
-        // A save that left no mark, or whose table of marks is gone or
-        // cannot be read now, cannot be looked up: it stays written down
-        // and on screen, neither stored nor not stored.
-        const auto cannotTell = [&] {
-            return DbError(QStringLiteral("%1: %2, and the shop's database keeps no marks of saves to look it up by. "
-                                          "%3 stays on screen as it was sent; check whether it is stored before "
-                                          "saving it again, which asks first. (%4)")
-                               .arg(notKnownWhether(m_document), answerLostText(), documentTitle(m_document), late),
+        // A save that cannot be looked up (it left no mark, its table of
+        // marks is gone or cannot be read now, or a like one is stored
+        // while its mark is not) stays written down and on screen, neither
+        // stored nor not stored.
+        const auto cannotTell = [&](const LostAnswers::Finding& found) {
+            return DbError(QStringLiteral("%1: %2; %3. %4 stays on screen as it was sent; check whether it is stored "
+                                          "before saving it again, which asks first. (%5)")
+                               .arg(notKnownWhether(m_document), answerLostText(), notKnownWhy(m_sent, found),
+                                    documentTitle(m_document), late),
                            e.sql(), DbError::OutcomeUnknown);
         };
         if (!m_ownProbe && m_sent.mark.isEmpty())
-            throw cannotTell();
-        Database::Found found = Database::Found::NotStored;
+            throw cannotTell(LostAnswers::Finding::of(LostAnswers::Found::NoMark));
+        LostAnswers::Finding found;
         try {
             if (m_ownProbe)
-                found = m_stored() ? Database::Found::Stored : Database::Found::NotStored;
+                found.found = m_stored() ? LostAnswers::Found::Stored : LostAnswers::Found::NotStored;
             else
-                found = d.lookUp(m_sent).found;
+                found = answers.lookUp(m_sent);
         } catch (const DbError& why) {
             // Stays written down (in memory as well as on the computer) until
             // it is looked up.
             throw DbError(outcomeUnknownText(m_document, late + QStringLiteral(" ") + why.message(), m_deletion), e.sql(),
                           DbError::OutcomeUnknown);
         }
-        if (found == Database::Found::NoMark)
-            throw cannotTell();
-        if (Database::isStored(found)) {
+        if (found.unsure())
+            throw cannotTell(found);
+        if (found.stored()) {
             storedNow();
-            return {Stored, {}};
+            return {Stored, {}, false};
         }
         settled();
         throw DbError(late, e.sql());

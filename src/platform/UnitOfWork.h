@@ -27,7 +27,12 @@ public:
     // A column that holds who or when sent it (the cashier, the time of
     // the save): it tells the row, but a document entered again holds
     // another (see matchSql).
-    DocumentLookup& sentBy(const QString& column, const QVariant& value);
+    // With a label, a document of its number holding the same found stored
+    // when this one was not is named by who or when sent it ("cashier 3",
+    // "at 09:12:40"), so that another customer's is never taken for it.
+    DocumentLookup& sentBy(const QString& column, const QVariant& value, const QString& label = {});
+    // Who or when sent this one, in those words ("cashier 3 at 09:05:12").
+    QString sentByText() const;
     // A column that held the value as the save sent it, which an edit may
     // change since: the document holding another was changed since. With a
     // label, the message shows what it holds now ("invoice 45").
@@ -49,14 +54,18 @@ public:
     // The condition that holds for the document alone as sent (its number
     // and all else), its values appended to `params`.
     QString condition(QVariantList* params) const;
-    // Counts the documents of its number (and till) holding what it held as
-    // sent, whoever sent them when: the one entered again after it was told
-    // not stored is among them. Empty when it has no number.
+    // The documents of its number (and till) holding what it held as sent,
+    // whoever sent them when (the one entered again after it was told not
+    // stored is among them): a row each, with who and when sent it (the
+    // labelled sentBy columns). Empty when it has no number.
     QString matchSql(QVariantList* params) const;
+    // The labels of those columns, in their order.
+    QStringList sentByLabels() const { return m_sentByLabels; }
 
 private:
     QString m_table;
     QStringList m_number, m_sentBy, m_asSent, m_shown, m_labels;
+    QStringList m_sentByColumns, m_sentByLabels, m_sentByWords;
     QVariantList m_numberParams, m_sentByParams, m_asSentParams, m_shownParams;
     QString m_state, m_since;
     QVariantList m_stateParams;
@@ -78,15 +87,17 @@ public:
     // LetGo: an earlier run of this document cannot be looked up (its save
     // left no mark) and the user, having checked, chose to clear it from
     // the screen: nothing was stored now (see mayLetGo).
-    enum Outcome { Stored, StoredBefore, LetGo };
+    // NothingStored: the work found nothing to store (storesNothing()):
+    // rolled back, and no mark left.
+    enum Outcome { Stored, StoredBefore, LetGo, NothingStored };
     // `document` is how the user knows it ("bill 17"); `stored` reads,
     // outside any transaction, whether the document is in the database.
     explicit UnitOfWork(QString document, std::function<bool()> stored = {});
     // The document as the work names it once it has taken its number;
     // called from inside the work. Every unit of work writes a mark of its
-    // own in its transaction and is written down on the computer just
-    // before its commit goes out (taken off once its outcome is known): a
-    // lost answer is looked up by that mark.
+    // own in its transaction and is written down on the computer before
+    // that transaction begins (taken off once its outcome is known): a lost
+    // answer is looked up by that mark.
     void identify(QString document);
     // The same with what the document holds, for the message of one found
     // stored (as sent, changed since, deleted since).
@@ -113,6 +124,11 @@ public:
     // The work deletes what it names: done again by deleting it.
     void deletes() { m_deletion = true; }
     QString document() const { return m_document; }
+    // Called from inside the work when it returns without storing anything
+    // (nothing to close, a code found taken): its transaction is rolled
+    // back and it leaves no mark, so that a lost answer is never told
+    // "stored" of it.
+    void storesNothing() { m_storesNothing = true; }
 
     // A document whose save cannot be looked up (it left no mark) is never
     // taken for stored or for not stored: the user, who can check, decides,
@@ -120,7 +136,10 @@ public:
     // sent. What the box offers, and what the user chose.
     enum class Ask { StoreOrKeep, ClearOrKeep, StoreClearOrKeep };
     enum class Unchecked { Store, Clear, Keep };
-    static Unchecked askUnchecked(const UnsettledSave& save, Ask ask);
+    // `found`: what its look-up found (no mark to look it up by, or a like
+    // one stored), which the box words.
+    static Unchecked askUnchecked(const UnsettledSave& save, Ask ask,
+                                  const SaveLookUp::Finding& found = SaveLookUp::Finding::of(SaveLookUp::Found::NoMark));
     // The document as its save sent it and wrote it down (after run() threw
     // OutcomeUnknown): what a window holds until its outcome is known.
     const UnsettledSave& sent() const { return m_sent; }
@@ -170,7 +189,15 @@ private:
     struct Attempt {
         Outcome outcome = Stored;
         std::optional<DbError> markTableFailure;
+        // The table's own row was gone when the mark was written: nothing
+        // was stored, and the save runs again once it is read (or made).
+        bool tableRowGone = false;
     };
+    // The document as it is sent now, written down before its save's
+    // transaction (`marked`: with a new mark).
+    UnsettledSave sending(bool marked) const;
+    // What a failure before the commit tells (nothing was stored).
+    DbError failedBeforeCommit(const DbError& e) const;
     // The save's transaction, with its mark or without (`marked`).
     Attempt runTransaction(const std::function<void()>& work, const QString& resource, bool marked);
     // Found stored, an outcome of this run that the window tells the user
@@ -182,12 +209,15 @@ private:
     QVariantList m_params;
     QString m_matchSql;
     QVariantList m_matchParams;
+    QStringList m_matchLabels;
+    QString m_sentBy;
     QStringList m_labels;
     QString m_stateSince;
     // Given a probe of its own (identify with a function): asked instead
     // of the mark.
     bool m_ownProbe = false;
     bool m_mayLetGo = false;
+    bool m_storesNothing = false;
     bool m_deletion = false;
     QString m_details;
     QString m_whereFound = QStringLiteral("it is in the database");

@@ -312,14 +312,20 @@ void frmSalesreturn::finishStoredReturn()
         Recordset head = db().query(QStringLiteral("select * from POS_SalesReturn where ReturnId = ?"),
                                     {numberParam(TxtSalesId->text())});
         if (head.EOF_())
-            throw DbError(QStringLiteral("It cannot be found by its number %1.").arg(TxtSalesId->text()));
+            // Deleted since: there is nothing to print, and it is not
+            // stored again.
+            throw DbError(QStringLiteral("The return was stored, but it has been deleted since: it has no ticket to "
+                                         "print, and it was not stored again."),
+                          {}, DbError::Stopped);
         showStoredReturn(head);
         for (int r = 1; r < g->Rows(); ++r)
             setCell(r, colCheck, QStringLiteral("1"));
     } catch (const DbError& e) {
-        msgBox(QStringLiteral("The return is stored, but it could not be read back for its ticket; print it "
-                              "with Re Print.\n\n%1")
-                   .arg(e.message()),
+        msgBox(e.kind() == DbError::Stopped
+                   ? e.message()
+                   : QStringLiteral("The return is stored, but it could not be read back for its ticket; print it "
+                                    "with Re Print.\n\n%1")
+                         .arg(e.message()),
                MbIcon::Critical);
         clearfields();
         enable();

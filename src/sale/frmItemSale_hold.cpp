@@ -149,8 +149,8 @@ bool frmItemSale::holdBill()
                           DocumentLookup(QStringLiteral("POS_ItemSaleHold"))
                               .number(QStringLiteral("SalesId"), holdId)
                               .same(QStringLiteral("TillID"), sqlValue(txttillno->text()))
-                              .sentBy(QStringLiteral("UserID"), numberParam(txtuserid->text()))
-                              .sentBy(QStringLiteral("InvTime"), dtpinvtime->time())
+                              .sentBy(QStringLiteral("UserID"), numberParam(txtuserid->text()), QStringLiteral("cashier"))
+                              .sentBy(QStringLiteral("InvTime"), dtpinvtime->time(), QStringLiteral("at"))
                               .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
             TxtAmountinWords->setText(amountInWords(val(txtNetAmount->text())));
             // The item count is that of the lines stored.

@@ -187,8 +187,8 @@ void frmItemSale::cmdSave_click()
                                   .number(QStringLiteral("SalesId"), salesId)
                                   .number(QStringLiteral("InvNo"), invNo)
                                   .same(QStringLiteral("TillID"), till)
-                                  .sentBy(QStringLiteral("UserID"), userId)
-                                  .sentBy(QStringLiteral("InvTime"), savedAt)
+                                  .sentBy(QStringLiteral("UserID"), userId, QStringLiteral("cashier"))
+                                  .sentBy(QStringLiteral("InvTime"), savedAt, QStringLiteral("at"))
                                   .amount(QStringLiteral("NetAmount"), numberParam(txtNetAmount->text())));
                 TxtSalesId->setText(QString::number(salesId));
                 TxtInVoiceNo->setText(QString::number(invNo));
@@ -238,12 +238,19 @@ void frmItemSale::cmdSave_click()
                 Recordset bill = db().query(QStringLiteral("select * from POS_ItemSale where SalesId=?"),
                                             {qint64(val(TxtSalesId->text()))});
                 if (bill.EOF_())
-                    throw DbError(QStringLiteral("It cannot be found by its sale number %1.").arg(TxtSalesId->text()));
+                    // Deleted since: there is nothing to print, and it is
+                    // not stored again.
+                    throw DbError(QStringLiteral("Bill %1 was stored, but it has been deleted since: it has no "
+                                                 "receipt to print, and it was not stored again.")
+                                      .arg(TxtInVoiceNo->text()),
+                                  {}, DbError::Stopped);
                 showStoredBill(bill);
             } catch (const DbError& e) {
-                msgBox(QStringLiteral("Bill %1 is stored, but it could not be read back for its receipt; print it "
-                                      "with Re Print.\n\n%2")
-                           .arg(TxtInVoiceNo->text(), e.message()),
+                msgBox(e.kind() == DbError::Stopped
+                           ? e.message()
+                           : QStringLiteral("Bill %1 is stored, but it could not be read back for its receipt; print "
+                                            "it with Re Print.\n\n%2")
+                                 .arg(TxtInVoiceNo->text(), e.message()),
                        MbIcon::Critical);
                 clearfields();
                 enable();

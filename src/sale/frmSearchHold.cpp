@@ -3,6 +3,7 @@
 #include "app/NumberText.h"
 #include "app/TextHelpers.h"
 #include "app/Windows.h"
+#include "platform/LostAnswers.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/EditGrid.h"
@@ -104,10 +105,10 @@ QString removedText(const QString& invNo)
 // to look it up by is told by whether the bill is still on hold.
 QString lostRemoveText(const LostRemove& r)
 {
-    const Database::Found found = db().lookUp(r.sent).found;
-    if (Database::isStored(found))
+    const LostAnswers::Found found = lostAnswers().lookUp(r.sent).found;
+    if (LostAnswers::isStored(found))
         return removedText(r.invNo);
-    if (found == Database::Found::NoMark) {
+    if (found == LostAnswers::Found::NoMark) {
         QVariantList params;
         const QString match = r.bill.where(&params);
         if (db().scalar(QStringLiteral("select count(*) from POS_ItemSaleHold where ") + match, params).toInt() == 0)
@@ -320,7 +321,7 @@ void frmSearchHold::tellEarlierRemoves(bool closing)
         }
         removes.removeAt(i);
         msgBox(told, MbIcon::Information);
-        db().settle(r.sent, true);
+        lostAnswers().settle(r.sent, true);
     }
 }
 
@@ -348,7 +349,7 @@ frmSearchHold::EarlierRemove frmSearchHold::lookUpEarlierRemove(const HeldBill& 
         // The mark the Remove wrote in its own transaction says whether it
         // was stored; whether the bill is on hold now does not (another
         // till may have recalled it since).
-        held = !db().lookUp(sent).stored();
+        held = !lostAnswers().lookUp(sent).stored();
     } catch (const DbError& e) {
         sys::beep();
         msgBox(QStringLiteral("%1 It stays in the list; once the server answers, Remove or Recall on it first looks "
@@ -358,7 +359,7 @@ frmSearchHold::EarlierRemove frmSearchHold::lookUpEarlierRemove(const HeldBill& 
         return EarlierRemove::Unknown;
     }
     lostRemoves().removeAt(i);
-    db().settle(sent, true);
+    lostAnswers().settle(sent, true);
     if (held)
         return EarlierRemove::NotRemoved;
     msgBox(removedText(invNo), MbIcon::Information);
@@ -611,7 +612,7 @@ void frmSearchHold::recallHeldBill()
     if (unknown) {
         // The bill on the till settles it: its Tender or Hold takes the
         // held rows off if they are still there. Nothing is left to look up.
-        db().settle(work.sent(), false);
+        lostAnswers().settle(work.sent(), false);
         sale.mayStillBeHeld(held);
         msgBox(QStringLiteral("Held Invoice No: %1 is on the till now. The database server was told to take it off "
                               "hold, but its answer did not come back and the server cannot be asked now, so it may "

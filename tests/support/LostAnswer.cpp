@@ -2,6 +2,7 @@
 
 #include "TillServer.h"
 
+#include "platform/LostAnswers.h"
 #include "platform/Db.h"
 
 #include <memory>
@@ -43,7 +44,7 @@ QString startWithoutSaveMarks(Endpoint& server)
             return false;
         return true;
     });
-    const QString said = db().prepareSaveMarks();
+    const QString said = lostAnswers().prepare();
     server.setScript(nullptr);
     return said;
 }

@@ -1,5 +1,6 @@
 #include "SaveRecord.h"
 
+#include "platform/LostAnswers.h"
 #include "platform/Db.h"
 
 #include <QStringList>
@@ -29,7 +30,7 @@ SaveRecord::SaveRecord() : m_before(db().beforeStatement), m_armed(true)
         // The record of the save being committed; it is taken off right
         // after the commit.
         if (sql == QLatin1String("COMMIT"))
-            m_caught += db().unsettledSaves();
+            m_caught += lostAnswers().unsettled();
     };
 }
 
@@ -56,31 +57,31 @@ QString SaveRecord::check(const QString& change)
     const QString how = lookupText(record);
 
     // Asked as after a lost answer: the document the save stored, as sent.
-    const QString stored = Database::foundText(record, db().lookUp(record));
-    if (!QTest::qCompare(stored, Database::foundText(record, Database::Found::Stored),
+    const QString stored = LostAnswers::text(record, lostAnswers().lookUp(record));
+    if (!QTest::qCompare(stored, LostAnswers::text(record, LostAnswers::Found::Stored),
                          qPrintable(QStringLiteral("found by ") + how), "Stored", __FILE__, __LINE__))
         return {};
 
     // The stored row with one column changed is still stored, told as
     // changed or deleted since; without its mark it is not stored, whatever
     // the rows hold. Undone when the unit of work rolls back.
-    Database::Finding changed, unmarked;
+    LostAnswers::Finding changed, unmarked;
     {
         Transaction tx;
         const int rows = db().exec(change);
         if (!QTest::qCompare(rows, 1, "rows changed", "1", __FILE__, __LINE__))
             return {};
-        changed = db().lookUp(record);
+        changed = lostAnswers().lookUp(record);
         db().exec(QStringLiteral("delete from App_SaveMark where MarkId = ?"), {record.mark});
-        unmarked = db().lookUp(record);
+        unmarked = lostAnswers().lookUp(record);
     }
-    if (!QTest::qVerify(changed.found == Database::Found::StoredChanged || changed.found == Database::Found::StoredDeleted,
+    if (!QTest::qVerify(changed.found == LostAnswers::Found::StoredChanged || changed.found == LostAnswers::Found::StoredDeleted,
                         "changed since", qPrintable(QStringLiteral("after ") + change + QStringLiteral(": ")
-                                                    + Database::foundText(record, changed)),
+                                                    + LostAnswers::text(record, changed)),
                         __FILE__, __LINE__))
         return {};
-    if (!QTest::qVerify(unmarked.found == Database::Found::NotStored, "not stored without its mark",
-                        qPrintable(Database::foundText(record, unmarked)), __FILE__, __LINE__))
+    if (!QTest::qVerify(unmarked.found == LostAnswers::Found::NotStored, "not stored without its mark",
+                        qPrintable(LostAnswers::text(record, unmarked)), __FILE__, __LINE__))
         return {};
     return record.title();
 }

@@ -3,6 +3,7 @@
 #include "Fixture.h"
 
 #include "app/Session.h"
+#include "platform/LostAnswers.h"
 #include "platform/Db.h"
 #include "platform/Form.h"
 #include "platform/SaveJournal.h"
@@ -44,7 +45,7 @@ void TillServer::connectTill(int timeoutSeconds, bool checkMarks)
     QString why;
     QVERIFY2(connectProgram(*m_endpoint, m_user, m_password, timeoutSeconds, &why), qPrintable(why));
     if (checkMarks)
-        db().prepareSaveMarks();
+        lostAnswers().prepare();
     m_endpoint->clearRequests();
 }
 
@@ -63,7 +64,7 @@ namespace testenv {
 
 void startOnTheOpenDataSource()
 {
-    const QString marks = db().prepareSaveMarks();
+    const QString marks = lostAnswers().prepare();
     if (!marks.isEmpty())
         msgBox(marks, MbIcon::Exclamation);
     reportUnsettledSaves();
