@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -428,6 +429,13 @@ private:
 // The folder of the locks the running copies hold, beside the journals.
 QString runsFolder(const QString& journal) { return QFileInfo(journal).dir().filePath(QStringLiteral("running")); }
 
+// The file beside a run's lock that says how its works named their saves
+// from within their transactions.
+QString namedFileOf(const QString& runs, const QString& owner)
+{
+    return QDir(runs).filePath(owner + QStringLiteral(".named"));
+}
+
 // The run of the program that holds this lock file has ended: the lock is
 // free (the process is gone, whatever took its number since, or the
 // computer was started again), or there is no such file. A lock found free
@@ -657,7 +665,7 @@ void SaveJournal::open(const QString& dsn, const QString& till)
     // Locks that runs which ended left behind are cleared away.
     const QStringList locks = QDir(runs).entryList(QDir::Files);
     for (const QString& name : locks)
-        if (name != owner && !name.endsWith(QLatin1String(".new")))
+        if (name != owner && !name.endsWith(QLatin1String(".new")) && !name.endsWith(QLatin1String(".named")))
             runEnded(QDir(runs).filePath(name));
 
     // What runs that have ended left unsettled is this run's to settle. A
@@ -731,8 +739,36 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why, c
     };
     OnFile left;
     bool taken = false;
+    // How an ended run's works named their saves after its record was
+    // written (its file beside the locks): read once a run.
+    QHash<QString, QList<QJsonObject>> namedBy;
+    const auto namedNow = [&](UnsettledSave& e) {
+        if (e.owner.isEmpty() || safeName(e.owner) != e.owner)
+            return;
+        if (!namedBy.contains(e.owner)) {
+            QList<QJsonObject> list;
+            QFile f(namedFileOf(runs, e.owner));
+            if (f.open(QIODevice::ReadOnly))
+                for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array())
+                    list << v.toObject();
+            namedBy.insert(e.owner, list);
+        }
+        for (const QJsonObject& n : namedBy.value(e.owner)) {
+            const bool same = e.mark.isEmpty()
+                ? n.value(QStringLiteral("sentAs")).toString() == e.document
+                    && n.value(QStringLiteral("sentAt")).toString() == e.sent.toString(Qt::ISODateWithMs)
+                : n.value(QStringLiteral("mark")).toString() == e.mark;
+            if (!same)
+                continue;
+            const QString owner = e.owner;
+            e = fromJson(n);
+            e.owner = owner;
+            return;
+        }
+    };
     for (UnsettledSave& e : onFile.entries) {
         if (ended(e.owner) && (onlyDsn.isEmpty() || e.dsn == onlyDsn)) {
+            namedNow(e);
             e.owner = m_owner;
             e.earlier = true;
             m_entries.append(e);
@@ -766,8 +802,14 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why, c
     if (own)
         m_othersMarks = marksOf(left, m_owner);
     // Taken from another file: on this run's own first, then off that one.
-    if (taken && (own || write(true)) && !file.replace(journalText(left), true))
+    if (taken && (own || write(true)) && !file.replace(journalText(left), true)) {
         problem(QStringLiteral("keep"), cannotKeepText(QFileInfo(path).path(), file.error()));
+        return Read::Done;
+    }
+    // What the ended runs' files named is on this record now.
+    if (taken)
+        for (auto it = namedBy.cbegin(); it != namedBy.cend(); ++it)
+            QFile::remove(namedFileOf(runs, it.key()));
     return Read::Done;
 }
 
@@ -780,6 +822,7 @@ void SaveJournal::close()
     m_diskMay.clear();
     m_settledRows.clear();
     m_storedMarks.clear();
+    m_named.clear();
     m_lockWaited = false;
     m_path.clear();
     m_dsn.clear();
@@ -839,12 +882,48 @@ void SaveJournal::named(const QString& document, const UnsettledSave& entry)
             e.owner = owner;
             e.dsn = m_dsn;
             e.earlier = false;
-            // Within the save's transaction: a lock another copy holds is not
-            // waited for, nor the folder put on the disk. The record as
-            // written before the transaction names the save meanwhile.
-            write(false, false);
+            // Within the save's transaction nothing is waited for: the
+            // record as written before the transaction names the save, and
+            // a file of this run's own beside the locks says how its work
+            // named it (see takeOver), written without waiting for the disk.
+            writeNamed(document, e);
             return;
         }
+}
+
+void SaveJournal::writeNamed(const QString& sentAs, const UnsettledSave& entry)
+{
+    if (m_path.isEmpty() || m_owner.isEmpty())
+        return;
+    QJsonObject o = toJson(entry);
+    o.insert(QStringLiteral("sentAs"), sentAs);
+    o.insert(QStringLiteral("sentAt"), entry.sent.toString(Qt::ISODateWithMs));
+    m_named.removeIf([&](const QJsonObject& n) {
+        return n.value(QStringLiteral("sentAs")).toString() == sentAs
+            || n.value(QStringLiteral("document")).toString() == entry.document;
+    });
+    m_named.append(o);
+    QJsonArray all;
+    for (const QJsonObject& n : std::as_const(m_named))
+        all.append(n);
+    const QByteArray text = QJsonDocument(all).toJson(QJsonDocument::Compact);
+    const QByteArray path = QFile::encodeName(namedFileOf(runsFolder(m_path), m_owner));
+    const QByteArray made = path + ".new";
+    ::unlink(made.constData());
+    const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    bool written = true;
+    for (qsizetype at = 0; written && at < text.size();) {
+        const ssize_t n = ::write(fd, text.constData() + at, size_t(text.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        at += n > 0 ? n : 0;
+    }
+    ::close(fd);
+    if (!written || ::rename(made.constData(), path.constData()) != 0)
+        ::unlink(made.constData());
 }
 
 void SaveJournal::remove(const QString& document, bool earlier, bool durable)
@@ -933,16 +1012,12 @@ void SaveJournal::toldAll()
     write(true);
 }
 
-bool SaveJournal::write(bool durable, bool mayWait)
+bool SaveJournal::write(bool durable)
 {
     if (m_path.isEmpty())
         return false;
     const QString dir = QFileInfo(m_path).path();
-    LockedFile file(m_path, mayWait ? lockWait() : std::chrono::milliseconds(0));
-    // Within a save's transaction a lock another copy holds for a moment
-    // is no fault: the record as written before names the save.
-    if (!mayWait && file.busy())
-        return false;
+    LockedFile file(m_path, lockWait());
     m_lockWaited = m_lockWaited || file.busy();
     OnFile onFile;
     QString why;
@@ -988,5 +1063,10 @@ bool SaveJournal::write(bool durable, bool mayWait)
         m_diskMay = m_diskNow;
     else
         m_diskMay.unite(m_diskNow);
+    // The record names this run's saves as their works named them now.
+    if (!m_named.isEmpty()) {
+        QFile::remove(namedFileOf(runsFolder(m_path), m_owner));
+        m_named.clear();
+    }
     return true;
 }

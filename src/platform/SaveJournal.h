@@ -17,6 +17,7 @@
 // as it is, and the user told to check what it may name; the runs keep
 // their records in a spare file beside it meanwhile.
 #include <QDateTime>
+#include <QJsonObject>
 #include <chrono>
 #include <QList>
 #include <QSet>
@@ -138,9 +139,10 @@ public:
     // Writes one down (replacing an entry of this run of the same document).
     void add(UnsettledSave entry);
     // An entry of this run as its work named it (its number taken, how to
-    // look it up), from within the save's transaction: the record is
-    // rewritten with it only if that needs no wait (no other copy holds its
-    // lock), else at its next write.
+    // look it up), from within the save's transaction: nothing is waited
+    // for there (neither the record's lock nor the disk). A file of this
+    // run's own beside the locks says so until the record's next write; a
+    // run that ended before it is read with the record.
     void named(const QString& document, const UnsettledSave& entry);
     // Takes one off, once its outcome is known; `durable` waits until that
     // is on the disk (for an outcome the user has been told).
@@ -180,8 +182,10 @@ private:
     JournalRead takeOver(const QString& path, bool own, QString* why, const QString& onlyDsn = {});
     // How long a lock another copy holds is waited for now.
     std::chrono::milliseconds lockWait() const;
-    // `mayWait`: a lock another copy holds may be waited for (once in a run).
-    bool write(bool durable, bool mayWait = true);
+    // The file of this run's own that says how its works named their saves
+    // (see named()).
+    void writeNamed(const QString& sentAs, const UnsettledSave& entry);
+    bool write(bool durable);
     void problem(const QString& key, const QString& text);
     QString m_path;
     QString m_dsn;
@@ -206,6 +210,8 @@ private:
     QSet<QString> m_settledRows;
     // Those of saves stored (their marks tell it; no settled row).
     QSet<QString> m_storedMarks;
+    // What that file holds.
+    QList<QJsonObject> m_named;
     // A lock another copy held was waited for once in this run.
     bool m_lockWaited = false;
 };
