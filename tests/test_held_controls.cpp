@@ -291,13 +291,42 @@ private slots:
     // it; each keeps the document on screen as it was sent by default, and
     // nothing is stored twice.
     void unmarkedDocumentIsKeptUntilTheClerkDecides_data() { everyControlLeavesTheHeldDocumentAsSent_data(); }
-    void unmarkedDocumentIsKeptUntilTheClerkDecides()
+    void unmarkedDocumentIsKeptUntilTheClerkDecides() { keptUntilTheClerkDecides(false); }
+
+    // The table of marks put back from a copy while a new document's answer
+    // was lost (its commit ran): its mark is not there, but the document of
+    // its till and number holding the same is. Save again and Cancel ask as
+    // for one that cannot be looked up, naming the one stored; by default
+    // the document stays on screen as it was sent, and it is stored once.
+    void likeDocumentStoredSinceIsKeptUntilTheClerkDecides_data() { everyControlLeavesTheHeldDocumentAsSent_data(); }
+    void likeDocumentStoredSinceIsKeptUntilTheClerkDecides()
+    {
+        // A change holds, besides what it sent, all it left as it was: one
+        // found so says nothing of the change.
+        QFETCH(QString, window);
+        static const QStringList changes{QStringLiteral("purchase edit"), QStringLiteral("customer change"),
+                                         QStringLiteral("supplier change"), QStringLiteral("item change"),
+                                         QStringLiteral("item group rename")};
+        if (changes.contains(window))
+            QSKIP("a change to a stored document");
+        keptUntilTheClerkDecides(true);
+    }
+
+private:
+    // Saved with its answer lost (the commit ran), then Save and Cancel as
+    // the user gives them: `restoredTable`, the table of marks lost the
+    // document's mark (put back from a copy); else the shop's database has
+    // no table of marks.
+    void keptUntilTheClerkDecides(bool restoredTable)
     {
         QFETCH(QString, window);
         QFETCH(QString, sql);
         QFETCH(QString, rows);
         connectTill();
-        QVERIFY(!tds::startWithoutSaveMarks(*m_server).isEmpty());
+        if (restoredTable)
+            QCOMPARE(lostAnswers().prepare(), QString());
+        else
+            QVERIFY(!tds::startWithoutSaveMarks(*m_server).isEmpty());
         Form* w = nullptr;
         std::function<void()> save, lookUp;
         typeDocument(window, w, save, lookUp);
@@ -306,13 +335,19 @@ private slots:
         tds::loseNextCommitAnswer(*m_server, true);
         Messages::clear();
         save();
-        QVERIFY2(Messages::texts().join(QLatin1Char('\n')).contains(
-                     QStringLiteral("its save left no mark in the database to look it up by")),
+        const QString lost = restoredTable ? QStringLiteral("It is not known yet whether")
+                                           : QStringLiteral("its save left no mark in the database to look it up by");
+        QVERIFY2(Messages::texts().join(QLatin1Char('\n')).contains(lost),
                  qPrintable(Messages::texts().join(QLatin1Char('\n'))));
         m_server->setScript(nullptr);
         m_server->resume();
         QCOMPARE(stored(sql), rows);
+        if (restoredTable)
+            runSql(QStringLiteral("DELETE FROM App_SaveMark WHERE Station <> '(table)';"));
         const QStringList before = screenOf(w);
+        const QString why = restoredTable
+            ? QStringLiteral(" was stored: its mark is not in the table of marks, but ")
+            : QStringLiteral(" was stored: its save left no mark in the database to look it up by");
 
         // Save as the user gives it again (the till closing's own question
         // comes only after it), then Cancel.
@@ -332,9 +367,7 @@ private slots:
             press.first();
             const QStringList told = Messages::texts();
             QCOMPARE(told.size(), 1);
-            QVERIFY2(told[0].contains(QStringLiteral(" was stored: its save left no mark in the database to look it "
-                                                     "up by")),
-                     qPrintable(told[0]));
+            QVERIFY2(told[0].contains(why), qPrintable(told[0]));
             QVERIFY2(told[0].contains(press.second), qPrintable(told[0]));
             QCOMPARE(Messages::shown().first().buttons, MbButtons::YesNoKeep);
             QVERIFY(w->isVisible());
