@@ -8,6 +8,7 @@
 #include "app/Session.h"
 #include "app/frmDashboard.h"
 #include "catalogue/frmItemMCMaster.h"
+#include "platform/LostAnswers.h"
 #include "platform/Controls.h"
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
@@ -174,6 +175,34 @@ private slots:
         enter();
         QCOMPARE(entry(), (QStringList{"13", "12-3-70-12001", "1", "Toys", "Kites", ""}));
         QCOMPARE(focusedName(), QStringLiteral("txtBatchNo"));
+    }
+
+    // A code found taken inside the save: nothing is stored, so nothing is
+    // committed and no mark is left (a lost answer could otherwise tell the
+    // group "stored").
+    void groupWithATakenCodeLeavesNoMark()
+    {
+        // As the program starts: the table of marks made ready.
+        QCOMPARE(lostAnswers().prepare(), QString());
+        auto& w = openGroups();
+        click(w.cmdNew);
+        runSql(QStringLiteral("INSERT INTO Item_MerchandizeCategory VALUES (20, '1-1-2-1010', 2, 'Other Till', '', 1);\n"));
+        type(QStringLiteral("Yoghurt Drinks"));
+        QStringList sent;
+        db().beforeStatement = [&](const QString& sql) { sent << sql; };
+        Messages::clear();
+        click(w.cmdSave);
+        db().beforeStatement = nullptr;
+        QCOMPARE(Messages::texts(),
+                 QStringList{QStringLiteral("The MC. Code: '1-1-2-1010' is already exists for the item 'Other Till'. "
+                                            "Please enter a New Category Code")});
+        for (const QString& sql : sent) {
+            QVERIFY2(!sql.contains(QLatin1String("App_SaveMark")), qPrintable(sql));
+            QVERIFY2(sql != QLatin1String("COMMIT"), qPrintable(sent.join(QLatin1Char('\n'))));
+        }
+        QCOMPARE(rowTexts(QStringLiteral("select count(*) from App_SaveMark where Station <> '(table)'")),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(countRows(QStringLiteral("Item_MerchandizeCategory")), 12);
     }
 
     void saveRefusals()

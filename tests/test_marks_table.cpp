@@ -537,6 +537,10 @@ private slots:
         billStored(true);
         QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
                  QStringLiteral("1"));
+        // Sent at by the server's clock, as the clean-up statement compares
+        // it, not the till's.
+        const QString sentAt = stored(QStringLiteral("select SentAt from App_SaveMark where Document = 'bill 1'"));
+        QVERIFY2(!sentAt.isEmpty() && !sentAt.startsWith(QLatin1String("2026-12-05 09:05")), qPrintable(sentAt));
     }
 
     // A commit whose answer comes after the data source's Timeout on a

@@ -467,6 +467,45 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark where Station <> '(table)'")), QStringLiteral("bill 2"));
     }
 
+    // The start could not read the table's own row (a moment's silence),
+    // and before the Tender the server is gone as the row is read again:
+    // the bill is told not stored and stays on screen, as every failure
+    // before a commit says; Tender once the server is back stores it once.
+    void rowReadBeforeTheSaveMeetingNoServerKeepsTheBill()
+    {
+        connectTill();
+        auto probes = std::make_shared<int>(0);
+        tds::Endpoint* endpoint = &server();
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (!r.text.startsWith(QLatin1String("select MarkId from App_SaveMark where Station")) || *probes >= 2)
+                return false;
+            if (++*probes == 1) {
+                out.after(6000).fromDatabase();
+            } else {
+                out.drop();
+                out.then([endpoint] { endpoint->stop(); });
+            }
+            return true;
+        });
+        Messages::clear();
+        startOnTheServer();
+        QCOMPARE(Messages::texts(), QStringList());
+        logInAs(2, QStringLiteral("cashier"));
+        Messages::clear();
+        ringUpAndTender();
+        QCOMPARE(*probes, 2);
+        QCOMPARE(Messages::texts().size(), 1);
+        QVERIFY2(Messages::last().contains(QStringLiteral("Nothing of bill 1 was stored; it stays on screen.")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(lostAnswers().unsettled().size(), 0);
+        server().setScript(nullptr);
+        server().resume();
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStoredOnce();
+    }
+
     // While the tills run, the table is dropped (or a backup from before it
     // restored), or the tills' rights on it are taken back. The Tender whose
     // mark meets that stores nothing of it, finds out what is missing as

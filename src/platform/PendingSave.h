@@ -114,8 +114,9 @@ public:
     // TILL1 (supplier 2, invoice 41) was stored at 10:41; ..."), and says
     // when it was changed or deleted since. A command that clears a
     // document found not stored says so first and lets the user keep it.
-    // One whose save left no mark to look it up by is never taken for
-    // stored or not stored: the user chooses (UnitOfWork::askUnchecked),
+    // One whose save cannot be looked up (it left no mark, its mark cannot
+    // be read, or its mark is not there while one of its number holding the
+    // same is stored) is never taken for stored or not stored: the user chooses (UnitOfWork::askUnchecked),
     // and by default it stays held.
     Outcome lookUp(Then then = Then::Store);
     // The same before a command of the window: true when the command goes

@@ -154,10 +154,38 @@ UnsettledSave fromJson(const QJsonObject& o)
 // What a journal file holds: the saves not settled, and the marks of saves
 // known stored that a later save of their run is to take away (each with the
 // run that holds it).
+struct DoneMark {
+    QString owner;
+    QString mark;
+    SaveJournal::MarkState state = SaveJournal::MarkState::Stored;
+};
 struct OnFile {
     QList<UnsettledSave> entries;
-    QList<QPair<QString, QString>> done; // owner, mark
+    QList<DoneMark> done;
 };
+
+QString stateText(SaveJournal::MarkState state)
+{
+    switch (state) {
+    case SaveJournal::MarkState::Stored:
+        return QStringLiteral("stored");
+    case SaveJournal::MarkState::Settled:
+        return QStringLiteral("settled");
+    case SaveJournal::MarkState::SettledRow:
+        break;
+    }
+    return QStringLiteral("row");
+}
+
+// An older version's record names stored marks alone.
+SaveJournal::MarkState stateOf(const QString& text)
+{
+    if (text == QLatin1String("settled"))
+        return SaveJournal::MarkState::Settled;
+    if (text == QLatin1String("row"))
+        return SaveJournal::MarkState::SettledRow;
+    return SaveJournal::MarkState::Stored;
+}
 
 // The entries of a journal's text; false when the text is not a journal.
 // Every entry that names a document is kept, whether or not it can be
@@ -175,7 +203,8 @@ bool parseEntries(const QByteArray& bytes, OnFile* out)
         const QJsonObject o = v.toObject();
         const QString done = o.value(QStringLiteral("done")).toString();
         if (!done.isEmpty()) {
-            out->done.append({o.value(QStringLiteral("owner")).toString(), done});
+            out->done.append({o.value(QStringLiteral("owner")).toString(), done,
+                              stateOf(o.value(QStringLiteral("state")).toString())});
             continue;
         }
         UnsettledSave e = fromJson(o);
@@ -190,8 +219,10 @@ QByteArray journalText(const OnFile& all)
     QJsonArray items;
     for (const UnsettledSave& e : all.entries)
         items.append(toJson(e));
-    for (const auto& d : all.done)
-        items.append(QJsonObject{{QStringLiteral("done"), d.second}, {QStringLiteral("owner"), d.first}});
+    for (const DoneMark& d : all.done)
+        items.append(QJsonObject{{QStringLiteral("done"), d.mark},
+                                 {QStringLiteral("owner"), d.owner},
+                                 {QStringLiteral("state"), stateText(d.state)}});
     return items.isEmpty() ? QByteArray() : QJsonDocument(items).toJson(QJsonDocument::Compact);
 }
 
@@ -779,15 +810,15 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why, c
             left.entries.append(e);
         }
     }
-    for (const auto& d : onFile.done) {
-        if (ended(d.first) && onlyDsn.isEmpty()) {
+    for (const DoneMark& d : onFile.done) {
+        if (ended(d.owner) && onlyDsn.isEmpty()) {
             // On the disk without the entry that named it: taken away by
-            // this run's next save.
-            if (!m_done.contains(d.second))
-                m_done.append(d.second);
+            // this run's next save (its state as that run left it).
+            if (!m_settled.contains(d.mark))
+                m_settled.insert(d.mark, d.state);
             taken = true;
             if (own)
-                left.done.append({m_owner, d.second});
+                left.done.append({m_owner, d.mark, d.state});
         } else {
             left.done.append(d);
         }
@@ -817,11 +848,9 @@ void SaveJournal::close()
 {
     m_entries.clear();
     m_setAside.clear();
-    m_done.clear();
+    m_settled.clear();
     m_diskNow.clear();
     m_diskMay.clear();
-    m_settledRows.clear();
-    m_storedMarks.clear();
     m_named.clear();
     m_lockWaited = false;
     m_path.clear();
@@ -840,9 +869,10 @@ QStringList SaveJournal::doneMarks() const
     // Only marks no record on the disk may name any longer (as this run last
     // read or wrote it), and none another copy's entry names.
     QStringList out;
-    for (const QString& m : m_done)
-        if (!m_diskMay.contains(m) && !m_othersMarks.contains(m))
-            out << m;
+    for (auto it = m_settled.cbegin(); it != m_settled.cend(); ++it)
+        if (!m_diskMay.contains(it.key()) && !m_othersMarks.contains(it.key()))
+            out << it.key();
+    out.sort();
     return out;
 }
 
@@ -932,9 +962,7 @@ void SaveJournal::remove(const QString& document, bool earlier, bool durable)
         if (m_entries[i].earlier == earlier && m_entries[i].document == document) {
             // Its mark (or the settled row an earlier run wrote for it)
             // leaves the table once no record on the disk names it.
-            const QString mark = m_entries.takeAt(i).mark;
-            if (!mark.isEmpty() && !m_done.contains(mark))
-                m_done.append(mark);
+            settledMark(m_entries.takeAt(i).mark, MarkState::Settled);
             // A save stored as usual, lost in a power cut, only makes the
             // next start look it up once more; an outcome told is not told
             // again.
@@ -953,39 +981,42 @@ QStringList SaveJournal::settledOnDisk() const
         for (const UnsettledSave& e : *list)
             held.insert(e.mark);
     QStringList out;
-    for (const QString& m : m_diskNow)
-        if (!m.isEmpty() && !held.contains(m) && !m_othersMarks.contains(m) && !m_settledRows.contains(m)
-            && !m_storedMarks.contains(m))
+    for (const QString& m : m_diskNow) {
+        const MarkState state = m_settled.value(m, MarkState::Settled);
+        if (!m.isEmpty() && !held.contains(m) && !m_othersMarks.contains(m) && state == MarkState::Settled)
             out << m;
+    }
     out.sort();
     return out;
 }
 
+void SaveJournal::settledMark(const QString& mark, MarkState state)
+{
+    if (mark.isEmpty())
+        return;
+    // A mark that tells its save stored says more than a settled row.
+    const auto it = m_settled.constFind(mark);
+    if (it != m_settled.cend() && it.value() == MarkState::Stored)
+        return;
+    m_settled.insert(mark, state);
+}
+
 void SaveJournal::settledRowsWritten(const QStringList& marks)
 {
-    for (const QString& m : marks) {
-        m_settledRows.insert(m);
-        if (!m_done.contains(m))
-            m_done.append(m);
-    }
+    for (const QString& m : marks)
+        settledMark(m, MarkState::SettledRow);
 }
 
 void SaveJournal::stored(const QString& document, const QString& mark, const QStringList& takenAway,
                          const QStringList& settled)
 {
     settledRowsWritten(settled);
-    for (const QString& m : takenAway) {
-        m_done.removeAll(m);
-        m_settledRows.remove(m);
-        m_storedMarks.remove(m);
-    }
+    for (const QString& m : takenAway)
+        m_settled.remove(m);
     // Its mark is taken away by a later save only once no record on the
     // disk names it: after the next write that is on the disk. Meanwhile it
     // tells the save stored, and needs no settled row.
-    if (!mark.isEmpty() && !m_done.contains(mark))
-        m_done.append(mark);
-    if (!mark.isEmpty())
-        m_storedMarks.insert(mark);
+    settledMark(mark, MarkState::Stored);
     for (int i = int(m_entries.size()) - 1; i >= 0; --i)
         if (!m_entries[i].earlier && m_entries[i].document == document)
             m_entries.removeAt(i);
@@ -1005,9 +1036,9 @@ void SaveJournal::toldAll()
 {
     if (m_setAside.isEmpty())
         return;
+    // Found stored by a window, and told.
     for (const UnsettledSave& e : std::as_const(m_setAside))
-        if (!e.mark.isEmpty() && !m_done.contains(e.mark))
-            m_done.append(e.mark);
+        settledMark(e.mark, MarkState::Stored);
     m_setAside.clear();
     write(true);
 }
@@ -1040,14 +1071,14 @@ bool SaveJournal::write(bool durable)
     for (const UnsettledSave& e : onFile.entries)
         if (e.owner != m_owner)
             all.entries.append(e);
-    for (const auto& d : onFile.done)
-        if (d.first != m_owner)
+    for (const DoneMark& d : onFile.done)
+        if (d.owner != m_owner)
             all.done.append(d);
     m_othersMarks = marksOf(all, m_owner);
     all.entries.append(m_entries);
     all.entries.append(m_setAside);
-    for (const QString& m : m_done)
-        all.done.append({m_owner, m});
+    for (auto it = m_settled.cbegin(); it != m_settled.cend(); ++it)
+        all.done.append({m_owner, it.key(), it.value()});
     if (!file.replace(journalText(all), durable)) {
         problem(QStringLiteral("keep"), cannotKeepText(dir, file.error()));
         return false;

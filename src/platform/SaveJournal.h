@@ -17,6 +17,7 @@
 // as it is, and the user told to check what it may name; the runs keep
 // their records in a spare file beside it meanwhile.
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <chrono>
 #include <QList>
@@ -112,6 +113,11 @@ struct UnsettledSave {
 
 class SaveJournal {
 public:
+    // What became of a save whose entry is off the list, as its mark is
+    // kept until no record on the disk names the save: stored (its mark
+    // tells it), settled not stored (it needs a settled row while a record
+    // on the disk may still name it), or its settled row written.
+    enum class MarkState { Stored, Settled, SettledRow };
     // The folder the journals are kept in (the program's data folder unless
     // set, for tests).
     static void setFolder(const QString& folder);
@@ -185,6 +191,8 @@ private:
     // The file of this run's own that says how its works named their saves
     // (see named()).
     void writeNamed(const QString& sentAs, const UnsettledSave& entry);
+    // A mark settled as `state` (never less than stored).
+    void settledMark(const QString& mark, MarkState state);
     bool write(bool durable);
     void problem(const QString& key, const QString& text);
     QString m_path;
@@ -198,18 +206,15 @@ private:
     QStringList m_problems;
     // The marks of the other copies' entries on the file, as last seen.
     QStringList m_othersMarks;
-    // The marks of this run's saves known stored or settled (see
-    // doneMarks()): taken away once no record on the disk names them.
-    QStringList m_done;
+    // The state of each mark of a save settled (see MarkState): taken away
+    // once no record on the disk names its save, kept in the record meanwhile
+    // so that a later run finishes what this one could not.
+    QHash<QString, MarkState> m_settled;
     // The marks the record on the disk names, as this run last read or
     // wrote it; and those it may still name (a text written since but not
     // yet on the disk for good may give way to the one before).
     QSet<QString> m_diskNow;
     QSet<QString> m_diskMay;
-    // Those whose settled rows are written.
-    QSet<QString> m_settledRows;
-    // Those of saves stored (their marks tell it; no settled row).
-    QSet<QString> m_storedMarks;
     // What that file holds.
     QList<QJsonObject> m_named;
     // A lock another copy held was waited for once in this run.

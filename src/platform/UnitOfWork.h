@@ -130,7 +130,8 @@ public:
     // "stored" of it.
     void storesNothing() { m_storesNothing = true; }
 
-    // A document whose save cannot be looked up (it left no mark) is never
+    // A document whose save cannot be looked up (it left no mark, its mark
+    // cannot be read, or a like one is stored while its mark is not) is never
     // taken for stored or for not stored: the user, who can check, decides,
     // and the answer a box gives by default keeps it on screen as it was
     // sent. What the box offers, and what the user chose.
