@@ -498,11 +498,7 @@ private slots:
         QVERIFY2(Messages::last().contains(QStringLiteral("Nothing of bill 1 was stored; it stays on screen.")),
                  qPrintable(Messages::last()));
         QCOMPARE(lostAnswers().unsettled().size(), 0);
-        server().setScript(nullptr);
-        server().resume();
-        Messages::clear();
-        typeKey(Qt::Key_F2);
-        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(tds::tenderOnceTheServerIsBack(server()), QStringList{kSaved});
         billStoredOnce();
     }
 

@@ -512,11 +512,7 @@ class TestServer : public QObject {
     // it stored, once.
     void tenderOnceTheServerIsBack()
     {
-        server().setScript(nullptr);
-        server().resume();
-        Messages::clear();
-        typeKey(Qt::Key_F2);
-        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(tds::tenderOnceTheServerIsBack(server()), QStringList{kSaved});
         billStoredOnce();
     }
 

@@ -1,5 +1,7 @@
 #include "LostAnswer.h"
 
+#include "Fixture.h"
+#include "SaleDriver.h"
 #include "TillServer.h"
 
 #include "platform/LostAnswers.h"
@@ -30,6 +32,15 @@ void loseNextCommitAnswer(Endpoint& server, bool commitRuns, bool serverStops)
             out.then([endpoint] { endpoint->stop(); });
         return true;
     });
+}
+
+QStringList tenderOnceTheServerIsBack(Endpoint& server)
+{
+    server.setScript(nullptr);
+    server.resume();
+    testenv::Messages::clear();
+    testenv::typeKey(Qt::Key_F2);
+    return testenv::Messages::texts();
 }
 
 QString startWithoutSaveMarks(Endpoint& server)

@@ -2,6 +2,9 @@
 // A save whose commit reaches the server but whose answer never comes back.
 #include "TdsEndpoint.h"
 
+#include <QString>
+#include <QStringList>
+
 namespace tds {
 
 // The commit of the next save (the first one after the unit of work takes
@@ -10,6 +13,10 @@ namespace tds {
 // was stored cannot be known until the server is back (resume). Saves
 // after it commit as usual.
 void loseNextCommitAnswer(Endpoint& server, bool commitRuns, bool serverStops = true);
+
+// The server answers again (its script let go), and the cashier presses
+// Tender (F2) on the bill on screen: what the till said.
+QStringList tenderOnceTheServerIsBack(Endpoint& server);
 
 // The shop's database has no table of save marks and the login may not make
 // it: the start's check of the table is made so (its message given back),
