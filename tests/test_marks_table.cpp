@@ -9,6 +9,7 @@
 // connection of its own once the rollback on its session failed.
 #include "ChildRun.h"
 #include "Fixture.h"
+#include "HeldDocument.h"
 #include "Keyboard.h"
 #include "LostAnswer.h"
 #include "SaleDriver.h"
@@ -141,6 +142,28 @@ class TestMarksTable : public QObject {
                  commitRuns ? QStringLiteral("1") : QStringLiteral("0"));
         server().setScript(nullptr);
         server().resume();
+    }
+
+    // The commit of the save that writes its mark does not run, its answer
+    // is lost and the server stops. (A first run that met the table's own
+    // row gone was rolled back; the row's own statement comes next.)
+    void loseTheCommitOfTheMarkedSave()
+    {
+        auto marking = std::make_shared<bool>(false);
+        auto done = std::make_shared<bool>(false);
+        tds::Endpoint* endpoint = &server();
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            if (r.text.contains(QLatin1String("where exists (select 1 from App_SaveMark")))
+                *marking = true;
+            else if (r.values.value(1).toString() == QLatin1String("(table)"))
+                *marking = false;
+            if (*done || !*marking || !r.text.startsWith(kCommit))
+                return false;
+            *done = true;
+            out.drop();
+            out.then([endpoint] { endpoint->stop(); });
+            return true;
+        });
     }
 
     // The program ended, its record of the lost save left on the disk.
@@ -461,25 +484,7 @@ private slots:
     {
         startTill();
         runSql(QStringLiteral("DELETE FROM App_SaveMark WHERE Station = '(table)';"));
-        // The commit of the save that writes the bill's mark does not run,
-        // and its answer is lost.
-        auto marking = std::make_shared<bool>(false);
-        auto done = std::make_shared<bool>(false);
-        tds::Endpoint* endpoint = &server();
-        server().setScript([=](const tds::Request& r, tds::Reply& out) {
-            // The save's own mark (its first run met the table's row gone and
-            // was rolled back; the row's own short transaction comes next).
-            if (r.text.contains(QLatin1String("where exists (select 1 from App_SaveMark")))
-                *marking = true;
-            else if (r.values.value(1).toString() == QLatin1String("(table)"))
-                *marking = false;
-            if (*done || !*marking || !r.text.startsWith(kCommit))
-                return false;
-            *done = true;
-            out.drop();
-            out.then([endpoint] { endpoint->stop(); });
-            return true;
-        });
+        loseTheCommitOfTheMarkedSave();
         Messages::clear();
         ringUpMilkAndBreadAndTender();
         QCOMPARE(Messages::shown().size(), 1);
@@ -495,6 +500,55 @@ private slots:
         typeKey(Qt::Key_F2);
         QCOMPARE(Messages::texts(), QStringList{kSaved});
         billStored(true);
+        QCOMPARE(lostAnswers().unsettled().size(), 0);
+    }
+
+    // The same for a purchase, a customer and a supplier: its look-up once
+    // the server is back finds it not stored, and it is stored once.
+    void firstBackOfficeSaveAfterTheCleanUpIsToldNotStored_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("purchase") << "purchase"
+                                  << "select p.PurchaseId, p.InvNo, count(*) from Item_Purchase p join "
+                                     "Item_PurchaseDetails d on d.purchaseId = p.PurchaseId group by 1, 2"
+                                  << "1|41|2";
+        QTest::newRow("customer") << "customer" << "select custcode, custname from POS_CustomerMaster where custcode > 3"
+                                  << "4|Party 41";
+        QTest::newRow("supplier") << "supplier"
+                                  << "select supcode, supname from Item_SupplierMaster where supcode > 2"
+                                  << "3|Party 41";
+    }
+    void firstBackOfficeSaveAfterTheCleanUpIsToldNotStored()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        connectTill();
+        QCOMPARE(lostAnswers().prepare(), QString());
+        runSql(QStringLiteral("DELETE FROM App_SaveMark WHERE Station = '(table)';"));
+        Form* w = nullptr;
+        std::function<void()> save, lookUp;
+        typeDocument(window, w, save, lookUp);
+        if (QTest::currentTestFailed())
+            return;
+        loseTheCommitOfTheMarkedSave();
+        Messages::clear();
+        save();
+        QVERIFY2(Messages::texts().join(QLatin1Char('\n')).contains(QStringLiteral("It is not known yet whether")),
+                 qPrintable(Messages::texts().join(QLatin1Char('\n'))));
+        server().setScript(nullptr);
+        server().resume();
+        QCOMPARE(stored(sql), QString());
+
+        Messages::clear();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        lookUp();
+        for (const QString& text : Messages::texts())
+            QVERIFY2(!text.startsWith(QLatin1String("It is not known whether")), qPrintable(text));
+        QCOMPARE(stored(sql), rows);
         QCOMPARE(lostAnswers().unsettled().size(), 0);
     }
 
