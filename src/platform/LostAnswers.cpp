@@ -33,10 +33,7 @@ bool LostAnswers::mark(const UnsettledSave& entry)
     m_inFlightSettled = m_record.settledOnDisk();
     m_marks.takeAway(m_inFlightDone);
     m_marks.markSettled(m_inFlightSettled);
-    if (m_marks.writeMark(entry.mark, entry.document))
-        return true;
-    m_marks.tableRowGone();
-    return false;
+    return m_marks.writeMark(entry.mark, entry.document);
 }
 
 void LostAnswers::stored(const UnsettledSave& entry)

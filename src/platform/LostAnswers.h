@@ -115,8 +115,7 @@ public:
     // run; empty when nothing did.
     QStringList takeProblems() { return m_record.takeProblems(); }
 
-    // The parts, for a close look (tests, the table's statements).
-    SaveJournal& record() { return m_record; }
+    // The table's part, for a close look (tests, the table's statements).
     SaveMarks& marks() { return m_marks; }
 
 private:

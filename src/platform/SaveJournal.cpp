@@ -236,6 +236,24 @@ QStringList marksOf(const OnFile& onFile, const QString& owner)
     return marks;
 }
 
+// Writes all of `text` to `fd`; errno says why not (ENOSPC for a write that
+// took nothing).
+bool writeAll(int fd, const QByteArray& text)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const ssize_t n = ::write(fd, text.constData() + at, size_t(text.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        at += n;
+    }
+    return true;
+}
+
 // Puts a folder's list of files on the disk (a file made or renamed in it);
 // errno says why not.
 bool syncFolder(const QString& folder)
@@ -357,20 +375,7 @@ public:
         const int fd = openPlain(made, O_WRONLY);
         if (fd < 0)
             return false;
-        bool written = true;
-        for (qsizetype at = 0; at < content.size();) {
-            const ssize_t n = ::write(fd, content.constData() + at, size_t(content.size() - at));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n == 0)
-                    errno = ENOSPC;
-                written = false;
-                break;
-            }
-            at += n;
-        }
-        written = written && ::fdatasync(fd) == 0;
+        bool written = writeAll(fd, content) && ::fdatasync(fd) == 0;
         if (!written)
             fail(errno);
         ::close(fd);
@@ -598,6 +603,11 @@ QString documentNumber(const QString& document)
     static const QRegularExpression number(QStringLiteral("-?\\d+$"));
     const QRegularExpressionMatch m = number.match(document.trimmed());
     return m.hasMatch() ? m.captured() : QString();
+}
+
+bool isChangeDocument(const QString& document)
+{
+    return document.startsWith(QLatin1String("the change to "));
 }
 
 QString UnsettledSave::title() const
@@ -943,14 +953,7 @@ void SaveJournal::writeNamed(const QString& sentAs, const UnsettledSave& entry)
     const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    bool written = true;
-    for (qsizetype at = 0; written && at < text.size();) {
-        const ssize_t n = ::write(fd, text.constData() + at, size_t(text.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        at += n > 0 ? n : 0;
-    }
+    const bool written = writeAll(fd, text);
     ::close(fd);
     if (!written || ::rename(made.constData(), path.constData()) != 0)
         ::unlink(made.constData());

@@ -33,6 +33,8 @@ QString documentTitle(const QString& document);
 QString documentKind(const QString& document);
 // Its number: "bill 58" gives "58" (empty when it has none).
 QString documentNumber(const QString& document);
+// A change to a stored document ("the change to purchase 1"), not a new one.
+bool isChangeDocument(const QString& document);
 
 // How reading a journal file went (see SaveJournal.cpp).
 enum class JournalRead : int;

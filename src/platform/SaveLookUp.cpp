@@ -40,8 +40,7 @@ SaveLookUp::Finding SaveLookUp::lookUp(Database& db, SaveMarks& marks, const Uns
         // message.
         // A new document only: a change holds, besides what it sent, all
         // that it left as it was, and a deletion holds nothing.
-        if (!save.matchSql.isEmpty() && !save.deletion
-            && !save.kind().startsWith(QLatin1String("the change to"))) {
+        if (!save.matchSql.isEmpty() && !save.deletion && !isChangeDocument(save.document)) {
             try {
                 const Recordset rs = db.query(save.matchSql, save.matchParams);
                 f.matched = !rs.EOF_();
@@ -142,16 +141,11 @@ QString SaveLookUp::text(const UnsettledSave& save, const Finding& found)
 }
 
 namespace {
-// "a bill of that number holding the same" ("purchase 1 holding what that
-// change sent" for a change to a stored document).
+// "a bill of that number holding the same" (only new documents are matched
+// so: see lookUp).
 QString likeOne(const UnsettledSave& save)
 {
     const QString kind = save.kind();
-    const QString change = QStringLiteral("the change to ");
-    if (kind.startsWith(change)) {
-        const QString of = save.document.mid(change.size());
-        return QStringLiteral("%1 holding what that change sent").arg(of);
-    }
     const QChar first = kind.isEmpty() ? QLatin1Char('x') : kind.at(0).toLower();
     const bool vowel = QStringLiteral("aeiou").contains(first);
     return QStringLiteral("%1 %2 of that number holding the same").arg(vowel ? QStringLiteral("an") : QStringLiteral("a"), kind);

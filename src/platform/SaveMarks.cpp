@@ -283,11 +283,12 @@ namespace {
 const QString kTableRowText = QStringLiteral("the table's own row: marks are looked up while it is here");
 }
 
-void SaveMarks::readIdentity(bool throwing, bool make)
+void SaveMarks::readIdentity(bool throwing)
 {
-    // The table's own row: read, or written when the table has none, in a
-    // short transaction of its own. A row another till made is used; two
-    // tills making one at the same moment keep the first of the two.
+    // The table's own row: read, or written when the table has none by a
+    // statement of its own, committed at once (never within a save). A row
+    // another till made is used; two tills making one at the same moment
+    // keep the first of the two.
     const auto first = [this] {
         const Recordset rs = m_db.query(
             QStringLiteral("select MarkId from App_SaveMark where Station = ? order by MarkId"), {tableRowStation()});
@@ -295,9 +296,8 @@ void SaveMarks::readIdentity(bool throwing, bool make)
     };
     try {
         m_identity = first();
-        if (!m_identity.isEmpty() || !make)
+        if (!m_identity.isEmpty())
             return;
-        // A statement of its own, committed at once: never within a save.
         const QString made = newId();
         insert(made, tableRowStation(), kTableRowText);
         m_identity = first();
@@ -350,7 +350,7 @@ QString SaveMarks::checkBeforeSave()
     // there.
     if (writing() && m_identity.isEmpty()) {
         try {
-            readIdentity(true, true);
+            readIdentity(true);
         } catch (const DbError& e) {
             // The table gone or a right taken back: the save meets it and
             // finds out what is missing. Anything else fails the save, as
@@ -360,12 +360,6 @@ QString SaveMarks::checkBeforeSave()
         }
     }
     return {};
-}
-
-void SaveMarks::tableRowGone()
-{
-    // Read again (or made) before the save runs again.
-    m_identity.clear();
 }
 
 QString SaveMarks::checkAtLogin() { return writing() ? QString() : check(); }
@@ -403,12 +397,16 @@ void SaveMarks::markSettled(const QStringList& settled)
 bool SaveMarks::writeMark(const QString& mark, const QString& document)
 {
     // Written only while the table's own row is there, so that a mark is
-    // never in a table that lost rows without the save knowing it.
-    return !m_identity.isEmpty()
+    // never in a table that lost rows without the save knowing it. A row
+    // found gone is read (or made) again before the save runs again.
+    const bool written = !m_identity.isEmpty()
         && m_db.exec(QStringLiteral("insert into App_SaveMark (MarkId, Station, Document, SentAt) select ?, ?, ?, "
                                     "current_timestamp where exists (select 1 from App_SaveMark where MarkId = ?)"),
                      {mark, station(), document.left(200), m_identity})
-        > 0;
+            > 0;
+    if (!written)
+        m_identity.clear();
+    return written;
 }
 
 SaveMarks::Look SaveMarks::lookUp(const QString& mark, const QString& table)

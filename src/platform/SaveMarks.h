@@ -73,11 +73,10 @@ public:
     // nothing again. Also outside a save, at once. Throws DbError.
     void markSettled(const QStringList& settled);
     // Writes the save's own mark, while the table's row it knows is there:
-    // false when that row is gone (the table lost rows since), and nothing
-    // was written; tableRowGone() then, and the save runs again. Throws
-    // DbError.
+    // false when that row is gone (the table lost rows since): nothing was
+    // written, and checkBeforeSave() reads or makes a row before the save
+    // runs again. Throws DbError.
     bool writeMark(const QString& mark, const QString& document);
-    void tableRowGone();
 
     // What the table says of a save's mark written with the table's row
     // `table`. NotFound only while that row is there; CannotTell when the
@@ -128,9 +127,8 @@ private:
     Step make();
     void index();
     Step rights();
-    // Made when there is none and `make`; else the first save makes one.
-    // Throws DbError when `throwing`.
-    void readIdentity(bool throwing = false, bool make = true);
+    // Made when there is none. Throws DbError when `throwing`.
+    void readIdentity(bool throwing = false);
     // The statements on a mark: its row written, and rows taken away by
     // their identifiers.
     void insert(const QString& mark, const QString& station, const QString& document);

@@ -310,9 +310,8 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
         // but one holding the same is since. Only a document the user types
         // (one with what lets the user know it: a supplier and invoice, a
         // total) can be typed again; a removal, a recall or a delete cannot.
-        const bool mayBeThis = (found.stored() || found.found == LostAnswers::Found::NoMark
-                                || found.found == LostAnswers::Found::Elsewhere || found.matched)
-            && !e.details.isEmpty();
+        const bool mayBeThis =
+            (found.stored() || found.unsure() || found.found == LostAnswers::Found::Elsewhere) && !e.details.isEmpty();
         answers.tell(e, found);
         // One that is stored may be the very document on screen entered
         // again: this save stops for the user to check. That one is off the
@@ -413,12 +412,16 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
         if (!text.isEmpty())
             msgBox(text, MbIcon::Exclamation);
     };
-    try {
-        say(answers.beforeSave());
-    } catch (const DbError& e) {
-        throw failedBeforeCommit(e);
-    }
-    bool marked = answers.marking();
+    // Before each run: what stands in its way said, and whether it marks.
+    const auto prepare = [&] {
+        try {
+            say(answers.beforeSave());
+        } catch (const DbError& e) {
+            throw failedBeforeCommit(e);
+        }
+        return answers.marking();
+    };
+    bool marked = prepare();
     for (bool again = false;; again = true) {
         const Attempt attempt = runTransaction(work, resource, marked);
         if (attempt.tableRowGone) {
@@ -429,12 +432,7 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
                 throw DbError(QStringLiteral("The table of marks App_SaveMark lost its rows twice while %1 was being "
                                              "saved. Nothing of it was stored; it stays on screen: save it again.")
                                   .arg(m_document));
-            try {
-                say(answers.beforeSave());
-            } catch (const DbError& e) {
-                throw failedBeforeCommit(e);
-            }
-            marked = answers.marking();
+            marked = prepare();
             continue;
         }
         if (!attempt.markTableFailure)
