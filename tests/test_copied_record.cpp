@@ -401,6 +401,47 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // A Tender killed before its commit ran; the disk then fills. The next
+    // start tells that bill not stored, and the cashier rings it up again,
+    // the disk still full. Once room is made, the start after that tells
+    // nothing: the bill told not stored was settled with the re-entry, and
+    // every bill is stored once.
+    void billToldNotStoredAndRungUpAgainOnAFullDisk_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("embedded") << false;
+    }
+    void billToldNotStoredAndRungUpAgainOnAFullDisk()
+    {
+        QFETCH(bool, server);
+        QString dsn;
+        const std::unique_ptr<SmallDisk> small = onSmallDisk(server, &dsn);
+        SmallDisk& disk = *small;
+        if (!disk.mounted())
+            QSKIP(qPrintable(QStringLiteral("the data folder cannot be put on a small disk here (%1)").arg(disk.why())));
+        QVERIFY(runChild(QStringLiteral("before commit"), dsn, true).isEmpty());
+        QCOMPARE(bills(), QString());
+        QVERIFY(disk.fill());
+
+        QString why;
+        Messages::clear();
+        QVERIFY2(startOn(dsn, server ? kUser : QString(), server ? kPassword : QString(), &why), qPrintable(why));
+        QVERIFY2(Messages::texts().contains(notStoredText(1)), qPrintable(Messages::texts().join(QLatin1Char('\n'))));
+        logInAs(2, QStringLiteral("cashier"));
+        Messages::clear();
+        ringUpMilkAndBreadAndTender();
+        QVERIFY2(Messages::texts().contains(kSaved), qPrintable(Messages::texts().join(QLatin1Char('\n'))));
+        QCOMPARE(bills(), QStringLiteral("1|1|8.05"));
+        forms::releaseAll();
+        db().close();
+
+        QVERIFY(disk.makeRoom());
+        const QStringList told = runChild(QStringLiteral("start"), dsn);
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+        QCOMPARE(runChild(QStringLiteral("start"), dsn), QStringList());
+        billsEachStoredOnce(1);
+    }
+
     // A till's data folder copied while a save's outcome is not known: on
     // the embedded database the program killed as its Tender commits, on
     // the shop's server through FreeTDS the commit's answer lost; the

@@ -7,6 +7,7 @@
 #include "platform/LostAnswers.h"
 #include "platform/Db.h"
 #include "platform/SaveJournal.h"
+#include "platform/System.h"
 #include "platform/UnitOfWork.h"
 
 #include <QDir>
@@ -275,14 +276,18 @@ private slots:
                                                       .arg(m_record));
         QCOMPARE(journal.takeProblems(), QStringList{told});
 
-        // Waited for once in the run: the saves after it go on at once.
-        QElapsedTimer later;
-        later.start();
-        QVERIFY2(endsInTime([&] { journal.add(bill(7)); }, other), "the save still waits for the stopped copy's lock");
-        QVERIFY2(later.elapsed() < 4000, qPrintable(QStringLiteral("waited again: %1 ms").arg(later.elapsed())));
+        // Waited for once in the run: the saves after it go on at once, and
+        // each save the record could not name is told so.
+        for (int time = 0; time < 2; ++time) {
+            QElapsedTimer later;
+            later.start();
+            QVERIFY2(endsInTime([&] { journal.add(bill(7)); }, other),
+                     "the save still waits for the stopped copy's lock");
+            QVERIFY2(later.elapsed() < 4000, qPrintable(QStringLiteral("waited again: %1 ms").arg(later.elapsed())));
+            QCOMPARE(journal.takeProblems(), QStringList{told});
+        }
         QCOMPARE(documentsOf(journal.entries()), QStringList{QStringLiteral("bill 7")});
         QVERIFY(journal.allMarks().contains(bill(7).mark));
-        QCOMPARE(journal.takeProblems(), QStringList());
         QCOMPARE(contentOf(m_record), before);
 
         other.end();
@@ -551,9 +556,13 @@ private slots:
     void recordUnderTheComputersFormerNameIsRead()
     {
         {
+            // Written by this installation, as every save names it.
+            UnsettledSave six = bill(6);
+            six.computer = QStringLiteral("TILL1PC");
+            six.system = sys::systemId();
             SaveJournal before;
             before.open(kDsn, kTill);
-            before.add(bill(6));
+            before.add(six);
             before.close();
             SaveJournal otherSource;
             otherSource.open(QStringLiteral("dsnOTHER"), kTill);
@@ -572,6 +581,221 @@ private slots:
         QCOMPARE(documentsIn(QDir(m_folder).filePath(QStringLiteral("unsettled-saves-dsnOTHER-TILL1.json"))),
                  QStringList{QStringLiteral("bill 9")});
         renamed.close();
+    }
+
+    // After the one wait of a run for a copy stopped while it held the
+    // record's lock, another copy that runs holds it for a while (its own
+    // write on a slow disk). The save waits for it and is named on the disk
+    // before its transaction, without a word; a program that then ends
+    // before the commit answered leaves it for the next start to tell.
+    void runningCopyIsWaitedForAfterTheOneWaitOfARun()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        SaveJournal journal;
+        {
+            StoppedCopy stopped(m_record + QStringLiteral(".lock"));
+            QVERIFY(stopped.holding());
+            QVERIFY2(endsInTime([&] { journal.open(kDsn, kTill); }, stopped), "the start waits for good");
+            QCOMPARE(journal.takeProblems().size(), 1);
+        }
+        // Another copy, running, holds the lock for 1.5 s.
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            const int fd = ::open(QFile::encodeName(m_record + QStringLiteral(".lock")).constData(), O_RDWR | O_CLOEXEC);
+            const char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            if (::write(ready[1], &locked, 1) != 1)
+                ::_exit(1);
+            const struct timespec hold { 1, 500 * 1000 * 1000 };
+            ::nanosleep(&hold, nullptr);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char locked = 'n';
+        QVERIFY(::read(ready[0], &locked, 1) == 1 && locked == 'y');
+        ::close(ready[0]);
+        QElapsedTimer waited;
+        waited.start();
+        journal.add(bill(3));
+        const qint64 took = waited.elapsed();
+        ::waitpid(pid, nullptr, 0);
+        QVERIFY2(took >= 1000, qPrintable(QStringLiteral("written after %1 ms").arg(took)));
+        QCOMPARE(journal.takeProblems(), QStringList());
+        QCOMPARE(documentsIn(m_record), QStringList{QStringLiteral("bill 3")});
+        // Ended before its commit answered: the next start has it.
+        journal.close();
+        SaveJournal next;
+        next.open(kDsn, kTill);
+        QCOMPARE(documentsOf(next.entries()), QStringList{QStringLiteral("earlier bill 3")});
+        next.close();
+    }
+
+    // Records under other names in the data folder that are not this run's:
+    // another computer's sharing the folder (another till's name, another
+    // system), what the version before wrote under a former name (it names
+    // no data source), and a data source whose name begins with this one's.
+    // None is taken over, none gets a settled row from this run, and each
+    // stays on its own record for the run whose it is. The first two are
+    // told at the start as that record's to check; the other data source's
+    // is not this data source's to tell.
+    void recordsThatAreNotThisRunsAreLeftOnTheirOwn()
+    {
+        UnsettledSave other = bill(3);
+        other.till = QStringLiteral("TILL2");
+        other.computer = QStringLiteral("TILL2PC");
+        other.system = QStringLiteral("another-system-0002");
+        {
+            SaveJournal till2;
+            till2.open(kDsn, QStringLiteral("TILL2"));
+            till2.add(other);
+            till2.close();
+            SaveJournal prefixed;
+            prefixed.open(kDsn + QStringLiteral("-OLD"), kTill);
+            prefixed.add(bill(4));
+            prefixed.close();
+        }
+        const QString till2File = QDir(m_folder).filePath(QStringLiteral("unsettled-saves-dsnORVEL_X3-TILL2.json"));
+        const QString oldFile = QDir(m_folder).filePath(QStringLiteral("unsettled-saves-dsnORVEL_X3-OLDPC.json"));
+        const QString prefixedFile =
+            QDir(m_folder).filePath(QStringLiteral("unsettled-saves-dsnORVEL_X3-OLD-TILL1.json"));
+        {
+            // The version before: no data source, no run of today's naming.
+            UnsettledSave old = bill(5);
+            old.till = QStringLiteral("OLDPC");
+            old.computer = QStringLiteral("OLDPC");
+            old.system = sys::systemId();
+            QJsonObject o{{QStringLiteral("document"), old.document}, {QStringLiteral("mark"), old.mark},
+                          {QStringLiteral("sql"), old.countSql},      {QStringLiteral("till"), old.till},
+                          {QStringLiteral("computer"), old.computer}, {QStringLiteral("system"), old.system},
+                          {QStringLiteral("redo"), old.ifNotStored},  {QStringLiteral("owner"), QStringLiteral("4242")}};
+            QFile f(oldFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QJsonDocument(QJsonArray{o}).toJson());
+        }
+        for (int start = 0; start < 2; ++start) {
+            SaveJournal journal;
+            journal.open(kDsn, kTill);
+            QCOMPARE(journal.takeProblems(), QStringList());
+            QCOMPARE(documentsOf(journal.entries()), QStringList());
+            QCOMPARE(journal.settledOnDisk(), QStringList());
+            const QStringList told = journal.othersToCheck();
+            QCOMPARE(told.size(), 2);
+            QVERIFY2(told.join(QLatin1Char('\n')).contains(QStringLiteral("Bill 3 of TILL2 is named in the record %1,").arg(till2File)),
+                     qPrintable(told.join(QLatin1Char('\n'))));
+            QVERIFY2(told.join(QLatin1Char('\n')).contains(QStringLiteral("Bill 5 of OLDPC is named in the record %1,").arg(oldFile)),
+                     qPrintable(told.join(QLatin1Char('\n'))));
+            journal.add(bill(7));
+            journal.remove(QStringLiteral("bill 7"), false, true);
+            QCOMPARE(journal.settledOnDisk(), QStringList());
+            journal.close();
+            QCOMPARE(documentsIn(till2File), QStringList{QStringLiteral("bill 3")});
+            QCOMPARE(documentsIn(oldFile), QStringList{QStringLiteral("bill 5")});
+            QCOMPARE(documentsIn(prefixedFile), QStringList{QStringLiteral("bill 4")});
+        }
+        // Each is its own run's to tell.
+        SaveJournal till2;
+        till2.open(kDsn, QStringLiteral("TILL2"));
+        QCOMPARE(documentsOf(till2.entries()), QStringList{QStringLiteral("earlier bill 3")});
+        till2.close();
+        SaveJournal prefixed;
+        prefixed.open(kDsn + QStringLiteral("-OLD"), kTill);
+        QCOMPARE(documentsOf(prefixed.entries()), QStringList{QStringLiteral("earlier bill 4")});
+        prefixed.close();
+    }
+
+    // The folder of the running copies' locks ("running") is a link to a
+    // folder elsewhere: nothing there is read, written or taken away, the
+    // message names it, and saving goes on as when the record cannot be
+    // kept. A pipe, or a link to one, left at a run's ".named" file by a
+    // killed run: the start finishes, and sets it aside.
+    void runningFolderIsNeverFollowed()
+    {
+        const QString elsewhere = QDir(m_dir.path()).filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        // A file there of the lock's naming, free: a start would take it away.
+        const QString lockLike = QDir(elsewhere).filePath(QStringLiteral("0f3c2b1a-1111-4222-8333-944445555666"));
+        {
+            QFile f(lockLike);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kept\n");
+        }
+        QVERIFY(QDir().mkpath(m_folder));
+        const QString runs = QDir(m_folder).filePath(QStringLiteral("running"));
+        QVERIFY(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(runs).constData()) == 0);
+        SaveJournal journal;
+        journal.open(kDsn, kTill);
+        journal.add(bill(7));
+        const QStringList problems = journal.takeProblems();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].contains(QStringLiteral("%1 is a link to another place").arg(runs)), qPrintable(problems[0]));
+        QCOMPARE(documentsOf(journal.entries()), QStringList{QStringLiteral("bill 7")});
+        journal.close();
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 QStringList{QFileInfo(lockLike).fileName()});
+        QCOMPARE(contentOf(lockLike), QByteArray("kept\n"));
+        QVERIFY(QFileInfo(runs).isSymLink());
+    }
+
+    void pipeAtANamedFileHoldsNoStart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("link to a pipe") << "link";
+        QTest::newRow("link to a file elsewhere") << "file";
+    }
+    void pipeAtANamedFileHoldsNoStart()
+    {
+        QFETCH(QString, kind);
+        // A run that ended while its save was under way.
+        const QString owner = QStringLiteral("0f3c2b1a-1111-4222-8333-944445555777");
+        UnsettledSave seven = bill(7);
+        seven.owner = owner;
+        QVERIFY(QDir().mkpath(QDir(m_folder).filePath(QStringLiteral("running"))));
+        {
+            QFile f(m_record);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QJsonObject o{{QStringLiteral("document"), seven.document}, {QStringLiteral("mark"), seven.mark},
+                          {QStringLiteral("till"), seven.till},          {QStringLiteral("dsn"), kDsn},
+                          {QStringLiteral("redo"), seven.ifNotStored},  {QStringLiteral("owner"), owner}};
+            f.write(QJsonDocument(QJsonArray{o}).toJson());
+        }
+        const QString named = QDir(m_folder).filePath(QStringLiteral("running/%1.named").arg(owner));
+        const QString pipe = QDir(m_dir.path()).filePath(QStringLiteral("pipe-%1").arg(QTest::currentDataTag()));
+        const QString victim = QDir(m_dir.path()).filePath(QStringLiteral("victim-named"));
+        ::unlink(QFile::encodeName(pipe).constData());
+        if (kind == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(QFile::encodeName(named).constData(), 0600) == 0);
+        } else if (kind == QLatin1String("link")) {
+            QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+            QVERIFY(::symlink(QFile::encodeName(pipe).constData(), QFile::encodeName(named).constData()) == 0);
+        } else {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("mark"), seven.mark},
+                                                         {QStringLiteral("document"), QStringLiteral("bill 99")}}})
+                        .toJson());
+            f.close();
+            QVERIFY(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(named).constData()) == 0);
+        }
+        SaveJournal journal;
+        std::future<void> start = std::async(std::launch::async, [&] { journal.open(kDsn, kTill); });
+        if (start.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Let the start go, so that the test ends.
+            const int fd = ::open(QFile::encodeName(kind == QLatin1String("fifo") ? named : pipe).constData(),
+                                  O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            start.wait();
+            QFAIL("the start waits on the pipe");
+        }
+        QCOMPARE(documentsOf(journal.entries()), QStringList{QStringLiteral("earlier bill 7")});
+        // Set aside, not read: nothing of what it leads to was taken.
+        QVERIFY(!QFileInfo(named).exists() && !QFileInfo(named).isSymLink());
+        if (kind == QLatin1String("file"))
+            QVERIFY(QFileInfo::exists(victim));
+        journal.close();
     }
 };
 

@@ -61,6 +61,10 @@ void reportUnsettledSaves()
     // is said first.
     for (const QString& p : lostAnswers().takeProblems())
         msgBox(p, MbIcon::Exclamation);
+    // Another till's, or an earlier version's, left in this data folder:
+    // told, and left for the run whose they are.
+    for (const QString& p : lostAnswers().othersToCheck())
+        msgBox(p, MbIcon::Exclamation);
     // Each save an earlier run sent without learning its outcome is looked
     // up now and the user told, by its number, what became of it: once. It
     // is taken off the record only when the message has been read (OK

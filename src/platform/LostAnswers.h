@@ -114,6 +114,9 @@ public:
     // What went wrong with the record on the computer, each told once in a
     // run; empty when nothing did.
     QStringList takeProblems() { return m_record.takeProblems(); }
+    // Saves an ended run left under another till's name that are that
+    // record's to look up: what the start tells of each.
+    QStringList othersToCheck() const { return m_record.othersToCheck(); }
 
     // The table's part, for a close look (tests, the table's statements).
     SaveMarks& marks() { return m_marks; }

@@ -22,9 +22,27 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+// How long a copy waits for the lock of a journal another copy holds. A
+// running copy holds it only while it reads and rewrites the small file (a
+// slow disk may make that a second or two); one that holds it longer is
+// stopped (in a debugger, or put aside in its terminal) and may hold it for
+// good.
+constexpr int kLockWaitSeconds = 5;
+
+// How a lock another copy holds is waited for.
+struct LockWait {
+    // The longest wait.
+    std::chrono::milliseconds most{kLockWaitSeconds * 1000};
+    // Given up at once when the copy holding it is found stopped (it was
+    // waited for once in this run already).
+    bool notForStopped = false;
+};
 
 namespace {
 QString g_folder;
@@ -95,7 +113,8 @@ QJsonArray paramsToJson(const QVariantList& values)
 QJsonObject toJson(const UnsettledSave& e)
 {
     const QJsonArray params = paramsToJson(e.params);
-    return {{QStringLiteral("document"), e.document},
+    return {{QStringLiteral("id"), e.id},
+            {QStringLiteral("document"), e.document},
             {QStringLiteral("details"), e.details},
             {QStringLiteral("mark"), e.mark},
             {QStringLiteral("sql"), e.countSql},
@@ -121,6 +140,7 @@ QJsonObject toJson(const UnsettledSave& e)
 UnsettledSave fromJson(const QJsonObject& o)
 {
     UnsettledSave e;
+    e.id = o.value(QStringLiteral("id")).toString();
     e.document = o.value(QStringLiteral("document")).toString();
     e.details = o.value(QStringLiteral("details")).toString();
     e.mark = o.value(QStringLiteral("mark")).toString();
@@ -268,14 +288,45 @@ bool syncFolder(const QString& folder)
     return synced;
 }
 
-// How long a copy waits for the lock of a journal another copy holds. A
-// copy holds it only while it reads and rewrites the small file; one that
-// holds it longer is stopped (in a debugger, or put aside in its terminal)
-// and may hold it for good.
-constexpr int kLockWaitSeconds = 5;
-// How long it is waited for once a wait has run out in this run: a copy
-// that goes on holds it for a few milliseconds at a time.
-constexpr int kBriefLockWaitMs = 250;
+
+// The process that holds the lock (flock) on the file open as `fd`, as the
+// kernel lists it; 0 when it cannot be told (a lock held on another
+// computer, a system that does not list them).
+pid_t lockHolder(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:56789 0 EOF"; a waiter's line
+    // has "->" after its number.
+    const QByteArray device = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' + QByteArray::number(qulonglong(st.st_ino));
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f.at(1) != "FLOCK" || f.at(5) != device)
+            continue;
+        return pid_t(f.at(4).toLongLong());
+    }
+    return 0;
+}
+
+// The process is stopped (a signal, a debugger).
+bool isStopped(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    // "1234 (name) T ...": the state follows the name's closing bracket.
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0 || close + 2 >= text.size())
+        return false;
+    const char state = text.at(close + 2);
+    return state == 'T' || state == 't';
+}
 
 // A journal file locked against the other copies of the program on this
 // computer until it goes out of scope. The lock is held on a file of its
@@ -290,9 +341,8 @@ constexpr int kBriefLockWaitMs = 250;
 // the journal is then neither read nor written (busy()).
 class LockedFile {
 public:
-    // `wait`: how long a lock another copy holds is waited for (none: it is
-    // tried once).
-    LockedFile(const QString& path, std::chrono::milliseconds wait)
+    // `wait`: how a lock another copy holds is waited for.
+    LockedFile(const QString& path, LockWait wait)
         : m_path(QFile::encodeName(path))
         , m_folder(QFileInfo(path).path())
     {
@@ -300,8 +350,8 @@ public:
         m_lockFd = openPlain(lock, O_RDWR);
         if (m_lockFd < 0)
             return;
-        QDeadlineTimer deadline{wait};
-        for (;;) {
+        QDeadlineTimer deadline{wait.most};
+        for (int tries = 0;; ++tries) {
             if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
                 m_locked = true;
                 return;
@@ -311,6 +361,9 @@ public:
                 return;
             }
             if (deadline.hasExpired())
+                break;
+            // A copy found stopped holds it until it goes on or ends.
+            if (wait.notForStopped && tries % 5 == 0 && isStopped(lockHolder(m_lockFd)))
                 break;
             // Interrupted or not, the deadline alone ends the wait.
             const struct timespec pause { 0, 20 * 1000 * 1000 };
@@ -341,11 +394,20 @@ public:
         all->clear();
         if (!m_locked)
             return false;
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        // Never read through a link, nor waited for (a pipe).
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT)
                 return true;
             fail(errno);
+            if (errno == ELOOP)
+                m_why = QStringLiteral("it is a link to another file");
+            return false;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            m_why = QStringLiteral("it is not a plain file");
+            ::close(fd);
             return false;
         }
         char buf[4096];
@@ -462,28 +524,142 @@ private:
     QString m_why;
 };
 
-// The folder of the locks the running copies hold, beside the journals.
-QString runsFolder(const QString& journal) { return QFileInfo(journal).dir().filePath(QStringLiteral("running")); }
+// The folder of the locks the running copies hold, beside the journals
+// ("running"), used through a descriptor of its own: opened without
+// following a link, so that nothing outside the data folder is read,
+// written or taken away through it. Only files of the program's own naming
+// are used there: a run's lock (its identity), "<run>.new" while it is made,
+// and "<run>.named" (see SaveJournal::named).
+
+// A run's identity as its lock file is named.
+bool isRunName(const QString& name)
+{
+    return name.size() == 36 && !QUuid::fromString(name).isNull();
+}
+
+// Makes the folder when missing and opens it; -1 when it cannot be had or
+// is not a folder of its own (`why` says so).
+int openRunsFolder(const QString& dataFolder, QString* why)
+{
+    const QString runs = QDir(dataFolder).filePath(QStringLiteral("running"));
+    const QByteArray path = QFile::encodeName(runs);
+    if (!QDir().mkpath(dataFolder) || (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)) {
+        *why = QStringLiteral("the folder %1 cannot be made: %2").arg(QDir::toNativeSeparators(runs), systemError(errno));
+        return -1;
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        return fd;
+    const int err = errno;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        *why = QStringLiteral("%1 is a link to another place, not a folder of the program's own")
+                   .arg(QDir::toNativeSeparators(runs));
+    else if (err == ENOTDIR)
+        *why = QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(runs));
+    else
+        *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(runs), systemError(err));
+    return -1;
+}
+
+// The names in the folder.
+QStringList namesIn(int runsFd)
+{
+    QStringList out;
+    const int fd = ::dup(runsFd);
+    if (fd < 0)
+        return out;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return out;
+    }
+    ::rewinddir(dir);
+    while (const dirent* d = ::readdir(dir)) {
+        const QString name = QFile::decodeName(d->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            out << name;
+    }
+    ::closedir(dir);
+    return out;
+}
+
+// A plain file of its own (not a link, not another file's second name) in
+// the folder.
+bool isPlainFile(int runsFd, const QByteArray& name)
+{
+    struct stat st {};
+    return ::fstatat(runsFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
 
 // The file beside a run's lock that says how its works named their saves
 // from within their transactions.
-QString namedFileOf(const QString& runs, const QString& owner)
+QByteArray namedFileOf(const QString& owner) { return QFile::encodeName(owner + QStringLiteral(".named")); }
+
+// Takes it away, when it is a plain file of the program's.
+void removeNamed(int runsFd, const QString& owner)
 {
-    return QDir(runs).filePath(owner + QStringLiteral(".named"));
+    const QByteArray name = namedFileOf(owner);
+    if (isPlainFile(runsFd, name))
+        ::unlinkat(runsFd, name.constData(), 0);
+}
+
+// What a run's file says of how its works named their saves. One that is
+// not a plain file of its own (a link, a pipe, a folder) is never read nor
+// waited for: it is set aside under another name.
+QList<QJsonObject> readNamed(int runsFd, const QString& owner)
+{
+    QList<QJsonObject> list;
+    const QByteArray name = namedFileOf(owner);
+    const int fd = ::openat(runsFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 && errno == ENOENT)
+        return list;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        if (fd >= 0)
+            ::close(fd);
+        const QByteArray aside =
+            name + ".aside-" + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")).toLatin1();
+        ::renameat(runsFd, name.constData(), runsFd, aside.constData());
+        return list;
+    }
+    QByteArray text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buf, n);
+    }
+    ::close(fd);
+    for (const QJsonValue& v : QJsonDocument::fromJson(text).array())
+        list << v.toObject();
+    return list;
 }
 
 // The run of the program that holds this lock file has ended: the lock is
 // free (the process is gone, whatever took its number since, or the
 // computer was started again), or there is no such file. A lock found free
-// is taken away.
-bool runEnded(const QString& lockPath)
+// is taken away. A name of the program's naming that is no plain file holds
+// no run's lock: that run has ended, and the file is left as it is.
+bool runEnded(int runsFd, const QString& owner)
 {
-    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
+    if (!isRunName(owner))
+        return true;
+    const QByteArray name = QFile::encodeName(owner);
+    const int fd = ::openat(runsFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT;
+        return errno == ENOENT || errno == ELOOP || errno == EISDIR || errno == ENXIO;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return true;
+    }
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (free)
-        ::unlink(QFile::encodeName(lockPath).constData());
+        ::unlinkat(runsFd, name.constData(), 0);
     ::close(fd);
     return free;
 }
@@ -638,23 +814,35 @@ QString SaveJournal::folder()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
-std::chrono::milliseconds SaveJournal::lockWait() const
+LockWait SaveJournal::lockWait() const
 {
-    // Once in a run at most: a copy stopped while it holds the lock keeps
-    // it for as long as it stays stopped, and no save waits for it again.
-    // After it, only as long as a running copy holds it to read and rewrite
-    // the small file.
-    return m_lockWaited ? std::chrono::milliseconds(kBriefLockWaitMs)
-                        : std::chrono::milliseconds(kLockWaitSeconds * 1000);
+    // A copy stopped while it holds the lock keeps it for as long as it stays
+    // stopped: waited for once in a run. After that wait, a copy found
+    // stopped is not waited for; a running one as long as it needs to read
+    // and rewrite the small file (within the same bound). Nothing here holds
+    // a lock of the server's meanwhile.
+    return LockWait{std::chrono::milliseconds(kLockWaitSeconds * 1000), m_lockWaited};
 }
 
 void SaveJournal::problem(const QString& key, const QString& text)
 {
-    // Told once in a run: every later save meets the same folder.
+    // Told once in a run: every later save meets the same folder (but for
+    // a lock another copy holds: see add()).
     if (m_told.contains(key))
         return;
     m_told.insert(key);
     m_problems.append(text);
+}
+
+QStringList SaveJournal::othersToCheck() const
+{
+    QStringList out;
+    for (const auto& [e, file] : m_others)
+        out << QStringLiteral("%1 is named in the record %2, which another till, or an earlier version of the program, "
+                              "keeps in this data folder: it is that record's to look up, not this till's, and it is "
+                              "left there. Check whether it is stored before entering it again.")
+                   .arg(e.title(), QDir::toNativeSeparators(file));
+    return out;
 }
 
 QStringList SaveJournal::takeProblems()
@@ -670,13 +858,18 @@ void SaveJournal::open(const QString& dsn, const QString& till)
     m_told.clear();
     m_problems.clear();
     m_othersMarks.clear();
+    m_others.clear();
+    m_lockHeldText.clear();
     const QString dir = g_enabled ? folder() : QString();
     if (dir.isEmpty())
         return;
     const QString path = QDir(dir).filePath(QStringLiteral("unsettled-saves-%1-%2.json").arg(safeName(dsn), safeName(till)));
-    const QString runs = runsFolder(path);
-    if (!QDir().mkpath(runs) || !QFileInfo(runs).isDir()) {
-        problem(QStringLiteral("keep"), cannotKeepText(dir, QStringLiteral("the folder cannot be made")));
+    // Saving goes on without a record that cannot be kept.
+    const auto notKept = [&](const QString& why) { problem(QStringLiteral("keep"), cannotKeepText(dir, why)); };
+    QString runsWhy;
+    m_runsFd = openRunsFolder(dir, &runsWhy);
+    if (m_runsFd < 0) {
+        notKept(runsWhy);
         return;
     }
 
@@ -684,30 +877,30 @@ void SaveJournal::open(const QString& dsn, const QString& till)
     // own and locked before it takes its place, so that no other copy ever
     // sees it free while this one runs.
     const QString owner = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString lockPath = QDir(runs).filePath(owner);
-    const QString madePath = lockPath + QStringLiteral(".new");
-    const int fd = ::open(QFile::encodeName(madePath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const QByteArray lockName = QFile::encodeName(owner);
+    const QByteArray madeName = lockName + ".new";
+    const int fd = ::openat(m_runsFd, madeName.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0
-        || ::rename(QFile::encodeName(madePath).constData(), QFile::encodeName(lockPath).constData()) != 0) {
+        || ::renameat(m_runsFd, madeName.constData(), m_runsFd, lockName.constData()) != 0) {
         const int err = errno;
         if (fd >= 0) {
-            ::unlink(QFile::encodeName(madePath).constData());
+            ::unlinkat(m_runsFd, madeName.constData(), 0);
             ::close(fd);
         }
-        problem(QStringLiteral("keep"), cannotKeepText(dir, systemError(err)));
+        ::close(m_runsFd);
+        m_runsFd = -1;
+        notKept(systemError(err));
         return;
     }
     m_ownerFd = fd;
     m_owner = owner;
     m_dsn = dsn;
-    m_lockPath = lockPath;
     m_path = path;
 
     // Locks that runs which ended left behind are cleared away.
-    const QStringList locks = QDir(runs).entryList(QDir::Files);
-    for (const QString& name : locks)
-        if (name != owner && !name.endsWith(QLatin1String(".new")) && !name.endsWith(QLatin1String(".named")))
-            runEnded(QDir(runs).filePath(name));
+    for (const QString& name : namesIn(m_runsFd))
+        if (name != owner && isRunName(name))
+            runEnded(m_runsFd, name);
 
     // What runs that have ended left unsettled is this run's to settle. A
     // journal file that is there but cannot be read is left as it is (the
@@ -745,10 +938,11 @@ void SaveJournal::open(const QString& dsn, const QString& till)
     }
     if (m_path.isEmpty())
         return;
-    // Records of this data source kept under another till's name: the
-    // computer was renamed since (the till's name is taken from it), or a
-    // folder copied here. What ended runs left there is taken over too, and
-    // told as another computer's where it was written elsewhere.
+    // Records kept under another till's name in this data folder: this
+    // computer's under its former name (the computer was renamed since: the
+    // till's name is taken from it), or another computer's that shares the
+    // folder. Only what this installation sent to this data source is taken
+    // over (see takeOver).
     const QString own = QFileInfo(path).fileName();
     const QStringList others = QDir(dir).entryList(
         {QStringLiteral("unsettled-saves-%1-*.json").arg(safeName(dsn))}, QDir::Files);
@@ -757,12 +951,12 @@ void SaveJournal::open(const QString& dsn, const QString& till)
             continue;
         const QString other = QDir(dir).filePath(name);
         QString otherWhy;
-        if (takeOver(other, false, &otherWhy, dsn) == Read::Held)
+        if (takeOver(other, false, &otherWhy, true) == Read::Held)
             problem(QStringLiteral("held ") + other, heldText(other, otherWhy, m_path));
     }
 }
 
-JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why, const QString& onlyDsn)
+JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why, bool otherTill)
 {
     // Under the file's lock, so that one copy alone takes a record.
     LockedFile file(path, lockWait());
@@ -772,11 +966,16 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why, c
                                   why);
     if (read != Read::Done)
         return read;
-    const QString runs = runsFolder(path);
     // A run that has ended: what it left is this run's from now on.
-    const auto ended = [&](const QString& owner) {
-        return owner != m_owner
-            && (owner.isEmpty() || safeName(owner) != owner || runEnded(QDir(runs).filePath(owner)));
+    const auto ended = [&](const QString& owner) { return owner != m_owner && runEnded(m_runsFd, owner); };
+    // Under another till's name, only what this installation sent to this
+    // data source is this run's (the computer renamed since). Another
+    // computer's, another data source's, or what an earlier version wrote
+    // (it names no data source) is that record's to look up: left on it,
+    // never settled here. Those of this data source, and those that may be,
+    // are told as that record's at the start.
+    const auto ours = [&](const UnsettledSave& e) {
+        return !otherTill || (e.dsn == m_dsn && !e.system.isEmpty() && e.system == sys::systemId());
     };
     OnFile left;
     bool taken = false;
@@ -784,21 +983,19 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why, c
     // written (its file beside the locks): read once a run.
     QHash<QString, QList<QJsonObject>> namedBy;
     const auto namedNow = [&](UnsettledSave& e) {
-        if (e.owner.isEmpty() || safeName(e.owner) != e.owner)
+        if (!isRunName(e.owner))
             return;
-        if (!namedBy.contains(e.owner)) {
-            QList<QJsonObject> list;
-            QFile f(namedFileOf(runs, e.owner));
-            if (f.open(QIODevice::ReadOnly))
-                for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array())
-                    list << v.toObject();
-            namedBy.insert(e.owner, list);
-        }
+        if (!namedBy.contains(e.owner))
+            namedBy.insert(e.owner, readNamed(m_runsFd, e.owner));
         for (const QJsonObject& n : namedBy.value(e.owner)) {
-            const bool same = e.mark.isEmpty()
-                ? n.value(QStringLiteral("sentAs")).toString() == e.document
-                    && n.value(QStringLiteral("sentAt")).toString() == e.sent.toString(Qt::ISODateWithMs)
-                : n.value(QStringLiteral("mark")).toString() == e.mark;
+            // By the save's identity; an earlier version's files name none:
+            // by its mark, or by the document as sent and the second it was
+            // sent in (the record keeps no finer time).
+            const QString id = n.value(QStringLiteral("id")).toString();
+            const bool same = !e.id.isEmpty() || !id.isEmpty() ? id == e.id
+                : !e.mark.isEmpty()                           ? n.value(QStringLiteral("mark")).toString() == e.mark
+                                                              : n.value(QStringLiteral("sentAs")).toString() == e.document
+                        && n.value(QStringLiteral("sentAt")).toString().left(19) == e.sent.toString(Qt::ISODate).left(19);
             if (!same)
                 continue;
             const QString owner = e.owner;
@@ -807,25 +1004,40 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why, c
             return;
         }
     };
+    // What this file names stays named on the disk until it is rewritten
+    // without it.
+    const auto onDisk = [&](const UnsettledSave& e) {
+        if (!e.mark.isEmpty()) {
+            m_diskNow.insert(e.mark);
+            m_diskMay.insert(e.mark);
+        }
+    };
     for (UnsettledSave& e : onFile.entries) {
-        if (ended(e.owner) && (onlyDsn.isEmpty() || e.dsn == onlyDsn)) {
+        if (own)
+            onDisk(e);
+        if (ended(e.owner) && ours(e)) {
             namedNow(e);
+            m_takenOver.insert(e.owner);
             e.owner = m_owner;
             e.earlier = true;
+            onDisk(e);
             m_entries.append(e);
             taken = true;
             if (own)
                 left.entries.append(e);
-        } else {
-            left.entries.append(e);
+            continue;
         }
+        left.entries.append(e);
+        if (otherTill && ended(e.owner) && (e.dsn == m_dsn || e.dsn.isEmpty()))
+            m_others.append({e, path});
     }
     for (const DoneMark& d : onFile.done) {
-        if (ended(d.owner) && onlyDsn.isEmpty()) {
+        if (ended(d.owner) && !otherTill) {
             // On the disk without the entry that named it: taken away by
             // this run's next save (its state as that run left it).
             if (!m_settled.contains(d.mark))
                 m_settled.insert(d.mark, d.state);
+            m_takenOver.insert(d.owner);
             taken = true;
             if (own)
                 left.done.append({m_owner, d.mark, d.state});
@@ -833,13 +1045,6 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why, c
             left.done.append(d);
         }
     }
-    // What this file names stays named on the disk until it is rewritten
-    // without it.
-    for (const UnsettledSave& e : onFile.entries)
-        if (!e.mark.isEmpty()) {
-            m_diskNow.insert(e.mark);
-            m_diskMay.insert(e.mark);
-        }
     if (own)
         m_othersMarks = marksOf(left, m_owner);
     // Taken from another file: on this run's own first, then off that one.
@@ -850,7 +1055,7 @@ JournalRead SaveJournal::takeOver(const QString& path, bool own, QString* why, c
     // What the ended runs' files named is on this record now.
     if (taken)
         for (auto it = namedBy.cbegin(); it != namedBy.cend(); ++it)
-            QFile::remove(namedFileOf(runs, it.key()));
+            removeNamed(m_runsFd, it.key());
     return Read::Done;
 }
 
@@ -862,16 +1067,21 @@ void SaveJournal::close()
     m_diskNow.clear();
     m_diskMay.clear();
     m_named.clear();
+    m_takenOver.clear();
     m_lockWaited = false;
     m_path.clear();
     m_dsn.clear();
     if (m_ownerFd >= 0) {
         // Its records stay in the journal for the next run to take over.
-        ::unlink(QFile::encodeName(m_lockPath).constData());
+        ::unlinkat(m_runsFd, QFile::encodeName(m_owner).constData(), 0);
         ::close(m_ownerFd);
         m_ownerFd = -1;
     }
     m_owner.clear();
+    if (m_runsFd >= 0) {
+        ::close(m_runsFd);
+        m_runsFd = -1;
+    }
 }
 
 QStringList SaveJournal::doneMarks() const
@@ -903,14 +1113,27 @@ void SaveJournal::add(UnsettledSave entry)
     entry.dsn = m_dsn;
     entry.earlier = false;
     for (int i = int(m_entries.size()) - 1; i >= 0; --i)
-        if (!m_entries[i].earlier && m_entries[i].document == entry.document)
+        if (!m_entries[i].earlier && m_entries[i].document == entry.document) {
+            // The same save written down again (its answer lost): the same
+            // identity.
+            if (entry.id.isEmpty())
+                entry.id = m_entries[i].id;
             m_entries.removeAt(i);
+        }
+    if (entry.id.isEmpty())
+        entry.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     for (int i = int(m_setAside.size()) - 1; i >= 0; --i)
         if (m_setAside[i].document == entry.document)
             m_setAside.removeAt(i);
     m_entries.append(entry);
     // On the disk before the commit goes out: a power cut must not lose it.
-    write(true);
+    // A save the record could not name because another copy held its lock
+    // is told so at that save, every time: were the program to end before
+    // its commit answered, no start would tell it. (A record that cannot be
+    // kept in the folder at all is said once: the message says it holds
+    // for every save of the run.)
+    if (!write(true) && !m_lockHeldText.isEmpty() && !m_problems.contains(m_lockHeldText))
+        m_problems.append(m_lockHeldText);
 }
 
 void SaveJournal::named(const QString& document, const UnsettledSave& entry)
@@ -918,7 +1141,9 @@ void SaveJournal::named(const QString& document, const UnsettledSave& entry)
     for (UnsettledSave& e : m_entries)
         if (!e.earlier && e.document == document) {
             const QString owner = e.owner;
+            const QString id = e.id;
             e = entry;
+            e.id = id;
             e.owner = owner;
             e.dsn = m_dsn;
             e.earlier = false;
@@ -947,16 +1172,17 @@ void SaveJournal::writeNamed(const QString& sentAs, const UnsettledSave& entry)
     for (const QJsonObject& n : std::as_const(m_named))
         all.append(n);
     const QByteArray text = QJsonDocument(all).toJson(QJsonDocument::Compact);
-    const QByteArray path = QFile::encodeName(namedFileOf(runsFolder(m_path), m_owner));
-    const QByteArray made = path + ".new";
-    ::unlink(made.constData());
-    const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const QByteArray name = namedFileOf(m_owner);
+    const QByteArray made = name + ".new";
+    ::unlinkat(m_runsFd, made.constData(), 0);
+    const int fd =
+        ::openat(m_runsFd, made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     const bool written = writeAll(fd, text);
     ::close(fd);
-    if (!written || ::rename(made.constData(), path.constData()) != 0)
-        ::unlink(made.constData());
+    if (!written || ::renameat(m_runsFd, made.constData(), m_runsFd, name.constData()) != 0)
+        ::unlinkat(m_runsFd, made.constData(), 0);
 }
 
 void SaveJournal::remove(const QString& document, bool earlier, bool durable)
@@ -1048,6 +1274,7 @@ void SaveJournal::toldAll()
 
 bool SaveJournal::write(bool durable)
 {
+    m_lockHeldText.clear();
     if (m_path.isEmpty())
         return false;
     const QString dir = QFileInfo(m_path).path();
@@ -1064,18 +1291,23 @@ bool SaveJournal::write(bool durable)
         problem(QStringLiteral("held ") + m_path, heldText(m_path, why, QString()));
         m_path.clear();
         return false;
-    case Read::Failed:
     case Read::Busy:
+        m_lockHeldText = cannotKeepText(dir, file.error());
+        return false;
+    case Read::Failed:
         return false;
     }
     // Other copies' entries stay as they are: a running copy's are its own,
     // and what a copy that has ended left is taken over at the next start.
+    // What this run took over from ended runs is its own, whether or not
+    // the file could be rewritten without it since (a full disk).
+    const auto others = [&](const QString& owner) { return owner != m_owner && !m_takenOver.contains(owner); };
     OnFile all;
     for (const UnsettledSave& e : onFile.entries)
-        if (e.owner != m_owner)
+        if (others(e.owner))
             all.entries.append(e);
     for (const DoneMark& d : onFile.done)
-        if (d.owner != m_owner)
+        if (others(d.owner))
             all.done.append(d);
     m_othersMarks = marksOf(all, m_owner);
     all.entries.append(m_entries);
@@ -1099,7 +1331,7 @@ bool SaveJournal::write(bool durable)
         m_diskMay.unite(m_diskNow);
     // The record names this run's saves as their works named them now.
     if (!m_named.isEmpty()) {
-        QFile::remove(namedFileOf(runsFolder(m_path), m_owner));
+        removeNamed(m_runsFd, m_owner);
         m_named.clear();
     }
     return true;

@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <chrono>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -38,8 +39,13 @@ bool isChangeDocument(const QString& document);
 
 // How reading a journal file went (see SaveJournal.cpp).
 enum class JournalRead : int;
+// How a lock another copy holds on the record is waited for.
+struct LockWait;
 
 struct UnsettledSave {
+    // The save's own identity: the record names it by this, and so does
+    // the file that says how its work named it (see SaveJournal::named).
+    QString id;
     // How the user knows the document: "bill 58".
     QString document;
     // What lets the user know it again beyond its number: "total 8.05,
@@ -177,6 +183,13 @@ public:
     void setAside(const QString& document);
     void toldAll();
 
+    // Saves of ended runs, kept under another till's name in the data
+    // folder, that are not this run's to settle (another computer's sharing
+    // the folder, or what an earlier version wrote, which names no data
+    // source): what the user is told of each at the start. They stay on
+    // their record.
+    QStringList othersToCheck() const;
+
     // What went wrong with the record on the computer since it was last
     // asked (it could not be written or read, an unreadable file was put
     // aside), each told once in a run of the program; empty when nothing.
@@ -185,11 +198,11 @@ public:
 private:
     // Takes over what ended runs left in one journal file (`own`: the one
     // this run writes to; else they are moved into that one).
-    // `onlyDsn`: only entries sent to that data source (a file kept under
-    // another till's name).
-    JournalRead takeOver(const QString& path, bool own, QString* why, const QString& onlyDsn = {});
+    // `otherTill`: a file kept under another till's name, of which only
+    // what this installation sent to this data source is taken.
+    JournalRead takeOver(const QString& path, bool own, QString* why, bool otherTill = false);
     // How long a lock another copy holds is waited for now.
-    std::chrono::milliseconds lockWait() const;
+    LockWait lockWait() const;
     // The file of this run's own that says how its works named their saves
     // (see named()).
     void writeNamed(const QString& sentAs, const UnsettledSave& entry);
@@ -200,7 +213,8 @@ private:
     QString m_path;
     QString m_dsn;
     QString m_owner;
-    QString m_lockPath;
+    // The folder of the running copies' locks, open (see open()).
+    int m_runsFd = -1;
     int m_ownerFd = -1;
     QSet<QString> m_told;
     QList<UnsettledSave> m_entries;
@@ -219,6 +233,14 @@ private:
     QSet<QString> m_diskMay;
     // What that file holds.
     QList<QJsonObject> m_named;
+    // The ended runs whose entries this run took over from its own file:
+    // theirs on the file are this run's now.
+    QSet<QString> m_takenOver;
     // A lock another copy held was waited for once in this run.
     bool m_lockWaited = false;
+    // Entries of ended runs kept under another till's name that are not this
+    // run's (see othersToCheck()), with their files.
+    QList<QPair<UnsettledSave, QString>> m_others;
+    // What the last write met: another copy held the record's lock.
+    QString m_lockHeldText;
 };
