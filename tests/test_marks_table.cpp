@@ -5,13 +5,16 @@
 // about the marks written before, so such a save is told as one that
 // cannot be looked up, never as not stored, and is never stored twice. A
 // table the login may not make is said once at the start and left alone by
-// every save after. A commit whose answer timed out is looked up on a
-// connection of its own once the rollback on its session failed.
+// every save after; another till's lock on the embedded database's file at
+// its creation passes, and the next save makes it. A commit whose answer
+// timed out is looked up on a connection of its own once the rollback on
+// its session failed.
 #include "ChildRun.h"
 #include "Fixture.h"
 #include "HeldDocument.h"
 #include "Keyboard.h"
 #include "LostAnswer.h"
+#include "OtherConnection.h"
 #include "SaleDriver.h"
 #include "TdsEndpoint.h"
 #include "TillServer.h"
@@ -28,6 +31,8 @@
 #include "sale/frmItemSale.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -595,6 +600,99 @@ private slots:
         // it, not the till's.
         const QString sentAt = stored(QStringLiteral("select SentAt from App_SaveMark where Document = 'bill 1'"));
         QVERIFY2(!sentAt.isEmpty() && !sentAt.startsWith(QLatin1String("2026-12-05 09:05")), qPrintable(sentAt));
+    }
+
+    // The same on the embedded database: another till holds the file's
+    // write lock past the data source's Timeout while the start makes the
+    // table. That passes: said once with the driver's words, never as
+    // something the login may not do, and once the other till lets go the
+    // next save makes the table and writes the bill's mark there. A
+    // database that may not be written (its data source opens it
+    // read-only) refuses for good: said as a table the login cannot make,
+    // and not tried again before the save.
+    void embeddedCreationHeldUpOrRefused_data()
+    {
+        // The other till's SQL, left open; none: the database read-only.
+        QTest::addColumn<QString>("otherTill");
+        QTest::newRow("another till saving (BEGIN IMMEDIATE)")
+            << QStringLiteral("BEGIN IMMEDIATE; INSERT INTO POS_PaymentModes VALUES (9, 'X');");
+        QTest::newRow("another till's exclusive lock (BEGIN EXCLUSIVE)")
+            << QStringLiteral("BEGIN EXCLUSIVE; UPDATE Item_Stock SET ItemQty = ItemQty WHERE Item_ID = 1;");
+        QTest::newRow("database read-only") << QString();
+    }
+    void embeddedCreationHeldUpOrRefused()
+    {
+        QFETCH(QString, otherTill);
+        const bool readOnly = otherTill.isEmpty();
+        // Not the server's test: the endpoint is not used.
+        m_server.reset();
+        const auto timeoutBack = qScopeGuard([] { setDataSourceTimeout(kDefaultTimeoutMs); });
+        runSql(QStringLiteral("DROP TABLE App_SaveMark;"));
+        std::unique_ptr<OtherConnection> till2;
+        if (readOnly) {
+            // A data source of its own name: the driver manager keeps what
+            // it read of one for a while.
+            static int serial = 0;
+            const QString dsn = QStringLiteral("dsnORVEL_X3_readonly%1").arg(++serial);
+            QFile ini(odbcIniPath());
+            QVERIFY(ini.open(QIODevice::Append));
+            ini.write(QStringLiteral("\n[%1]\nDriver=SQLite3\nDatabase=file:%2?mode=ro\nTimeout=1000\n")
+                          .arg(dsn, databasePath())
+                          .toUtf8());
+            ini.close();
+            db().close();
+            Messages::clear();
+            QString why;
+            QVERIFY2(startOn(dsn, QString(), QString(), &why), qPrintable(why));
+        } else {
+            setDataSourceTimeout(1000);
+            till2 = std::make_unique<OtherConnection>(otherTill);
+            QVERIFY2(till2->ready(), till2->output().constData());
+            Messages::clear();
+            startOnTheOpenDataSource();
+        }
+        QCOMPARE(Messages::texts().size(), 1);
+        const QString said = Messages::last();
+        QCOMPARE(stored(QStringLiteral("select count(*) from sqlite_master where name = 'App_SaveMark'")),
+                 QStringLiteral("0"));
+        logInAs(2, QStringLiteral("cashier"));
+        if (readOnly) {
+            QVERIFY2(said.startsWith(QStringLiteral("The shop's database has no table App_SaveMark, and it could not "
+                                                    "be made with this login (")),
+                     qPrintable(said));
+            QVERIFY2(said.contains(QLatin1String("attempt to write a readonly database")), qPrintable(said));
+            QVERIFY2(said.contains(lostAnswers().marks().tableSql()), qPrintable(said));
+            // Tender: the database refuses the bill itself; nothing more is
+            // said of the table.
+            Messages::clear();
+            ringUpMilkAndBreadAndTender();
+            QCOMPARE(Messages::shown().size(), 1);
+            QVERIFY2(Messages::last().startsWith(kNotSaved), qPrintable(Messages::last()));
+            QVERIFY2(!Messages::last().contains(QLatin1String("App_SaveMark")), qPrintable(Messages::last()));
+            billStored(false);
+            return;
+        }
+        QVERIFY2(said.startsWith(QStringLiteral("The shop's database has no table App_SaveMark, and it could not be "
+                                                "made now (")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("database is locked")), qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral("). Saving goes on, and the till tries again before its next save; "
+                                              "until the table is there, a save whose answer from the database "
+                                              "server is lost cannot be looked up: check such a document before "
+                                              "entering it again.")),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QLatin1String("login")), qPrintable(said));
+
+        // The other till is done; the cashier's first bill.
+        till2->letGo();
+        Messages::clear();
+        ringUpMilkAndBreadAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        billStored(true);
+        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
+                 QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Station = '(table)'")),
+                 QStringLiteral("1"));
     }
 
     // A commit whose answer comes after the data source's Timeout on a

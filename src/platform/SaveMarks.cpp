@@ -17,6 +17,36 @@ bool noSuchTable(const DbError& e)
 }
 bool rightRefused(const DbError& e) { return e.hasCode(229); }
 
+// The embedded database's driver gives SQLite's own number for a failure
+// and its words. Another connection holds the file (SQLITE_BUSY 5: a till
+// saving past the wait the data source allows; SQLITE_LOCKED 6): that
+// passes once it lets go.
+bool fileHeld(const DbError& e)
+{
+    if (e.hasCode(5) || e.hasCode(6))
+        return true;
+    const QString t = e.message();
+    return t.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("database schema is locked"), Qt::CaseInsensitive);
+}
+
+// The file may not be written, or opened, by this computer until someone
+// acts on it: read-only (SQLITE_READONLY 8), a right refused (SQLITE_PERM 3,
+// SQLITE_AUTH 23), or a file it may not open (SQLITE_CANTOPEN 14).
+bool fileRefused(const DbError& e)
+{
+    for (const int code : {3, 8, 14, 23})
+        if (e.hasCode(code))
+            return true;
+    const QString t = e.message();
+    for (const char* words : {"readonly", "read-only", "not authorized", "authorization denied",
+                              "access permission denied", "unable to open database"})
+        if (t.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 const char* kIndexName = "ix_App_SaveMark_Station";
 // The index, for the administrator's look at a station's marks (made
 // unless it is there: the embedded database's own form).
@@ -106,10 +136,10 @@ QString SaveMarks::lookUpSql() const
 
 bool SaveMarks::lastingRefusal(const DbError& e) const
 {
-    // The embedded database names no numbers: a creation it refuses (a
-    // file it may not write) stays refused.
+    // The embedded database: a file it may not write or open stays so; a
+    // lock another till holds, and anything else, passes.
     if (m_db.isSqlite())
-        return answered(e);
+        return answered(e) && !fileHeld(e) && fileRefused(e);
     // A right or a schema the login lacks: 229 and 230 (a right on an
     // object or column), 262 (CREATE TABLE), 297 and 300 (a right the user
     // lacks), 916 (the database may not be used), 2760 (the schema is
@@ -204,9 +234,11 @@ SaveMarks::Step SaveMarks::make()
             if (lastingRefusal(e))
                 return missing(e);
             // Anything else passes (a full filegroup, a log that must
-            // grow): said with the server's words, and the check runs
-            // again before the next save.
-            if (!answered(e))
+            // grow, the embedded database's file held by another till):
+            // said with the server's words, and the check runs again
+            // before the next save. A server that said nothing (a
+            // silence, a time-out, its lock wait run out) is not heard of.
+            if (!answered(e) && !(m_db.isSqlite() && fileHeld(e)))
                 return {Step::Conclude, Table::Unknown, {}};
             return {Step::Conclude, Table::Unknown, sayOnce(Table::Unknown, notMadeText(e.message()))};
         }

@@ -16,8 +16,11 @@
 // What is known of the table is concluded only from the server's answer
 // about it: no such object (208), a right refused (229), or, after 208, its
 // creation refused for lack of a right or a schema (262, 2760 and their
-// like). Anything else concludes nothing (a full filegroup is said with the
-// server's words): the check runs again before the next save. A table that cannot
+// like); on the embedded database, its creation refused because the file
+// may not be written or opened (read-only, a right refused). Anything else
+// concludes nothing (a full filegroup, or the embedded database's file held
+// by another till past the wait, is said with the server's words): the
+// check runs again before the next save. A table that cannot
 // be had or used is said once, with the statement that mends it, and saves
 // go on without marks and send nothing to it until it is checked again at
 // the next login; a till never stops selling for it.
@@ -142,7 +145,8 @@ private:
     // time-out or a deadlock).
     bool answered(const DbError& e) const;
     // A refusal that holds until the administrator acts (a right or schema
-    // the login lacks), not a passing condition.
+    // the login lacks; the embedded database's file read-only or refused),
+    // not a passing condition (another till's lock on the file).
     bool lastingRefusal(const DbError& e) const;
     QString notMadeText(const QString& why);
     QString rightsText();
