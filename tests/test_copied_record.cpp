@@ -442,6 +442,81 @@ private slots:
         billsEachStoredOnce(1);
     }
 
+    // Two tills whose computers share one data folder (a network home
+    // folder), and a record the version before left under this computer's
+    // former name. TILL2's Tender is killed before its commit ran. TILL1's
+    // start tells TILL2's bill and the older record's as those records' to
+    // check, takes neither off, and writes no settled row for them; TILL2's
+    // start then tells its own bill not stored, once.
+    void tillsSharingADataFolderEachTellTheirOwn()
+    {
+        runSql(QStringLiteral("INSERT INTO POS_OpeningCash VALUES (6, 'TILL2', 2, '2026-12-05', '08:00:00', 100, 0, "
+                              "100, 0, 1);"));
+        const QStringList till2{QStringLiteral("TILL2PC"), QStringLiteral("till2-system-0002")};
+        db().close();
+        runChild(QStringLiteral("before commit"), kEmbedded, true, till2);
+        const QString till2File =
+            QDir(SaveJournal::folder()).filePath(QStringLiteral("unsettled-saves-dsnORVEL_X3-TILL2.json"));
+        QVERIFY(QFile::exists(till2File));
+        const QString oldFile =
+            QDir(SaveJournal::folder()).filePath(QStringLiteral("unsettled-saves-dsnORVEL_X3-SHOP1.json"));
+        {
+            // The version before named no data source.
+            QFile f(oldFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("[{\"document\":\"bill 7\",\"details\":\"total 3.45, 1 line\",\"mark\":"
+                                   "\"5b0c52aa-90a4-4d3e-8f0b-2b7c9a1e5d07\",\"till\":\"SHOP1\",\"computer\":"
+                                   "\"SHOP1PC\",\"system\":\"%1\",\"redo\":\"ring it up again\",\"owner\":\"1234\"}]")
+                        .arg(sys::systemId())
+                        .toUtf8());
+        }
+        const QString checkTill2 = QStringLiteral("Bill 1 of TILL2 (total 8.05, 2 lines) is named in the record %1, "
+                                                  "which another till, or an earlier version of the program, keeps in "
+                                                  "this data folder: it is that record's to look up, not this till's, "
+                                                  "and it is left there. Check whether it is stored before entering "
+                                                  "it again.")
+                                       .arg(till2File);
+        const QString checkOld = QStringLiteral("Bill 7 of SHOP1 (total 3.45, 1 line) is named in the record %1, "
+                                                "which another till, or an earlier version of the program, keeps in "
+                                                "this data folder: it is that record's to look up, not this till's, "
+                                                "and it is left there. Check whether it is stored before entering it "
+                                                "again.")
+                                     .arg(oldFile);
+        QCOMPARE(runChild(QStringLiteral("start")), (QStringList{checkOld, checkTill2}));
+        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Station = '(settled)'")),
+                 QStringLiteral("0"));
+        // The older record is told by every till that reads it.
+        QCOMPARE(runChild(QStringLiteral("start"), kEmbedded, false, till2),
+                 (QStringList{checkOld, QStringLiteral("Bill 1 of TILL2 (total 8.05, 2 lines) was not stored: ring it "
+                                                       "up again.")}));
+        QCOMPARE(runChild(QStringLiteral("start"), kEmbedded, false, till2), QStringList{checkOld});
+        // TILL2's is settled; the older record's stays for its check.
+        QCOMPARE(runChild(QStringLiteral("start")), QStringList{checkOld});
+        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Station = '(settled)'")),
+                 QStringLiteral("0"));
+        QCOMPARE(bills(), QString());
+    }
+
+    // A Tender without a mark (the table of marks cannot be made with this
+    // login), its program killed once its commit ran, after another till
+    // took the number the bill had on screen: the clock has milliseconds.
+    // The next start names the bill by the number it was stored under.
+    void savedUnderAnotherNumberIsNamedByIt()
+    {
+        runSql(QStringLiteral("DROP TABLE IF EXISTS App_SaveMark;"));
+        db().close();
+        childRun.run(QStringLiteral("without marks, another till first: after commit"),
+                     {{QStringLiteral("DSN"), kEmbedded}, {QStringLiteral("DATABASE"), databasePath()}}, true, 120000);
+        QCOMPARE(stored(QStringLiteral("select SalesId, TillID from POS_ItemSale order by SalesId")),
+                 QStringLiteral("1|TILL2\n2|TILL1"));
+        const QStringList told = runChild(QStringLiteral("start"));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("It is not known whether bill 2 of TILL1 (total 8.05, 2 lines) was "
+                                                   "stored: its save left no mark")),
+                 qPrintable(told[0]));
+        QCOMPARE(runChild(QStringLiteral("start")), QStringList());
+    }
+
     // A till's data folder copied while a save's outcome is not known: on
     // the embedded database the program killed as its Tender commits, on
     // the shop's server through FreeTDS the commit's answer lost; the
@@ -574,13 +649,40 @@ private slots:
         }
         const auto written = childRun.messagesWrittenAtEnd();
         const QString login = childRun.value("LOGIN");
+        QString step = role;
+        if (step.startsWith(QLatin1String("without marks, another till first: "))) {
+            // The table of marks cannot be made with this login; the clock
+            // has milliseconds; another till takes bill 1 as this one's
+            // Tender begins.
+            step = step.section(QStringLiteral(": "), 1);
+            sys::setNowOverride([] { return kNow.addMSecs(250); });
+            failStatement(QStringLiteral("CREATE TABLE IF NOT EXISTS App_SaveMark"),
+                          QStringLiteral("not authorized"));
+        }
         QString why;
         QVERIFY2(startOn(childRun.value("DSN"), login, login.isEmpty() ? QString() : kPassword, &why),
                  qPrintable(why));
         if (role.endsWith(QLatin1String("commit"))) {
             // Killed as the commit goes out, before it runs or once it ran
             // (the answer never read).
-            killAtCommit(role.startsWith(QLatin1String("after")));
+            killAtCommit(step.startsWith(QLatin1String("after")));
+            if (step != role) {
+                const auto kill = db().beforeStatement;
+                db().beforeStatement = [kill, taken = false](const QString& sql) mutable {
+                    if (!taken && sql == QLatin1String("BEGIN IMMEDIATE")) {
+                        taken = true;
+                        QProcess other;
+                        other.start(QStringLiteral("sqlite3"), {childRun.value("DATABASE")});
+                        other.write("INSERT INTO POS_ItemSale (SalesId, InvNo, InvDate, TillID, UserID, NetAmount, "
+                                    "InvTime) VALUES (1, 1, '2026-12-05', 'TILL2', 3, 4.60, '09:06:00');\n");
+                        other.closeWriteChannel();
+                        other.waitForFinished(60000);
+                        if (other.exitCode() != 0 || !other.readAllStandardError().isEmpty())
+                            qFatal("another till could not store its bill");
+                    }
+                    kill(sql);
+                };
+            }
             logInAs(2, QStringLiteral("cashier"));
             ringUpMilkAndBreadAndTender();
             QFAIL("the commit went out");
