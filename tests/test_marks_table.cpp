@@ -40,6 +40,22 @@
 using namespace testenv;
 
 namespace {
+
+// The start said once that the table of marks could not be made now, with
+// the database's words (`words`): a passing condition, tried again before
+// the next save, never a missing right.
+void passingCreationSaid(const QString& said, const QString& words)
+{
+    QVERIFY2(said.startsWith(QStringLiteral("The shop's database has no table App_SaveMark, and it could not be "
+                                            "made now (")),
+             qPrintable(said));
+    QVERIFY2(said.contains(words), qPrintable(said));
+    QVERIFY2(said.endsWith(QStringLiteral("). Saving goes on, and the till tries again before its next save; until "
+                                          "the table is there, a save whose answer from the database server is lost "
+                                          "cannot be looked up: check such a document before entering it again.")),
+             qPrintable(said));
+    QVERIFY2(!said.contains(QLatin1String("login")), qPrintable(said));
+}
 const QString kUser = QStringLiteral("till");
 const QString kPassword = QStringLiteral("s3cret");
 const QString kSaved = QStringLiteral("Record Saved; Press Enter Key to Print Bill!");
@@ -578,16 +594,7 @@ private slots:
         startOnTheOpenDataSource();
         QCOMPARE(Messages::texts().size(), 1);
         const QString said = Messages::last();
-        QVERIFY2(said.startsWith(QStringLiteral("The shop's database has no table App_SaveMark, and it could not be "
-                                                "made now (")),
-                 qPrintable(said));
-        QVERIFY2(said.contains(full), qPrintable(said));
-        QVERIFY2(said.endsWith(QStringLiteral("). Saving goes on, and the till tries again before its next save; "
-                                              "until the table is there, a save whose answer from the database "
-                                              "server is lost cannot be looked up: check such a document before "
-                                              "entering it again.")),
-                 qPrintable(said));
-        QVERIFY2(!said.contains(QLatin1String("login")), qPrintable(said));
+        passingCreationSaid(said, full);
         *refusing = false;
         logInAs(2, QStringLiteral("cashier"));
         Messages::clear();
@@ -672,16 +679,7 @@ private slots:
             billStored(false);
             return;
         }
-        QVERIFY2(said.startsWith(QStringLiteral("The shop's database has no table App_SaveMark, and it could not be "
-                                                "made now (")),
-                 qPrintable(said));
-        QVERIFY2(said.contains(QLatin1String("database is locked")), qPrintable(said));
-        QVERIFY2(said.endsWith(QStringLiteral("). Saving goes on, and the till tries again before its next save; "
-                                              "until the table is there, a save whose answer from the database "
-                                              "server is lost cannot be looked up: check such a document before "
-                                              "entering it again.")),
-                 qPrintable(said));
-        QVERIFY2(!said.contains(QLatin1String("login")), qPrintable(said));
+        passingCreationSaid(said, QStringLiteral("database is locked"));
 
         // The other till is done; the cashier's first bill.
         till2->letGo();
