@@ -16,6 +16,8 @@
 // there but cannot be read (no permission, an input/output error) is left
 // as it is, and the user told to check what it may name; the runs keep
 // their records in a spare file beside it meanwhile.
+#include "platform/DocumentNames.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -28,16 +30,7 @@
 #include <QUuid>
 #include <QVariantList>
 
-// A document's name at the start of a sentence: "bill 58" gives "Bill 58".
-QString documentTitle(const QString& document);
-// The kind of a document: its name without its number ("bill", "held bill").
-QString documentKind(const QString& document);
-// Its number: "bill 58" gives "58" (empty when it has none).
-QString documentNumber(const QString& document);
-// A change to a stored document ("the change to purchase 1"), not a new one.
-bool isChangeDocument(const QString& document);
-
-// How reading a journal file went (see SaveJournal.cpp).
+// How reading a journal file went (see RecordFile.h).
 enum class JournalRead : int;
 // How a lock another copy holds on the record is waited for.
 struct LockWait;
