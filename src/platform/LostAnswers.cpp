@@ -72,8 +72,10 @@ void LostAnswers::tell(const UnsettledSave& save, const Finding& found)
 {
     // It stays on the record until the message has been read: a program
     // killed before OK tells it at the next start.
-    if (found.found != Found::Settled)
+    if (found.found != Found::Settled) {
+        const Database::UserAnswers userAnswers(m_db);
         msgBox(text(save, found), found.stored() ? MbIcon::Information : MbIcon::Exclamation);
+    }
     settle(save, true);
 }
 

@@ -34,6 +34,7 @@ UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask as
                      .arg(kept);
         break;
     }
+    const Database::UserAnswers userAnswers(Database::instance());
     const MbResult answer =
         msgBox(QStringLiteral("%1, so only a look at what is stored can tell.\n\n%2").arg(notKnownText(save, found), choice),
                MbIcon::Question, ask == Ask::StoreClearOrKeep ? MbButtons::YesNoCancelKeep : MbButtons::YesNoKeep);
@@ -380,7 +381,15 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
             msgBox(p, MbIcon::Exclamation);
     };
     try {
-        const Outcome outcome = runUnit(work, resource);
+        Outcome outcome;
+        {
+            // A save may wait for another till from its first look-up on
+            // (the table of marks checked again, an earlier save looked up,
+            // its transaction): the cashier sees the wait cursor until it
+            // has ended, however it ends.
+            const Database::Busy waiting(Database::instance());
+            outcome = runUnit(work, resource);
+        }
         if (outcome != LetGo && outcome != NothingStored)
             noteStored(m_document);
         tellProblems();
@@ -409,8 +418,10 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     // it finds is said once.
     LostAnswers& answers = lostAnswers();
     const auto say = [](const QString& text) {
-        if (!text.isEmpty())
-            msgBox(text, MbIcon::Exclamation);
+        if (text.isEmpty())
+            return;
+        const Database::UserAnswers userAnswers(Database::instance());
+        msgBox(text, MbIcon::Exclamation);
     };
     // Before each run: what stands in its way said, and whether it marks.
     const auto prepare = [&] {
