@@ -1,6 +1,5 @@
 #include "platform/Db.h"
 
-#include "platform/LostAnswers.h"
 
 #include "platform/ServerLimit.h"
 #include "platform/System.h"
@@ -486,12 +485,8 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
         const ServerLimit::Action login;
         connected = connectNow(error);
     }
-    if (connected) {
-        // What an earlier run left unsettled on this data source and till;
-        // its table of marks is looked for again at the start.
-        lostAnswers().opened(dsn, sys::tillId());
+    if (connected)
         return true;
-    }
     m_dsn.clear();
     m_user.clear();
     m_password.clear();
@@ -828,7 +823,6 @@ QString Database::journalMode()
 
 void Database::close()
 {
-    lostAnswers().closing();
     dropConnection();
     m_serverDriver = false;
     m_txDepth = 0;

@@ -111,7 +111,9 @@ public:
     static Database& instance();
 
     // Opens the ODBC data source with the given user and password.
-    // On failure returns false and fills the driver's message.
+    // On failure returns false and fills the driver's message. The
+    // connection alone: a session opens the data source with the record of
+    // its saves (openDataSource in app/Session.h).
     bool open(const QString& dsn, const QString& user, const QString& password, QString* error = nullptr);
     void close();
     bool isOpen() const;
