@@ -2,6 +2,7 @@
 
 #include "Fixture.h"
 
+#include "app/Session.h"
 #include "platform/Db.h"
 #include "platform/Form.h"
 #include "platform/Printer.h"
@@ -35,7 +36,7 @@ Run::~Run()
 {
     out().flush();
     forms::releaseAll();
-    db().close();
+    closeDataSource();
     QDir(QFileInfo(testenv::databasePath()).absolutePath()).removeRecursively();
 }
 

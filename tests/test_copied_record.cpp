@@ -195,7 +195,7 @@ class TestCopiedRecord : public QObject {
     std::unique_ptr<SmallDisk> onSmallDisk(bool server, QString* dsn)
     {
         *dsn = server ? addServerDataSource() : kEmbedded;
-        db().close();
+        closeDataSource();
         return std::make_unique<SmallDisk>(SaveJournal::folder());
     }
 
@@ -321,7 +321,7 @@ private slots:
         }
         forms::releaseAll();
         db().beforeStatement = nullptr;
-        db().close();
+        closeDataSource();
 
         // Started again: told what the record on the disk still names, then
         // a bill rung up; the start after that says nothing.
@@ -390,7 +390,7 @@ private slots:
             QCOMPARE(bills(), QStringLiteral("1|1|8.05\n2|2|8.05"));
         }
         forms::releaseAll();
-        db().close();
+        closeDataSource();
 
         QVERIFY(disk.makeRoom());
         QCOMPARE(runChild(QStringLiteral("start and ring up"), dsn), QStringList{kSaved});
@@ -574,7 +574,7 @@ private slots:
         QDir(copy).removeRecursively();
         QDir(till).removeRecursively();
         const QString dsn = server ? addServerDataSource() : kEmbedded;
-        db().close();
+        closeDataSource();
 
         if (server) {
             QString why;
@@ -604,7 +604,7 @@ private slots:
             ringUpMilkAndBreadAndTender();
             QCOMPARE(Messages::texts(), QStringList{kSaved});
             forms::releaseAll();
-            db().close();
+            closeDataSource();
         } else {
             QCOMPARE(runChild(QStringLiteral("start and ring up"), dsn),
                      (QStringList{commitRuns ? storedText(1) : notStoredText(1), kSaved}));
@@ -692,7 +692,7 @@ private slots:
             ringUpMilkAndBreadAndTender();
         }
         forms::releaseAll();
-        db().close();
+        closeDataSource();
     }
 };
 

@@ -920,7 +920,7 @@ static int runSaver(const QString& tag, int batches)
         return MbResult::OK;
     });
     QString why;
-    if (!db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why)) {
+    if (!openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why)) {
         fprintf(stderr, "%s\n", qPrintable(why));
         return 2;
     }

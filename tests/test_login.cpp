@@ -53,7 +53,7 @@ private slots:
     void startMakesTheTableOfSaveMarks()
     {
         db().exec(QStringLiteral("drop table App_SaveMark"));
-        db().close();
+        closeDataSource();
         QVERIFY(startProgram());
         QVERIFY(Messages::shown().isEmpty());
         // It holds its own row alone.
@@ -63,7 +63,7 @@ private slots:
 
     void startupShowsLoginWindow()
     {
-        db().close();
+        closeDataSource();
         QVERIFY(startProgram());
         QVERIFY(formLoaded<frmIntro>());
         QVERIFY(form<frmIntro>().isVisible());

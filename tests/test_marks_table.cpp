@@ -191,7 +191,7 @@ class TestMarksTable : public QObject {
     static void switchOff()
     {
         forms::releaseAll();
-        db().close();
+        closeDataSource();
     }
 
     // The program started again on the same data source: what its start
@@ -378,7 +378,7 @@ private slots:
         // Not the server's test: the endpoint is not used.
         m_server.reset();
         const QString tableSql = lostAnswers().marks().tableSql();
-        db().close();
+        closeDataSource();
         runChild(killed, true);
         QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
                  commitRuns ? QStringLiteral("1") : QStringLiteral("0"));
@@ -801,7 +801,7 @@ private slots:
             QFAIL("the commit went out");
         }
         forms::releaseAll();
-        db().close();
+        closeDataSource();
     }
 };
 

@@ -1047,7 +1047,7 @@ private slots:
             QSKIP("runs in a child process");
         qputenv("ODBCINI", ini);
         sys::setComputerNameOverride(qEnvironmentVariable("QUENNOR_CHILD_TILL"));
-        QVERIFY(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString()));
+        QVERIFY(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString()));
         auto& w = openFromTile();
         const int entries = qEnvironmentVariableIntValue("QUENNOR_CHILD_ENTRIES");
         for (int i = 0; i < entries; ++i) {

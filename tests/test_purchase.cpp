@@ -2406,7 +2406,7 @@ int main(int argc, char** argv)
         sys::setComputerNameOverride(QStringLiteral("TILL") + qEnvironmentVariable("PURCHASE_TILL") + "PC");
         printer().setOutputMode(Printer::OutputMode::RecordOnly);
         QString why;
-        if (!db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why))
+        if (!openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why))
             qFatal("cannot open the database: %s", qPrintable(why));
         currentUserId = 1;
         currentUserName = QStringLiteral("admin");

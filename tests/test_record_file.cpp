@@ -4,6 +4,7 @@
 // this user may not write.
 #include "Fixture.h"
 
+#include "app/Session.h"
 #include "platform/LostAnswers.h"
 #include "platform/Db.h"
 #include "platform/SaveJournal.h"
@@ -430,8 +431,8 @@ private slots:
         lostAnswers().prepare();
         // The connection opened again with this test's data folder.
         QString why;
-        db().close();
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        closeDataSource();
+        QVERIFY2(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         lostAnswers().prepare();
 
         // No other copy: named on the disk (with its mark) as the work runs.
@@ -473,7 +474,7 @@ private slots:
                                             "24")).toInt(),
                  4);
         other.end();
-        db().close();
+        closeDataSource();
     }
 
     // A link or another kind of file stands where the record's own files

@@ -145,7 +145,7 @@ class TestRestart : public QObject {
     static void storedAre(const QString& bills, const QString& lines, const QString& stock)
     {
         QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QVERIFY2(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
                                        "where TillID = 'TILL1'")),
                  bills);
@@ -219,7 +219,7 @@ private slots:
         QFETCH(bool, unreachableAtStart);
         QFETCH(QString, told);
         QFETCH(QString, bills);
-        db().close();
+        closeDataSource();
         runChild(killed, true);
         if (anotherTill)
             runSql(QStringLiteral("INSERT INTO POS_ItemSale (SalesId, InvNo, InvDate, TillID, UserID, NetAmount, "
@@ -284,7 +284,7 @@ private slots:
         QFETCH(QString, told);
         QFETCH(QString, bills);
         QFETCH(QString, stock);
-        db().close();
+        closeDataSource();
         runChild(killed, true);
         const QStringList read = runChild(QStringLiteral("killed at the notice: ")
                                               + (toldAtTender ? QStringLiteral("start unreachable and ring up")
@@ -327,7 +327,7 @@ private slots:
             {QStringLiteral("pid"), QString::number(::getpid())}};
         f.write(QJsonDocument(QJsonArray{record}).toJson());
         f.close();
-        db().close();
+        closeDataSource();
         QCOMPARE(runChild(QStringLiteral("start")),
                  QStringList{QStringLiteral("It is not known whether bill 1 of TILL1 was stored: its save left no "
                                             "mark in the database to look it up by. Check whether it is stored "
@@ -342,7 +342,7 @@ private slots:
         SaveJournal running;
         running.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
         running.add(unstoredBill7());
-        db().close();
+        closeDataSource();
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
         running.close();
         QCOMPARE(runChild(QStringLiteral("start")),
@@ -500,11 +500,11 @@ private slots:
                               "NULL);"
                               "INSERT INTO App_SaveMark VALUES ('an-earlier-versions', '%3', 'bill 5', NULL);")
                    .arg(held.mark, station, earlierVersionsStation()));
-        db().close();
+        closeDataSource();
         QCOMPARE(runChild(QStringLiteral("start and ring up")), QStringList{kSaved});
         running.close();
         QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QVERIFY2(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         const QStringList marks =
             rowTexts(QStringLiteral("select MarkId, Station = '%1', Document from App_SaveMark where Station <> "
                                     "'(table)' order by Document")
@@ -555,7 +555,7 @@ private slots:
         const QString second = folder + QStringLiteral(".second");
         QDir(first).removeRecursively();
         QDir(second).removeRecursively();
-        db().close();
+        closeDataSource();
         // The first computer.
         runChild(killed, true);
         QVERIFY(QDir().rename(folder, first));
@@ -573,7 +573,7 @@ private slots:
         QDir(second).removeRecursively();
 
         QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QVERIFY2(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
                                        "where TillID = 'TILL1'")),
                  bills);
@@ -587,7 +587,7 @@ private slots:
     // start tells it as one that cannot be looked up, once.
     void saveWithoutMarkOrLookUpIsToldAtTheNextStart()
     {
-        db().close();
+        closeDataSource();
         {
             SaveJournal ended;
             ended.open(QStringLiteral("dsnORVEL_X3"), QStringLiteral("TILL1"));
@@ -619,7 +619,7 @@ private slots:
         const QString first = folder + QStringLiteral(".first");
         QDir(clone).removeRecursively();
         QDir(first).removeRecursively();
-        db().close();
+        closeDataSource();
         QCOMPARE(runChild(QStringLiteral("start and ring up")), QStringList{kSaved});
         QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder, clone}), 0);
         runChild(QStringLiteral("after commit"), true);
@@ -636,7 +636,7 @@ private slots:
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
 
         QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QVERIFY2(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale "
                                        "where TillID = 'TILL1'")),
                  QStringLiteral("1|1|8.05\n2|2|8.05\n3|3|8.05"));
@@ -681,7 +681,7 @@ private slots:
                               "VALUES (7, 7, '2026-12-05', 'TILL1', 2, 4.60, '09:05:07');"
                               "INSERT INTO App_SaveMark VALUES ('%1', '%2', 'bill 7', NULL);")
                    .arg(held.mark, station));
-        db().close();
+        closeDataSource();
         const QStringList shown = runChild(QStringLiteral("start and ring up"));
         QCOMPARE(shown.size(), 2);
         QVERIFY2(shown[0].startsWith(QStringLiteral("A save whose answer from the database server is lost cannot be "
@@ -692,7 +692,7 @@ private slots:
         QCOMPARE(shown[1], kSaved);
 
         QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QVERIFY2(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         QCOMPARE(rowTexts(QStringLiteral("select MarkId, Document from App_SaveMark where Station = ?"), {station}),
                  QStringList{held.mark + QStringLiteral("|bill 7")});
         QCOMPARE(rowTexts(QStringLiteral("select Document from App_SaveMark where Station <> ? and Station <> "
@@ -733,7 +733,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("{\"document\": \"bill 3\", ");
         }
-        db().close();
+        closeDataSource();
         const QStringList messages = runChild(QStringLiteral("start and ring up"));
         QFile::remove(folder);
         QCOMPARE(messages.size(), 2);
@@ -756,7 +756,7 @@ private slots:
         }
         QCOMPARE(messages[1], QStringLiteral("Record Saved; Press Enter Key to Print Bill!"));
         QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QVERIFY2(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("1"));
     }
 
@@ -793,7 +793,7 @@ private slots:
         QVERIFY(QFile::setPermissions(record, QFileDevice::Permissions()));
         auto readable = qScopeGuard(
             [&] { QFile::setPermissions(record, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
-        db().close();
+        closeDataSource();
         if (runChild(QStringLiteral("record withheld: probe")) == QStringList{kRecordReadable})
             QSKIP("this process and its children read a file whatever its permissions");
 
@@ -822,7 +822,7 @@ private slots:
                  QStringList{QStringLiteral("Bill 7 of TILL1 was not stored: ring it up again.")});
         QCOMPARE(runChild(QStringLiteral("start")), QStringList());
         QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QVERIFY2(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         QCOMPARE(stored(QStringLiteral("select SalesId, InvNo, printf('%.2f', NetAmount) from POS_ItemSale")),
                  killedAtCommit ? QString() : QStringLiteral("1|1|8.05"));
     }
@@ -868,7 +868,7 @@ private slots:
         if (killedAtNotice)
             killWhileTheNoticeIsOnScreen();
         QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QVERIFY2(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         // The start's check of the table of marks, as the program's start.
         lostAnswers().prepare();
         if (role.endsWith(QLatin1String("commit"))) {
@@ -887,7 +887,7 @@ private slots:
             ringUpAndTender();
         }
         forms::releaseAll();
-        db().close();
+        closeDataSource();
     }
 };
 

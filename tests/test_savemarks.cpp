@@ -343,7 +343,7 @@ private slots:
         // What an earlier run on this data source and till left.
         const QString dsn = serverDataSource();
         QVERIFY(!dsn.isEmpty());
-        db().close();
+        closeDataSource();
         {
             SaveJournal ended;
             ended.open(dsn, QStringLiteral("TILL1"));
@@ -620,6 +620,121 @@ private slots:
         billStoredOnce();
         QCOMPARE(stored(QStringLiteral("select Document from App_SaveMark where Station <> '(table)'")),
                  QStringLiteral("bill 1"));
+    }
+
+    // A Tender takes away, with its own mark, the marks of the bills stored
+    // before it. Its commit's answer is lost and the server cannot be asked:
+    // what it took away is its own, and whether it was taken away is not
+    // known. The bill turns out not stored and is stored again by a Tender
+    // without a mark (the login's rights on the table taken back meanwhile):
+    // the marks the lost Tender took away were never taken away, and the
+    // first Tender that marks again (from the next login, the rights given
+    // back) takes them away, so the table keeps no mark of a bill long
+    // stored.
+    void marksTakenAwayByALostTenderAreTakenAwayLater()
+    {
+        connectTill();
+        Messages::clear();
+        startOnTheServer();
+        QCOMPARE(Messages::texts(), QStringList());
+        logInAs(2, QStringLiteral("cashier"));
+        // Bill 1, its mark kept for the next Tender to take away.
+        ringUpAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        const QString marks = QStringLiteral("select Document from App_SaveMark where Station <> '(table)' order by "
+                                             "Document");
+        QCOMPARE(stored(marks), QStringLiteral("bill 1"));
+
+        // What the server does to the statements on the table, step by step.
+        enum Step { TakeAwayRefused, CommitLost, RightsRefused, Plain };
+        auto step = std::make_shared<int>(TakeAwayRefused);
+        auto locked = std::make_shared<bool>(false);
+        tds::Endpoint* endpoint = &server();
+        server().setScript([=](const tds::Request& r, tds::Reply& out) {
+            const bool probe = r.text.startsWith(QLatin1String("insert into App_SaveMark"))
+                && r.values.value(1).toString().endsWith(QLatin1String("/probe"));
+            switch (*step) {
+            case TakeAwayRefused:
+                // Bill 2's taking away refused (its mark not written, the
+                // bill stored without one), and the check that follows
+                // concludes nothing of the table.
+                if (r.text.startsWith(QLatin1String("delete from App_SaveMark where MarkId in"))) {
+                    out.error(229, deniedText(QStringLiteral("DELETE")), 14);
+                    return true;
+                }
+                [[fallthrough]];
+            case CommitLost:
+                if (probe) {
+                    out.error(1222, QStringLiteral("Lock request time out period exceeded."), 16, 56);
+                    return true;
+                }
+                if (*step != CommitLost)
+                    return false;
+                // Bill 3's commit does not run, its answer is lost and the
+                // server stops.
+                *locked = *locked || r.text.contains(QLatin1String("sp_getapplock"));
+                if (!*locked || !r.text.startsWith(QLatin1String("if @@trancount > 0 commit transaction")))
+                    return false;
+                *step = RightsRefused;
+                out.drop();
+                out.then([endpoint] { endpoint->stop(); });
+                return true;
+            case RightsRefused: {
+                const QString verb = r.text.section(QLatin1Char(' '), 0, 0).toLower();
+                if (!r.text.contains(QLatin1String("App_SaveMark"))
+                    || (verb != QLatin1String("insert") && verb != QLatin1String("delete")))
+                    return false;
+                out.error(229, deniedText(verb.toUpper()), 14);
+                return true;
+            }
+            default:
+                return false;
+            }
+        });
+        Messages::clear();
+        ringUpAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(stored(marks), QStringLiteral("bill 1"));
+
+        *step = CommitLost;
+        Messages::clear();
+        ringUpAndTender();
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(QStringLiteral("It is not known yet whether bill 3 was stored")),
+                 qPrintable(Messages::last()));
+        QCOMPARE(*step, int(RightsRefused));
+        QCOMPARE(stored(marks), QStringLiteral("bill 1"));
+
+        // The server is back, without the rights on the table: Tender looks
+        // bill 3 up (not stored) and stores it without a mark.
+        server().resume();
+        Messages::clear();
+        typeKey(Qt::Key_F2);
+        QCOMPARE(Messages::shown().size(), 2);
+        QVERIFY2(Messages::texts().first().startsWith(
+                     QStringLiteral("The shop's database has the table App_SaveMark, but this till's login lacks "
+                                    "INSERT and DELETE on it (")),
+                 qPrintable(Messages::texts().first()));
+        QCOMPARE(Messages::last(), kSaved);
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo from POS_ItemSale order by SalesId")),
+                 QStringLiteral("1|1\n2|2\n3|3"));
+        QCOMPARE(stored(marks), QStringLiteral("bill 1"));
+
+        // The rights given back, the cashier's next login finds the table
+        // usable: the next Tender marks again and takes bill 1's mark away.
+        *step = Plain;
+        auto& login = form<frmIntro>();
+        login.Show();
+        login.txtUserName->setText(QStringLiteral("cashier"));
+        login.txtPassword->setText(QStringLiteral("cash123"));
+        Messages::clear();
+        QTest::mouseClick(login.LBLGO, Qt::LeftButton);
+        QCOMPARE(Messages::texts(), QStringList());
+        ringUpAndTender();
+        QCOMPARE(Messages::texts(), QStringList{kSaved});
+        QCOMPARE(stored(QStringLiteral("select SalesId, InvNo from POS_ItemSale order by SalesId")),
+                 QStringLiteral("1|1\n2|2\n3|3\n4|4"));
+        QCOMPARE(stored(marks), QStringLiteral("bill 4"));
     }
 
     // A Tender whose commit's answer is lost is looked up by its mark with a

@@ -3149,9 +3149,9 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QCOMPARE(stored(QStringLiteral("select count(*) from POS_ItemSale")), QStringLiteral("0"));
 
-        db().close();
+        closeDataSource();
         QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QVERIFY2(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         Messages::clear();
         reportUnsettledSaves();
         QCOMPARE(Messages::texts(),
@@ -3168,7 +3168,7 @@ private slots:
         qputenv("ODBCINI", ini);
         SaveJournal::setFolder(qEnvironmentVariable("QUENNOR_KILLED_JOURNAL"));
         QString why;
-        QVERIFY2(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
+        QVERIFY2(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why), qPrintable(why));
         lostAnswers().prepare();
         ringUpTwoLines();
         db().beforeStatement = [](const QString& sql) {

@@ -167,7 +167,7 @@ private slots:
             QVERIFY(spoil(record));
         const auto cleared = qScopeGuard([&] { QDir(record).removeRecursively(); });
         QString why;
-        QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
+        QVERIFY2(openDataSource(dsn, kUser, kPassword, &why), qPrintable(why));
         Messages::clear();
         lostAnswers().prepare();
         reportUnsettledSaves();
@@ -241,7 +241,7 @@ private slots:
         const QString folder = SaveJournal::folder();
         QVERIFY(QDir().mkpath(folder));
         QString why;
-        QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
+        QVERIFY2(openDataSource(dsn, kUser, kPassword, &why), qPrintable(why));
         Messages::clear();
         lostAnswers().prepare();
         reportUnsettledSaves();
@@ -333,7 +333,7 @@ private slots:
         QDir(clone).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
         QString why;
-        QVERIFY2(db().open(dsn, kUser, kPassword, &why), qPrintable(why));
+        QVERIFY2(openDataSource(dsn, kUser, kPassword, &why), qPrintable(why));
         logInAs(2, QStringLiteral("cashier"));
         // Run once: a bill stored as usual.
         ringUp();
@@ -380,14 +380,14 @@ private slots:
         sys::setSystemIdOverride(childRun.value("SYSTEM"));
         const auto written = childRun.messagesWrittenAtEnd();
         QString why;
-        QVERIFY2(db().open(childRun.value("DSN"), kUser, kPassword, &why), qPrintable(why));
+        QVERIFY2(openDataSource(childRun.value("DSN"), kUser, kPassword, &why), qPrintable(why));
         lostAnswers().prepare();
         reportUnsettledSaves();
         logInAs(2, QStringLiteral("cashier"));
         ringUp();
         typeKey(Qt::Key_F2);
         forms::releaseAll();
-        db().close();
+        closeDataSource();
     }
 };
 

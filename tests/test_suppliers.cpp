@@ -779,7 +779,7 @@ private slots:
         if (ini.isEmpty())
             QSKIP("runs in a child process");
         qputenv("ODBCINI", ini);
-        QVERIFY(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString()));
+        QVERIFY(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString()));
         logInAs(1, QStringLiteral("admin"));
         const QString prefix = qEnvironmentVariable("QUENNOR_CHILD_NAME");
         const int count = qEnvironmentVariableIntValue("QUENNOR_CHILD_COUNT");

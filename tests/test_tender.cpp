@@ -2106,7 +2106,7 @@ private slots:
         qputenv("ODBCINI", ini);
         setQrCodeFolder(QString());
         sys::setComputerNameOverride(qEnvironmentVariable("QUENNOR_CHILD_TILL"));
-        QVERIFY(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString()));
+        QVERIFY(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString()));
         logInAs(2, QStringLiteral("cashier"));
         auto& w = openSale();
         const int bills = qEnvironmentVariableIntValue("QUENNOR_CHILD_BILLS");

@@ -451,7 +451,7 @@ private slots:
         QVERIFY(!formLoaded<frmclosedroppayout>());
         QVERIFY(!saleWindow());
         // The closing was kept.
-        QVERIFY(db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString()));
+        QVERIFY(openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString()));
         QCOMPARE(countRows(QStringLiteral("POS_ClosingCash")), 1);
         QCOMPARE(countRows(QStringLiteral("POS_OpeningCash"), QStringLiteral("Closed=0")), 0);
     }

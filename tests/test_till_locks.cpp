@@ -4,6 +4,7 @@
 // plainly and keeps the bill.
 #include "Fixture.h"
 #include "SaleDriver.h"
+#include "TillServer.h"
 
 #include "app/Session.h"
 #include "app/Windows.h"
@@ -15,6 +16,7 @@
 #include "platform/Form.h"
 #include "platform/Printer.h"
 #include "platform/ReportControl.h"
+#include "platform/SaveMarks.h"
 #include "returns/frmSalesreturn.h"
 #include "sale/frmItemSale.h"
 
@@ -214,6 +216,113 @@ private slots:
             QVERIFY(formLoaded<frmdroppayout>());
             QCOMPARE(form<frmdroppayout>().txtdropamount->text(), QStringLiteral("100"));
         }
+    }
+
+    // The start's check of the table of marks met another till's lock, so
+    // nothing is known of the table: the save checks it again before its
+    // transaction, and waits there too. The wait cursor is up from the
+    // moment the save is pressed until it has ended, over every statement
+    // it sends, and gone when the message says why nothing was stored.
+    void waitCursorOverTheWholeSave_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("Tender") << "Tender" << "The bill could not be saved; nothing of it was stored";
+        QTest::newRow("Hold") << "Hold"
+                              << "The bill could not be held; it is still on screen and nothing was stored.";
+        QTest::newRow("till opening") << "till opening" << "The database could not complete the request; nothing was changed.";
+    }
+    void waitCursorOverTheWholeSave()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, said);
+        const int timeout = 1000;
+        setDataSourceTimeout(timeout);
+        frmItemSale* w = nullptr;
+        if (save != QLatin1String("till opening"))
+            w = &billOfMilk();
+        OtherConnection till2(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO POS_PaymentModes VALUES (9, 'X');"));
+        QVERIFY2(till2.ready(), till2.output().constData());
+        // The start, while the other till holds the database: its check
+        // concludes nothing and says nothing.
+        Messages::clear();
+        startOnTheOpenDataSource();
+        QCOMPARE(Messages::texts(), QStringList());
+
+        QElapsedTimer t;
+        struct Turn {
+            qint64 at;
+            bool on;
+        };
+        QList<Turn> turns;
+        db().busyIndicator = [&](bool on) {
+            turns << Turn{t.elapsed(), on};
+            Database::waitCursor(on);
+        };
+        const auto cursorUp = [] {
+            return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        };
+        // Every statement of the save, from its check of the table of marks
+        // on (the window's own reads before the save may come first).
+        QStringList withoutCursor;
+        int statements = 0;
+        bool saving = false;
+        db().beforeStatement = [&](const QString& sql) {
+            saving = saving || !turns.isEmpty() || sql.contains(QLatin1String("App_SaveMark"));
+            if (!saving)
+                return;
+            ++statements;
+            if (!cursorUp())
+                withoutCursor << QStringLiteral("%1 ms: %2").arg(t.elapsed()).arg(sql.left(80));
+        };
+        qint64 boxAt = -1;
+        bool cursorAtBox = true;
+        Messages::whileShown(QString(), [&] {
+            boxAt = t.elapsed();
+            cursorAtBox = QGuiApplication::overrideCursor() != nullptr;
+        });
+        Messages::clear();
+        t.start();
+        if (save == QLatin1String("Tender")) {
+            w->cmdSave->click();
+        } else if (save == QLatin1String("Hold")) {
+            w->cmdholdrecall->click();
+        } else {
+            auto& opening = form<frmdroppayout>();
+            opening.txtdropamount->setText(QStringLiteral("100"));
+            opening.cmdchange->click();
+        }
+        db().beforeStatement = nullptr;
+        db().busyIndicator = Database::waitCursor;
+
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::last().startsWith(said), qPrintable(Messages::last()));
+        QVERIFY2(Messages::last().contains(QStringLiteral("Another till holds the database")),
+                 qPrintable(Messages::last()));
+        // Up once, within a moment of the press, over every statement of the
+        // save, and down only as the message comes.
+        QString seen;
+        for (const Turn& turn : turns)
+            seen += QStringLiteral("%1 at %2 ms; ").arg(turn.on ? QStringLiteral("up") : QStringLiteral("down")).arg(turn.at);
+        QVERIFY2(statements > 0, qPrintable(seen));
+        QVERIFY2(withoutCursor.isEmpty(), qPrintable(seen + withoutCursor.join(QLatin1Char('\n'))));
+        QVERIFY2(turns.size() == 2 && turns[0].on && !turns[1].on, qPrintable(seen));
+        QVERIFY2(turns[0].at < 200, qPrintable(seen));
+        QVERIFY2(boxAt >= 0, "no message was shown");
+        QVERIFY2(turns[1].at <= boxAt && boxAt - turns[1].at < 200,
+                 qPrintable(seen + QStringLiteral("message at %1 ms").arg(boxAt)));
+        QVERIFY(!cursorAtBox);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        // Nothing of it was stored.
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSale")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_SalesDetailes")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_ItemSaleHold")), 0);
+        QCOMPARE(countRows(QStringLiteral("POS_OpeningCash")), 0);
+        QCOMPARE(countRows(QStringLiteral("App_SaveMark"), QStringLiteral("Station <> '%1'").arg(SaveMarks::tableRowStation())), 0);
+        if (w)
+            QCOMPARE(cell(1, 2), kMilk);
+        else
+            QCOMPARE(form<frmdroppayout>().txtdropamount->text(), QStringLiteral("100"));
     }
 
     // Two tills return the same bill line at the same moment: the second

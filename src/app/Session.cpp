@@ -7,6 +7,7 @@
 #include "platform/MsgBox.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLookUp.h"
+#include "platform/System.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -20,10 +21,27 @@ std::function<void()> g_endHandler;
 
 void setProgramEndHandler(std::function<void()> handler) { g_endHandler = std::move(handler); }
 
+bool openDataSource(const QString& dsn, const QString& user, const QString& password, QString* why)
+{
+    closeDataSource();
+    if (!db().open(dsn, user, password, why))
+        return false;
+    // What an earlier run left unsettled on this data source and till; its
+    // table of marks is looked for again at the start.
+    lostAnswers().opened(dsn, sys::tillId());
+    return true;
+}
+
+void closeDataSource()
+{
+    lostAnswers().closing();
+    db().close();
+}
+
 bool startProgram()
 {
     QString why;
-    bool reached = db().open(QString::fromLatin1(kDataSourceName), QString(), QString(), &why);
+    bool reached = openDataSource(QString::fromLatin1(kDataSourceName), QString(), QString(), &why);
     if (reached) {
         // A data source that opens but holds no shop (for instance a database
         // file the driver has just created empty because the path was wrong)
@@ -32,7 +50,7 @@ bool startProgram()
             db().scalar(QStringLiteral("select count(*) from App_UserManagement"));
         } catch (const DbError& e) {
             why = e.message();
-            db().close();
+            closeDataSource();
             reached = false;
         }
     }
@@ -102,7 +120,7 @@ bool exitAppli()
     if (msgBox(QStringLiteral("Would you like to exit Quennor"), MbIcon::Question, MbButtons::YesNo) != MbResult::Yes)
         return false;
     forms::setEnding(true);
-    db().close();
+    closeDataSource();
     if (g_endHandler) {
         g_endHandler();
         return true;

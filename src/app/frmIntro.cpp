@@ -96,7 +96,7 @@ void frmIntro::checkLogin()
     currentUserId = qint32(user.field(QStringLiteral("id")).toLongLong());
     // A table of save marks found missing or unusable is looked at again: the
     // administrator may have made it, or given the rights, since.
-    const QString marks = lostAnswers().marks().checkAtLogin();
+    const QString marks = lostAnswers().checkAtLogin();
     if (!marks.isEmpty())
         msgBox(marks, MbIcon::Exclamation);
     form<frmDashboard>().Show();

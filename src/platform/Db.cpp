@@ -1,6 +1,5 @@
 #include "platform/Db.h"
 
-#include "platform/LostAnswers.h"
 
 #include "platform/ServerLimit.h"
 #include "platform/System.h"
@@ -432,6 +431,37 @@ Database::Database() : busyIndicator(showWaitCursor) {}
 
 void Database::waitCursor(bool on) { showWaitCursor(on); }
 
+void Database::busy(bool on)
+{
+    // Only the outermost wait sets the indicator and takes it back.
+    if (on) {
+        if (m_busyDepth++ == 0 && busyIndicator)
+            busyIndicator(true);
+    } else if (m_busyDepth > 0 && --m_busyDepth == 0 && busyIndicator) {
+        busyIndicator(false);
+    }
+}
+
+Database::Busy::Busy(Database& db) : m_db(db) { m_db.busy(true); }
+
+Database::Busy::~Busy() { m_db.busy(false); }
+
+Database::UserAnswers::UserAnswers(Database& db) : m_db(db)
+{
+    // Within a unit of work the wait cursor stays, as it always has.
+    if (m_db.m_busyDepth == 0 || m_db.inTransaction())
+        return;
+    m_paused = true;
+    if (m_db.busyIndicator)
+        m_db.busyIndicator(false);
+}
+
+Database::UserAnswers::~UserAnswers()
+{
+    if (m_paused && m_db.m_busyDepth > 0 && m_db.busyIndicator)
+        m_db.busyIndicator(true);
+}
+
 Database& Database::instance()
 {
     static Database d;
@@ -455,12 +485,8 @@ bool Database::open(const QString& dsn, const QString& user, const QString& pass
         const ServerLimit::Action login;
         connected = connectNow(error);
     }
-    if (connected) {
-        // What an earlier run left unsettled on this data source and till;
-        // its table of marks is looked for again at the start.
-        lostAnswers().opened(dsn, sys::tillId());
+    if (connected)
         return true;
-    }
     m_dsn.clear();
     m_user.clear();
     m_password.clear();
@@ -797,7 +823,6 @@ QString Database::journalMode()
 
 void Database::close()
 {
-    lostAnswers().closing();
     dropConnection();
     m_serverDriver = false;
     m_txDepth = 0;
@@ -1241,8 +1266,7 @@ void Database::begin(const QString& resource)
     m_txFailed = false;
     // A save may wait for another till: the cashier sees the wait cursor
     // until the unit of work ends, however it ends.
-    if (busyIndicator)
-        busyIndicator(true);
+    busy(true);
     try {
         if (m_sqlite) {
             // Take the write lock at once: two tills reading the same maximum
@@ -1268,8 +1292,7 @@ void Database::begin(const QString& resource)
         }
     } catch (...) {
         m_txDepth = 0;
-        if (busyIndicator)
-            busyIndicator(false);
+        busy(false);
         throw;
     }
 }
@@ -1353,11 +1376,7 @@ void Database::commit()
     }
     struct EndOfWork {
         Database* d;
-        ~EndOfWork()
-        {
-            if (d->busyIndicator)
-                d->busyIndicator(false);
-        }
+        ~EndOfWork() { d->busy(false); }
     } end{this};
     if (m_sqlite) {
         try {
@@ -1412,8 +1431,7 @@ void Database::rollback()
         m_txFailed = true;
         return;
     }
-    if (busyIndicator)
-        busyIndicator(false);
+    busy(false);
     try {
         if (m_sqlite) {
             runPlain(QSqlDatabase::database(m_connName, false), QStringLiteral("ROLLBACK"));

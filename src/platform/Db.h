@@ -111,7 +111,9 @@ public:
     static Database& instance();
 
     // Opens the ODBC data source with the given user and password.
-    // On failure returns false and fills the driver's message.
+    // On failure returns false and fills the driver's message. The
+    // connection alone: a session opens the data source with the record of
+    // its saves (openDataSource in app/Session.h).
     bool open(const QString& dsn, const QString& user, const QString& password, QString* error = nullptr);
     void close();
     bool isOpen() const;
@@ -216,12 +218,40 @@ public:
     // Test seam: called before each statement; may throw to inject a failure.
     std::function<void(const QString& sql)> beforeStatement;
 
-    // Called with true when a unit of work begins (a save, hold or till
-    // save, which may wait for another till) and with false when it ends.
-    // By default it shows the wait cursor; tests may replace it.
+    // Called with true when a save or a unit of work begins (a save, hold
+    // or till save, which may wait for another till) and with false when it
+    // ends; once for the outermost of them. By default it shows the wait
+    // cursor; tests may replace it.
     std::function<void(bool busy)> busyIndicator;
     // The default indicator: the application's wait cursor.
     static void waitCursor(bool on);
+    // A wait the cashier sees while it lives (a save from its first look-up
+    // to its end, however it ends; a unit of work holds one too): the
+    // indicator is set by the outermost and taken back when that ends.
+    class Busy {
+    public:
+        explicit Busy(Database& db);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        Database& m_db;
+    };
+    // A message a save shows outside its transaction waits for the user,
+    // not the database: the indicator is taken back while it lives and set
+    // again after. Nothing outside a wait, or within a unit of work.
+    class UserAnswers {
+    public:
+        explicit UserAnswers(Database& db);
+        ~UserAnswers();
+        UserAnswers(const UserAnswers&) = delete;
+        UserAnswers& operator=(const UserAnswers&) = delete;
+
+    private:
+        Database& m_db;
+        bool m_paused = false;
+    };
 
     // The journal mode of the embedded database ("wal", "delete", ...);
     // empty on a server.
@@ -271,6 +301,9 @@ private:
     bool m_serverDriver = false;
     int m_txDepth = 0;
     bool m_txFailed = false;
+    // The waits under way (see Busy): the indicator is set while any is.
+    void busy(bool on);
+    int m_busyDepth = 0;
     int m_lockTimeoutMs = kDefaultLockTimeoutMs;
     QHash<QString, Procedure> m_procedures;
 };

@@ -5,19 +5,27 @@
 // Every save writes a mark of its own in its own transaction (SaveMarks) and
 // is written down on the computer before that transaction begins
 // (SaveJournal): the record names the save, the mark it is to write and the
-// table's row that mark goes with. A save's steps come here in their order:
+// table's row that mark goes with. The session opens the record with its
+// data source (opened) and lets it go before closing it (closing). A save's
+// steps come here in their order (UnitOfWork runs its work between them):
 //
 //   beforeSave()   the table of marks checked again where nothing was
 //                  concluded, its own row read or made (outside any save);
-//   sending()      the record names the save, before its transaction;
+//   sending()      the save's entry made (where and when it is sent, its
+//                  new mark) and named on the record, before its
+//                  transaction;
 //   named()        within it, the record names the document as its work
 //                  named it (its number), while that needs no wait;
 //   mark()         within it, the marks of settled saves no record names
-//                  taken away, settled rows written, and its own mark;
+//                  taken away, settled rows written, and its own mark; what
+//                  it took away and settled is the save's own (Marked);
 //   stored()       after the commit: off the record, its mark kept until no
 //                  record names it; or failed(): nothing stored;
 //   answerLost()   the commit's answer lost: the record names it as its work
-//                  named it, to be looked up.
+//                  named it, and it is looked up at once (by its mark, or a
+//                  probe of its own); found stored it is stored(), found not
+//                  stored failed(); while that cannot be told it stays on
+//                  the record and the user is told so, in these words.
 //
 // A save whose outcome is not known is looked up by its mark (lookUp: see
 // SaveLookUp for what it finds), told once (tell), and settled: taken off
@@ -34,6 +42,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class Database;
 class DbError;
@@ -56,10 +66,11 @@ public:
     // The data source closing: settled rows still owed are written while the
     // connection is there, and the record let go.
     void closing();
-    // The start's check of the table of marks, and again at a user's login
-    // where it was found missing or unusable: what stands in the way, said
+    // The start's check of the table of marks: what stands in the way, said
     // once (empty when all is well).
     QString prepare() { return m_marks.check(); }
+    // At a user's login: the table found missing or unusable is checked
+    // again (it may have been made, or the rights given, since).
     QString checkAtLogin() { return m_marks.checkAtLogin(); }
 
     // ---------------------------------------------------------- a save
@@ -68,31 +79,57 @@ public:
     QString beforeSave() { return m_marks.checkBeforeSave(); }
     // Marks are written now.
     bool marking() const { return m_marks.writing(); }
-    // The table's own row a new mark goes with.
-    QString tableRow() const { return m_marks.identity(); }
-    // The record names the save (before its transaction begins).
-    void sending(const UnsettledSave& entry) { m_record.add(entry); }
-    // Within the transaction: named as its work named it (see SaveJournal).
-    void named(const QString& sentAs, const UnsettledSave& entry) { m_record.named(sentAs, entry); }
+    // The record names the save (before its transaction begins):
+    // `described` is the document as its save describes it (its name, what
+    // it holds, what the user is told), made here the save's entry with the
+    // till, the computer and the time it is sent, and, when `marked`, a new
+    // mark and the table's own row it goes with.
+    UnsettledSave sending(UnsettledSave described, bool marked);
+    // Within the transaction: named as its work named it (`described` now),
+    // with the mark and the time of `sent` (see SaveJournal).
+    UnsettledSave named(UnsettledSave described, const UnsettledSave& sent);
+    // What a save's transaction did to the table besides writing its mark:
+    // the marks it took away and those it wrote settled rows for, off the
+    // record's lists once its commit answered stored. Its own, and no other
+    // save's.
+    struct Marked {
+        // Its mark was written; false when the table's own row was gone
+        // (nothing written: the save is rolled back and runs again once
+        // beforeSave() has read or made a row).
+        bool written = false;
+        QStringList takenAway;
+        QStringList settled;
+    };
     // Within the transaction: the marks of settled saves no record on the
     // disk names taken away, settled rows written for those the record
-    // could not let go, and the save's own mark. False when the table's own
-    // row was gone (nothing written: the save is rolled back and runs again
-    // once beforeSave() has read or made a row). Throws DbError.
-    bool mark(const UnsettledSave& entry);
+    // could not let go, and the save's own mark. Throws DbError.
+    Marked mark(const UnsettledSave& entry);
     // The mark met the table gone, or a right on it refused: nothing was
     // stored, and the table is checked again as the start does.
     bool isTableFailure(const DbError& e) const { return m_marks.isTableFailure(e); }
     QString checkAgain() { return m_marks.check(); }
     bool usable() const { return m_marks.usable(); }
     // Its commit answered: off the record (its mark kept until no record
-    // names it).
-    void stored(const UnsettledSave& entry);
+    // names it), with what its transaction took away and settled (`marked`:
+    // nothing for a save without a mark).
+    void stored(const UnsettledSave& entry, const Marked& marked);
     // Nothing of it was stored (it failed, or was rolled back).
     void failed(const UnsettledSave& entry);
-    // Its commit's answer was lost: the record names it as its work named
-    // it, on the disk, until it is looked up.
-    void answerLost(const UnsettledSave& entry) { m_record.add(entry); }
+    // Its commit's answer was lost (`late`: the driver's error): the record
+    // names it as its work named it, on the disk, and it is looked up at
+    // once, by `probe` when its save gave one, else by its mark. Found
+    // stored, it is stored() with `marked` and this returns. Otherwise it
+    // throws DbError: found not stored, off the record and failed with the
+    // driver's words; a save that cannot be looked up (no mark, its mark
+    // unreadable, or a like one stored), or the server that cannot be asked
+    // now, OutcomeUnknown in words the window shows, and the save stays on
+    // the record (a later save of its kind looks it up first).
+    void answerLost(const UnsettledSave& entry, const Marked& marked, const DbError& late,
+                    const std::function<bool()>& probe);
+    // "It is not known yet whether bill 58 was stored: ... Bill 58 stays on
+    // screen; once the server can be reached, saving it first looks bill 58
+    // up and never stores it twice. (detail)" (`deletion`: "deleting").
+    static QString outcomeUnknownText(const QString& document, const QString& detail, bool deletion);
 
     // ---------------------------------------------------------- looking up
     // Saves whose outcome is not known, of this run and earlier ones.
@@ -128,10 +165,6 @@ private:
     Database& m_db;
     SaveJournal m_record;
     SaveMarks m_marks;
-    // What the save under way takes away and marks settled in its
-    // transaction: off the record's lists once its commit answered.
-    QStringList m_inFlightDone;
-    QStringList m_inFlightSettled;
 };
 
 // The program's one.

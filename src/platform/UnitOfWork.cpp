@@ -4,9 +4,6 @@
 #include "platform/MsgBox.h"
 #include "platform/PendingSave.h"
 #include "platform/ServerLimit.h"
-#include "platform/System.h"
-
-#include <QUuid>
 
 #include <optional>
 
@@ -34,6 +31,7 @@ UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask as
                      .arg(kept);
         break;
     }
+    const Database::UserAnswers userAnswers(Database::instance());
     const MbResult answer =
         msgBox(QStringLiteral("%1, so only a look at what is stored can tell.\n\n%2").arg(notKnownText(save, found), choice),
                MbIcon::Question, ask == Ask::StoreClearOrKeep ? MbButtons::YesNoCancelKeep : MbButtons::YesNoKeep);
@@ -47,15 +45,9 @@ UnitOfWork::Unchecked UnitOfWork::askUnchecked(const UnsettledSave& save, Ask as
 // ---------------------------------------------------------------- UnitOfWork
 
 namespace {
-QString outcomeUnknownText(const QString& document, const QString& detail, bool deletion)
-{
-    return QStringLiteral("%1 %2 stays on screen; once the server can be reached, %3 it first looks %4 up and never "
-                          "stores it twice. (%5)")
-        .arg(notKnownYetText(document), documentTitle(document),
-             deletion ? QStringLiteral("deleting") : QStringLiteral("saving"), document, detail);
-}
-// The same of another document than the one on screen, which an earlier
-// save sent (a window closed since, an earlier run of the program).
+// An earlier save whose outcome is not known, of another document than the
+// one on screen (a window closed since, an earlier run of the program), as
+// LostAnswers::outcomeUnknownText says it of the document on screen.
 QString earlierUnknownText(const QString& document, const QString& detail)
 {
     return QStringLiteral("%1 It is looked up first once the server can be reached. (%2)")
@@ -262,7 +254,8 @@ UnitOfWork::Earlier UnitOfWork::settleEarlierSaves()
             found = answers.lookUp(e);
         } catch (const DbError& why) {
             if (same)
-                throw DbError(outcomeUnknownText(m_document, why.message(), m_deletion), why.sql(), DbError::OutcomeUnknown);
+                throw DbError(LostAnswers::outcomeUnknownText(m_document, why.message(), m_deletion), why.sql(),
+                              DbError::OutcomeUnknown);
             // Another document of this kind may be stored: this one waits
             // until that is known. The screen still showing the number the
             // earlier one took is named by what it holds.
@@ -380,7 +373,15 @@ UnitOfWork::Outcome UnitOfWork::run(const std::function<void()>& work, const QSt
             msgBox(p, MbIcon::Exclamation);
     };
     try {
-        const Outcome outcome = runUnit(work, resource);
+        Outcome outcome;
+        {
+            // A save may wait for another till from its first look-up on
+            // (the table of marks checked again, an earlier save looked up,
+            // its transaction): the cashier sees the wait cursor until it
+            // has ended, however it ends.
+            const Database::Busy waiting(Database::instance());
+            outcome = runUnit(work, resource);
+        }
         if (outcome != LetGo && outcome != NothingStored)
             noteStored(m_document);
         tellProblems();
@@ -409,8 +410,10 @@ UnitOfWork::Outcome UnitOfWork::runUnit(const std::function<void()>& work, const
     // it finds is said once.
     LostAnswers& answers = lostAnswers();
     const auto say = [](const QString& text) {
-        if (!text.isEmpty())
-            msgBox(text, MbIcon::Exclamation);
+        if (text.isEmpty())
+            return;
+        const Database::UserAnswers userAnswers(Database::instance());
+        msgBox(text, MbIcon::Exclamation);
     };
     // Before each run: what stands in its way said, and whether it marks.
     const auto prepare = [&] {
@@ -464,7 +467,7 @@ DbError UnitOfWork::failedBeforeCommit(const DbError& e) const
     return DbError(e.message() + QStringLiteral(" The connection has been opened again."), e.sql());
 }
 
-UnsettledSave UnitOfWork::sending(bool marked) const
+UnsettledSave UnitOfWork::described() const
 {
     UnsettledSave entry;
     entry.document = m_document;
@@ -473,21 +476,13 @@ UnsettledSave UnitOfWork::sending(bool marked) const
     entry.params = m_params;
     entry.labels = m_labels;
     entry.stateSince = m_stateSince;
-    entry.sent = sys::now();
     entry.whereFound = m_whereFound;
     entry.ifNotStored = m_ifNotStored;
-    entry.till = sys::tillId();
     entry.deletion = m_deletion;
-    entry.computer = sys::computerName();
-    entry.system = sys::systemId();
     entry.matchSql = m_matchSql;
     entry.matchParams = m_matchParams;
     entry.matchLabels = m_matchLabels;
     entry.sentBy = m_sentBy;
-    if (marked) {
-        entry.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        entry.table = lostAnswers().tableRow();
-    }
     return entry;
 }
 
@@ -497,18 +492,17 @@ UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work
     LostAnswers& answers = lostAnswers();
     // Named on the computer before the transaction begins, with the mark it
     // is to write; off the record once the outcome is known.
-    m_sent = sending(marked);
-    answers.sending(m_sent);
-    bool written = true;
+    m_sent = answers.sending(described(), marked);
+    // What its transaction did to the table besides its mark: this save's
+    // alone.
+    LostAnswers::Marked done;
+    // On the record until its outcome is given to it (stored, failed, or
+    // its answer lost).
+    bool recorded = true;
     const auto settled = [&] {
-        if (written)
+        if (recorded)
             answers.failed(m_sent);
-        written = false;
-    };
-    const auto storedNow = [&] {
-        if (written)
-            answers.stored(m_sent);
-        written = false;
+        recorded = false;
     };
     try {
         // Held in an optional so that a mark that met the table of marks
@@ -523,16 +517,11 @@ UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work
             return {NothingStored, {}, false};
         }
         // The document as the work named it (its number taken now).
-        const QString sentAs = m_sent.document;
-        UnsettledSave named = sending(false);
-        named.mark = m_sent.mark;
-        named.table = m_sent.table;
-        named.sent = m_sent.sent;
-        m_sent = named;
-        answers.named(sentAs, m_sent);
+        m_sent = answers.named(described(), m_sent);
         if (marked) {
             try {
-                if (!answers.mark(m_sent)) {
+                done = answers.mark(m_sent);
+                if (!done.written) {
                     // The table lost its own row since it was read: rolled
                     // back, and run again once a row is read or made.
                     tx.reset();
@@ -551,50 +540,21 @@ UnitOfWork::Attempt UnitOfWork::runTransaction(const std::function<void()>& work
             }
         }
         tx->commit();
-        storedNow();
+        answers.stored(m_sent, done);
+        recorded = false;
         return {Stored, {}, false};
     } catch (const DbError& e) {
         if (e.kind() != DbError::OutcomeUnknown) {
             settled();
             throw failedBeforeCommit(e);
         }
-        // The commit was sent; its outcome is found out from the server.
-        // Meanwhile the record names it as the work named it.
-        answers.answerLost(m_sent);
-        const QString late = e.message();
-        // A save that cannot be looked up (it left no mark, its table of
-        // marks is gone or cannot be read now, or a like one is stored
-        // while its mark is not) stays written down and on screen, neither
-        // stored nor not stored.
-        const auto cannotTell = [&](const LostAnswers::Finding& found) {
-            return DbError(QStringLiteral("%1: %2; %3. %4 stays on screen as it was sent; check whether it is stored "
-                                          "before saving it again, which asks first. (%5)")
-                               .arg(notKnownWhether(m_document), answerLostText(), notKnownWhy(m_sent, found),
-                                    documentTitle(m_document), late),
-                           e.sql(), DbError::OutcomeUnknown);
-        };
-        if (!m_ownProbe && m_sent.mark.isEmpty())
-            throw cannotTell(LostAnswers::Finding::of(LostAnswers::Found::NoMark));
-        LostAnswers::Finding found;
-        try {
-            if (m_ownProbe)
-                found.found = m_stored() ? LostAnswers::Found::Stored : LostAnswers::Found::NotStored;
-            else
-                found = answers.lookUp(m_sent);
-        } catch (const DbError& why) {
-            // Stays written down (in memory as well as on the computer) until
-            // it is looked up.
-            throw DbError(outcomeUnknownText(m_document, late + QStringLiteral(" ") + why.message(), m_deletion), e.sql(),
-                          DbError::OutcomeUnknown);
-        }
-        if (found.unsure())
-            throw cannotTell(found);
-        if (found.stored()) {
-            storedNow();
-            return {Stored, {}, false};
-        }
-        settled();
-        throw DbError(late, e.sql());
+        // The commit was sent, but its answer was lost: the server is asked
+        // whether it is stored, by the probe the work gave or by its mark.
+        // Found stored it returns; else it throws, off the record when
+        // found not stored, written down while that cannot be told.
+        recorded = false;
+        answers.answerLost(m_sent, done, e, m_ownProbe ? m_stored : std::function<bool()>());
+        return {Stored, {}, false};
     } catch (...) {
         settled();
         throw;

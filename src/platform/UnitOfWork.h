@@ -194,9 +194,10 @@ private:
         // was stored, and the save runs again once it is read (or made).
         bool tableRowGone = false;
     };
-    // The document as it is sent now, written down before its save's
-    // transaction (`marked`: with a new mark).
-    UnsettledSave sending(bool marked) const;
+    // The document as this save describes it now (its name, what it holds,
+    // what the user is told), which the record names (see
+    // LostAnswers::sending).
+    UnsettledSave described() const;
     // What a failure before the commit tells (nothing was stored).
     DbError failedBeforeCommit(const DbError& e) const;
     // The save's transaction, with its mark or without (`marked`).

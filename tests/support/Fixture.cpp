@@ -128,7 +128,7 @@ void finish()
     if (!g_dir)
         return;
     forms::releaseAll();
-    db().close();
+    closeDataSource();
     g_template.clear();
     delete g_dir; // removes the folder and everything in it
     g_dir = nullptr;
@@ -140,7 +140,7 @@ void freshDatabase(const QString& extraSql, bool withDemo)
 {
     forms::releaseAll();
     forms::setEnding(false);
-    db().close();
+    closeDataSource();
     currentUserId = 0;
     currentUserName.clear();
     Messages::clear();
@@ -164,16 +164,16 @@ void freshDatabase(const QString& extraSql, bool withDemo)
         sqliteRun(databasePath(), sql);
 
     QString why;
-    if (!db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why))
+    if (!openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why))
         qFatal("cannot open the test database: %s", qPrintable(why));
 }
 
 void setDataSourceTimeout(int timeoutMs)
 {
-    db().close();
+    closeDataSource();
     writeOdbcIni(timeoutMs);
     QString why;
-    if (!db().open(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why))
+    if (!openDataSource(QStringLiteral("dsnORVEL_X3"), QString(), QString(), &why))
         qFatal("cannot open the test database: %s", qPrintable(why));
 }
 

@@ -1,6 +1,7 @@
 #include "TdsEndpoint.h"
 
 #include "Fixture.h"
+#include "app/Session.h"
 #include "platform/Db.h"
 
 #include <QDateTime>
@@ -1583,7 +1584,7 @@ QString g_lastDsn;
 
 bool connectProgram(const Endpoint& e, const QString& user, const QString& password, int timeoutSeconds, QString* why)
 {
-    db().close();
+    closeDataSource();
     useOwnDriverSettings();
     // The driver manager reads ODBCINI once and keeps what it read of a data
     // source for a while: each connection gets a data source of its own name
@@ -1592,7 +1593,7 @@ bool connectProgram(const Endpoint& e, const QString& user, const QString& passw
     const QString dsn = QStringLiteral("dsnORVEL_X3_server%1").arg(++serial);
     g_lastDsn = dsn;
     writeDataSource(e, dsn, timeoutSeconds);
-    return db().open(dsn, user, password, why);
+    return openDataSource(dsn, user, password, why);
 }
 
 bool writeDataSource(const Endpoint& e, const QString& dsn, int timeoutSeconds)
@@ -1612,13 +1613,13 @@ bool writeDataSource(const Endpoint& e, const QString& dsn, int timeoutSeconds)
 
 bool reopenProgram(const QString& user, const QString& password, QString* why)
 {
-    db().close();
-    return db().open(g_lastDsn, user, password, why);
+    closeDataSource();
+    return openDataSource(g_lastDsn, user, password, why);
 }
 
 void disconnectProgram()
 {
-    db().close();
+    closeDataSource();
     testenv::setDataSourceTimeout(testenv::kDefaultTimeoutMs);
 }
 

@@ -72,7 +72,7 @@ void startOnTheOpenDataSource()
 
 bool startOn(const QString& dsn, const QString& user, const QString& password, QString* why)
 {
-    if (!db().open(dsn, user, password, why))
+    if (!openDataSource(dsn, user, password, why))
         return false;
     startOnTheOpenDataSource();
     return true;
