@@ -77,8 +77,10 @@ public:
     // Before a save: the check again while nothing is concluded, and the
     // table's own row read or made. Throws DbError.
     QString beforeSave() { return m_marks.checkBeforeSave(); }
-    // Marks are written now.
-    bool marking() const { return m_marks.writing(); }
+    // Marks are written now: the table is not known missing or unusable,
+    // and its own row, which a mark goes with, is known (a save meeting a
+    // check that concluded nothing goes without its mark, never stopped).
+    bool marking() const { return m_marks.writing() && !m_marks.identity().isEmpty(); }
     // The record names the save (before its transaction begins):
     // `described` is the document as its save describes it (its name, what
     // it holds, what the user is told), made here the save's entry with the
