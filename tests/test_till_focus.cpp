@@ -29,6 +29,7 @@
 #include "sale/frmSearchHold.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -357,6 +358,79 @@ private slots:
         QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes")),
                  QStringList{kMilk + QStringLiteral("|1")});
         XTRY_VERIFY(x.answered().contains(QStringLiteral("Record Saved; Press Enter Key to Print Bill!")));
+        QCOMPARE(x.stuck(), QStringList());
+    }
+
+    void cashTypedAtOnceAfterPaymentNotEnoughOnABusyComputer_data()
+    {
+        QTest::addColumn<bool>("otherProgram");
+        QTest::newRow("the keyboard straight back") << false;
+        QTest::newRow("a look at another program's window, gone then") << true;
+    }
+
+    // The same on a computer busy with other work, where the window system
+    // tells the program late where the keyboard went: the cashier types the
+    // cash and Tender at once, as soon as the keyboard is back with the sale
+    // window after the box, or after another program's window that the
+    // cashier looked at for a moment (the window manager gives the keyboard
+    // back once that window is gone). The cash typed is the cash taken, and
+    // the bill is stored.
+    void cashTypedAtOnceAfterPaymentNotEnoughOnABusyComputer()
+    {
+        QFETCH(bool, otherProgram);
+        if (otherProgram && !underWindowManager())
+            QSKIP("only a window manager gives the keyboard back once the other window is gone");
+        STEP(logIn());
+        STEP(openSale());
+        STEP(ringUp(kMilk));
+        XKEY(XK_F7);
+        XTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+        XTYPE(QStringLiteral("5"));
+        const BusyComputer busy;
+        QVERIFY(busy.busy());
+        XKEY(XK_F2);
+        XTRY_COMPARE(x.answered(), QStringList{QStringLiteral("Payment Not Enough.")});
+        XTRY_VERIFY(!QApplication::activeModalWidget());
+        const auto saleWindow = static_cast<unsigned long>(sale().winId());
+        XTRY_COMPARE(x.focusWindow(), saleWindow);
+        if (otherProgram) {
+            OtherClient other;
+            QVERIFY(other.open(qEnvironmentVariable("DISPLAY"), QRect(1400, 100, 300, 200)));
+            // The cashier clicks on it, and again when the busy window
+            // manager gave the keyboard back to the sale window after the
+            // click (the program asked for it after the box).
+            const auto looksAtOther = [&] {
+                return x.focusWindow() == other.window() && !QApplication::activeWindow();
+            };
+            QDeadlineTimer patience(kXPatienceMs);
+            while (!looksAtOther() && !patience.hasExpired()) {
+                if (x.focusWindow() != other.window())
+                    x.clickAt(other.centre());
+                (void)QTest::qWaitFor(looksAtOther, 1000);
+            }
+            QVERIFY2(looksAtOther(), qPrintable(QStringLiteral("the other program has not the keyboard: it is at ")
+                                                + x.windowName(x.focusWindow())));
+            other.close();
+            XTRY_COMPARE(x.focusWindow(), saleWindow);
+        }
+        QList<unsigned long> keys = XInput::keysOf(QStringLiteral("20"));
+        keys << XK_F2;
+        XTYPE_AT_ONCE(keys);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            x.answered().size() == 2,
+            qPrintable(QStringLiteral("boxes answered: %1; cash box: '%2'")
+                           .arg(x.answered().join(QStringLiteral(" | ")), sale().txtAmoundReceived->text())),
+            kXPatienceMs);
+        QVERIFY2(x.answered()
+                     == QStringList({QStringLiteral("Payment Not Enough."),
+                                     QStringLiteral("Record Saved; Press Enter Key to Print Bill!")}),
+                 qPrintable(QStringLiteral("boxes answered: %1; cash box: '%2'")
+                                .arg(x.answered().join(QStringLiteral(" | ")), sale().txtAmoundReceived->text())));
+        XTRY_COMPARE(countRows(QStringLiteral("POS_ItemSale")), 1);
+        QCOMPARE(rowTexts(QStringLiteral("select NetAmount, AmountRecieved, BalanceAmount from POS_ItemSale")),
+                 QStringList{QStringLiteral("5.75|20|14.25")});
+        QCOMPARE(rowTexts(QStringLiteral("select BatchNo, SalesQty from POS_SalesDetailes")),
+                 QStringList{kMilk + QStringLiteral("|1")});
         QCOMPARE(x.stuck(), QStringList());
     }
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QProxyStyle>
+#include <QWindow>
 
 namespace {
 // Draws the password mask of a box with a chosen character.
@@ -146,6 +148,69 @@ void TextBox::keyPressEvent(QKeyEvent* e)
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void TextBox::focusInEvent(QFocusEvent* e)
+{
+    // Back from another window or a popup: the box was never left.
+    stopAwaiting();
+    QLineEdit::focusInEvent(e);
+    emit GotFocus();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    stopAwaiting();
+    // Another window (a message box, another program) or a popup has the
+    // keyboard for now; the window system may say so late, once the
+    // program has put the focus back in the box and the user is typing. A
+    // window closing with the focus in the box says so too: its hiding
+    // follows, and leaves the box then.
+    const Qt::FocusReason reason = e->reason();
+    if ((reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) && window()->isVisible()) {
+        awaitReturn();
+        return;
+    }
+    emit LostFocus();
+}
+
+void TextBox::hideEvent(QHideEvent* e)
+{
+    QLineEdit::hideEvent(e);
+    // Closed or hidden by the program while the focus was away; a window
+    // minimised by the user comes back as it was.
+    if (!e->spontaneous() && awaiting())
+        leftWhileAway();
+}
+
+void TextBox::awaitReturn()
+{
+    // Another control of the window takes the focus: at once when the
+    // program puts it there (the window need not have the keyboard), or
+    // when the window has the keyboard back with it.
+    const auto movedTo = [this](QObject* now) {
+        auto* w = qobject_cast<QWidget*>(now);
+        if (w && w != this && w->window() == window())
+            leftWhileAway();
+    };
+    m_awaiting << connect(qApp, &QApplication::focusChanged, this,
+                          [movedTo](QWidget*, QWidget* now) { movedTo(now); });
+    if (QWindow* handle = window()->windowHandle())
+        m_awaiting << connect(handle, &QWindow::focusObjectChanged, this, movedTo);
+}
+
+void TextBox::stopAwaiting()
+{
+    for (const QMetaObject::Connection& c : std::as_const(m_awaiting))
+        disconnect(c);
+    m_awaiting.clear();
+}
+
+void TextBox::leftWhileAway()
+{
+    stopAwaiting();
+    emit LostFocus();
 }
 
 KeyPressWatcher::KeyPressWatcher(QObject* watched, std::function<void(int)> f) : QObject(watched), m_f(std::move(f))

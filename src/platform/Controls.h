@@ -2,6 +2,7 @@
 // Small controls the windows are built from.
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMouseEvent>
 
 #include <functional>
@@ -63,6 +64,15 @@ protected:
 
 // A text box whose key presses reach its window first (the key code can be
 // swallowed by setting it to 0), and which reports focus changes.
+//
+// LostFocus tells that the box has been left: the user went on to another
+// control of its window (Tab, Backtab, a click, an access key, the program
+// moving the focus), or the window closed. A message box, a popup menu or
+// another program that takes the keyboard for a while does not leave the
+// box: the focus comes back to it, and its text is as the user typed it,
+// selected as the program left it. When the focus, once away, goes on to
+// another control of the window without coming back, or the window is
+// closed meanwhile, LostFocus comes then, once.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -75,16 +85,19 @@ signals:
     void LostFocus();
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override
-    {
-        QLineEdit::focusInEvent(e);
-        emit GotFocus();
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        QLineEdit::focusOutEvent(e);
-        emit LostFocus();
-    }
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+private:
+    // The focus went to another window or a popup: the box waits to learn
+    // whether it comes back, or goes on to another control of the window.
+    void awaitReturn();
+    void stopAwaiting();
+    bool awaiting() const { return !m_awaiting.isEmpty(); }
+    // The focus went on elsewhere while it was away: the box is left.
+    void leftWhileAway();
+
+    QList<QMetaObject::Connection> m_awaiting;
 };
 
 // Calls a function with the key code of every key pressed on a control,

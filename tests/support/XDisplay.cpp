@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRect>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -505,6 +506,32 @@ void OtherClient::close()
     XCloseDisplay(m_display);
     m_display = nullptr;
     m_window = 0;
+}
+
+// ------------------------------------------------------------- BusyComputer
+
+BusyComputer::BusyComputer()
+{
+    const int count = QThread::idealThreadCount() + 2;
+    m_started = true;
+    for (int i = 0; i < count; ++i) {
+        auto* loop = new QProcess;
+        loop->setProgram(QStringLiteral("sh"));
+        loop->setArguments({QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        endWithThisProgram(*loop);
+        loop->start();
+        m_started = loop->waitForStarted(10000) && m_started;
+        m_loops << loop;
+    }
+}
+
+BusyComputer::~BusyComputer()
+{
+    for (QProcess* loop : std::as_const(m_loops)) {
+        loop->kill();
+        loop->waitForFinished(5000);
+        delete loop;
+    }
 }
 
 // ------------------------------------------------------------------ running

@@ -182,6 +182,25 @@ private:
     QRect m_place;
 };
 
+// Other work keeping every processor of the computer busy while it lives,
+// as on a till's computer busy with other programs: endless loops, each a
+// process of its own, one for every processor and a few more, so that the
+// program, the X server and the window manager all wait their turn. The
+// loops end with the object, and with the test program however it ends.
+class BusyComputer {
+public:
+    BusyComputer();
+    ~BusyComputer();
+    BusyComputer(const BusyComputer&) = delete;
+    BusyComputer& operator=(const BusyComputer&) = delete;
+    // False when a loop could not be started.
+    bool busy() const { return m_started; }
+
+private:
+    QList<QProcess*> m_loops;
+    bool m_started = false;
+};
+
 // The display's input for the running test.
 XInput& xinput();
 // True when the test runs under a window manager.
