@@ -72,6 +72,21 @@ frmItemSale& billOfMilk()
     return w;
 }
 
+// The save pressed: Tender or Hold of the bill on screen (`w`), or the
+// till opening's Change with 100 in the drawer.
+void press(const QString& save, frmItemSale* w)
+{
+    if (save == QLatin1String("Tender")) {
+        w->cmdSave->click();
+    } else if (save == QLatin1String("Hold")) {
+        w->cmdholdrecall->click();
+    } else {
+        auto& opening = form<frmdroppayout>();
+        opening.txtdropamount->setText(QStringLiteral("100"));
+        opening.cmdchange->click();
+    }
+}
+
 // A bill sold on another till: invoice 57, two rice on line 2.
 const char* kSoldBill =
     "INSERT INTO POS_ItemSale VALUES (7, 57, '2026-11-20', 1, 'Cash Customer', 'TILL2', 1, '2', 3, 5,"
@@ -188,15 +203,7 @@ private slots:
         m_busy.clear();
         QElapsedTimer t;
         t.start();
-        if (save == QLatin1String("Tender")) {
-            w->cmdSave->click();
-        } else if (save == QLatin1String("Hold")) {
-            w->cmdholdrecall->click();
-        } else {
-            auto& opening = form<frmdroppayout>();
-            opening.txtdropamount->setText(QStringLiteral("100"));
-            opening.cmdchange->click();
-        }
+        press(save, w);
         const qint64 waited = t.elapsed();
         // The data source's Timeout, not twice or three times as long.
         QVERIFY2(waited >= timeout - 100 && waited < timeout * 3 / 2, qPrintable(QString::number(waited)));
@@ -283,15 +290,7 @@ private slots:
         });
         Messages::clear();
         t.start();
-        if (save == QLatin1String("Tender")) {
-            w->cmdSave->click();
-        } else if (save == QLatin1String("Hold")) {
-            w->cmdholdrecall->click();
-        } else {
-            auto& opening = form<frmdroppayout>();
-            opening.txtdropamount->setText(QStringLiteral("100"));
-            opening.cmdchange->click();
-        }
+        press(save, w);
         db().beforeStatement = nullptr;
         db().busyIndicator = Database::waitCursor;
 
