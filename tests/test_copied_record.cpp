@@ -7,6 +7,7 @@
 #include "ChildRun.h"
 #include "Fixture.h"
 #include "LostAnswer.h"
+#include "OtherCopy.h"
 #include "SaleDriver.h"
 #include "TdsEndpoint.h"
 #include "TillServer.h"
@@ -442,6 +443,21 @@ private slots:
         billsEachStoredOnce(1);
     }
 
+    // Another copy of the program was stopped while it held the record's
+    // lock as this one started: the start waited for it once. That copy
+    // ended; another, running, holds the lock for 1.5 s (its own write on a
+    // slow disk) as the cashier presses Tender, and the program is killed
+    // before the commit ran. The Tender waited for that copy and was
+    // written down: the next start tells the bill not stored, once.
+    void tenderAfterTheOneWaitOfARunIsToldAfterAKill()
+    {
+        db().close();
+        runChild(QStringLiteral("a copy held the record: before commit"), kEmbedded, true);
+        QCOMPARE(bills(), QString());
+        QCOMPARE(runChild(QStringLiteral("start")), QStringList{notStoredText(1)});
+        QCOMPARE(runChild(QStringLiteral("start")), QStringList());
+    }
+
     // Two tills whose computers share one data folder (a network home
     // folder), and a record the version before left under this computer's
     // former name. TILL2's Tender is killed before its commit ran. TILL1's
@@ -650,6 +666,15 @@ private slots:
         const auto written = childRun.messagesWrittenAtEnd();
         const QString login = childRun.value("LOGIN");
         QString step = role;
+        const QString lock = QDir(SaveJournal::folder()).filePath(QStringLiteral("unsettled-saves-%1-TILL1.json.lock")
+                                                                      .arg(childRun.value("DSN")));
+        std::unique_ptr<StoppedCopy> stopped;
+        if (step.startsWith(QLatin1String("a copy held the record: "))) {
+            step = step.section(QStringLiteral(": "), 1);
+            QDir().mkpath(SaveJournal::folder());
+            stopped = std::make_unique<StoppedCopy>(lock);
+            QVERIFY(stopped->holding());
+        }
         if (step.startsWith(QLatin1String("without marks, another till first: "))) {
             // The table of marks cannot be made with this login; the clock
             // has milliseconds; another till takes bill 1 as this one's
@@ -666,7 +691,12 @@ private slots:
             // Killed as the commit goes out, before it runs or once it ran
             // (the answer never read).
             killAtCommit(step.startsWith(QLatin1String("after")));
-            if (step != role) {
+            if (stopped) {
+                // Waited for once, at the start; gone now. Another copy
+                // takes the lock as the cashier rings the bill up.
+                stopped.reset();
+                QVERIFY(copyHoldsTheLockFor(lock, 1500));
+            } else if (step != role) {
                 const auto kill = db().beforeStatement;
                 db().beforeStatement = [kill, taken = false](const QString& sql) mutable {
                     if (!taken && sql == QLatin1String("BEGIN IMMEDIATE")) {

@@ -3,6 +3,7 @@
 // while it holds the record's lock, and a file left beside the record that
 // this user may not write.
 #include "Fixture.h"
+#include "OtherCopy.h"
 
 #include "app/Session.h"
 #include "platform/LostAnswers.h"
@@ -37,6 +38,8 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace testenv;
 
 namespace {
 const QString kDsn = QStringLiteral("dsnORVEL_X3");
@@ -97,59 +100,6 @@ QStringList documentsOf(const QList<UnsettledSave>& entries)
         out << (e.earlier ? QStringLiteral("earlier ") : QString()) + e.document;
     return out;
 }
-
-// Another copy of the program that took the lock of a record file and was
-// then stopped (put aside in its terminal, held in a debugger): it holds
-// the lock until it is ended.
-class StoppedCopy {
-public:
-    explicit StoppedCopy(const QString& lockFile)
-    {
-        const QByteArray path = QFile::encodeName(lockFile);
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // Nothing of this process's own files goes with it but the
-            // lock it takes.
-            ::close_range(3, unsigned(ready[1]) - 1, 0);
-            ::close_range(unsigned(ready[1]) + 1, ~0U, 0);
-            const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0600);
-            const char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-            if (::write(ready[1], &locked, 1) != 1)
-                ::_exit(1);
-            ::raise(SIGSTOP);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char locked = 'n';
-        if (m_pid > 0 && ::read(ready[0], &locked, 1) == 1 && locked == 'y') {
-            int status = 0;
-            m_holding = ::waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
-        }
-        ::close(ready[0]);
-    }
-    ~StoppedCopy() { end(); }
-    StoppedCopy(const StoppedCopy&) = delete;
-    StoppedCopy& operator=(const StoppedCopy&) = delete;
-    // It holds the lock, stopped.
-    bool holding() const { return m_holding; }
-    // Ended (killed from the task manager): the lock is free.
-    void end()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-        m_holding = false;
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_holding = false;
-};
 
 // Runs one step of the program aside and waits for it no longer than
 // kForGood: false when it still goes on then. The stopped copy is ended
@@ -600,28 +550,11 @@ private slots:
             QCOMPARE(journal.takeProblems().size(), 1);
         }
         // Another copy, running, holds the lock for 1.5 s.
-        int ready[2];
-        QVERIFY(::pipe(ready) == 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(ready[0]);
-            const int fd = ::open(QFile::encodeName(m_record + QStringLiteral(".lock")).constData(), O_RDWR | O_CLOEXEC);
-            const char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-            if (::write(ready[1], &locked, 1) != 1)
-                ::_exit(1);
-            const struct timespec hold { 1, 500 * 1000 * 1000 };
-            ::nanosleep(&hold, nullptr);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char locked = 'n';
-        QVERIFY(::read(ready[0], &locked, 1) == 1 && locked == 'y');
-        ::close(ready[0]);
+        QVERIFY(copyHoldsTheLockFor(m_record + QStringLiteral(".lock"), 1500));
         QElapsedTimer waited;
         waited.start();
         journal.add(bill(3));
         const qint64 took = waited.elapsed();
-        ::waitpid(pid, nullptr, 0);
         QVERIFY2(took >= 1000, qPrintable(QStringLiteral("written after %1 ms").arg(took)));
         QCOMPARE(journal.takeProblems(), QStringList());
         QCOMPARE(documentsIn(m_record), QStringList{QStringLiteral("bill 3")});
