@@ -118,6 +118,17 @@ void billStored(bool once)
              once ? QStringLiteral("119\n99") : QStringLiteral("120\n100"));
 }
 
+// The cashier's first bill tendered: saved, stored once, with its mark.
+void firstBillStoredWithItsMark()
+{
+    Messages::clear();
+    ringUpMilkAndBreadAndTender();
+    QCOMPARE(Messages::texts(), QStringList{kSaved});
+    billStored(true);
+    QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
+             QStringLiteral("1"));
+}
+
 // The sale window in front again, as the cashier clicks it.
 void backToTheSale()
 {
@@ -597,12 +608,9 @@ private slots:
         passingCreationSaid(said, full);
         *refusing = false;
         logInAs(2, QStringLiteral("cashier"));
-        Messages::clear();
-        ringUpMilkAndBreadAndTender();
-        QCOMPARE(Messages::texts(), QStringList{kSaved});
-        billStored(true);
-        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
-                 QStringLiteral("1"));
+        firstBillStoredWithItsMark();
+        if (QTest::currentTestFailed())
+            return;
         // Sent at by the server's clock, as the clean-up statement compares
         // it, not the till's.
         const QString sentAt = stored(QStringLiteral("select SentAt from App_SaveMark where Document = 'bill 1'"));
@@ -683,12 +691,9 @@ private slots:
 
         // The other till is done; the cashier's first bill.
         till2->letGo();
-        Messages::clear();
-        ringUpMilkAndBreadAndTender();
-        QCOMPARE(Messages::texts(), QStringList{kSaved});
-        billStored(true);
-        QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Document = 'bill 1'")),
-                 QStringLiteral("1"));
+        firstBillStoredWithItsMark();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(stored(QStringLiteral("select count(*) from App_SaveMark where Station = '(table)'")),
                  QStringLiteral("1"));
     }

@@ -72,6 +72,9 @@ frmItemSale& billOfMilk()
     return w;
 }
 
+// Another till's save under way: it holds the database.
+const QString kAnotherTillWrites = QStringLiteral("BEGIN IMMEDIATE; INSERT INTO POS_PaymentModes VALUES (9, 'X');");
+
 // The save pressed: Tender or Hold of the bill on screen (`w`), or the
 // till opening's Change with 100 in the drawer.
 void press(const QString& save, frmItemSale* w)
@@ -193,10 +196,8 @@ private slots:
         QFETCH(QString, save);
         const int timeout = 1500;
         setDataSourceTimeout(timeout);
-        frmItemSale* w = nullptr;
-        if (save != QLatin1String("till opening"))
-            w = &billOfMilk();
-        OtherConnection till2(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO POS_PaymentModes VALUES (9, 'X');"));
+        frmItemSale* w = save == QLatin1String("till opening") ? nullptr : &billOfMilk();
+        OtherConnection till2(kAnotherTillWrites);
         QVERIFY2(till2.ready(), till2.output().constData());
 
         Messages::clear();
@@ -245,10 +246,8 @@ private slots:
         QFETCH(QString, said);
         const int timeout = 1000;
         setDataSourceTimeout(timeout);
-        frmItemSale* w = nullptr;
-        if (save != QLatin1String("till opening"))
-            w = &billOfMilk();
-        OtherConnection till2(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO POS_PaymentModes VALUES (9, 'X');"));
+        frmItemSale* w = save == QLatin1String("till opening") ? nullptr : &billOfMilk();
+        OtherConnection till2(kAnotherTillWrites);
         QVERIFY2(till2.ready(), till2.output().constData());
         // The start, while the other till holds the database: its check
         // concludes nothing and says nothing.
