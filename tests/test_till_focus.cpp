@@ -281,6 +281,19 @@ class TestTillFocus : public QObject {
         }
     }
 
+private:
+    // Logged in, one milk rung up, and 5 typed in the cash box (F7): short
+    // of the bill's 5.75.
+    void fiveForAMilk()
+    {
+        STEP(logIn());
+        STEP(openSale());
+        STEP(ringUp(kMilk));
+        XKEY(XK_F7);
+        XTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
+        XTYPE(QStringLiteral("5"));
+    }
+
 private slots:
     void initTestCase() { startTillOnX(); }
     void init() { freshTillOnX(); }
@@ -339,12 +352,7 @@ private slots:
     // so that the cash typed next replaces it and is the cash taken.
     void cashTypedAfterPaymentNotEnoughIsTheCashTaken()
     {
-        STEP(logIn());
-        STEP(openSale());
-        STEP(ringUp(kMilk));
-        XKEY(XK_F7);
-        XTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
-        XTYPE(QStringLiteral("5"));
+        STEP(fiveForAMilk());
         XKEY(XK_F2);
         XTRY_COMPARE(x.answered(), QStringList{QStringLiteral("Payment Not Enough.")});
         STEP(holdsKeyboard(&sale()));
@@ -380,12 +388,7 @@ private slots:
         QFETCH(bool, otherProgram);
         if (otherProgram && !underWindowManager())
             QSKIP("only a window manager gives the keyboard back once the other window is gone");
-        STEP(logIn());
-        STEP(openSale());
-        STEP(ringUp(kMilk));
-        XKEY(XK_F7);
-        XTRY_COMPARE(focusedName(), QStringLiteral("txtAmoundReceived"));
-        XTYPE(QStringLiteral("5"));
+        STEP(fiveForAMilk());
         const BusyComputer busy;
         QVERIFY(busy.busy());
         XKEY(XK_F2);

@@ -1,6 +1,5 @@
 #include "platform/Db.h"
 
-
 #include "platform/ServerLimit.h"
 #include "platform/System.h"
 
